@@ -1,0 +1,58 @@
+#include "tamsel/unicode.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tamsel {
+namespace {
+
+TEST(UnicodeTest, TrimRemovesEveryWhiteSpaceKindAtBothEnds) {
+  // Tab, no-break space, ideographic space, line separator and narrow no-break space.
+  const std::string text = "\t\u00A0\u3000 word  inside \u2028\u202F\r\n";
+  EXPECT_EQ(trim(text), "word  inside");
+  EXPECT_EQ(trim_start(text), "word  inside \u2028\u202F\r\n");
+  EXPECT_EQ(trim_end(text), "\t\u00A0\u3000 word  inside");
+}
+
+TEST(UnicodeTest, TrimKeepsCharactersThatAreNotWhiteSpace) {
+  // Zero width space and the byte order mark have no White_Space property.
+  EXPECT_EQ(trim("\u200Bx\uFEFF"), "\u200Bx\uFEFF");
+  EXPECT_EQ(trim("\u2000\u200Ax\u200A"), "x");
+}
+
+TEST(UnicodeTest, MalformedBytesAreTextNotWhiteSpace) {
+  const std::string text = " \xC2 \xE3\x80 ";
+  EXPECT_EQ(trim(text), "\xC2 \xE3\x80");
+  EXPECT_FALSE(is_valid_utf8(text));
+  EXPECT_EQ(count_chars(text), 6u);
+}
+
+TEST(UnicodeTest, DecodeRefusesOverlongSurrogateAndOutOfRangeForms) {
+  for (const std::string bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98"}) {
+    EXPECT_FALSE(decode_utf8(bad, 0).has_value()) << bad.size();
+  }
+  const auto emoji = decode_utf8("\xF0\x9F\x98\x80", 0);
+  ASSERT_TRUE(emoji.has_value());
+  EXPECT_EQ(emoji->value, U'\U0001F600');
+  EXPECT_EQ(emoji->length, 4u);
+}
+
+TEST(UnicodeTest, CountCharsCountsCodePoints) {
+  EXPECT_EQ(count_chars(""), 0u);
+  EXPECT_EQ(count_chars("a\u00E9\u3042\U0001F600"), 4u);
+}
+
+TEST(UnicodeTest, SplitWhiteSpaceGivesWordsBetweenAnyWhiteSpace) {
+  const auto words = split_white_space("  one\u3000two\t\tthree\u00A0");
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(words[0], "one");
+  EXPECT_EQ(words[1], "two");
+  EXPECT_EQ(words[2], "three");
+  EXPECT_TRUE(split_white_space(" \u2029 ").empty());
+  EXPECT_TRUE(is_blank(" \u2029 "));
+  EXPECT_FALSE(is_blank(" . "));
+}
+
+}  // namespace
+}  // namespace tamsel

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# build.sh release|test: configures and builds one of the two build trees.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:?release or test}
+jobs=$(nproc)
+
+case "$kind" in
+  release) options=(-DCMAKE_BUILD_TYPE=Release) ;;
+  test) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON -DTAVRIN_BENCH=ON) ;;
+  *) echo "usage: build.sh release|test" >&2; exit 2 ;;
+esac
+
+cmake -S "$root" -B "$root/build/$kind" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$root/build/$kind" -j "$jobs"
