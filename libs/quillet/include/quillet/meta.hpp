@@ -21,10 +21,10 @@ struct MetaError {
 };
 
 struct Meta {
-  std::optional<std::string> title;
-  std::optional<std::string> author;
-  std::optional<std::string> description;  // one line feed between its lines
-  std::vector<std::string> tags;
+  std::optional<std::string> title{};
+  std::optional<std::string> author{};
+  std::optional<std::string> description{};  // one line feed between its lines
+  std::vector<std::string> tags{};
 
   // Reads a section's own lines and its `##` subsections; an error is a `Section`
   // holding the `MetaError`.
