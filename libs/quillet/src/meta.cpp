@@ -70,6 +70,13 @@ std::expected<void, MetaError> read_subsection(Meta& meta, const Instance& subse
   return {};
 }
 
+// A tag or description line that begins with `#` would read back as a heading; one space
+// in front keeps it text (and a tag, being trimmed, reads back unchanged).
+void write_text_line(std::string& out, std::string_view line) {
+  if (line.starts_with('#')) out += ' ';
+  write_line(out, line);
+}
+
 void write_subsection_heading(std::string& out, std::string_view title) {
   separate(out);
   out += concat({"## ", title, "\n\n"});
@@ -115,14 +122,14 @@ void Meta::serialize(std::string& out) const {
     // Every piece between line feeds is a line, so an empty description is one empty line.
     std::string_view rest = *description;
     for (std::size_t feed = rest.find('\n'); feed != std::string_view::npos; feed = rest.find('\n')) {
-      write_line(out, rest.substr(0, feed));
+      write_text_line(out, rest.substr(0, feed));
       rest.remove_prefix(feed + 1);
     }
-    write_line(out, rest);
+    write_text_line(out, rest);
   }
   if (!tags.empty()) {
     write_subsection_heading(out, "Tags");
-    for (const std::string& tag : tags) out += tag + '\n';
+    for (const std::string& tag : tags) write_text_line(out, tag);
   }
 }
 

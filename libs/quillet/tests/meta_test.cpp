@@ -93,6 +93,8 @@ TEST(MetaTest, Writing) {
   EXPECT_EQ(written(Meta{.author = "me"}), "# Meta\n\nauthor me\n");
   EXPECT_EQ(written(Meta{.description = ""}), "# Meta\n\n## Description\n\n\n");
   EXPECT_EQ(written(Meta{.description = "x\n"}), "# Meta\n\n## Description\n\nx\n\n");
+  EXPECT_EQ(written(Meta{.description = "#a\nb", .tags = {"#x"}}),
+            "# Meta\n\n## Description\n\n #a\nb\n\n## Tags\n\n #x\n");
   std::string after_text = "pre\n";
   Meta{.title = "t"}.serialize(after_text);
   EXPECT_EQ(after_text, "pre\n\n# Meta\n\ntitle t\n");
