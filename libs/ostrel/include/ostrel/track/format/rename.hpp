@@ -1,0 +1,18 @@
+#pragma once
+// Rewriting the names that items refer to.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ostrel::track::format {
+
+// Old name to new name, one map over every kind of item.
+using RenameMap = std::map<std::string, std::string>;
+
+// Replaces the name in place when the map holds it as a key.
+void rename(std::string& name, const RenameMap& renames);
+// The same for a name that may be unset; an unset name stays unset.
+void rename(std::optional<std::string>& name, const RenameMap& renames);
+
+}  // namespace ostrel::track::format

@@ -1,0 +1,39 @@
+#pragma once
+// The words of a trimmed line, taken one at a time, and the cutting of a line
+// into its `@` directives.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::track::format {
+
+// The remaining words of a line. The words view the caller's text, which must
+// outlive the stream.
+class WordStream {
+ public:
+  // Splits the text at runs of Unicode white space.
+  explicit WordStream(std::string_view text);
+  explicit WordStream(std::vector<std::string_view> words) : words_(std::move(words)) {}
+
+  // Takes the next word; none when the stream is exhausted.
+  std::optional<std::string_view> next();
+  // Looks at the next word without taking it.
+  std::optional<std::string_view> peek() const;
+  bool empty() const { return position_ == words_.size(); }
+  // Takes every remaining word and joins them with single spaces.
+  std::string take_rest_joined();
+
+ private:
+  std::vector<std::string_view> words_;
+  std::size_t position_ = 0;
+};
+
+// The text after each `@` that is directly followed by an ASCII letter, up to
+// the next such `@`, trimmed; empty texts and text before the first start are
+// dropped.
+std::vector<std::string_view> split_directives(std::string_view line);
+
+}  // namespace ostrel::track::format

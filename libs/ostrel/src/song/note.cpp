@@ -1,0 +1,98 @@
+#include "ostrel/song/note.hpp"
+
+#include <algorithm>
+
+namespace ostrel::song {
+
+Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float length) {
+  std::vector<NoteSegment> pieces;
+  float reached = 0.0f;
+  if (!points.empty()) {
+    const WavePoint& first = points.front();
+    if (first.y != 0.0f) pieces.push_back({first.y, 0.0f, CurveShape::linear()});
+    reached = first.x * length;
+    if (reached > 0.0f) pieces.push_back({0.0f, reached, CurveShape::ease()});
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const WavePoint& from = points[i];
+      const WavePoint& to = points[i + 1];
+      pieces.push_back({to.y - from.y, to.x * length - from.x * length, from.curve});
+      reached = to.x * length;
+    }
+  }
+  if (pieces.empty() || length > reached) pieces.push_back({0.0f, length - reached, CurveShape::ease()});
+  Trajectory trajectory{std::move(pieces), {}};
+  trajectory.last_segment = trajectory.segments.back();
+  trajectory.segments.pop_back();
+  return trajectory;
+}
+
+Note Note::flat(std::string sound, float start, float pitch, float length) {
+  Note note;
+  note.start = start;
+  note.pitch = pitch;
+  note.sound = std::move(sound);
+  note.last_segment = {0.0f, length, CurveShape::ease()};
+  return note;
+}
+
+float Note::duration() const {
+  float total = last_segment.duration;
+  for (const NoteSegment& segment : segments) total += segment.duration;
+  return total;
+}
+
+std::vector<WavePoint> Note::pitch_curve() const {
+  if (segments.empty() && last_segment.delta == 0.0f) return {};
+  const float total = duration();
+  const auto position = [total](float time) { return total > 0.0f ? time / total : 0.0f; };
+  std::vector<WavePoint> points;
+  float time = 0.0f;
+  float offset = 0.0f;
+  const auto walk = [&](const NoteSegment& segment) {
+    points.push_back({position(time), offset, segment.curve});
+    time += segment.duration;
+    offset += segment.delta;
+  };
+  std::ranges::for_each(segments, walk);
+  walk(last_segment);
+  points.push_back({position(time), offset, CurveShape::linear()});
+  if (points.size() >= 2 && points[1].x == 0.0f) points.erase(points.begin());
+  return points;
+}
+
+void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
+  Trajectory trajectory = trajectory_from_curve(points, duration());
+  segments = std::move(trajectory.segments);
+  last_segment = trajectory.last_segment;
+}
+
+namespace {
+
+Trajectory overridden_trajectory(const Note& note, const NoteOverride& change) {
+  const float length = change.duration.value_or(note.duration());
+  if (change.pitch_curve) return trajectory_from_curve(*change.pitch_curve, length);
+  if (change.glide) {
+    if (*change.glide == 0.0f) return trajectory_from_curve({}, length);
+    return trajectory_from_curve({{0.0f, 0.0f, CurveShape::ease()}, {1.0f, *change.glide, CurveShape::linear()}},
+                                 length);
+  }
+  if (change.duration) return trajectory_from_curve(note.pitch_curve(), length);
+  return {note.segments, note.last_segment};
+}
+
+}  // namespace
+
+Note Note::apply_override(const std::optional<NoteOverride>& change) const {
+  Note result = *this;
+  if (!change) return result;
+  Trajectory trajectory = overridden_trajectory(*this, *change);
+  result.segments = std::move(trajectory.segments);
+  result.last_segment = trajectory.last_segment;
+  result.pitch = change->pitch.value_or(pitch);
+  result.start = change->start.value_or(start);
+  result.volume = change->volume.value_or(volume);
+  result.text = change->text.value_or(text);
+  return result;
+}
+
+}  // namespace ostrel::song

@@ -1,0 +1,158 @@
+#include "ostrel/track/format/numbers.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace ostrel::track::format {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_word) {
+  if (text.size() != lower_word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (lower_ascii(text[i]) != lower_word[i]) return false;
+  }
+  return true;
+}
+
+// The parts of a decimal number as written: digits before and after the
+// point and the exponent's text (sign included, may be empty).
+struct DecimalParts {
+  std::string_view whole;
+  std::string_view fraction;
+  std::string_view exponent;
+};
+
+std::size_t count_digits(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && is_digit(text[end])) ++end;
+  return end - from;
+}
+
+// Splits an unsigned decimal number; none when the text is not exactly one.
+std::optional<DecimalParts> split_decimal(std::string_view text) {
+  DecimalParts parts;
+  std::size_t at = 0;
+  parts.whole = text.substr(0, count_digits(text, 0));
+  at = parts.whole.size();
+  if (at < text.size() && text[at] == '.') {
+    parts.fraction = text.substr(at + 1, count_digits(text, at + 1));
+    at += 1 + parts.fraction.size();
+  }
+  if (parts.whole.empty() && parts.fraction.empty()) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    std::size_t digits_from = at + 1;
+    if (digits_from < text.size() && (text[digits_from] == '+' || text[digits_from] == '-')) ++digits_from;
+    const std::size_t digits = count_digits(text, digits_from);
+    if (digits == 0) return std::nullopt;
+    parts.exponent = text.substr(at + 1, digits_from + digits - at - 1);
+    at = digits_from + digits;
+  }
+  if (at != text.size()) return std::nullopt;
+  return parts;
+}
+
+// The decimal exponent of the exponent text, held within a range far beyond
+// any float so that long exponents cannot overflow.
+std::int64_t exponent_value(std::string_view exponent) {
+  constexpr std::int64_t limit = 1'000'000'000'000;
+  bool negative = false;
+  std::size_t at = 0;
+  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+    negative = exponent[0] == '-';
+    at = 1;
+  }
+  std::int64_t value = 0;
+  for (; at < exponent.size(); ++at) {
+    value = std::min(limit, value * 10 + (exponent[at] - '0'));
+  }
+  return negative ? -value : value;
+}
+
+// Whether a value that has no float of its size is too large (rather than too
+// small): its first non-zero digit stands at 10^0 or above.
+bool is_too_large(const DecimalParts& parts) {
+  const std::int64_t exponent = exponent_value(parts.exponent);
+  const auto first_whole = parts.whole.find_first_not_of('0');
+  if (first_whole != std::string_view::npos) {
+    return exponent + static_cast<std::int64_t>(parts.whole.size() - first_whole - 1) >= 0;
+  }
+  const auto first_fraction = parts.fraction.find_first_not_of('0');
+  if (first_fraction == std::string_view::npos) return false;
+  return exponent - static_cast<std::int64_t>(first_fraction + 1) >= 0;
+}
+
+std::string invalid(std::string_view kind, std::string_view what, std::string_view token) {
+  return "invalid " + std::string(kind) + " for " + std::string(what) + ": '" + std::string(token) + "'";
+}
+
+}  // namespace
+
+std::optional<float> read_float(std::string_view token) {
+  bool negative = false;
+  std::string_view body = token;
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  const float sign = negative ? -1.0f : 1.0f;
+  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
+    return sign * std::numeric_limits<float>::infinity();
+  }
+  if (equals_ignoring_ascii_case(body, "nan")) return std::copysign(std::numeric_limits<float>::quiet_NaN(), sign);
+
+  const auto parts = split_decimal(body);
+  if (!parts) return std::nullopt;
+  float magnitude = 0.0f;
+  const auto result = std::from_chars(body.data(), body.data() + body.size(), magnitude);
+  if (result.ec == std::errc::result_out_of_range) {
+    magnitude = is_too_large(*parts) ? std::numeric_limits<float>::infinity() : 0.0f;
+  } else if (result.ec != std::errc{} || result.ptr != body.data() + body.size()) {
+    return std::nullopt;
+  }
+  return std::copysign(magnitude, sign);
+}
+
+std::expected<float, ParseError> parse_float(std::string_view token, std::size_t line, std::string_view what) {
+  if (const auto value = read_float(token)) return *value;
+  return std::unexpected(err(line, invalid("number", what, token)));
+}
+
+std::expected<float, ParseError> parse_next_float(WordStream& words, std::size_t line, std::string_view what) {
+  const auto word = words.next();
+  if (!word) return std::unexpected(err(line, std::string(what) + " needs a value"));
+  return parse_float(*word, line, what);
+}
+
+std::optional<std::uint64_t> read_unsigned(std::string_view token, std::uint64_t largest) {
+  if (!token.empty() && token[0] == '+') token.remove_prefix(1);
+  if (token.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : token) {
+    if (!is_digit(c)) return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (digit > largest || value > (largest - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+std::expected<std::uint32_t, ParseError> parse_positive(std::string_view token, std::size_t line,
+                                                        std::string_view what) {
+  const auto value = read_unsigned(token, std::numeric_limits<std::uint32_t>::max());
+  if (!value || *value == 0) return std::unexpected(err(line, invalid("positive integer", what, token)));
+  return static_cast<std::uint32_t>(*value);
+}
+
+std::expected<bool, ParseError> parse_bool(std::string_view token, std::size_t line, std::string_view what) {
+  if (token == "true" || token == "yes" || token == "on" || token == "1") return true;
+  if (token.empty() || token == "false" || token == "no" || token == "off" || token == "0") return false;
+  return std::unexpected(err(line, invalid("bool", what, token)));
+}
+
+}  // namespace ostrel::track::format

@@ -1,0 +1,14 @@
+#include "ostrel/track/format/rename.hpp"
+
+namespace ostrel::track::format {
+
+void rename(std::string& name, const RenameMap& renames) {
+  if (renames.empty()) return;
+  if (const auto found = renames.find(name); found != renames.end()) name = found->second;
+}
+
+void rename(std::optional<std::string>& name, const RenameMap& renames) {
+  if (name) rename(*name, renames);
+}
+
+}  // namespace ostrel::track::format
