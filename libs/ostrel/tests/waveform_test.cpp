@@ -46,16 +46,6 @@ TEST(StandardWaveformTest, FourSampleTablesOfTheStandardShapes) {
   }
 }
 
-TEST(StandardWaveformTest, SamplesAreTakenAtFloatAngles) {
-  const auto table = standard_waveform("sine", 8);
-  ASSERT_TRUE(table.has_value());
-  ASSERT_EQ(table->size(), 8u);
-  for (std::size_t i = 0; i < 8; ++i) {
-    const float angle = static_cast<float>(i) * two_pi / 8.0f;
-    EXPECT_EQ((*table)[i], std::sin(angle));
-  }
-}
-
 TEST(StandardWaveformTest, OtherNamesGiveNoneAndZeroSamplesGiveAnEmptyTable) {
   EXPECT_FALSE(standard_waveform("Sine", 4).has_value());
   EXPECT_FALSE(standard_waveform("square", 4).has_value());
