@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -31,7 +32,14 @@ std::unexpected<ParseError> fail(std::size_t line, std::string message) {
   return std::unexpected(err(line, std::move(message)));
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// The parts joined into one text.
+std::string concat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }
 
 bool within_epsilon_of_one(float value) { return std::abs(value - 1.0f) < float_epsilon; }
 
@@ -180,7 +188,7 @@ Status read_float_field(Sound& sound, std::string_view keyword, WordStream& word
 Status read_envelope_field(Sound& sound, std::string_view keyword, WordStream& words,
                            std::size_t line) {
   const auto seconds = words.next();
-  if (!seconds) return fail(line, std::string(keyword) + " needs a duration");
+  if (!seconds) return fail(line, concat({keyword, " needs a duration"}));
   const auto stage = parse_envelope(*seconds, words.next(), line);
   if (!stage) return std::unexpected(stage.error());
   sound.*(find_field(envelope_fields, keyword)->field) = *stage;
@@ -190,7 +198,7 @@ Status read_envelope_field(Sound& sound, std::string_view keyword, WordStream& w
 Status read_modulation_field(Sound& sound, std::string_view keyword, WordStream& words,
                              std::size_t line) {
   const auto rate = words.next();
-  if (!rate || words.empty()) return fail(line, std::string(keyword) + " needs <rate> <depth>");
+  if (!rate || words.empty()) return fail(line, concat({keyword, " needs <rate> <depth>"}));
   const auto modulation = parse_lfo(*rate, words, line, keyword);
   if (!modulation) return std::unexpected(modulation.error());
   sound.*(find_field(modulation_fields, keyword)->field) = *modulation;
@@ -395,43 +403,43 @@ std::string format_harmonic(const Harmonic& harmonic) {
   // A shorthand name written without a multiplier would read as another wave.
   const bool writes_multiplier =
       !within_epsilon_of_one(harmonic.multiplier) || find_shorthand(harmonic.wave) != nullptr;
-  const std::string multiplier = writes_multiplier ? "@" + trim_float(harmonic.multiplier) : "";
-  const std::string weight = " " + trim_float(harmonic.weight);
-  if (needs_wave_form(harmonic)) return "wave" + multiplier + " " + harmonic.wave + weight;
-  std::string text = harmonic.wave + multiplier + weight;
-  if (harmonic.duty > 0.0f) text += " duty " + trim_float(harmonic.duty);
+  const std::string multiplier = writes_multiplier ? concat({"@", trim_float(harmonic.multiplier)}) : "";
+  const std::string weight = trim_float(harmonic.weight);
+  if (needs_wave_form(harmonic)) return concat({"wave", multiplier, " ", harmonic.wave, " ", weight});
+  std::string text = concat({harmonic.wave, multiplier, " ", weight});
+  if (harmonic.duty > 0.0f) text += concat({" duty ", trim_float(harmonic.duty)});
   return text;
 }
 
 std::string format_sample_zone(const SampleZone& zone) {
-  std::string text = "@sample ";
-  text += zone.source.kind == SampleSource::Kind::File ? "\"" + zone.source.value + "\""
-                                                        : zone.source.value;
-  if (!zone.covers_all()) text += " @ " + trim_float(zone.low) + ".." + trim_float(zone.high);
+  std::string text = zone.source.kind == SampleSource::Kind::File
+                         ? concat({"@sample \"", zone.source.value, "\""})
+                         : concat({"@sample ", zone.source.value});
+  if (!zone.covers_all()) text += concat({" @ ", trim_float(zone.low), "..", trim_float(zone.high)});
   return text;
 }
 
 std::string format_voice(const Sound& sound) {
-  std::string text = "@voice " + sound.voice;
+  std::string text = concat({"@voice ", sound.voice});
   for (const VoiceOverride& entry : sound.voice_overrides) {
-    text += " " + std::string(voice_param_word(entry.param)) + " " + trim_float(entry.value);
+    text += concat({" ", voice_param_word(entry.param), " ", trim_float(entry.value)});
   }
-  if (sound.ensemble > 1) text += " ensemble " + std::to_string(sound.ensemble);
+  if (sound.ensemble > 1) text += concat({" ensemble ", std::to_string(sound.ensemble)});
   return text;
 }
 
 std::string format_arpeggio(const song::Arpeggio& arpeggio) {
   std::string text = "@arpeggio";
-  for (float offset : arpeggio.offsets) text += " " + trim_float(offset);
-  return text + " rate " + trim_float(arpeggio.rate);
+  for (float offset : arpeggio.offsets) text += concat({" ", trim_float(offset)});
+  return text + concat({" rate ", trim_float(arpeggio.rate)});
 }
 
 std::string format_filter(const Sound& sound) {
-  std::string text = "@filter " + trim_float(sound.filter_cutoff);
+  std::string text = concat({"@filter ", trim_float(sound.filter_cutoff)});
   if (sound.filter_env != 0.0f) {
-    text += " " + trim_float(sound.filter_env);
+    text += concat({" ", trim_float(sound.filter_env)});
     const EnvelopeStage& stage = sound.filter_envelope;
-    if (stage.seconds > 0.0f) text += " " + envelope_text(stage);
+    if (stage.seconds > 0.0f) text += concat({" ", envelope_text(stage)});
   }
   return text;
 }
@@ -442,7 +450,7 @@ void append_line(std::string& out, const std::string& text) {
 }
 
 void append_number(std::string& out, std::string_view keyword, float value) {
-  append_line(out, "@" + std::string(keyword) + " " + trim_float(value));
+  append_line(out, concat({"@", keyword, " ", trim_float(value)}));
 }
 
 }  // namespace
@@ -496,13 +504,13 @@ std::expected<Modulation, ParseError> parse_lfo(std::string_view rate, WordStrea
 }
 
 std::string format_envelope(std::string_view name, const EnvelopeStage& stage) {
-  return "@" + std::string(name) + " " + envelope_text(stage);
+  return concat({"@", name, " ", envelope_text(stage)});
 }
 
 std::string format_modulation(std::string_view name, const Modulation& modulation) {
   std::string text =
-      "@" + std::string(name) + " " + trim_float(modulation.rate) + " " + trim_float(modulation.depth);
-  if (!modulation.shape.empty() && modulation.shape != "sine") text += " " + modulation.shape;
+      concat({"@", name, " ", trim_float(modulation.rate), " ", trim_float(modulation.depth)});
+  if (!modulation.shape.empty() && modulation.shape != "sine") text += concat({" ", modulation.shape});
   return text;
 }
 
@@ -515,7 +523,7 @@ std::string format_sound(const Sound& sound) {
   if (sound.distortion != 0.0f) append_number(out, "distortion", sound.distortion);
   if (sound.detune != 0.0f) append_number(out, "detune", sound.detune);
   if (sound.vol_jitter != 0.0f) append_number(out, "vol-jitter", sound.vol_jitter);
-  if (sound.steps != 0) append_line(out, "@steps " + std::to_string(sound.steps));
+  if (sound.steps != 0) append_line(out, concat({"@steps ", std::to_string(sound.steps)}));
   for (const auto& envelope : envelope_fields) {
     const EnvelopeStage& stage = sound.*envelope.field;
     if (stage.seconds > 0.0f) append_line(out, format_envelope(envelope.keyword, stage));
@@ -527,7 +535,7 @@ std::string format_sound(const Sound& sound) {
     if (value.depth > 0.0f) append_line(out, format_modulation(modulation.keyword, value));
   }
   if (sound.slide_time > 0.0f) {
-    append_line(out, "@slide " + trim_float(sound.slide_amount) + " " + trim_float(sound.slide_time));
+    append_line(out, concat({"@slide ", trim_float(sound.slide_amount), " ", trim_float(sound.slide_time)}));
   }
   if (sound.filter_cutoff > 0.0f) append_line(out, format_filter(sound));
   if (sound.duty_sweep != 0.0f) append_number(out, "duty_sweep", sound.duty_sweep);
