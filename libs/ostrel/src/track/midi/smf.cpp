@@ -61,6 +61,8 @@ class TrackReader {
 
   std::expected<Track, SmfError> read() {
     Track track;
+    // Most events take three or four bytes; this spares most regrowing.
+    track.events.reserve(cursor_.remaining() / 4);
     while (!cursor_.at_end()) {
       event_offset_ = cursor_.offset();
       const auto delta = variable_length();
