@@ -177,7 +177,7 @@ const ErrorCase error_cases[] = {
     {"more tracks promised than held", header(1, 3) + chunk("MTrk", end_of_track) + chunk("MTrk", end_of_track),
      {Kind::MissingTracks, 38, 0, 2, 3}, "the header promises 3 tracks, but the file holds only 2"},
     {"only unknown chunks", header(0, 1) + chunk("Junk", Bytes{1, 2, 3}), {Kind::MissingTracks, 25, 0, 0, 1},
-     "the header promises 1 tracks, but the file holds only 0"},
+     "the header promises 1 track, but the file holds only 0"},
     {"cut in a later chunk header", header(1, 2) + chunk("MTrk", end_of_track) + text("MTr"sv),
      {Kind::TruncatedChunkHeader, 26}, "the file ends inside the chunk header at byte 26"},
     {"track chunk longer than the file", header(0, 1) + text("MTrk"sv) + big_endian(100, 4) + end_of_track,

@@ -28,7 +28,8 @@ std::string text_of(const SmfError& e) {
     case Kind::ZeroTicksPerBeat:
       return "the header gives 0 ticks per beat";
     case Kind::MissingTracks:
-      return "the header promises " + std::to_string(e.bound) + " tracks, but the file holds only " + value;
+      return "the header promises " + std::to_string(e.bound) + (e.bound == 1 ? " track" : " tracks") +
+             ", but the file holds only " + value;
     case Kind::EventPastChunkEnd:
       return "the event " + at(e.offset) + " runs past the end of its track chunk";
     case Kind::LongVariableLength:
