@@ -1,0 +1,78 @@
+#include "ostrel/track/format/clips/curve_lines.hpp"
+
+#include "ostrel/track/format/float_text.hpp"
+#include "ostrel/track/format/numbers.hpp"
+#include "ostrel/track/format/words.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace ostrel::track::format::clips {
+namespace {
+
+std::expected<song::WavePoint, ParseError> parse_point(std::string_view piece, std::size_t line) {
+  const auto words = tamsel::split_white_space(piece);
+  if (words.size() != 2 && words.size() != 3) {
+    return std::unexpected(err(line, "envelope point needs '<x> <y> [curve]'"));
+  }
+  const auto x = parse_float(words[0], line, "envelope x");
+  if (!x) return std::unexpected(x.error());
+  const auto y = parse_float(words[1], line, "envelope y");
+  if (!y) return std::unexpected(y.error());
+  song::WavePoint point{*x, *y, song::CurveShape::ease()};
+  if (words.size() == 3) {
+    const auto curve = parse_curve(words[2], line);
+    if (!curve) return std::unexpected(curve.error());
+    point.curve = *curve;
+  }
+  return point;
+}
+
+}  // namespace
+
+bool is_note_curve_line(std::string_view line) {
+  const auto words = tamsel::split_white_space(line);
+  return !words.empty() && (words[0] == "pitch" || words[0] == "volume");
+}
+
+std::expected<std::vector<song::WavePoint>, ParseError> parse_wave_points(std::string_view text, std::size_t line) {
+  std::vector<song::WavePoint> points;
+  while (true) {
+    const auto comma = text.find(',');
+    const auto point = parse_point(text.substr(0, comma), line);
+    if (!point) return std::unexpected(point.error());
+    points.push_back(*point);
+    if (comma == std::string_view::npos) return points;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::expected<void, ParseError> apply_note_curve(song::Note& note, std::string_view line_text, std::size_t line) {
+  const auto words = tamsel::split_white_space(line_text);
+  // The keyword ends at the first white space; a line without any has no points.
+  const std::string_view keyword = words.empty() ? line_text : words[0];
+  const auto keyword_end = static_cast<std::size_t>(keyword.data() - line_text.data()) + keyword.size();
+  if (keyword_end == line_text.size()) return std::unexpected(err(line, "note curve needs points"));
+  auto points = parse_wave_points(line_text.substr(keyword_end), line);
+  if (!points) return std::unexpected(points.error());
+  if (keyword == "volume") {
+    note.volume_curve = std::move(*points);
+  } else if (keyword == "pitch") {
+    note.set_pitch_curve(*points);
+  } else {
+    return std::unexpected(err(line, "unknown note curve '" + std::string(keyword) + "'"));
+  }
+  return {};
+}
+
+std::string format_curve_points(const std::vector<song::WavePoint>& points) {
+  std::string text;
+  for (const song::WavePoint& point : points) {
+    if (!text.empty()) text += ", ";
+    text += trim_float(point.x);
+    text += ' ';
+    text += trim_float(point.y);
+    text += curve_suffix(point.curve);
+  }
+  return text;
+}
+
+}  // namespace ostrel::track::format::clips
