@@ -374,14 +374,6 @@ DirectiveReader find_directive(std::string_view keyword) {
   return nullptr;
 }
 
-// The keyword runs from just after the `@` to the first white space.
-std::pair<std::string_view, std::string_view> split_keyword(std::string_view after_at) {
-  const auto words = tamsel::split_white_space(after_at);
-  if (words.empty() || words.front().data() != after_at.data()) return {{}, tamsel::trim(after_at)};
-  const std::string_view keyword = words.front();
-  return {keyword, tamsel::trim(after_at.substr(keyword.size()))};
-}
-
 // ---------------------------------------------------------------------------
 // Writing
 
