@@ -5,6 +5,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/tokens.hpp"
@@ -64,15 +65,15 @@ std::unexpected<ParseError> fail(std::size_t line, std::string message) {
 template <class Fixed, class Bound>
 std::expected<Effect, ParseError> read_filter(WordStream& words, std::string_view kind, std::size_t line) {
   const auto first = words.next();
-  if (!first) return fail(line, "effect '" + std::string(kind) + "' missing cutoff");
+  if (!first) return fail(line, concat({"effect '", kind, "' missing cutoff"}));
   if (*first != "param") {
     const auto cutoff = parse_float(*first, line, "cutoff");
     if (!cutoff) return std::unexpected(cutoff.error());
     return Effect{Fixed{*cutoff}};
   }
-  const std::string bound_kind = std::string(kind) + " param";
+  const std::string bound_kind = concat({kind, " param"});
   const auto param = words.next();
-  if (!param) return fail(line, "effect '" + bound_kind + "' needs a parameter name");
+  if (!param) return fail(line, concat({"effect '", bound_kind, "' needs a parameter name"}));
   FieldReader fields(words, bound_kind, line);
   Bound bound{std::string(*param), 0.0f, 0.0f};
   bound.max_cutoff = fields.required("max cutoff");
@@ -150,7 +151,7 @@ std::string numbers_text(std::string_view kind, std::initializer_list<float> val
 }
 
 std::string bound_filter_text(std::string_view kind, const std::string& param, float max_cutoff, float min_cutoff) {
-  return std::string(kind) + " param " + param + " " + trim_float(max_cutoff) + " " + trim_float(min_cutoff);
+  return concat({kind, " param ", param, " ", trim_float(max_cutoff), " ", trim_float(min_cutoff)});
 }
 
 }  // namespace
@@ -169,7 +170,7 @@ std::expected<Effect, ParseError> parse_effect(std::string_view text, std::size_
   if (*kind == "eq") return read_eq(fields);
   if (*kind == "delay_sync") return read_delay_sync(fields);
   if (*kind == "reverb") return read_reverb(words, fields, line);
-  return fail(line, "unknown effect '" + std::string(*kind) + "'");
+  return fail(line, concat({"unknown effect '", *kind, "'"}));
 }
 
 std::string format_effect(const Effect& effect) {
@@ -189,7 +190,7 @@ std::string format_effect(const Effect& effect) {
         } else if constexpr (std::is_same_v<Kind, Effect::Tremolo>) {
           return numbers_text("tremolo", {value.rate, value.depth});
         } else if constexpr (std::is_same_v<Kind, Effect::Bitcrusher>) {
-          return "bitcrusher " + std::to_string(value.bits);
+          return concat({"bitcrusher ", std::to_string(value.bits)});
         } else if constexpr (std::is_same_v<Kind, Effect::Compressor>) {
           return numbers_text("compressor", {value.threshold, value.ratio, value.attack, value.release});
         } else if constexpr (std::is_same_v<Kind, Effect::Eq>) {
@@ -200,7 +201,7 @@ std::string format_effect(const Effect& effect) {
           return numbers_text("reverb", {value.room_size, value.decay, value.mix, value.predelay});
         } else {
           static_assert(std::is_same_v<Kind, Effect::PresetReverb>);
-          return "reverb " + value.name;
+          return concat({"reverb ", value.name});
         }
       },
       effect.kind);

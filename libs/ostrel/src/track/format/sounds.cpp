@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <utility>
 
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/words.hpp"
@@ -30,13 +30,6 @@ constexpr float float_epsilon = std::numeric_limits<float>::epsilon();
 
 std::unexpected<ParseError> fail(std::size_t line, std::string message) {
   return std::unexpected(err(line, std::move(message)));
-}
-
-// The parts joined into one text.
-std::string concat(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text += part;
-  return text;
 }
 
 std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/effects.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
@@ -35,13 +36,12 @@ struct BoundPair {
 std::expected<BoundPair, ParseError> read_bound_pair(WordStream& words, std::string_view directive,
                                                      std::string_view label, std::size_t line) {
   const auto param = words.next();
-  if (!param) return fail(line, "@" + std::string(directive) + " param needs a parameter name");
-  const std::string prefix = std::string(label) + " at parameter ";
-  const auto at0 = parse_next_float(words, line, prefix + "0");
+  if (!param) return fail(line, format::concat({"@", directive, " param needs a parameter name"}));
+  const auto at0 = parse_next_float(words, line, format::concat({label, " at parameter 0"}));
   if (!at0) return std::unexpected(at0.error());
-  const auto at1 = parse_next_float(words, line, prefix + "1");
+  const auto at1 = parse_next_float(words, line, format::concat({label, " at parameter 1"}));
   if (!at1) return std::unexpected(at1.error());
-  if (!words.empty()) return fail(line, "extra tokens after @" + std::string(directive) + " param");
+  if (!words.empty()) return fail(line, format::concat({"extra tokens after @", directive, " param"}));
   return BoundPair{std::string(*param), *at0, *at1};
 }
 
@@ -93,10 +93,9 @@ Status read_cutoff(Layer& layer, std::string_view rest, std::size_t line) {
   const auto first = words.next();
   if (!first) return fail(line, "@cutoff needs 'param <name> <hz-at-0> <hz-at-1>'");
   if (*first != "param") {
-    return fail(line,
-                "@cutoff only takes the binding form 'param <name> <hz-at-0> <hz-at-1>'; for a fixed cutoff write "
-                "'@effect lowpass " +
-                    std::string(*first) + "'");
+    return fail(line, format::concat({"@cutoff only takes the binding form 'param <name> <hz-at-0> <hz-at-1>'; for a "
+                                      "fixed cutoff write '@effect lowpass ",
+                                      *first, "'"}));
   }
   const auto bound = read_bound_pair(words, "cutoff", "cutoff", line);
   if (!bound) return std::unexpected(bound.error());
@@ -133,7 +132,7 @@ Status read_loop(Layer& layer, std::string_view rest, std::size_t line) {
   if (!length) return std::unexpected(length.error());
   float skip = 0.0f;
   if (const auto word = words.next()) {
-    if (*word != "skip") return fail(line, "unexpected loop token '" + std::string(*word) + "'");
+    if (*word != "skip") return fail(line, format::concat({"unexpected loop token '", *word, "'"}));
     const auto skip_word = words.next();
     if (!skip_word) return fail(line, "loop skip needs a value");
     const auto value = parse_float(*skip_word, line, "skip");
@@ -150,14 +149,15 @@ Status read_loop(Layer& layer, std::string_view rest, std::size_t line) {
 void add_volume(std::vector<std::string>& parts, const Layer& layer) {
   if (const auto& binding = layer.volume_param) {
     const bool plain_scale = std::abs(binding->scale - 1.0f) <= std::numeric_limits<float>::epsilon();
-    parts.push_back("@volume param " + binding->param + (plain_scale ? "" : " " + trim_float(binding->scale)));
+    parts.push_back(format::concat({"@volume param ", binding->param}));
+    if (!plain_scale) parts.back() += format::concat({" ", trim_float(binding->scale)});
   } else if (layer.volume != 1.0f) {
-    parts.push_back("@volume " + trim_float(layer.volume));
+    parts.push_back(format::concat({"@volume ", trim_float(layer.volume)}));
   }
 }
 
 std::string bound_text(std::string_view directive, const std::string& param, float at0, float at1) {
-  return "@" + std::string(directive) + " param " + param + " " + trim_float(at0) + " " + trim_float(at1);
+  return format::concat({"@", directive, " param ", param, " ", trim_float(at0), " ", trim_float(at1)});
 }
 
 void add_pan_and_cutoff(std::vector<std::string>& parts, const Layer& layer) {
@@ -165,7 +165,7 @@ void add_pan_and_cutoff(std::vector<std::string>& parts, const Layer& layer) {
   if (const auto& pan = layer.pan_param) {
     parts.push_back(bound_text("pan", pan->param, pan->pan0, pan->pan1));
   } else if (layer.pan != 0.0f) {
-    parts.push_back("@pan " + trim_float(layer.pan));
+    parts.push_back(format::concat({"@pan ", trim_float(layer.pan)}));
   }
 }
 
@@ -173,17 +173,17 @@ void add_flags_and_loop(std::vector<std::string>& parts, const Layer& layer) {
   if (layer.mute) parts.push_back("@mute true");
   if (layer.solo) parts.push_back("@solo true");
   if (layer.loop_length) {
-    std::string loop = "@loop " + trim_float(*layer.loop_length);
-    if (layer.loop_skip != 0.0f) loop += " skip " + trim_float(layer.loop_skip);
+    std::string loop = format::concat({"@loop ", trim_float(*layer.loop_length)});
+    if (layer.loop_skip != 0.0f) loop += format::concat({" skip ", trim_float(layer.loop_skip)});
     parts.push_back(std::move(loop));
   }
 }
 
 void add_grid_and_effects(std::vector<std::string>& parts, const Layer& layer) {
-  if (layer.tuning) parts.push_back("@tuning " + *layer.tuning);
-  if (layer.scale) parts.push_back("@scale " + *layer.scale);
-  if (layer.root != 440.0f) parts.push_back("@root " + trim_float(layer.root));
-  for (const song::Effect& effect : layer.effects) parts.push_back("@effect " + format::format_effect(effect));
+  if (layer.tuning) parts.push_back(format::concat({"@tuning ", *layer.tuning}));
+  if (layer.scale) parts.push_back(format::concat({"@scale ", *layer.scale}));
+  if (layer.root != 440.0f) parts.push_back(format::concat({"@root ", trim_float(layer.root)}));
+  for (const song::Effect& effect : layer.effects) parts.push_back(format::concat({"@effect ", format::format_effect(effect)}));
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ std::expected<void, ParseError> apply_layer_directive(Layer& layer, std::string_
   if (keyword == "mute") return read_flag(layer.mute, rest, line, "mute");
   if (keyword == "solo") return read_flag(layer.solo, rest, line, "solo");
   if (keyword == "loop") return read_loop(layer, rest, line);
-  return fail(line, "unknown layer directive '" + std::string(keyword) + "'");
+  return fail(line, format::concat({"unknown layer directive '", keyword, "'"}));
 }
 
 std::string layer_directives(const Layer& layer) {

@@ -4,6 +4,7 @@
 
 #include "ostrel/track/format/clips/note_options.hpp"
 #include "ostrel/track/format/clips/placement_lines.hpp"
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/tokens.hpp"
@@ -18,7 +19,7 @@ std::unexpected<ParseError> fail(std::size_t line, std::string message) {
 
 std::expected<float, ParseError> note_value(WordStream& words, std::string_view name, std::size_t line) {
   const auto word = words.next();
-  if (!word) return fail(line, "note needs " + std::string(name));
+  if (!word) return fail(line, concat({"note needs ", name}));
   return parse_float(*word, line, name);
 }
 
@@ -26,8 +27,8 @@ std::expected<song::Note, ParseError> parse_note_line(std::string_view sound, Wo
   // Older files placed audio files directly; such lines are refused with the
   // way to write them now.
   if (waveform::is_audio_filename(sound)) {
-    return fail(line, "audio clips were replaced by sampler sounds: define '<name>: sample \"" + std::string(sound) +
-                          "\"' under '# Sounds' and place it as a note");
+    return fail(line, concat({"audio clips were replaced by sampler sounds: define '<name>: sample \"", sound,
+                              "\"' under '# Sounds' and place it as a note"}));
   }
   const auto start = note_value(words, "start", line);
   if (!start) return std::unexpected(start.error());

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ostrel/track/format/clips/curve_lines.hpp"
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/words.hpp"
@@ -65,15 +66,15 @@ std::expected<std::uint32_t, ParseError> read_repeat(WordStream& words, std::siz
   const auto word = words.next();
   if (!word) return fail(line, "repeat needs a count");
   const auto count = read_unsigned(*word, std::numeric_limits<std::uint32_t>::max());
-  if (!count) return fail(line, "invalid repeat count '" + std::string(*word) + "'");
+  if (!count) return fail(line, concat({"invalid repeat count '", *word, "'"}));
   return static_cast<std::uint32_t>(*count);
 }
 
 // A leading apostrophe of the text marks a legato note and is not part of it.
-void set_text(NoteOptions& options, std::string text) {
+void set_text(NoteOptions& options, std::string_view text) {
   options.legato = text.starts_with('\'');
-  if (options.legato) text.erase(0, 1);
-  options.text = std::move(text);
+  if (options.legato) text.remove_prefix(1);
+  options.text.assign(text);
 }
 
 std::expected<void, ParseError> read_option(NoteOptions& options, std::string_view word, WordStream& words,
@@ -86,7 +87,7 @@ std::expected<void, ParseError> read_option(NoteOptions& options, std::string_vi
   if (word.starts_with('"')) {
     auto text = read_quoted(word.substr(1), words, line);
     if (!text) return std::unexpected(text.error());
-    set_text(options, std::move(*text));
+    set_text(options, *text);
     return {};
   }
   if (word == "glide") {
@@ -104,7 +105,7 @@ std::expected<void, ParseError> read_option(NoteOptions& options, std::string_vi
     if (!first) return fail(line, "arpeggio needs an offset");
     return store(options.arpeggio, parse_arpeggio(*first, words, line));
   }
-  return fail(line, "unexpected note token '" + std::string(word) + "'");
+  return fail(line, concat({"unexpected note token '", word, "'"}));
 }
 
 // Two points from (0, `rest`) to x = 1, the form a glide or volume ramp
@@ -145,8 +146,8 @@ void append_text(std::string& out, const song::Note& note) {
 void append_arpeggio(std::string& out, const song::Arpeggio& arpeggio) {
   if (arpeggio.offsets.empty()) return;
   out += " arpeggio";
-  for (const float offset : arpeggio.offsets) out += " " + trim_float(offset);
-  out += " rate " + trim_float(arpeggio.rate);
+  for (const float offset : arpeggio.offsets) out += concat({" ", trim_float(offset)});
+  out += concat({" rate ", trim_float(arpeggio.rate)});
 }
 
 }  // namespace
@@ -164,15 +165,15 @@ void append_note_options(std::string& out, const song::Note& note) {
   append_text(out, note);
   append_ramp(out, "glide", pitch_curve, 0.0f);
   // Written when it differs from 1, NaN included.
-  if (!(std::abs(note.volume - 1.0f) <= float_epsilon)) out += " volume " + trim_float(note.volume);
+  if (!(std::abs(note.volume - 1.0f) <= float_epsilon)) out += concat({" volume ", trim_float(note.volume)});
   append_ramp(out, "vol-ramp", note.volume_curve, 1.0f);
   if (note.clip) {
-    out += " clip " + trim_float(note.clip->start);
-    if (note.clip->end) out += " " + trim_float(*note.clip->end);
+    out += concat({" clip ", trim_float(note.clip->start)});
+    if (note.clip->end) out += concat({" ", trim_float(*note.clip->end)});
   }
   append_arpeggio(out, note.arpeggio);
   if (const std::uint32_t repeat = std::max(note.pitch_repeat, note.volume_repeat); repeat > 1) {
-    out += " repeat " + std::to_string(repeat);
+    out += concat({" repeat ", std::to_string(repeat)});
   }
   append_curve_line(out, "pitch", pitch_curve, 0.0f);
   append_curve_line(out, "volume", note.volume_curve, 1.0f);
