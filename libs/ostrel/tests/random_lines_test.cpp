@@ -8,8 +8,10 @@
 #include <random>
 #include <string>
 
+#include "ostrel/track/format/clips/clip_lines.hpp"
 #include "ostrel/track/format/clips/curve_lines.hpp"
 #include "ostrel/track/format/clips/placement_lines.hpp"
+#include "ostrel/track/format/effects.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/ratios.hpp"
@@ -22,7 +24,9 @@ namespace {
 const std::string pieces[] = {"0", "1", "7", "9", ".", "e", "E", "+", "-", " ", ",", "\"", "'", "@", "/", "inf",
                               "nan", "x", "note ", "trim ", "skip", "pitch", "volume ", "text ", "pitch-curve ",
                               "rate ", "linear", "ease", "motif ", "subtrack ", "transpose ", "\u3000", "\xff",
-                              "\xe3\x80", "99999999999999999999", "e-999", "\t"};
+                              "\xe3\x80", "99999999999999999999", "e-999", "\t", "glide ", "vol-ramp ",
+                              "clip ", "repeat ", "arpeggio ", "lowpass ", "param ", "reverb ", "bitcrusher ",
+                              "eq "};
 
 std::string random_line(std::mt19937& random) {
   std::uniform_int_distribution<std::size_t> length(0, 12);
@@ -79,6 +83,23 @@ TEST(RandomLinesTest, ReadersGiveAValueOrALineError) {
     WordStream quoted_words(line);
     expect_value_or_line_error(read_quoted("", quoted_words, 5), line);
     for (const auto directive : split_directives(line)) EXPECT_FALSE(directive.empty()) << line;
+    const auto effect = parse_effect(line, 5);
+    expect_value_or_line_error(effect, line);
+    // A read effect writes back to a text that reads back to it.
+    if (effect) {
+      const auto again = parse_effect(format_effect(*effect), 5);
+      ASSERT_TRUE(again.has_value()) << line;
+      EXPECT_EQ(format_effect(*again), format_effect(*effect)) << line;
+    }
+    const auto clip = clips::parse_track_line(line, 5);
+    expect_value_or_line_error(clip, line);
+    if (clip && std::holds_alternative<song::Note>(*clip)) {
+      // A read note line writes back to a line that reads back.
+      std::string written;
+      clips::append_note_line(written, std::get<song::Note>(*clip));
+      const auto first_line = written.substr(0, written.find('\n'));
+      EXPECT_TRUE(clips::parse_track_line(first_line, 5).has_value()) << line << " -> " << written;
+    }
   }
 }
 

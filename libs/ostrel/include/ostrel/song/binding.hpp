@@ -1,9 +1,17 @@
 #pragma once
-// A layer's pan and low-pass cutoff bound to a song param.
+// A layer's volume, pan and low-pass cutoff bound to a song param.
 
 #include <string>
 
 namespace ostrel::song {
+
+struct VolumeBinding {
+  std::string param;
+  // Multiplier applied to the param value.
+  float scale = 1.0f;
+
+  bool operator==(const VolumeBinding&) const = default;
+};
 
 struct PanBinding {
   std::string param;

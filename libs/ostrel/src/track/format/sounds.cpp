@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <utility>
 
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/words.hpp"
@@ -30,13 +30,6 @@ constexpr float float_epsilon = std::numeric_limits<float>::epsilon();
 
 std::unexpected<ParseError> fail(std::size_t line, std::string message) {
   return std::unexpected(err(line, std::move(message)));
-}
-
-// The parts joined into one text.
-std::string concat(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text += part;
-  return text;
 }
 
 std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }
@@ -372,14 +365,6 @@ DirectiveReader find_directive(std::string_view keyword) {
   if (find_field(modulation_fields, keyword)) return read_modulation_field;
   if (const auto* entry = find_field(other_directives, keyword)) return entry->reader;
   return nullptr;
-}
-
-// The keyword runs from just after the `@` to the first white space.
-std::pair<std::string_view, std::string_view> split_keyword(std::string_view after_at) {
-  const auto words = tamsel::split_white_space(after_at);
-  if (words.empty() || words.front().data() != after_at.data()) return {{}, tamsel::trim(after_at)};
-  const std::string_view keyword = words.front();
-  return {keyword, tamsel::trim(after_at.substr(keyword.size()))};
 }
 
 // ---------------------------------------------------------------------------

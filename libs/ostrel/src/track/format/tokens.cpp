@@ -50,4 +50,11 @@ std::vector<std::string_view> split_directives(std::string_view line) {
   return directives;
 }
 
+std::pair<std::string_view, std::string_view> split_keyword(std::string_view directive) {
+  const auto words = tamsel::split_white_space(directive);
+  if (words.empty() || words.front().data() != directive.data()) return {{}, tamsel::trim(directive)};
+  const std::string_view keyword = words.front();
+  return {keyword, tamsel::trim(directive.substr(keyword.size()))};
+}
+
 }  // namespace ostrel::track::format

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostrel::track::format {
@@ -35,5 +36,10 @@ class WordStream {
 // the next such `@`, trimmed; empty texts and text before the first start are
 // dropped.
 std::vector<std::string_view> split_directives(std::string_view line);
+
+// The keyword of a directive's text, which runs from its start to the first
+// white space (empty when the text starts with white space), and the trimmed
+// rest after it.
+std::pair<std::string_view, std::string_view> split_keyword(std::string_view directive);
 
 }  // namespace ostrel::track::format

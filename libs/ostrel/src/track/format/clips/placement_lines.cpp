@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "ostrel/track/format/clips/curve_lines.hpp"
+#include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/words.hpp"
@@ -14,7 +15,7 @@ std::unexpected<ParseError> fail(std::size_t line, std::string message) {
   return std::unexpected(err(line, std::move(message)));
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+std::string quoted(std::string_view word) { return concat({"'", word, "'"}); }
 
 // The keyword options that motif and subtrack lines share.
 struct PlacementOptions {

@@ -1,0 +1,34 @@
+#pragma once
+// The unindented clip lines of a layer block: a note line, or a motif or
+// subtrack placement line, told apart by the first word.
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "ostrel/song/note.hpp"
+#include "ostrel/song/placement.hpp"
+#include "ostrel/track/format/parse_error.hpp"
+#include "ostrel/track/multisong/layer.hpp"
+
+namespace ostrel::track::format::clips {
+
+enum class ClipKind { Note, Motif, Subtrack };
+
+using TrackLine = std::variant<song::Note, song::MotifInstance, song::SubtrackInstance>;
+
+// `<sound> <start> <pitch> <duration> [options]`, `motif ...` or `subtrack ...`.
+std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text, std::size_t line);
+
+// Reads the line and appends the clip to the end of the layer's list of its
+// kind; on failure nothing is appended.
+std::expected<ClipKind, ParseError> add_clip_line(multisong::Layer& layer, std::string_view line_text,
+                                                  std::size_t line);
+
+// Appends `<sound> <start> <pitch> <duration>`, the note options and the
+// curve lines they need, ended by a line feed.
+void append_note_line(std::string& out, const song::Note& note);
+
+}  // namespace ostrel::track::format::clips

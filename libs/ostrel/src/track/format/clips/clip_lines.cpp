@@ -1,0 +1,99 @@
+#include "ostrel/track/format/clips/clip_lines.hpp"
+
+#include <string>
+
+#include "ostrel/track/format/clips/note_options.hpp"
+#include "ostrel/track/format/clips/placement_lines.hpp"
+#include "ostrel/track/format/concat.hpp"
+#include "ostrel/track/format/float_text.hpp"
+#include "ostrel/track/format/numbers.hpp"
+#include "ostrel/track/format/tokens.hpp"
+#include "ostrel/waveform.hpp"
+
+namespace ostrel::track::format::clips {
+namespace {
+
+std::unexpected<ParseError> fail(std::size_t line, std::string message) {
+  return std::unexpected(err(line, std::move(message)));
+}
+
+std::expected<float, ParseError> note_value(WordStream& words, std::string_view name, std::size_t line) {
+  const auto word = words.next();
+  if (!word) return fail(line, concat({"note needs ", name}));
+  return parse_float(*word, line, name);
+}
+
+std::expected<song::Note, ParseError> parse_note_line(std::string_view sound, WordStream& words, std::size_t line) {
+  // Older files placed audio files directly; such lines are refused with the
+  // way to write them now.
+  if (waveform::is_audio_filename(sound)) {
+    return fail(line, concat({"audio clips were replaced by sampler sounds: define '<name>: sample \"", sound,
+                              "\"' under '# Sounds' and place it as a note"}));
+  }
+  const auto start = note_value(words, "start", line);
+  if (!start) return std::unexpected(start.error());
+  const auto pitch = note_value(words, "pitch", line);
+  if (!pitch) return std::unexpected(pitch.error());
+  const auto duration = note_value(words, "duration", line);
+  if (!duration) return std::unexpected(duration.error());
+  auto options = parse_note_options(words, line);
+  if (!options) return std::unexpected(options.error());
+
+  song::Note note = song::Note::flat(std::string(sound), *start, *pitch, *duration);
+  note.text = std::move(options->text);
+  note.legato = options->legato;
+  note.volume = options->volume;
+  note.volume_curve = std::move(options->volume_curve);
+  note.clip = options->clip;
+  note.arpeggio = std::move(options->arpeggio);
+  note.set_pitch_curve(options->pitch_curve);
+  note.pitch_repeat = options->repeat_count;
+  note.volume_repeat = options->repeat_count;
+  return note;
+}
+
+template <class Clip>
+std::expected<TrackLine, ParseError> as_track_line(std::expected<Clip, ParseError> clip) {
+  if (!clip) return std::unexpected(clip.error());
+  return TrackLine(std::move(*clip));
+}
+
+template <class Clip>
+ClipKind append(std::vector<Clip>& clips, Clip clip, ClipKind kind) {
+  clips.push_back(std::move(clip));
+  return kind;
+}
+
+}  // namespace
+
+std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text, std::size_t line) {
+  WordStream words(line_text);
+  const auto first = words.next();
+  if (!first) return fail(line, "empty track line");
+  if (*first == "motif") return as_track_line(parse_motif_line(words, line));
+  if (*first == "subtrack") return as_track_line(parse_subtrack_line(words, line));
+  return as_track_line(parse_note_line(*first, words, line));
+}
+
+std::expected<ClipKind, ParseError> add_clip_line(multisong::Layer& layer, std::string_view line_text,
+                                                  std::size_t line) {
+  auto clip = parse_track_line(line_text, line);
+  if (!clip) return std::unexpected(clip.error());
+  if (auto* note = std::get_if<song::Note>(&*clip)) return append(layer.notes, std::move(*note), ClipKind::Note);
+  if (auto* motif = std::get_if<song::MotifInstance>(&*clip)) {
+    return append(layer.motifs, std::move(*motif), ClipKind::Motif);
+  }
+  return append(layer.subtracks, std::get<song::SubtrackInstance>(std::move(*clip)), ClipKind::Subtrack);
+}
+
+void append_note_line(std::string& out, const song::Note& note) {
+  out += note.sound;
+  for (const float value : {note.start, note.pitch, note.duration()}) {
+    out += ' ';
+    out += trim_float(value);
+  }
+  append_note_options(out, note);
+  out += '\n';
+}
+
+}  // namespace ostrel::track::format::clips

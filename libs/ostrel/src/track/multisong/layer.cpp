@@ -1,0 +1,128 @@
+#include "ostrel/track/multisong/layer.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include "ostrel/song/total_order.hpp"
+#include "ostrel/track/format/clips/clip_lines.hpp"
+#include "ostrel/track/format/clips/curve_lines.hpp"
+#include "ostrel/track/format/clips/placement_lines.hpp"
+#include "ostrel/track/format/tokens.hpp"
+#include "ostrel/track/multisong/layer_directives.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace ostrel::track::multisong {
+namespace {
+
+using format::ParseError;
+using format::clips::ClipKind;
+
+using Status = std::expected<void, ParseError>;
+
+std::unexpected<ParseError> body_error(std::size_t line, LayerBodyError::Kind kind) {
+  return std::unexpected(format::err(line, LayerBodyError{kind}.message()));
+}
+
+// Every directive of a line, in order.
+Status apply_directive_line(Layer& layer, std::string_view text, std::size_t line) {
+  for (const std::string_view directive : format::split_directives(text)) {
+    const auto [keyword, rest] = format::split_keyword(directive);
+    if (const auto applied = apply_layer_directive(layer, keyword, rest, line); !applied) return applied;
+  }
+  return {};
+}
+
+// An indented line: a curve of the last note, or an override of the last
+// placement.
+Status apply_indented_line(Layer& layer, std::optional<ClipKind> last_clip, std::string_view text,
+                           std::size_t line) {
+  if (format::clips::is_note_curve_line(text)) {
+    if (last_clip != ClipKind::Note) return body_error(line, LayerBodyError::Kind::CurveWithoutNote);
+    return format::clips::apply_note_curve(layer.notes.back(), text, line);
+  }
+  if (last_clip == ClipKind::Motif) return format::clips::apply_motif_override(layer.motifs.back(), text, line);
+  if (last_clip == ClipKind::Subtrack) {
+    return format::clips::apply_subtrack_override(layer.subtracks.back(), text, line);
+  }
+  return body_error(line, LayerBodyError::Kind::OverrideWithoutPlacement);
+}
+
+bool is_indented(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
+
+// The notes by start in the total order of floats, equal starts in list order.
+std::vector<const song::Note*> notes_by_start(const std::vector<song::Note>& notes) {
+  std::vector<const song::Note*> sorted(notes.size());
+  std::ranges::transform(notes, sorted.begin(), [](const song::Note& note) { return &note; });
+  song::stable_sort_by_total_order(sorted, [](const song::Note* note) { return note->start; });
+  return sorted;
+}
+
+}  // namespace
+
+std::string LayerBodyError::message() const {
+  switch (kind) {
+    case Kind::CurveWithoutNote:
+      return "indented pitch/volume curve without a preceding note";
+    case Kind::OverrideWithoutPlacement:
+      return "indented override without a preceding motif or subtrack instance";
+  }
+  return {};
+}
+
+std::expected<Layer, ParseError> Layer::parse(std::span<const std::string> lines) {
+  Layer layer;
+  std::optional<ClipKind> last_clip;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::size_t line = index + 1;
+    const std::string_view text = tamsel::trim(lines[index]);
+    if (text.empty()) continue;
+    Status status;
+    if (text.starts_with('@')) {
+      status = apply_directive_line(layer, text, line);
+    } else if (!is_indented(lines[index])) {
+      const auto kind = format::clips::add_clip_line(layer, text, line);
+      if (!kind) return std::unexpected(kind.error());
+      last_clip = *kind;
+    } else {
+      status = apply_indented_line(layer, last_clip, text, line);
+    }
+    if (!status) return std::unexpected(status.error());
+  }
+  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
+  return layer;
+}
+
+void Layer::serialize(std::string& out) const {
+  if (const std::string directives = layer_directives(*this); !directives.empty()) {
+    out += directives;
+    out += '\n';
+  }
+  for (const song::Note* note : notes_by_start(notes)) format::clips::append_note_line(out, *note);
+  for (const song::MotifInstance& placement : motifs) format::clips::append_motif_instance(out, placement);
+  for (const song::SubtrackInstance& placement : subtracks) format::clips::append_subtrack_instance(out, placement);
+}
+
+void Layer::rename_references(const format::RenameMap& renames) {
+  using format::rename;
+  rename(name, renames);
+  rename(tuning, renames);
+  rename(scale, renames);
+  for (song::Note& note : notes) rename(note.sound, renames);
+  for (song::MotifInstance& placement : motifs) {
+    rename(placement.motif, renames);
+    rename(placement.sound, renames);
+    rename(placement.tuning, renames);
+    rename(placement.snap, renames);
+  }
+  for (song::SubtrackInstance& placement : subtracks) {
+    rename(placement.layer, renames);
+    rename(placement.sound, renames);
+    rename(placement.tuning, renames);
+    rename(placement.snap, renames);
+  }
+  for (song::Effect& effect : effects) {
+    if (auto* preset = std::get_if<song::Effect::PresetReverb>(&effect.kind)) rename(preset->name, renames);
+  }
+}
+
+}  // namespace ostrel::track::multisong
