@@ -45,6 +45,20 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string to_valid_utf8(std::string_view text) {
+  constexpr std::string_view replacement = "\xEF\xBF\xBD";
+  std::string valid;
+  valid.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto decoded = decode_utf8(text, i);
+    const std::size_t length = decoded ? decoded->length : 1;
+    if (decoded) valid.append(text.substr(i, length));
+    else valid.append(replacement);
+    i += length;
+  }
+  return valid;
+}
+
 std::size_t count_chars(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++count) {

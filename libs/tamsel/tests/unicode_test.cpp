@@ -43,6 +43,15 @@ TEST(UnicodeTest, CountCharsCountsCodePoints) {
   EXPECT_EQ(count_chars("a\u00E9\u3042\U0001F600"), 4u);
 }
 
+TEST(UnicodeTest, ToValidUtf8ReplacesEachMalformedByteAndKeepsTheRest) {
+  EXPECT_EQ(to_valid_utf8("plain \u00E9\U0001F600"), "plain \u00E9\U0001F600");
+  EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\uFFFDb");
+  EXPECT_EQ(to_valid_utf8("\xC3"), "\uFFFD");                   // truncated at the end
+  EXPECT_EQ(to_valid_utf8("\xE3\x81" "z"), "\uFFFD\uFFFDz");       // truncated inside
+  EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), "\uFFFD\uFFFD\uFFFD");  // a surrogate
+  EXPECT_TRUE(is_valid_utf8(to_valid_utf8("\x80\xC0\xF5\xF8x")));
+}
+
 TEST(UnicodeTest, SplitWhiteSpaceGivesWordsBetweenAnyWhiteSpace) {
   const auto words = split_white_space("  one\u3000two\t\tthree\u00A0");
   ASSERT_EQ(words.size(), 3u);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct DecodedChar {
 std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset);
 
 bool is_valid_utf8(std::string_view text);
+
+// The text with each byte of a malformed sequence replaced by U+FFFD, for showing
+// names (file paths) that need not be UTF-8.
+std::string to_valid_utf8(std::string_view text);
 
 // Characters in the text; each byte of a malformed sequence counts as one.
 std::size_t count_chars(std::string_view text);
