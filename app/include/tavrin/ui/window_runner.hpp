@@ -1,0 +1,50 @@
+#pragma once
+// Opens the program's one window (SDL2, OpenGL 3.3 core, Dear ImGui) and calls the
+// application once per frame until the window closes.
+
+#include "tavrin/window_frame.hpp"
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct ImGuiContext;
+
+namespace tavrin::ui {
+
+struct WindowOptions {
+  std::string app_name;  // also the window's first title
+  int width = 0;         // inner size in logical pixels
+  int height = 0;
+};
+
+// The object the runner owns while the window is open.
+class WindowApp {
+ public:
+  virtual ~WindowApp() = default;
+  // Builds the frame's UI; the toolkit's frame has begun.
+  virtual void ui(WindowFrame& frame) = 0;
+};
+
+struct CreationContext {
+  ImGuiContext* imgui = nullptr;
+};
+
+// Called once, after the window exists.
+using CreateApp = std::function<std::unique_ptr<WindowApp>(CreationContext&)>;
+
+class WindowError {
+ public:
+  explicit WindowError(std::string text) : text_(std::move(text)) {}
+  // The platform's own description of what failed.
+  const std::string& message() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Returns when the window has closed, or at once when it could not be started.
+std::expected<void, WindowError> run_window(const WindowOptions& options, const CreateApp& create);
+
+}  // namespace tavrin::ui

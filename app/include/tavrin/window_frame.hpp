@@ -1,0 +1,41 @@
+#pragma once
+// What the window runner hands to the program for one frame, and what the program
+// asks of the runner in return. Kept free of the window toolkit so frame logic can be
+// tested without a window.
+
+#include "tavrin/image.hpp"
+
+#include <chrono>
+#include <optional>
+
+namespace tavrin {
+
+class WindowFrame {
+ public:
+  using Delay = std::chrono::milliseconds;
+
+  explicit WindowFrame(std::optional<Image> delivered_screenshot = std::nullopt)
+      : screenshot_(std::move(delivered_screenshot)) {}
+
+  // A screenshot the runner took at the end of an earlier frame that asked for one.
+  const std::optional<Image>& screenshot() const { return screenshot_; }
+
+  void request_screenshot() { screenshot_requested_ = true; }
+  void request_close() { close_requested_ = true; }
+  void request_repaint() { request_repaint_after(Delay::zero()); }
+  // Several requests keep the earliest.
+  void request_repaint_after(Delay delay);
+
+  bool screenshot_requested() const { return screenshot_requested_; }
+  bool close_requested() const { return close_requested_; }
+  // None: the next frame waits for input.
+  std::optional<Delay> repaint_after() const { return repaint_after_; }
+
+ private:
+  std::optional<Image> screenshot_;
+  bool screenshot_requested_ = false;
+  bool close_requested_ = false;
+  std::optional<Delay> repaint_after_;
+};
+
+}  // namespace tavrin

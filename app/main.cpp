@@ -1,0 +1,62 @@
+// The Tavrin editor: reads the command line, then opens the window.
+
+#include "tavrin/command_line.hpp"
+#include "tavrin/screenshot.hpp"
+#include "tavrin/ui/window_runner.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+constexpr int window_width = 1400;
+constexpr int window_height = 800;
+
+// The frame of the window until the editor's state is drawn in it: an empty window
+// that still serves the debug screenshot.
+class EmptyEditor final : public tavrin::ui::WindowApp {
+ public:
+  explicit EmptyEditor(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+
+  void ui(tavrin::WindowFrame& frame) override { tavrin::screenshot::debug_screenshot(frame); }
+
+ private:
+  std::vector<std::string> paths_;  // the documents named on the command line
+};
+
+void write(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+int open_window(std::vector<std::string> paths) {
+  const tavrin::ui::WindowOptions options{"Tavrin", window_width, window_height};
+  auto create = [paths = std::move(paths)](tavrin::ui::CreationContext&) {
+    return std::make_unique<EmptyEditor>(paths);
+  };
+  if (auto ran = tavrin::ui::run_window(options, create); !ran) {
+    write(stderr, "Error: could not start the window: " + ran.error().message() + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace command_line = tavrin::command_line;
+  const auto arguments = command_line::arguments_of(argc, argv);
+  auto command = command_line::read(arguments);
+  if (std::holds_alternative<command_line::ShowHelp>(command)) {
+    write(stdout, command_line::usage_text);
+    return 0;
+  }
+  if (std::holds_alternative<command_line::RefuseDemo>(command)) {
+    write(stderr, command_line::demo_refusal);
+    return 1;
+  }
+  return open_window(std::move(std::get<command_line::OpenPaths>(command).paths));
+}

@@ -1,0 +1,198 @@
+#include "tavrin/ui/window_runner.hpp"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavrin::ui {
+
+namespace {
+
+constexpr const char* glsl_version = "#version 330 core";
+constexpr float clear_colour[] = {0.11f, 0.11f, 0.12f, 1.0f};
+
+WindowError sdl_error() { return WindowError{SDL_GetError()}; }
+
+// Drivers that open no window anyone can see; SDL falls back to them when no display
+// is there, which would leave the program running unseen.
+bool shows_nothing(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// Starts SDL's video with the driver the user chose, else with the first driver in
+// SDL's order that shows a window. Fails with SDL's messages of every attempt.
+std::expected<void, WindowError> start_video() {
+  const char* chosen = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (chosen != nullptr && *chosen != '\0') {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::unexpected(sdl_error());
+    return {};
+  }
+  std::string failures;
+  for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
+    const std::string driver = SDL_GetVideoDriver(index);
+    if (shows_nothing(driver)) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return {};
+    failures += (failures.empty() ? "" : "; ") + std::string{SDL_GetError()};
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  return std::unexpected(WindowError{failures.empty() ? "no video driver" : failures});
+}
+
+// Everything the open window holds, released in reverse order of creation.
+class WindowSession {
+ public:
+  WindowSession() = default;
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  ~WindowSession() {
+    if (opengl_backend_) ImGui_ImplOpenGL3_Shutdown();
+    if (sdl_backend_) ImGui_ImplSDL2_Shutdown();
+    if (imgui_ != nullptr) ImGui::DestroyContext(imgui_);
+    if (gl_context_ != nullptr) SDL_GL_DeleteContext(gl_context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (video_) SDL_Quit();
+  }
+
+  std::expected<void, WindowError> open(const WindowOptions& options) {
+    SDL_SetHint(SDL_HINT_APP_NAME, options.app_name.c_str());
+    if (auto started = start_video(); !started) return started;
+    video_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const auto flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options.app_name.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (window_ == nullptr) return std::unexpected(sdl_error());
+    gl_context_ = SDL_GL_CreateContext(window_);
+    if (gl_context_ == nullptr) return std::unexpected(sdl_error());
+    if (SDL_GL_MakeCurrent(window_, gl_context_) != 0) return std::unexpected(sdl_error());
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    imgui_ = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_context_);
+    if (!sdl_backend_) return std::unexpected(WindowError{"the SDL2 backend did not start"});
+    opengl_backend_ = ImGui_ImplOpenGL3_Init(glsl_version);
+    if (!opengl_backend_) return std::unexpected(WindowError{"OpenGL 3.3 is not available"});
+    return {};
+  }
+
+  ImGuiContext* imgui() const { return imgui_; }
+  SDL_Window* window() const { return window_; }
+
+ private:
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_context_ = nullptr;
+  ImGuiContext* imgui_ = nullptr;
+  bool sdl_backend_ = false;
+  bool opengl_backend_ = false;
+};
+
+struct Events {
+  bool open = true;        // false when the window was asked to close
+  bool had_input = false;  // the toolkit received at least one event
+};
+
+// Waits for input, or at most `delay` when one is given, and hands every event to
+// the toolkit.
+Events pump_events(SDL_Window* window, std::optional<WindowFrame::Delay> delay) {
+  SDL_Event event;
+  bool have_event = false;
+  if (!delay) {
+    have_event = SDL_WaitEvent(&event) == 1;
+  } else if (delay->count() > 0) {
+    have_event = SDL_WaitEventTimeout(&event, static_cast<int>(delay->count())) == 1;
+  } else {
+    have_event = SDL_PollEvent(&event) == 1;
+  }
+  Events events;
+  while (have_event) {
+    events.had_input = true;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (event.type == SDL_QUIT) events.open = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+        event.window.windowID == SDL_GetWindowID(window)) {
+      events.open = false;
+    }
+    have_event = SDL_PollEvent(&event) == 1;
+  }
+  return events;
+}
+
+// The back buffer as it stands after the frame's drawing, rows top first.
+Image read_back(SDL_Window* window) {
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return Image::from_bottom_up_rows(static_cast<std::uint32_t>(width),
+                                    static_cast<std::uint32_t>(height), pixels);
+}
+
+void render(SDL_Window* window) {
+  ImGui::Render();
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  glViewport(0, 0, width, height);
+  glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// Frames run on demand: on input, when the application asks for a repaint, and once
+// more right after input so the toolkit can settle hover and release states.
+void frame_loop(SDL_Window* window, WindowApp& app) {
+  std::optional<Image> screenshot;
+  std::optional<WindowFrame::Delay> wait;
+  for (;;) {
+    const Events events = pump_events(window, wait);
+    if (!events.open) return;
+    WindowFrame frame{std::exchange(screenshot, std::nullopt)};
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    app.ui(frame);
+    render(window);
+    if (frame.screenshot_requested()) {
+      screenshot = read_back(window);
+      frame.request_repaint();
+    }
+    SDL_GL_SwapWindow(window);
+    if (frame.close_requested()) return;
+    if (events.had_input) frame.request_repaint();
+    wait = frame.repaint_after();
+  }
+}
+
+}  // namespace
+
+std::expected<void, WindowError> run_window(const WindowOptions& options, const CreateApp& create) {
+  WindowSession session;
+  if (auto opened = session.open(options); !opened) return opened;
+  CreationContext context{session.imgui()};
+  const std::unique_ptr<WindowApp> app = create(context);
+  frame_loop(session.window(), *app);
+  return {};
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,119 @@
+// The built program, run as a user runs it.
+
+#include "program_run.hpp"
+#include "scratch_folder.hpp"
+#include "tavrin/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// No display of any kind: the window cannot open.
+const EnvironmentChange no_display{{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "TAVRIN_SHOT"}, {}};
+
+TEST(ProgramTest, HelpPrintsUsageWithoutTouchingTheWindow) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-h"}, {"--help"}, {"--demo", "-h"}, {"song.track", "--help"}}) {
+    const ProgramRun run = run_tavrin(arguments, no_display);
+    EXPECT_EQ(run.exit_code, 0) << arguments.front();
+    EXPECT_EQ(run.out, command_line::usage_text);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(ProgramTest, DemoIsRefusedWithOneErrorLine) {
+  const ProgramRun run = run_tavrin({"--demo"}, no_display);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, command_line::demo_refusal);
+}
+
+// Display libraries may print their own complaints first; the program's line is the last.
+std::string last_line(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return {};
+  const auto start = text.find_last_of('\n', text.size() - 2);
+  return text.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+TEST(ProgramTest, WithoutDisplayTheWindowFailsWithTheToolkitMessage) {
+  const ProgramRun run = run_tavrin({}, no_display);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string start = "Error: could not start the window: ";
+  const std::string line = last_line(run.err);
+  ASSERT_TRUE(line.starts_with(start)) << run.err;
+  EXPECT_GT(line.size(), start.size() + 1) << "the toolkit's message is missing";
+  EXPECT_EQ(run.err.find("Error: "), run.err.size() - line.size()) << run.err;
+}
+
+struct PpmHeader {
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int max_value = 0;
+  std::size_t pixel_bytes = 0;  // bytes after the header
+};
+
+PpmHeader read_ppm(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  PpmHeader header;
+  file >> header.magic >> header.width >> header.height >> header.max_value;
+  file.get();  // the single white-space byte that ends the header
+  header.pixel_bytes = static_cast<std::size_t>(std::distance(std::istreambuf_iterator<char>(file), {}));
+  return header;
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  }
+
+  ProgramRun run_with_shot(const std::vector<std::string>& arguments, const fs::path& shot) {
+    return run_tavrin(arguments, {{"SDL_VIDEODRIVER"}, {{"TAVRIN_SHOT", shot.string()}}});
+  }
+
+  ScratchFolder folder_{"window"};
+};
+
+TEST_F(WindowTest, ScreenshotIsAP6ImageOfTheWindowAndTheWindowCloses) {
+  const fs::path shot = folder_ / "shot.ppm";
+  std::ofstream(shot) << "an older file";
+  const ProgramRun run = run_with_shot({}, shot);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  ASSERT_TRUE(fs::exists(shot));
+  const PpmHeader header = read_ppm(shot);
+  EXPECT_EQ(header.magic, "P6");
+  EXPECT_EQ(header.width, 1400);
+  EXPECT_EQ(header.height, 800);
+  EXPECT_EQ(header.max_value, 255);
+  EXPECT_EQ(header.pixel_bytes, std::size_t{1400} * 800 * 3);
+}
+
+TEST_F(WindowTest, DashArgumentIsAPathAndTheWindowOpens) {
+  const fs::path shot = folder_ / "shot.ppm";
+  const ProgramRun run = run_with_shot({"-x"}, shot);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+TEST_F(WindowTest, FailedScreenshotWriteStillClosesTheWindow) {
+  const fs::path shot = folder_ / "missing" / "shot.ppm";
+  const ProgramRun run = run_with_shot({}, shot);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(shot));
+}
+
+}  // namespace
+}  // namespace tavrin::test

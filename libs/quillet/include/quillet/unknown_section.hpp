@@ -1,0 +1,23 @@
+#pragma once
+// A section that no reader took, kept verbatim.
+
+#include <string>
+#include <vector>
+
+#include "quillet/blocks.hpp"
+
+namespace quillet {
+
+struct UnknownSection {
+  std::string name;
+  std::vector<std::string> lines;
+  std::vector<Instance> instances;
+
+  static UnknownSection from_block(Block&& block);
+
+  void serialize(std::string& out) const;
+
+  friend bool operator==(const UnknownSection&, const UnknownSection&) = default;
+};
+
+}  // namespace quillet

@@ -1,0 +1,69 @@
+#include "quillet/imports.hpp"
+
+#include "quillet/concat.hpp"
+
+#include "overloaded.hpp"
+
+#include "tamsel/unicode.hpp"
+
+namespace quillet::imports {
+
+std::string ImportsError::message() const {
+  return std::visit(
+      Overloaded{
+          [](const UnknownToken& e) { return concat({"unknown token '", e.token, "' in import line '", e.line, "'"}); },
+          [](const MissingAlias& e) { return concat({"'as' needs an alias after it in import line '", e.line, "'"}); },
+          [](const Repeated& e) { return concat({"'", e.token, "' given twice in import line '", e.line, "'"}); },
+          [](const Block& e) {
+            return concat({"'# Imports' takes no '## ", e.title, "' block, only 'path [as Alias] [refresh]' lines"});
+          },
+      },
+      kind);
+}
+
+std::expected<std::optional<Import>, ImportsError> parse_section_line(std::string_view line) {
+  const std::string_view trimmed = tamsel::trim(line);
+  const auto words = tamsel::split_white_space(trimmed);
+  if (words.empty()) return std::nullopt;
+  const auto fail = [&](auto error) { return std::unexpected(ImportsError{std::move(error)}); };
+  Import import{std::string(words[0]), std::nullopt, false};
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string_view word = words[i];
+    if (word == "as") {
+      if (import.alias) return fail(ImportsError::Repeated{"as", std::string(trimmed)});
+      if (i + 1 == words.size()) return fail(ImportsError::MissingAlias{std::string(trimmed)});
+      import.alias = std::string(words[++i]);
+    } else if (word == "refresh") {
+      if (import.refresh) return fail(ImportsError::Repeated{"refresh", std::string(trimmed)});
+      import.refresh = true;
+    } else {
+      return fail(ImportsError::UnknownToken{std::string(word), std::string(trimmed)});
+    }
+  }
+  return import;
+}
+
+std::expected<void, ParseError> check_imports_section(std::span<const std::string> lines, std::size_t first_line,
+                                                      std::optional<std::size_t> first_instance_line,
+                                                      std::span<const Instance> instances) {
+  if (!instances.empty()) {
+    return std::unexpected(ParseError::from_section_maybe_at(
+        first_instance_line, ImportsError{ImportsError::Block{instances.front().title}}));
+  }
+  auto imports = parse_imports_section(lines, first_line);
+  if (!imports) return std::unexpected(std::move(imports.error()));
+  return {};
+}
+
+std::expected<std::vector<Import>, ParseError> parse_imports_section(std::span<const std::string> lines,
+                                                                     std::size_t first_line) {
+  std::vector<Import> imports;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto parsed = parse_section_line(lines[i]);
+    if (!parsed) return std::unexpected(ParseError::from_section_maybe_at(first_line + i, std::move(parsed.error())));
+    if (*parsed) imports.push_back(std::move(**parsed));
+  }
+  return imports;
+}
+
+}  // namespace quillet::imports

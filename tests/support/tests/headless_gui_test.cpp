@@ -1,0 +1,63 @@
+#include "tavrin_test/headless_gui.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tavrin::test {
+namespace {
+
+// A window with one button; remembers where the button stood and how often it fired.
+struct ButtonView {
+  int clicks = 0;
+  Rect button{};
+
+  void operator()() {
+    ImGui::SetNextWindowPos({20, 20});
+    ImGui::SetNextWindowSize({300, 200});
+    ImGui::Begin("Buttons");
+    if (ImGui::Button("Press me")) ++clicks;
+    button = last_item_rect();
+    ImGui::End();
+  }
+};
+
+TEST(HeadlessGuiTest, ClickingAButtonFiresItOnceOnRelease) {
+  HeadlessGui gui;
+  ButtonView view;
+  auto run = [&] { view(); };
+  gui.frame(run);
+  ASSERT_GT(view.button.max.x, view.button.min.x);
+
+  const ImVec2 centre = view.button.centre();
+  gui.move_pointer(centre);
+  gui.frame(run);
+  gui.set_button(ImGuiMouseButton_Left, true);
+  gui.frame(run);
+  EXPECT_EQ(view.clicks, 0) << "a button fires on release, not on press";
+
+  // While held, the button is drawn in its active colour, inside its own rectangle.
+  const auto active = gui.bounds_of_colour(ImGui::GetColorU32(ImGuiCol_ButtonActive));
+  ASSERT_TRUE(active.has_value());
+  EXPECT_TRUE(active->contains(centre));
+  EXPECT_TRUE(view.button.contains(active->min));
+  EXPECT_TRUE(view.button.contains(active->max));
+
+  gui.set_button(ImGuiMouseButton_Left, false);
+  gui.frame(run);
+  EXPECT_EQ(view.clicks, 1);
+
+  gui.click(centre, run);
+  EXPECT_EQ(view.clicks, 2);
+}
+
+TEST(HeadlessGuiTest, ClickBesideTheButtonDoesNotFireIt) {
+  HeadlessGui gui;
+  ButtonView view;
+  auto run = [&] { view(); };
+  gui.frame(run);
+  gui.click({view.button.max.x + 40, view.button.centre().y}, run);
+  EXPECT_EQ(view.clicks, 0);
+  EXPECT_EQ(gui.vertices_with_colour(ImGui::GetColorU32(ImGuiCol_ButtonActive)), 0u);
+}
+
+}  // namespace
+}  // namespace tavrin::test
