@@ -2,6 +2,8 @@
 // Items read from small documents through the section list, so that errors
 // reach the tests in the form the document reader shows them.
 
+#include <gtest/gtest.h>
+
 #include <expected>
 #include <string>
 #include <string_view>
@@ -44,6 +46,31 @@ template <quillet::Section T>
 std::string rewritten(std::string_view body) {
   const auto read = read_item<T>(body);
   return read ? written(*read) : "error: " + read.error().message();
+}
+
+// A body and the text the writer gives for it after reading.
+struct Normalised {
+  std::string body;
+  std::string expected;
+};
+
+// A body and the error text the document reader shows for it.
+struct Failing {
+  std::string body;
+  std::string message;
+};
+
+// The body is written back as expected, and that text again as itself.
+template <quillet::Section T>
+void expect_normalised(const Normalised& c) {
+  const std::string first = rewritten<T>(c.body);
+  EXPECT_EQ(first, c.expected) << c.body;
+  EXPECT_EQ(rewritten<T>(first), first) << c.body;
+}
+
+template <quillet::Section T>
+void expect_failing(const Failing& c) {
+  EXPECT_EQ(read_error<T>(c.body), c.message) << c.body;
 }
 
 }  // namespace ostrel::testing

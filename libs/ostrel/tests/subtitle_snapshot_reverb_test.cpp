@@ -11,22 +11,12 @@
 namespace ostrel::track::multisong {
 namespace {
 
-using testing::read_error;
+using testing::expect_failing;
+using testing::expect_normalised;
+using testing::Failing;
+using testing::Normalised;
 using testing::read_item;
-using testing::rewritten;
 using testing::written;
-
-struct Normalised {
-  std::string body;
-  std::string expected;
-};
-
-template <class T>
-void expect_normalised(const Normalised& c) {
-  const std::string first = rewritten<T>(c.body);
-  EXPECT_EQ(first, c.expected) << c.body;
-  EXPECT_EQ(rewritten<T>(first), first) << c.body;
-}
 
 TEST(Subtitles, SortsByBeatKeepingFileOrderOfEqualBeats) {
   const auto track = read_item<SubtitleTrack>("8 second\n4 first\n8 also second\n");
@@ -59,8 +49,7 @@ TEST(Subtitles, WriteNormalised) {
 }
 
 TEST(Subtitles, BadBeatNamesOnlyTheBlockLine) {
-  EXPECT_EQ(read_error<SubtitleTrack>("4 fine\n\ntwelve hello\n"),
-            "line 3: invalid number for subtitle beat: 'twelve'");
+  expect_failing<SubtitleTrack>({"4 fine\n\ntwelve hello\n", "line 3: invalid number for subtitle beat: 'twelve'"});
 }
 
 TEST(Subtitles, LineReaderAndWriter) {
@@ -93,16 +82,12 @@ TEST(Snapshots, WriteNormalised) {
 }
 
 TEST(Snapshots, Errors) {
-  struct Case {
-    std::string body;
-    std::string message;
-  };
-  for (const Case& c : {
-           Case{"danger\n", "line 1: snapshot entry needs '<param> <value>'"},
-           Case{"a 1\ndanger 0.5 1\n", "line 2: invalid snapshot value '0.5 1'"},
-           Case{"danger   high\n", "line 1: invalid snapshot value '  high'"},
+  for (const Failing& c : {
+           Failing{"danger\n", "line 1: snapshot entry needs '<param> <value>'"},
+           Failing{"a 1\ndanger 0.5 1\n", "line 2: invalid snapshot value '0.5 1'"},
+           Failing{"danger   high\n", "line 1: invalid snapshot value '  high'"},
        }) {
-    EXPECT_EQ(read_error<snapshot::Snapshot>(c.body), c.message) << c.body;
+    expect_failing<snapshot::Snapshot>(c);
   }
 }
 
@@ -124,18 +109,14 @@ TEST(Reverb, ValuesAreBroughtIntoRange) {
 }
 
 TEST(Reverb, Errors) {
-  struct Case {
-    std::string body;
-    std::string message;
-  };
-  for (const Case& c : {
-           Case{"size 0.5\n", "line 1: unknown reverb key 'size'"},
-           Case{"size x\n", "line 1: invalid reverb value 'x'"},
-           Case{"mix 0.5\n\nmix\n", "line 3: invalid reverb value ''"},
-           Case{"mix  0.5 0.6\n", "line 1: invalid reverb value ' 0.5 0.6'"},
-           Case{"Mix 0.5\n", "line 1: unknown reverb key 'Mix'"},
+  for (const Failing& c : {
+           Failing{"size 0.5\n", "line 1: unknown reverb key 'size'"},
+           Failing{"size x\n", "line 1: invalid reverb value 'x'"},
+           Failing{"mix 0.5\n\nmix\n", "line 3: invalid reverb value ''"},
+           Failing{"mix  0.5 0.6\n", "line 1: invalid reverb value ' 0.5 0.6'"},
+           Failing{"Mix 0.5\n", "line 1: unknown reverb key 'Mix'"},
        }) {
-    EXPECT_EQ(read_error<ReverbPreset>(c.body), c.message) << c.body;
+    expect_failing<ReverbPreset>(c);
   }
 }
 
