@@ -11,12 +11,7 @@
 namespace ostrel::track::multisong {
 namespace {
 
-using testing::expect_failing;
-using testing::expect_normalised;
-using testing::Failing;
-using testing::Normalised;
-using testing::read_item;
-using testing::written;
+using namespace ostrel::testing;
 
 TEST(Subtitles, SortsByBeatKeepingFileOrderOfEqualBeats) {
   const auto track = read_item<SubtitleTrack>("8 second\n4 first\n8 also second\n");

@@ -15,13 +15,7 @@ namespace {
 
 using song::Scale;
 using song::Tuning;
-using testing::expect_failing;
-using testing::expect_normalised;
-using testing::Failing;
-using testing::Normalised;
-using testing::read_item;
-using testing::rewritten;
-using testing::written;
+using namespace ostrel::testing;
 
 TEST(TuningSection, LinesAccumulateIntoOneTuning) {
   struct Case {

@@ -35,10 +35,10 @@ constexpr std::array<Setting, 4> settings{{
 std::expected<void, format::ParseError> apply_setting(ReverbPreset& preset, std::string_view text, std::size_t line) {
   const auto [key, rest] = format::split_first_word(text);
   const auto value = format::read_float(tamsel::trim(rest));
-  if (!value) return std::unexpected(format::err(line, quillet::concat({"invalid reverb value '", rest, "'"})));
+  if (!value) return format::fail_at(line, quillet::concat({"invalid reverb value '", rest, "'"}));
   const auto setting = std::ranges::find(settings, key, &Setting::key);
   if (setting == settings.end()) {
-    return std::unexpected(format::err(line, quillet::concat({"unknown reverb key '", key, "'"})));
+    return format::fail_at(line, quillet::concat({"unknown reverb key '", key, "'"}));
   }
   preset.*(setting->field) = setting->bring_into_range(*value);
   return {};

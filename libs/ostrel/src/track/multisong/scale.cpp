@@ -14,10 +14,9 @@ namespace ostrel::track::multisong {
 std::expected<std::size_t, format::ParseError> parse_slot_index(std::string_view word, std::size_t line) {
   const auto slot = format::read_unsigned(word, std::numeric_limits<std::size_t>::max());
   if (!slot) {
-    return std::unexpected(format::err(
-        line, quillet::concat({"'", word,
-                               "' is not a slot index: a scale selects whole slots of its tuning's grid, written as "
-                               "counting numbers"})));
+    return format::fail_at(line, quillet::concat({"'", word,
+                                                  "' is not a slot index: a scale selects whole slots of its "
+                                                  "tuning's grid, written as counting numbers"}));
   }
   return static_cast<std::size_t>(*slot);
 }

@@ -14,11 +14,11 @@ std::expected<Snapshot, quillet::ParseError> Snapshot::parse(std::span<const std
     std::expected<void, format::ParseError> status;
     const auto [name, rest] = format::split_first_word(text);
     if (rest.empty()) {
-      status = std::unexpected(format::err(line, "snapshot entry needs '<param> <value>'"));
+      status = format::fail_at(line, "snapshot entry needs '<param> <value>'");
     } else if (const auto value = format::read_float(tamsel::trim(rest))) {
       snapshot.values.insert_or_assign(std::string(name), *value);
     } else {
-      status = std::unexpected(format::err(line, quillet::concat({"invalid snapshot value '", rest, "'"})));
+      status = format::fail_at(line, quillet::concat({"invalid snapshot value '", rest, "'"}));
     }
     return status;
   });

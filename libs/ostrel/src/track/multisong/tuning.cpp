@@ -15,13 +15,10 @@
 namespace ostrel::track::multisong {
 namespace {
 
+using format::fail_at;
 using format::ParseError;
 using song::Tuning;
 using Status = std::expected<void, ParseError>;
-
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(format::err(line, std::move(message)));
-}
 
 // A NaN period counts as the octave.
 bool spans_an_octave(const Tuning& tuning) {
@@ -30,11 +27,11 @@ bool spans_an_octave(const Tuning& tuning) {
 
 Status apply_equal(format::WordStream& words, Tuning& tuning, std::size_t line) {
   const auto word = words.next();
-  if (!word) return fail(line, "equal needs a step count");
+  if (!word) return fail_at(line, "equal needs a step count");
   const auto steps = format::read_unsigned(*word, std::numeric_limits<std::uint64_t>::max());
-  if (!steps) return fail(line, quillet::concat({"invalid step count '", *word, "'"}));
+  if (!steps) return fail_at(line, quillet::concat({"invalid step count '", *word, "'"}));
   if (*steps > max_equal_steps) {
-    return fail(line, quillet::concat({"step count ", *word, " is too large: a tuning has at most ",
+    return fail_at(line, quillet::concat({"step count ", *word, " is too large: a tuning has at most ",
                                        std::to_string(max_equal_steps), " steps"}));
   }
   tuning = Tuning::equal(static_cast<std::size_t>(*steps));
@@ -43,7 +40,7 @@ Status apply_equal(format::WordStream& words, Tuning& tuning, std::size_t line) 
 
 Status apply_period(format::WordStream& words, Tuning& tuning, std::size_t line) {
   const auto word = words.next();
-  if (!word) return fail(line, "period needs a ratio");
+  if (!word) return fail_at(line, "period needs a ratio");
   const auto period = format::parse_ratio(*word, line);
   if (!period) return std::unexpected(period.error());
   tuning.period = *period;
@@ -75,7 +72,7 @@ void write_ratio_line(std::string& out, const Tuning& tuning) {
 Status apply_tuning_line(std::string_view line, Tuning& tuning, std::size_t line_number) {
   format::WordStream words(line);
   const auto first = words.peek();
-  if (!first) return fail(line_number, "empty tuning line");
+  if (!first) return fail_at(line_number, "empty tuning line");
   if (*first == "equal") {
     words.next();
     return apply_equal(words, tuning, line_number);

@@ -15,6 +15,11 @@
 
 namespace ostrel::track::format {
 
+// A failed result with a `Line` error.
+inline std::unexpected<ParseError> fail_at(std::size_t line, std::string message) {
+  return std::unexpected(err(line, std::move(message)));
+}
+
 // Calls `apply(text, line)` for every body line that is not blank, trimmed of
 // white space at both ends; lines count from 1, blank ones included. The first
 // error ends the walk.
