@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "ostrel/track/format/parse_error.hpp"
@@ -22,9 +23,10 @@ inline std::unexpected<ParseError> fail_at(std::size_t line, std::string message
 
 // Calls `apply(text, line)` for every body line that is not blank, trimmed of
 // white space at both ends; lines count from 1, blank ones included. The first
-// error ends the walk.
-template <class Apply>
-std::expected<void, ParseError> for_each_body_line(std::span<const std::string> lines, Apply&& apply) {
+// error that `apply` returns ends the walk and is returned.
+template <class Apply,
+          class Error = typename std::invoke_result_t<Apply&, std::string_view, std::size_t>::error_type>
+std::expected<void, Error> for_each_body_line(std::span<const std::string> lines, Apply&& apply) {
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string_view text = tamsel::trim(lines[index]);
     if (text.empty()) continue;
