@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "ostrel/track/format/concat.hpp"
+#include "track_document.hpp"
 
 namespace ostrel::track::player::song_layers {
 namespace {
 
 using multisong::Layer;
-using multisong::TrackDocument;
 using multisong::TrackSections;
 
-TrackSections read(std::string_view text) {
-  auto document = TrackDocument::parse_with(text, false);
-  EXPECT_TRUE(document) << text << (document ? "" : " -> " + document.error().message());
-  return document ? std::move(document->sections) : TrackSections{};
-}
+TrackSections read(std::string_view text) { return testing::read_document(text).sections; }
 
 // The length of the document's song "main" over its layers.
 float main_length(const TrackSections& document) {
