@@ -1,7 +1,11 @@
 #include "ostrel/track/midi/motif_extraction.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "ostrel/song/total_order.hpp"
 #include "ostrel/track/format/concat.hpp"
@@ -23,6 +27,53 @@ bool same_relative_note(const song::Note& a, const song::Note& a_first, const so
          a.volume_repeat == b.volume_repeat;
 }
 
+std::size_t combine(std::size_t seed, std::size_t value) {
+  return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+// Equal floats hash alike: both zeros count as one.
+std::size_t float_hash(float value) { return value == 0.0f ? 0 : std::bit_cast<std::uint32_t>(value); }
+
+// Alike for notes that are equal apart from pitch and start; it covers only
+// the fields that tell notes apart cheaply.
+std::size_t note_hash(const song::Note& note) {
+  std::size_t seed = std::hash<std::string>{}(note.sound);
+  for (const float value : {note.volume, note.last_segment.delta, note.last_segment.duration}) {
+    seed = combine(seed, float_hash(value));
+  }
+  return combine(seed, note.segments.size());
+}
+
+// The window starts of one length, grouped so that equal windows always share
+// a group: only windows of the same group need comparing.
+class WindowGroups {
+ public:
+  WindowGroups(const std::vector<song::Note>& notes, std::size_t length) {
+    std::vector<std::size_t> note_hashes(notes.size());
+    std::ranges::transform(notes, note_hashes.begin(), note_hash);
+    starts_by_hash_.reserve(notes.size());
+    for (std::size_t start = 0; start + length <= notes.size(); ++start) {
+      std::size_t seed = 0;
+      for (std::size_t k = start; k < start + length; ++k) {
+        seed = combine(seed, note_hashes[k]);
+        seed = combine(seed, float_hash(notes[k].pitch - notes[start].pitch));
+        seed = combine(seed, float_hash(notes[k].start - notes[start].start));
+      }
+      window_hashes_.push_back(seed);
+      starts_by_hash_[seed].push_back(start);
+    }
+  }
+
+  // Ascending starts of the windows that may equal the one at `start`.
+  const std::vector<std::size_t>& candidates(std::size_t start) const {
+    return starts_by_hash_.at(window_hashes_[start]);
+  }
+
+ private:
+  std::vector<std::size_t> window_hashes_;
+  std::unordered_map<std::size_t, std::vector<std::size_t>> starts_by_hash_;
+};
+
 class Extractor {
  public:
   Extractor(const std::vector<song::Note>& notes, std::size_t track_number)
@@ -42,13 +93,14 @@ class Extractor {
  private:
   void search(std::size_t length) {
     const std::size_t n = notes_.size();
+    const WindowGroups groups(notes_, length);
     std::size_t i = 0;
     while (i + length <= n) {
       if (any_used(i, length) || i + 2 * length > n || !one_sound(i, length)) {
         ++i;
         continue;
       }
-      const std::vector<std::size_t> occurrences = occurrences_of(i, length);
+      const std::vector<std::size_t> occurrences = occurrences_of(i, length, groups.candidates(i));
       if (occurrences.size() < 2) {
         ++i;
         continue;
@@ -58,16 +110,17 @@ class Extractor {
     }
   }
 
-  std::vector<std::size_t> occurrences_of(std::size_t i, std::size_t length) const {
+  // From the end of the window at i on, each next equal window with no used
+  // note that starts at or after the end of the one found before. Windows of
+  // other groups cannot be equal and are not looked at.
+  std::vector<std::size_t> occurrences_of(std::size_t i, std::size_t length,
+                                          const std::vector<std::size_t>& candidates) const {
     std::vector<std::size_t> occurrences{i};
-    std::size_t p = i + length;
-    while (p + length <= notes_.size()) {
-      if (!any_used(p, length) && windows_equal(i, p, length)) {
-        occurrences.push_back(p);
-        p += length;
-      } else {
-        ++p;
-      }
+    std::size_t next_free = i + length;
+    for (auto p = std::ranges::lower_bound(candidates, next_free); p != candidates.end(); ++p) {
+      if (*p < next_free || any_used(*p, length) || !windows_equal(i, *p, length)) continue;
+      occurrences.push_back(*p);
+      next_free = *p + length;
     }
     return occurrences;
   }
