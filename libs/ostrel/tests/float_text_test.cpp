@@ -43,7 +43,7 @@ std::vector<std::uint32_t> sample_patterns() {
 bool reads_back(const std::string& text, float value) {
   const auto read = read_float(text);
   if (!read) return false;
-  if (std::isnan(value)) return std::isnan(*read);
+  if (std::isnan(value)) return std::isnan(*read) && std::signbit(*read) == std::signbit(value);
   return std::bit_cast<std::uint32_t>(*read) == std::bit_cast<std::uint32_t>(value);
 }
 
@@ -124,7 +124,7 @@ TEST(FloatTextTest, TrimFloatWritesWholeValuesAsExactIntegers) {
       {infinity, "inf"},
       {-infinity, "-inf"},
       {std::numeric_limits<float>::quiet_NaN(), "NaN"},
-      {-std::numeric_limits<float>::quiet_NaN(), "NaN"},
+      {-std::numeric_limits<float>::quiet_NaN(), "-NaN"},
       {std::numeric_limits<float>::denorm_min(), "0.000000000000000000000000000000000000000000001"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(trim_float(value), text) << text;
@@ -142,6 +142,7 @@ TEST(FloatTextTest, PlainFormKeepsNegativeZeroAndShortensLargeWholeValues) {
       {0.25f, "0.25"},
       {infinity, "inf"},
       {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+      {-std::numeric_limits<float>::quiet_NaN(), "-NaN"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(plain_float(value), text) << text;
   // The two forms of a large whole value differ: exact digits against shortest.

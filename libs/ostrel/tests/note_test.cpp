@@ -30,6 +30,24 @@ TEST(NoteTest, DurationAddsEverySegment) {
   EXPECT_EQ(note.duration(), 1.75f);
 }
 
+TEST(NoteTest, ACurveThatCannotBeLaidOverTheNoteLeavesItFlat) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  for (const float length : {0.0f, -2.0f, infinity, nan}) {
+    Note note = Note::flat("s", 0.0f, 0.0f, length);
+    note.set_pitch_curve({{0.0f, 0.0f, ease}, {0.5f, 3.0f, linear}, {1.0f, 0.0f, linear}});
+    EXPECT_TRUE(note.segments.empty()) << length;
+    EXPECT_EQ(note.last_segment.delta, 0.0f) << length;
+    EXPECT_TRUE(note.pitch_curve().empty()) << length;
+  }
+  for (const WavePoint unplaceable :
+       {WavePoint{infinity, 1.0f, linear}, WavePoint{0.5f, nan, linear}, WavePoint{-0.5f, 1.0f, linear}}) {
+    Note note = Note::flat("s", 0.0f, 0.0f, 2.0f);
+    note.set_pitch_curve({{0.0f, 0.0f, ease}, unplaceable});
+    EXPECT_TRUE(note.pitch_curve().empty());
+    EXPECT_EQ(note.duration(), 2.0f);
+  }
+}
+
 TEST(TrajectoryTest, TwoPointsMakeOneGlide) {
   const auto trajectory = trajectory_from_curve({{0.0f, 0.0f, CurveShape::ease_in()}, {1.0f, 2.0f, linear}}, 4.0f);
   EXPECT_TRUE(trajectory.segments.empty());

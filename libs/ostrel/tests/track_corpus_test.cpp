@@ -62,6 +62,7 @@ TEST(TrackCorpus, EveryDocumentReadsWritesAndReadsBackEqual) {
   ASSERT_GE(files.size(), 4u);
   for (const auto& path : files) {
     const TrackDocument document = read_file(path);
+    EXPECT_TRUE(testing::reads_back_equal(document)) << path;
     const auto fault = testing::rewrite_fault(document);
     EXPECT_FALSE(fault) << path << ": " << *fault;
   }

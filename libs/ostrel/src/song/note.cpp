@@ -1,6 +1,7 @@
 #include "ostrel/song/note.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel::song {
 
@@ -60,8 +61,27 @@ std::vector<WavePoint> Note::pitch_curve() const {
   return points;
 }
 
+namespace {
+
+// Points that can be laid over the length and read back from the trajectory:
+// a positive finite length, finite points and x never below 0 nor going back.
+bool placeable(const std::vector<WavePoint>& points, float length) {
+  if (!(length > 0.0f && std::isfinite(length))) return false;
+  float previous_x = 0.0f;
+  for (const WavePoint& point : points) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || point.x < previous_x) return false;
+    previous_x = point.x;
+  }
+  return std::isfinite(previous_x * length);
+}
+
+}  // namespace
+
 void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
-  Trajectory trajectory = trajectory_from_curve(points, duration());
+  // Other points have no places on the note, and the curve could not be told
+  // back from the trajectory, so such a note stays flat.
+  const float length = duration();
+  Trajectory trajectory = trajectory_from_curve(placeable(points, length) ? points : std::vector<WavePoint>{}, length);
   segments = std::move(trajectory.segments);
   last_segment = trajectory.last_segment;
 }

@@ -57,7 +57,10 @@ std::string shortest_positional(float value) {
 }  // namespace
 
 std::string plain_float(float value) {
-  if (std::isnan(value)) return "NaN";
+  // The sign of a NaN is written too: lists sorted by the total order of
+  // floats put negative NaNs first, and only the sign keeps them there when
+  // the text is read again.
+  if (std::isnan(value)) return std::signbit(value) ? "-NaN" : "NaN";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   return shortest_positional(value);
 }

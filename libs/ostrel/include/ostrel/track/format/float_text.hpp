@@ -8,7 +8,7 @@ namespace ostrel::track::format {
 
 // Whole values as their exact integer digits (negative zero as 0); other
 // values in the shortest positional text that reads back to the same float;
-// infinities as inf and -inf, NaN as NaN.
+// infinities as inf and -inf, NaN as NaN (-NaN with its sign bit set).
 std::string trim_float(float value);
 
 // The shortest positional text that reads back to the same float for every
