@@ -3,7 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "quillet/parse_error.hpp"
 
 #include "ostrel/song/tuning.hpp"
 
@@ -18,6 +23,13 @@ struct Scale {
   // The nearest pitch whose slot is in the scale, across period boundaries;
   // a pitch halfway between two goes down.
   std::int32_t snap(std::int32_t pitch, std::size_t slots_per_period) const;
+
+  // The item of a # Scales block (read and written in track/multisong/scale);
+  // a failing line is handed on with its block line, which the section list
+  // moves to the document line.
+  static std::expected<Scale, quillet::ParseError> parse(std::span<const std::string> lines);
+  // One line of the slots in ascending order; an empty scale writes an empty line.
+  void serialize(std::string& out) const;
 
   bool operator==(const Scale&) const = default;
 };

@@ -2,9 +2,13 @@
 // The pitch grid of a layer: frequency ratios of the slots of one period.
 
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "quillet/parse_error.hpp"
 
 namespace ostrel::song {
 
@@ -42,6 +46,12 @@ struct Tuning {
   // The tuning as n equal steps per octave and a scale on them, when every
   // ratio falls on its own rising step.
   std::optional<GridAndScale> split_grid_and_scale(std::size_t n) const;
+
+  // The item of a # Tunings block (read and written in track/multisong/tuning);
+  // a failing line is handed on with its block line, which the section list
+  // moves to the document line.
+  static std::expected<Tuning, quillet::ParseError> parse(std::span<const std::string> lines);
+  void serialize(std::string& out) const;
 
   bool operator==(const Tuning&) const = default;
 };

@@ -25,6 +25,17 @@ std::string WordStream::take_rest_joined() {
   return joined;
 }
 
+FirstWord split_first_word(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    const auto decoded = tamsel::decode_utf8(line, at);
+    if (decoded && tamsel::is_white_space(decoded->value)) {
+      return {line.substr(0, at), line.substr(at + decoded->length)};
+    }
+    at += decoded ? decoded->length : 1;
+  }
+  return {line, {}};
+}
+
 namespace {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -32,6 +32,15 @@ class WordStream {
   std::size_t position_ = 0;
 };
 
+// A trimmed line cut at its first Unicode white-space character: the first
+// word, and everything after that character as it stands (leading white space
+// kept; empty when the line is a single word).
+struct FirstWord {
+  std::string_view word;
+  std::string_view rest;
+};
+FirstWord split_first_word(std::string_view line);
+
 // The text after each `@` that is directly followed by an ASCII letter, up to
 // the next such `@`, trimmed; empty texts and text before the first start are
 // dropped.

@@ -1,0 +1,49 @@
+#pragma once
+// The walk over the body lines of one `##` item, and the two forms in which an
+// item hands a line error to the section document library.
+
+#include <cstddef>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "ostrel/track/format/parse_error.hpp"
+#include "quillet/parse_error.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace ostrel::track::format {
+
+// A failed result with a `Line` error.
+inline std::unexpected<ParseError> fail_at(std::size_t line, std::string message) {
+  return std::unexpected(err(line, std::move(message)));
+}
+
+// Calls `apply(text, line)` for every body line that is not blank, trimmed of
+// white space at both ends; lines count from 1, blank ones included. The first
+// error that `apply` returns ends the walk and is returned.
+template <class Apply,
+          class Error = typename std::invoke_result_t<Apply&, std::string_view, std::size_t>::error_type>
+std::expected<void, Error> for_each_body_line(std::span<const std::string> lines, Apply&& apply) {
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string_view text = tamsel::trim(lines[index]);
+    if (text.empty()) continue;
+    if (auto status = apply(text, index + 1); !status) return std::unexpected(std::move(status.error()));
+  }
+  return {};
+}
+
+// Passed on unchanged by the section list, so the text names the block line only.
+inline quillet::ParseError held_error(ParseError error) {
+  return quillet::ParseError::from_section_maybe_at(std::nullopt, std::move(error));
+}
+
+// Moved to the document line by the section list: "line {document}: line {block}: ...".
+inline quillet::ParseError error_at_block_line(ParseError error) {
+  const auto line = error.line();
+  return quillet::ParseError::from_section_maybe_at(line, std::move(error));
+}
+
+}  // namespace ostrel::track::format

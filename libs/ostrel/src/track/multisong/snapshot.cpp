@@ -1,0 +1,33 @@
+#include "ostrel/track/multisong/snapshot.hpp"
+
+#include "ostrel/track/format/block_lines.hpp"
+#include "ostrel/track/format/float_text.hpp"
+#include "ostrel/track/format/numbers.hpp"
+#include "ostrel/track/format/tokens.hpp"
+#include "quillet/concat.hpp"
+
+namespace ostrel::track::multisong::snapshot {
+
+std::expected<Snapshot, quillet::ParseError> Snapshot::parse(std::span<const std::string> lines) {
+  Snapshot snapshot;
+  const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
+    std::expected<void, format::ParseError> status;
+    const auto [name, rest] = format::split_first_word(text);
+    if (rest.empty()) {
+      status = format::fail_at(line, "snapshot entry needs '<param> <value>'");
+    } else if (const auto value = format::read_float(tamsel::trim(rest))) {
+      snapshot.values.insert_or_assign(std::string(name), *value);
+    } else {
+      status = format::fail_at(line, quillet::concat({"invalid snapshot value '", rest, "'"}));
+    }
+    return status;
+  });
+  if (!read) return std::unexpected(format::held_error(read.error()));
+  return snapshot;
+}
+
+void Snapshot::serialize(std::string& out) const {
+  for (const auto& [name, value] : values) out += quillet::concat({name, " ", format::plain_float(value), "\n"});
+}
+
+}  // namespace ostrel::track::multisong::snapshot
