@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "block_line_error.hpp"
 #include "ostrel/track/multisong/layer_directives.hpp"
+#include "quillet/section_list.hpp"
 
 namespace ostrel::track::multisong {
 namespace {
@@ -25,7 +27,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 Layer read(const std::string& text) {
   const auto layer = Layer::parse(lines_of(text));
-  EXPECT_TRUE(layer.has_value()) << text << ": " << layer.error();
+  EXPECT_TRUE(layer.has_value()) << text << ": " << layer.error().message();
   return layer.value_or(Layer("not read"));
 }
 
@@ -38,7 +40,7 @@ std::string written(const Layer& layer) {
 format::ParseError read_error(const std::string& text) {
   const auto layer = Layer::parse(lines_of(text));
   EXPECT_FALSE(layer.has_value()) << text;
-  return layer ? err(0, "read") : layer.error();
+  return layer ? err(0, "read") : testing::block_line_error(layer.error());
 }
 
 TEST(LayerTest, AnEmptyBlockIsALayerAtItsDefaultsAndWritesNothing) {
@@ -287,6 +289,24 @@ TEST(LayerTest, RenamesEveryReferenceButParams) {
             "flute 0 0 1\n"
             "motif riff 0 flute tuning pure snap ionian\n"
             "subtrack kit 0 flute tuning pure snap ionian\n");
+}
+
+TEST(LayerTest, ABlockOfASectionTakesItsHeadingAsNameAndReportsDocumentLines) {
+  const auto split = quillet::split_document("# Layers\n## bass line\nbass 0 0 1\n\n## lead\n@volume 0.5\n");
+  ASSERT_TRUE(split.has_value());
+  const auto list = quillet::SectionList<Layer>::from_blocks(split->blocks.at(0).instances);
+  ASSERT_TRUE(list.has_value()) << list.error().message();
+  ASSERT_EQ(list->items.size(), 2u);
+  EXPECT_EQ(list->items[0].value.name, "bass line");
+  EXPECT_EQ(list->items[1].value.name, "lead");
+  EXPECT_EQ(list->items[1].value.volume, 0.5f);
+
+  // The block's body starts at document line 3; its second line fails.
+  const auto failing = quillet::split_document("# Layers\n## bass\nbass 0 0 1\nbass 0 0\n");
+  ASSERT_TRUE(failing.has_value());
+  const auto error = quillet::SectionList<Layer>::from_blocks(failing->blocks.at(0).instances);
+  ASSERT_FALSE(error.has_value());
+  EXPECT_EQ(error.error().message(), "line 4: line 2: note needs duration");
 }
 
 }  // namespace

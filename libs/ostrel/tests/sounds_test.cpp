@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "block_line_error.hpp"
+
 namespace ostrel::track::format {
 namespace {
 
@@ -62,7 +64,8 @@ void expect_stable(const std::string& written) {
 void expect_line_error(const std::string& text, std::size_t line, const std::string& message) {
   const auto sound = Sound::parse(block_lines(text));
   ASSERT_FALSE(sound.has_value()) << text;
-  const auto* error = std::get_if<ParseError::Line>(&sound.error().value());
+  const ParseError held = testing::block_line_error(sound.error());
+  const auto* error = std::get_if<ParseError::Line>(&held.value());
   ASSERT_NE(error, nullptr) << text;
   EXPECT_EQ(error->line, line) << text;
   EXPECT_EQ(error->message, message) << text;
@@ -354,7 +357,7 @@ TEST(SoundBlockTest, ErrorsCarryTheBlockLineCountingBlankLines) {
   expect_line_error("\n\n\n  \n@decay 1\nsine", 6, "missing weight for 'sine'");
   const auto sound = Sound::parse(block_lines("sine 1\n   \n@steps -4"));
   ASSERT_FALSE(sound.has_value());
-  EXPECT_EQ(sound.error().message(), "line 3: invalid steps count '-4'");
+  EXPECT_EQ(sound.error().message(), "line 3: line 3: invalid steps count '-4'");
 }
 
 TEST(SoundBlockTest, LinesAreTrimmedOfUnicodeWhiteSpace) {

@@ -14,6 +14,7 @@
 #include "ostrel/song/note.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "ostrel/track/format/rename.hpp"
+#include "quillet/parse_error.hpp"
 
 namespace ostrel::song {
 
@@ -106,8 +107,10 @@ struct Sound {
 
   // The item of a # Sounds block (read and written in track/format/sounds).
   // Reads the body lines (numbered from 1, blank lines counted); the first
-  // failing line ends the reading with a `Line` error at its block line.
-  static std::expected<Sound, track::format::ParseError> parse(std::span<const std::string> lines);
+  // failing line ends the reading with a `Line` error at its block line,
+  // handed on at that block line so that the section list moves it to the
+  // document line.
+  static std::expected<Sound, quillet::ParseError> parse(std::span<const std::string> lines);
   // Appends the block body, every line ended by a line feed.
   void serialize(std::string& out) const;
   // Renames the waves of the harmonics and the named sample sources.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "ostrel/track/format/block_lines.hpp"
 #include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
@@ -532,7 +533,7 @@ std::string format_sound(const Sound& sound) {
 
 namespace ostrel::song {
 
-std::expected<Sound, track::format::ParseError> Sound::parse(std::span<const std::string> lines) {
+std::expected<Sound, quillet::ParseError> Sound::parse(std::span<const std::string> lines) {
   using namespace track::format;
   Sound sound;
   for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -546,7 +547,7 @@ std::expected<Sound, track::format::ParseError> Sound::parse(std::span<const std
     } else {
       status = apply_harmonic_line(sound, text, line_number);
     }
-    if (!status) return std::unexpected(status.error());
+    if (!status) return std::unexpected(error_at_block_line(std::move(status.error())));
   }
   return sound;
 }

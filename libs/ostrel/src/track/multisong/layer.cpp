@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "ostrel/song/total_order.hpp"
+#include "ostrel/track/format/block_lines.hpp"
 #include "ostrel/track/format/clips/clip_lines.hpp"
 #include "ostrel/track/format/clips/curve_lines.hpp"
 #include "ostrel/track/format/clips/placement_lines.hpp"
@@ -47,14 +48,35 @@ Status apply_indented_line(Layer& layer, std::optional<ClipKind> last_clip, std:
   return body_error(line, LayerBodyError::Kind::OverrideWithoutPlacement);
 }
 
-bool is_indented(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
-
 // The notes by start in the total order of floats, equal starts in list order.
 std::vector<const song::Note*> notes_by_start(const std::vector<song::Note>& notes) {
   std::vector<const song::Note*> sorted(notes.size());
   std::ranges::transform(notes, sorted.begin(), [](const song::Note& note) { return &note; });
   song::stable_sort_by_total_order(sorted, [](const song::Note* note) { return note->start; });
   return sorted;
+}
+
+std::expected<Layer, ParseError> read_body(std::span<const std::string> lines) {
+  Layer layer;
+  std::optional<ClipKind> last_clip;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::size_t line = index + 1;
+    const std::string_view text = tamsel::trim(lines[index]);
+    if (text.empty()) continue;
+    Status status;
+    if (text.starts_with('@')) {
+      status = apply_directive_line(layer, text, line);
+    } else if (!format::clips::is_indented(lines[index])) {
+      const auto kind = format::clips::add_clip_line(layer, text, line);
+      if (!kind) return std::unexpected(kind.error());
+      last_clip = *kind;
+    } else {
+      status = apply_indented_line(layer, last_clip, text, line);
+    }
+    if (!status) return std::unexpected(status.error());
+  }
+  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
+  return layer;
 }
 
 }  // namespace
@@ -69,26 +91,16 @@ std::string LayerBodyError::message() const {
   return {};
 }
 
-std::expected<Layer, ParseError> Layer::parse(std::span<const std::string> lines) {
-  Layer layer;
-  std::optional<ClipKind> last_clip;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::size_t line = index + 1;
-    const std::string_view text = tamsel::trim(lines[index]);
-    if (text.empty()) continue;
-    Status status;
-    if (text.starts_with('@')) {
-      status = apply_directive_line(layer, text, line);
-    } else if (!is_indented(lines[index])) {
-      const auto kind = format::clips::add_clip_line(layer, text, line);
-      if (!kind) return std::unexpected(kind.error());
-      last_clip = *kind;
-    } else {
-      status = apply_indented_line(layer, last_clip, text, line);
-    }
-    if (!status) return std::unexpected(status.error());
-  }
-  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
+std::expected<Layer, quillet::ParseError> Layer::parse(std::span<const std::string> lines) {
+  auto layer = read_body(lines);
+  if (!layer) return std::unexpected(format::error_at_block_line(std::move(layer.error())));
+  return std::move(*layer);
+}
+
+std::expected<Layer, quillet::ParseError> Layer::parse_nested(const quillet::Instance& instance) {
+  auto layer = parse(instance.lines);
+  if (!layer) return std::unexpected(layer.error().shifted(instance.start_line));
+  layer->name = instance.title;
   return layer;
 }
 

@@ -15,6 +15,8 @@
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "ostrel/track/format/rename.hpp"
+#include "quillet/blocks.hpp"
+#include "quillet/parse_error.hpp"
 
 namespace ostrel::track::multisong {
 
@@ -62,8 +64,12 @@ struct Layer {
 
   // Reads the body lines of a block (numbered from 1, blank lines counted)
   // into a layer without a name. The first failure ends the reading with a
-  // `Line` error at its block line.
-  static std::expected<Layer, format::ParseError> parse(std::span<const std::string> lines);
+  // `Line` error at its block line, handed on at that block line so that the
+  // section list moves it to the document line.
+  static std::expected<Layer, quillet::ParseError> parse(std::span<const std::string> lines);
+  // Reads a `##` block: its lines as above, a failing line moved to the
+  // document line, and the name from the heading.
+  static std::expected<Layer, quillet::ParseError> parse_nested(const quillet::Instance& instance);
   // Appends the block body: the directive line, the notes by start, then the
   // motif and subtrack placements, every line ended by a line feed.
   void serialize(std::string& out) const;

@@ -17,9 +17,10 @@ std::unexpected<ParseError> fail(std::size_t line, std::string message) {
   return std::unexpected(err(line, std::move(message)));
 }
 
-std::expected<float, ParseError> note_value(WordStream& words, std::string_view name, std::size_t line) {
+std::expected<float, ParseError> note_value(WordStream& words, std::string_view what, std::string_view name,
+                                            std::size_t line) {
   const auto word = words.next();
-  if (!word) return fail(line, concat({"note needs ", name}));
+  if (!word) return fail(line, concat({what, " needs ", name}));
   return parse_float(*word, line, name);
 }
 
@@ -30,26 +31,7 @@ std::expected<song::Note, ParseError> parse_note_line(std::string_view sound, Wo
     return fail(line, concat({"audio clips were replaced by sampler sounds: define '<name>: sample \"", sound,
                               "\"' under '# Sounds' and place it as a note"}));
   }
-  const auto start = note_value(words, "start", line);
-  if (!start) return std::unexpected(start.error());
-  const auto pitch = note_value(words, "pitch", line);
-  if (!pitch) return std::unexpected(pitch.error());
-  const auto duration = note_value(words, "duration", line);
-  if (!duration) return std::unexpected(duration.error());
-  auto options = parse_note_options(words, line);
-  if (!options) return std::unexpected(options.error());
-
-  song::Note note = song::Note::flat(std::string(sound), *start, *pitch, *duration);
-  note.text = std::move(options->text);
-  note.legato = options->legato;
-  note.volume = options->volume;
-  note.volume_curve = std::move(options->volume_curve);
-  note.clip = options->clip;
-  note.arpeggio = std::move(options->arpeggio);
-  note.set_pitch_curve(options->pitch_curve);
-  note.pitch_repeat = options->repeat_count;
-  note.volume_repeat = options->repeat_count;
-  return note;
+  return parse_note_fields(std::string(sound), words, line, "note");
 }
 
 template <class Clip>
@@ -65,6 +47,30 @@ ClipKind append(std::vector<Clip>& clips, Clip clip, ClipKind kind) {
 }
 
 }  // namespace
+
+std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
+                                                        std::string_view what) {
+  const auto start = note_value(words, what, "start", line);
+  if (!start) return std::unexpected(start.error());
+  const auto pitch = note_value(words, what, "pitch", line);
+  if (!pitch) return std::unexpected(pitch.error());
+  const auto duration = note_value(words, what, "duration", line);
+  if (!duration) return std::unexpected(duration.error());
+  auto options = parse_note_options(words, line);
+  if (!options) return std::unexpected(options.error());
+
+  song::Note note = song::Note::flat(std::move(sound), *start, *pitch, *duration);
+  note.text = std::move(options->text);
+  note.legato = options->legato;
+  note.volume = options->volume;
+  note.volume_curve = std::move(options->volume_curve);
+  note.clip = options->clip;
+  note.arpeggio = std::move(options->arpeggio);
+  note.set_pitch_curve(options->pitch_curve);
+  note.pitch_repeat = options->repeat_count;
+  note.volume_repeat = options->repeat_count;
+  return note;
+}
 
 std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text, std::size_t line) {
   WordStream words(line_text);
@@ -86,13 +92,14 @@ std::expected<ClipKind, ParseError> add_clip_line(multisong::Layer& layer, std::
   return append(layer.subtracks, std::get<song::SubtrackInstance>(std::move(*clip)), ClipKind::Subtrack);
 }
 
-void append_note_line(std::string& out, const song::Note& note) {
-  out += note.sound;
-  for (const float value : {note.start, note.pitch, note.duration()}) {
-    out += ' ';
-    out += trim_float(value);
-  }
+void append_note_values(std::string& out, const song::Note& note) {
+  out += concat({trim_float(note.start), " ", trim_float(note.pitch), " ", trim_float(note.duration())});
   append_note_options(out, note);
+}
+
+void append_note_line(std::string& out, const song::Note& note) {
+  out += concat({note.sound, " "});
+  append_note_values(out, note);
   out += '\n';
 }
 

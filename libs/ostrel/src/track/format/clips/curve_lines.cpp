@@ -28,6 +28,8 @@ std::expected<song::WavePoint, ParseError> parse_point(std::string_view piece, s
 
 }  // namespace
 
+bool is_indented(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
+
 bool is_note_curve_line(std::string_view line) {
   const auto words = tamsel::split_white_space(line);
   return !words.empty() && (words[0] == "pitch" || words[0] == "volume");

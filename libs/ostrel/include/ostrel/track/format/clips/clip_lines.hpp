@@ -11,6 +11,7 @@
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/format/parse_error.hpp"
+#include "ostrel/track/format/tokens.hpp"
 #include "ostrel/track/multisong/layer.hpp"
 
 namespace ostrel::track::format::clips {
@@ -22,10 +23,20 @@ using TrackLine = std::variant<song::Note, song::MotifInstance, song::SubtrackIn
 // `<sound> <start> <pitch> <duration> [options]`, `motif ...` or `subtrack ...`.
 std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text, std::size_t line);
 
+// `<start> <pitch> <duration> [options]` from the words left in the stream,
+// into a note of the given sound; a missing value fails with "{what} needs
+// {name}".
+std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
+                                                        std::string_view what);
+
 // Reads the line and appends the clip to the end of the layer's list of its
 // kind; on failure nothing is appended.
 std::expected<ClipKind, ParseError> add_clip_line(multisong::Layer& layer, std::string_view line_text,
                                                   std::size_t line);
+
+// Appends `<start> <pitch> <duration>` and the note options, with the
+// indented curve lines they need after a line feed; no final line feed.
+void append_note_values(std::string& out, const song::Note& note);
 
 // Appends `<sound> <start> <pitch> <duration>`, the note options and the
 // curve lines they need, ended by a line feed.

@@ -13,6 +13,10 @@
 
 namespace ostrel::track::format::clips {
 
+// True when the untrimmed line starts with a space or a tab: a line that
+// belongs to the clip line above it.
+bool is_indented(std::string_view line);
+
 // True when the first word of the line is exactly "pitch" or "volume".
 bool is_note_curve_line(std::string_view line);
 
