@@ -1,6 +1,15 @@
 #include "quillet/unknown_section.hpp"
 
+#include <algorithm>
+
 namespace quillet {
+namespace {
+
+bool same_text(const Instance& a, const Instance& b) {
+  return a.title == b.title && a.lines == b.lines && std::ranges::equal(a.instances, b.instances, same_text);
+}
+
+}  // namespace
 
 UnknownSection UnknownSection::from_block(Block&& block) {
   return UnknownSection{std::move(block.title), std::move(block.lines), std::move(block.instances)};
@@ -14,6 +23,10 @@ void UnknownSection::serialize(std::string& out) const {
   if (!lines.empty()) out += '\n';
   for (const std::string& line : lines) write_line(out, line);
   for (const Instance& instance : instances) serialize_instance(out, instance, 0);
+}
+
+bool operator==(const UnknownSection& a, const UnknownSection& b) {
+  return a.name == b.name && a.lines == b.lines && std::ranges::equal(a.instances, b.instances, same_text);
 }
 
 }  // namespace quillet

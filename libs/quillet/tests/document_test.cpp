@@ -81,6 +81,17 @@ TEST(DocumentTest, UnknownSectionShape) {
   EXPECT_EQ(headed_only, "# N\n\n## x\n");
 }
 
+TEST(DocumentTest, UnknownSectionsCompareByTextNotByWhereTheirHeadingsStood) {
+  const UnknownSection here{"N", {"a"}, {Instance{"x", {"c"}, {Instance{"y", {}, {}, 4}}, 3}}};
+  const UnknownSection moved{"N", {"a"}, {Instance{"x", {"c"}, {Instance{"y", {}, {}, 40}}, 30}}};
+  EXPECT_EQ(here, moved);
+  const UnknownSection other_line{"N", {"a"}, {Instance{"x", {"d"}, {Instance{"y", {}, {}, 4}}, 3}}};
+  const UnknownSection other_nested{"N", {"a"}, {Instance{"x", {"c"}, {Instance{"z", {}, {}, 4}}, 3}}};
+  EXPECT_NE(here, other_line);
+  EXPECT_NE(here, other_nested);
+  EXPECT_NE(here, (UnknownSection{"M", {"a"}, here.instances}));
+}
+
 TEST(DocumentTest, APreambleGetsOneEmptyLineBeforeTheFirstSectionThenStaysStable) {
   const std::string first = read("note\n# Notes\nx\n").serialize();
   EXPECT_EQ(first, "note\n\n# Notes\n\nx\n");

@@ -67,6 +67,8 @@ struct Document {
     detail::serialize_tail(out, unknown);
     return out;
   }
+
+  friend bool operator==(const Document&, const Document&) = default;
 };
 
 }  // namespace quillet

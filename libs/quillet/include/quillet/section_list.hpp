@@ -23,6 +23,8 @@ struct Named {
   std::string name;
   T value;
   std::optional<std::filesystem::path> origin;  // the imported file it came from; none for own items
+
+  friend bool operator==(const Named&, const Named&) = default;
 };
 
 template <Section T>
@@ -109,6 +111,8 @@ struct SectionList {
     const auto found = std::ranges::find(items, name, &Named<T>::name);
     return found == items.end() ? nullptr : &found->value;
   }
+
+  friend bool operator==(const SectionList&, const SectionList&) = default;
 };
 
 }  // namespace quillet

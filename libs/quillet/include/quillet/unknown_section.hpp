@@ -17,7 +17,9 @@ struct UnknownSection {
 
   void serialize(std::string& out) const;
 
-  friend bool operator==(const UnknownSection&, const UnknownSection&) = default;
+  // Equal names, lines and nested headings with their lines; the document
+  // lines at which the nested headings stood are not part of the section.
+  friend bool operator==(const UnknownSection&, const UnknownSection&);
 };
 
 }  // namespace quillet
