@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrel/track/midi/import.hpp"
 #include "ostrel/track/midi/smf.hpp"
 
 namespace {
@@ -48,19 +49,27 @@ Bytes track_body(std::uint8_t track, std::size_t size) {
   return body;
 }
 
-// About 1 MB: a format-1 file of 16 tracks.
+// About 1 MB: a format-1 file of `tracks` tracks (at most 255).
+Bytes one_megabyte_of(std::uint16_t tracks) {
+  Bytes out;
+  Bytes header;
+  put_big_endian(header, 1, 2);
+  put_big_endian(header, tracks, 2);
+  put_big_endian(header, 480, 2);
+  put_chunk(out, "MThd", header);
+  for (std::uint8_t track = 0; track < tracks; ++track) put_chunk(out, "MTrk", track_body(track, (1u << 20) / tracks));
+  return out;
+}
+
+// 16 tracks of several thousand notes each.
 const Bytes& one_megabyte() {
-  static const Bytes file = [] {
-    constexpr std::uint16_t tracks = 16;
-    Bytes out;
-    Bytes header;
-    put_big_endian(header, 1, 2);
-    put_big_endian(header, tracks, 2);
-    put_big_endian(header, 480, 2);
-    put_chunk(out, "MThd", header);
-    for (std::uint8_t track = 0; track < tracks; ++track) put_chunk(out, "MTrk", track_body(track, (1u << 20) / tracks));
-    return out;
-  }();
+  static const Bytes file = one_megabyte_of(16);
+  return file;
+}
+
+// 96 tracks of about 1200 notes, each within the note counts that are searched for motifs.
+const Bytes& one_megabyte_of_short_tracks() {
+  static const Bytes file = one_megabyte_of(96);
   return file;
 }
 
@@ -82,5 +91,30 @@ void BM_MidiReadOneMegabyte(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(file.size());
 }
 BENCHMARK(BM_MidiReadOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// The whole import: reading, notes, motif search and the document; argument 0
+// imports the 16-track file, whose tracks are too long to search for motifs,
+// argument 1 the file of short tracks, every one of which is searched.
+void BM_MidiImportOneMegabyte(benchmark::State& state) {
+  const Bytes& file = state.range(0) == 0 ? one_megabyte() : one_megabyte_of_short_tracks();
+  std::size_t motifs = 0;
+  std::size_t notes = 0;
+  for (auto _ : state) {
+    const auto imported = ostrel::track::midi::song_from_midi(file);
+    if (!imported) {
+      state.SkipWithError(imported.error().message().c_str());
+      break;
+    }
+    notes = 0;
+    for (const auto& layer : imported->document.sections.layers.items) notes += layer.value.notes.size();
+    motifs = imported->document.sections.motifs.items.size();
+    benchmark::DoNotOptimize(notes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  state.counters["notes_left"] = static_cast<double>(notes);
+  state.counters["motifs"] = static_cast<double>(motifs);
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_MidiImportOneMegabyte)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

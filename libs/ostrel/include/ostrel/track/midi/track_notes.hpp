@@ -1,0 +1,26 @@
+#pragma once
+// The notes of one MIDI track: note ons matched with their releases, the
+// sustain pedal holding released notes, programs and pitch bends as they stand
+// when each note is finished, and the track's name.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ostrel/song/note.hpp"
+#include "ostrel/track/midi/smf.hpp"
+
+namespace ostrel::track::midi {
+
+struct TrackNotes {
+  // The first non-empty track or instrument name, trimmed.
+  std::optional<std::string> name;
+  // In the order they were finished.
+  std::vector<song::Note> notes;
+};
+
+// A key struck again while held restarts it; notes never released are dropped;
+// notes still sustained at the end end with the track.
+TrackNotes read_track_notes(const Track& track, float ticks_per_beat);
+
+}  // namespace ostrel::track::midi

@@ -1,0 +1,275 @@
+#include "ostrel/track/midi/import.hpp"
+
+#include <gtest/gtest.h>
+
+#include "midi_writer.hpp"
+
+namespace ostrel::track::midi {
+namespace {
+
+using testing::midi_file;
+using testing::MidiBytes;
+using testing::MidiTrackWriter;
+
+MidiImport imported(const MidiBytes& file) {
+  auto result = song_from_midi(file);
+  EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message());
+  return result ? std::move(*result) : MidiImport{};
+}
+
+const std::vector<song::Note>& notes_of(const MidiImport& result, std::size_t layer = 0) {
+  static const std::vector<song::Note> none;
+  const auto& layers = result.document.sections.layers.items;
+  return layer < layers.size() ? layers[layer].value.notes : none;
+}
+
+std::vector<std::string> layer_names(const MidiImport& result) {
+  std::vector<std::string> names;
+  for (const auto& layer : result.document.sections.layers.items) names.push_back(layer.name);
+  return names;
+}
+
+std::vector<std::string> sounds_of(const std::vector<song::Note>& notes) {
+  std::vector<std::string> sounds;
+  for (const song::Note& note : notes) sounds.push_back(note.sound);
+  return sounds;
+}
+
+TEST(MidiImportTest, FailuresCarryTheirTexts) {
+  const MidiBytes smpte = midi_file({MidiTrackWriter().note(0, 10, 0, 60)}, 0xE728);
+  const MidiBytes meta_only = midi_file({MidiTrackWriter().name("Conductor").tempo(0, 500000)});
+  const MidiBytes not_midi = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+  EXPECT_EQ(song_from_midi(smpte).error().message(), "SMPTE timecode timing is not supported");
+  EXPECT_EQ(song_from_midi(meta_only).error().message(), "no notes found");
+  const auto parse = song_from_midi(not_midi);
+  ASSERT_FALSE(parse.has_value());
+  EXPECT_TRUE(std::holds_alternative<MidiImportError::Parse>(parse.error().kind()));
+  EXPECT_EQ(parse.error().message(), "could not parse MIDI data: " +
+                                         std::get<MidiImportError::Parse>(parse.error().kind()).error.message());
+}
+
+TEST(MidiImportTest, ANoteInBeatsWithItsPianoSoundAndTwoDecimalVolume) {
+  const auto result = imported(midi_file({MidiTrackWriter().note(480, 960, 0, 60, 100).note(960, 961, 0, 60, 64)}));
+  const auto& notes = notes_of(result);
+  ASSERT_EQ(notes.size(), 2u);
+  song::Note expected = song::Note::flat("piano", 1.0f, -9.0f, 1.0f);
+  expected.volume = 0.79f;
+  EXPECT_EQ(notes[0], expected);
+  EXPECT_EQ(notes[1].duration(), 0.0625f);
+  EXPECT_EQ(notes[1].volume, 0.5f);
+  EXPECT_EQ(layer_names(result), std::vector<std::string>{"Track 1"});
+}
+
+TEST(MidiImportTest, DrumKeysAndPrograms) {
+  struct Case {
+    std::uint8_t channel;
+    std::uint8_t program;
+    std::uint8_t key;
+    std::string_view sound;
+  };
+  const Case cases[] = {{9, 0, 36, "kick"},      {9, 0, 42, "hihat"},  {9, 0, 38, "snare"},   {9, 0, 49, "openhat"},
+                        {9, 0, 127, "hihat"},    {9, 0, 0, "hihat"},   {9, 0, 66, "rim"},     {9, 0, 61, "tom"},
+                        {0, 73, 60, "flute"},    {0, 48, 60, "strings"}, {0, 80, 60, "pulse1"}, {0, 127, 60, "noise_hit"},
+                        {0, 47, 60, "timpani"},  {0, 38, 60, "tri_bass"}, {0, 115, 60, "rim"}, {3, 106, 60, "shamisen"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.key) + " " + std::string(c.sound));
+    const auto result = imported(midi_file({MidiTrackWriter().program(0, c.channel, c.program).note(0, 4800, c.channel, c.key)}));
+    ASSERT_EQ(notes_of(result).size(), 1u);
+    const song::Note& note = notes_of(result)[0];
+    EXPECT_EQ(note.sound, c.sound);
+    EXPECT_EQ(note.pitch, c.channel == 9 ? 0.0f : static_cast<float>(c.key) - 69.0f);
+    EXPECT_EQ(note.duration(), c.channel == 9 ? 0.25f : 10.0f);
+  }
+}
+
+TEST(MidiImportTest, ABankSoundTrackNameWinsOverProgramsForNotesFinishedAfterIt) {
+  const auto result = imported(midi_file({
+      MidiTrackWriter().program(0, 0, 0).note(0, 10, 0, 60).name("  STRINGS \t", 20).note(20, 30, 0, 60).program(40, 0, 73).note(40, 50, 0, 60),
+      MidiTrackWriter().name("Violin").program(0, 1, 0).note(0, 10, 1, 60),
+  }));
+  EXPECT_EQ(sounds_of(notes_of(result, 0)), (std::vector<std::string>{"piano", "strings", "strings"}));
+  EXPECT_EQ(sounds_of(notes_of(result, 1)), (std::vector<std::string>{"piano"}));
+  EXPECT_EQ(layer_names(result), (std::vector<std::string>{"STRINGS", "Violin"}));
+}
+
+TEST(MidiImportTest, AProgramChangeWhileANoteSoundsChangesThatNote) {
+  const auto result = imported(midi_file({MidiTrackWriter().on(0, 0, 60, 100).program(10, 0, 40).off(20, 0, 60)}));
+  EXPECT_EQ(sounds_of(notes_of(result)), (std::vector<std::string>{"strings"}));
+}
+
+TEST(MidiImportTest, SustainPedalHoldsReleasedNotes) {
+  const auto result = imported(midi_file({MidiTrackWriter()
+                                              .controller(0, 0, 64, 127)
+                                              .on(0, 0, 60, 100)
+                                              .on(50, 0, 62, 100)
+                                              .off(100, 0, 60)
+                                              .off(100, 0, 62)
+                                              .controller(480, 0, 64, 0)
+                                              .controller(480, 0, 64, 100)
+                                              .note(480, 500, 0, 64)
+                                              .on(960, 0, 64, 90)
+                                              .off(970, 0, 64)
+                                              .note(1000, 1010, 1, 65)
+                                              .on(1100, 0, 67, 80)
+                                              .controller(1440, 0, 1, 0)}));
+  const auto& notes = notes_of(result);
+  // The pedal-up finishes 60 and 62 at beat 1; striking 64 again ends its
+  // sustained note at 960; channel 1 has no pedal (and its 10 ticks are raised to
+  // a sixteenth of a beat); 67 never ends and is dropped;
+  // the second 64 is still sustained at the track's end (tick 1440).
+  const std::vector<std::tuple<float, float, float>> expected = {
+      {0.0f, -9.0f, 1.0f}, {50.0f / 480.0f, -7.0f, 430.0f / 480.0f}, {1.0f, -5.0f, 1.0f},
+      {1000.0f / 480.0f, -4.0f, 0.0625f}, {2.0f, -5.0f, 1.0f}};
+  ASSERT_EQ(notes.size(), expected.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(notes[i].start, std::get<0>(expected[i]));
+    EXPECT_EQ(notes[i].pitch, std::get<1>(expected[i]));
+    EXPECT_EQ(notes[i].duration(), std::get<2>(expected[i]));
+  }
+  EXPECT_EQ(notes[4].volume, 0.71f);
+}
+
+TEST(MidiImportTest, PitchBendsInsideANoteBecomeItsTrajectory) {
+  const auto result = imported(midi_file({MidiTrackWriter()
+                                              .bend(0, 0, 0)
+                                              .on(480, 0, 69, 100)
+                                              .bend(720, 0, 16383)
+                                              .bend(960, 0, 8192)
+                                              .off(960, 0, 69)
+                                              .on(960, 0, 70, 100)
+                                              .off(1440, 0, 70)}));
+  const auto& notes = notes_of(result);
+  ASSERT_EQ(notes.size(), 2u);
+  // The bend before the note does not carry in; the one at its end tick is not applied.
+  const song::Trajectory bent =
+      song::trajectory_from_curve({{0.5f, 8191.0f / 4096.0f, song::CurveShape::linear()}}, 1.0f);
+  EXPECT_EQ(notes[0].segments, bent.segments);
+  EXPECT_EQ(notes[0].last_segment, bent.last_segment);
+  // The centre bend at 960 falls at the second note's start: x 0, y 0.
+  const song::Trajectory centred = song::trajectory_from_curve({{0.0f, 0.0f, song::CurveShape::linear()}}, 1.0f);
+  EXPECT_EQ(notes[1].segments, centred.segments);
+  EXPECT_EQ(notes[1].last_segment, centred.last_segment);
+}
+
+TEST(MidiImportTest, TheFirstTempoInTrackOrderCountsAndChangesAreWarnedAbout) {
+  const auto result = imported(midi_file({MidiTrackWriter().tempo(960, 400000),
+                                          MidiTrackWriter().tempo(0, 600000).note(0, 10, 0, 60)}));
+  EXPECT_EQ(result.document.sections.songs.items.at(0).value.bpm, 150.0f);
+  EXPECT_EQ(result.warnings, std::vector<std::string>{"2 tempo events; using the first, tempo changes are dropped"});
+  const auto plain = imported(midi_file({MidiTrackWriter().note(0, 10, 0, 60)}));
+  EXPECT_EQ(plain.document.sections.songs.items.at(0).value.bpm, 120.0f);
+  EXPECT_TRUE(plain.warnings.empty());
+}
+
+TEST(MidiImportTest, LayerNamesAreMadeUniqueAndEmptyTracksStillCount) {
+  const auto result = imported(midi_file({MidiTrackWriter().tempo(0, 500000),
+                                          MidiTrackWriter().note(0, 10, 0, 60),
+                                          MidiTrackWriter().name("Lead 2").note(0, 10, 0, 60),
+                                          MidiTrackWriter().name("Lead").note(0, 10, 0, 60),
+                                          MidiTrackWriter().name("Lead").note(0, 10, 0, 60),
+                                          MidiTrackWriter().name("lead").note(0, 10, 0, 60)}));
+  const std::vector<std::string> names = {"Track 2", "Lead 2", "Lead", "Lead 3", "lead"};
+  EXPECT_EQ(layer_names(result), names);
+  EXPECT_EQ(result.document.sections.songs.items.at(0).value.layers, names);
+}
+
+// A 4-note phrase repeated 8 times, one beat apart, on track 2 of the file.
+MidiBytes repeated_phrase(std::size_t repeats, std::uint8_t transpose_every_other = 0) {
+  MidiTrackWriter track;
+  const std::uint8_t phrase[] = {60, 64, 67, 72};
+  for (std::uint32_t r = 0; r < repeats; ++r) {
+    const auto shift = static_cast<std::uint8_t>(r % 2 == 1 ? transpose_every_other : 0);
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const std::uint32_t tick = r * 1920 + k * 480;
+      track.note(tick, tick + 240, 0, static_cast<std::uint8_t>(phrase[k] + shift));
+    }
+  }
+  return midi_file({MidiTrackWriter().tempo(0, 500000), track});
+}
+
+TEST(MidiImportTest, RepeatedPhrasesBecomeMotifsNamedByTrackWithPlacements) {
+  const auto result = imported(repeated_phrase(8));
+  const auto& sections = result.document.sections;
+  ASSERT_EQ(sections.motifs.items.size(), 1u);
+  EXPECT_EQ(sections.motifs.items[0].name, "midi_track2_motif1");
+  EXPECT_EQ(sections.motifs.items[0].value.notes.size(), 16u);
+  const auto& layer = sections.layers.items.at(0).value;
+  EXPECT_TRUE(layer.notes.empty());
+  ASSERT_EQ(layer.motifs.size(), 2u);
+  EXPECT_EQ(layer.motifs[0].start, 0.0f);
+  EXPECT_EQ(layer.motifs[1].start, 16.0f);
+  EXPECT_EQ(layer.motifs[0].sound, "piano");
+  EXPECT_EQ(layer.motifs[0].transpose, -9.0f);
+}
+
+TEST(MidiImportTest, SevenNotesKeepTheirFinishingOrder) {
+  MidiTrackWriter track;
+  for (std::uint32_t k = 0; k < 7; ++k) track.on(k * 10, 0, static_cast<std::uint8_t>(60 + k), 100);
+  for (std::uint32_t k = 0; k < 7; ++k) track.off(1000 + k * 10, 0, static_cast<std::uint8_t>(66 - k));
+  const auto result = imported(midi_file({track}));
+  std::vector<float> pitches;
+  for (const song::Note& note : notes_of(result)) pitches.push_back(note.pitch);
+  EXPECT_EQ(pitches, (std::vector<float>{-3, -4, -5, -6, -7, -8, -9}));
+  EXPECT_TRUE(result.document.sections.motifs.items.empty());
+}
+
+TEST(MidiImportTest, OnlyTracksOfEightTo1500NotesAreSearched) {
+  struct Case {
+    std::size_t repeats;
+    std::size_t motifs;
+    std::size_t notes_left;
+  };
+  // 1500 notes: 93 placements of 16 notes, then the last 12 notes as 3 of 4.
+  for (const Case c : {Case{2, 1, 0}, Case{375, 2, 0}, Case{376, 0, 1504}}) {
+    SCOPED_TRACE(c.repeats);
+    const auto result = imported(repeated_phrase(c.repeats));
+    EXPECT_EQ(result.document.sections.motifs.items.size(), c.motifs);
+    EXPECT_EQ(notes_of(result).size(), c.notes_left);
+  }
+}
+
+TEST(MidiImportTest, APhraseAFifthHigherIsTheSameMotifTransposed) {
+  const auto result = imported(repeated_phrase(2, 7));
+  const auto& layer = result.document.sections.layers.items.at(0).value;
+  ASSERT_EQ(layer.motifs.size(), 2u);
+  EXPECT_EQ(layer.motifs[0].transpose, -9.0f);
+  EXPECT_EQ(layer.motifs[1].transpose, -2.0f);
+  const auto& motif = result.document.sections.motifs.items.at(0).value;
+  std::vector<float> pitches;
+  for (const song::Note& note : motif.notes) pitches.push_back(note.pitch);
+  EXPECT_EQ(pitches, (std::vector<float>{0, 4, 7, 12}));
+  EXPECT_EQ(motif.notes.at(0).sound, "");
+}
+
+TEST(MidiImportTest, APhraseOfSeveralSoundsStaysAsNotes) {
+  MidiTrackWriter track;
+  for (std::uint32_t r = 0; r < 4; ++r) {
+    track.program(r * 1920, 0, 0).note(r * 1920, r * 1920 + 100, 0, 60);
+    track.program(r * 1920 + 480, 0, 40).note(r * 1920 + 480, r * 1920 + 580, 0, 62);
+  }
+  const auto result = imported(midi_file({track}));
+  EXPECT_TRUE(result.document.sections.motifs.items.empty());
+  EXPECT_EQ(notes_of(result).size(), 8u);
+}
+
+TEST(MidiImportTest, MotifsAreOrderedByNameBytes) {
+  std::vector<MidiTrackWriter> tracks;
+  for (int t = 0; t < 10; ++t) {
+    MidiTrackWriter track;
+    for (std::uint32_t r = 0; r < 2; ++r) {
+      for (std::uint32_t k = 0; k < 4; ++k) track.note(r * 1920 + k * 480, r * 1920 + k * 480 + 100, 0, static_cast<std::uint8_t>(60 + k));
+    }
+    tracks.push_back(track);
+  }
+  const auto result = imported(midi_file(tracks));
+  std::vector<std::string> names;
+  for (const auto& motif : result.document.sections.motifs.items) names.push_back(motif.name);
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names[0], "midi_track10_motif1");
+  EXPECT_EQ(names[1], "midi_track1_motif1");
+  EXPECT_EQ(names[2], "midi_track2_motif1");
+}
+
+}  // namespace
+}  // namespace ostrel::track::midi
