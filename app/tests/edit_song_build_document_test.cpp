@@ -75,6 +75,18 @@ TEST(EditSongBuildDocument, SubtitleTracksOnlyForOwnSongsThatHaveSubtitles) {
   }
 }
 
+TEST(EditSongBuildDocument, TheProgramPlaysTheCurrentSong) {
+  Song model = read("# Songs\n\n## first\n@layer a\n\n## second\n@layer b\n\n# Layers\n\n## a\n\n## b\nx 0 0 4\n");
+  model.switch_song("second");
+  const multisong::SongProgram program = model.to_program(std::filesystem::path("/songs"));
+  EXPECT_EQ(program.entry, "second");
+  ASSERT_NE(program.entry_song(), nullptr);
+  EXPECT_EQ(program.entry_song()->layers, (std::vector<std::string>{"b"}));
+  EXPECT_EQ(program.origin, std::filesystem::path("/songs"));
+  EXPECT_EQ(program.song_length("second"), 4.0f);
+  EXPECT_EQ(model.to_program(std::nullopt).origin, std::nullopt);
+}
+
 TEST(EditSongBuildDocument, SampleFileOfAZone) {
   Song model;
   song::Sample sample;

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "scratch_folder.hpp"
-#include "../src/edit_song/pre_0_20.hpp"
 #include "tavrin/edit_song/parse.hpp"
 
 namespace tavrin::edit_song {
@@ -141,7 +140,6 @@ TEST(EditSongUpgrade, SubtitlesWithoutABlockGetOneNamedLikeTheSong) {
 }
 
 TEST(EditSongUpgrade, OldSongDirectivesAndOneLineSoundsAreConverted) {
-  if (!detail::converts_pre_0_20) GTEST_SKIP() << "the song format library has no pre-0.20 conversion yet";
   const std::string old_text = "@tempo 96\n@layer lead\n\n# Layers\n\n## lead\nkoto 0 0 1\n\n# Sounds\nkoto: triangle 0.7\n";
   EXPECT_FALSE(parse_document(old_text));
   const auto upgraded = upgraded_source(old_text, "tune");

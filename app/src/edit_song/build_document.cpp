@@ -122,6 +122,11 @@ std::string Song::serialize() const { return build_document(false).serialize(); 
 
 RenderDocument Song::render_document() const { return RenderDocument{build_document(true), song_name}; }
 
+// Made from its parts, not by `SongProgram::from_document`, whose entry is the first song.
+multisong::SongProgram Song::to_program(const std::optional<std::filesystem::path>& origin) const {
+  return multisong::SongProgram{build_document(true), song_name, origin};
+}
+
 std::optional<std::string> Song::sample_file(const song::SampleZone& zone) const {
   if (zone.source.kind == song::SampleSource::Kind::File) return zone.source.value;
   const auto found = samples.find(zone.source.value);

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <vector>
 
-#include "pre_0_20.hpp"
+#include "ostrel/track/upgrade/pre_0_20.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/edit_song/parse.hpp"
 
@@ -99,7 +99,7 @@ std::expected<std::optional<std::string>, ParseError> upgraded_source(std::strin
 
   auto document = TrackDocument::parse_with(rewritten_text, false);
   if (!document) return std::unexpected(std::move(document.error()));
-  auto upgraded = detail::convert_pre_0_20(*document, song_name);
+  auto upgraded = ostrel::track::upgrade::upgrade_pre_0_20(*document, song_name);
   if (!upgraded) return std::unexpected(std::move(upgraded.error()));
   if (!rewritten && !*upgraded) return std::nullopt;
   return document->serialize();

@@ -5,6 +5,7 @@
 // what the song format does not edit itself, kept so that writing back loses none of it.
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "ostrel/track/multisong/marker.hpp"
 #include "ostrel/track/multisong/reverb.hpp"
 #include "ostrel/track/multisong/song.hpp"
+#include "ostrel/track/multisong/song_program.hpp"
 #include "ostrel/track/multisong/subtitle.hpp"
 #include "quillet/meta.hpp"
 #include "quillet/unknown_section.hpp"
@@ -128,6 +130,9 @@ struct Song {
   // The document's `.track` text: its own items, written by the section writer.
   std::string serialize() const;
   RenderDocument render_document() const;
+  // A program that plays the current song without reading any other file; relative
+  // sample paths resolve against the origin (the folder of the document's file).
+  multisong::SongProgram to_program(const std::optional<std::filesystem::path>& origin) const;
   // "@import {path}[ refresh][ as {alias}]" per import, in order.
   std::vector<std::string> import_lines() const;
   // The recording a sample zone plays: its own file, or the file of the sample it
