@@ -2,17 +2,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <expected>
 #include <string>
 
 namespace {
 
 using tavrin::edit_song::Song;
 
-constexpr std::size_t target_bytes = 1'000'000;
+constexpr std::size_t published_bytes = 1'000'000;
 
-// A document of about 1 MB: three songs over forty layers of notes, sounds,
+// A document of about `target_bytes` of text: three songs over forty layers of notes, sounds,
 // motifs, snapshots and subtitles, in the proportions of a large game score.
-std::string large_document() {
+std::string large_document(std::size_t target_bytes) {
   constexpr int layer_count = 40;
   std::string songs = "# Songs\n\n";
   for (const char* name : {"explore", "combat", "boss"}) {
@@ -22,7 +23,7 @@ std::string large_document() {
   }
   std::string sounds = "# Sounds\n\n";
   for (int sound = 0; sound < 16; ++sound) {
-    sounds += "## sound " + std::to_string(sound) + "\nsaw 1\nsine@2 0.3\n@attack 0.01\n@decay 0.2 ease-out\n\n";
+    sounds += "## s" + std::to_string(sound) + "\nsaw 1\nsine@2 0.3\n@attack 0.01\n@decay 0.2 ease-out\n\n";
   }
   std::string motifs = "# Motifs\n\n";
   for (int motif = 0; motif < 8; ++motif) {
@@ -33,11 +34,11 @@ std::string large_document() {
 
   std::string layers = "# Layers\n\n";
   const std::size_t fixed = songs.size() + sounds.size() + motifs.size() + tail.size();
-  const std::size_t notes_per_layer = 900;
+  const std::size_t notes_per_layer = 1500;
   for (int layer = 0; layer < layer_count && fixed + layers.size() < target_bytes; ++layer) {
     layers += "## layer " + std::to_string(layer) + "\n@volume 0.8 @effect lowpass 6000\n";
     for (std::size_t note = 0; note < notes_per_layer && fixed + layers.size() < target_bytes; ++note) {
-      layers += "sound " + std::to_string(note % 16) + " " + std::to_string(note / 4) + "." +
+      layers += "s" + std::to_string(note % 16) + " " + std::to_string(note / 4) + "." +
                 std::to_string(note % 4 * 25) + " " + std::to_string(static_cast<int>(note % 24) - 12) + " 0.25";
       if (note % 3 == 0) layers += " volume 0.7";
       layers += "\n";
@@ -47,9 +48,17 @@ std::string large_document() {
   return songs + layers + sounds + motifs + tail;
 }
 
+// The model of a document whose published text is about 1 MB: the writer's normal
+// form is shorter than the generated text, so the text is scaled to it once.
+std::expected<Song, tavrin::edit_song::ParseError> one_megabyte_model() {
+  auto first = tavrin::edit_song::parse(large_document(published_bytes));
+  if (!first) return first;
+  const double ratio = static_cast<double>(published_bytes) / static_cast<double>(first->serialize().size());
+  return tavrin::edit_song::parse(large_document(static_cast<std::size_t>(ratio * published_bytes)));
+}
+
 void BM_PublishOneMegabyte(benchmark::State& state) {
-  const std::string text = large_document();
-  auto model = tavrin::edit_song::parse(text);
+  auto model = one_megabyte_model();
   if (!model) {
     state.SkipWithError(model.error().message().c_str());
     return;
