@@ -1,0 +1,52 @@
+#pragma once
+// The song format as the document library sees it: the bytes of a `.track` file
+// loaded into the editable model, and the model stored as those bytes.
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "quillet/parse_error.hpp"
+#include "tavrin/edit_song/song.hpp"
+
+namespace tavrin::format {
+
+// Where the bytes stop being UTF-8.
+struct Utf8Error {
+  std::size_t valid_up_to = 0;  // the byte offset of the first byte that is not
+
+  std::string message() const;
+};
+
+struct FormatError {
+  struct Utf8 {
+    Utf8Error error;
+  };
+  struct Parse {
+    quillet::ParseError error;
+  };
+
+  std::variant<Utf8, Parse> kind;
+
+  std::string message() const;
+};
+
+// The first byte offset at which the bytes are not UTF-8; none when they all are.
+std::optional<Utf8Error> check_utf8(std::string_view bytes);
+
+struct Track {
+  using Content = edit_song::Song;
+
+  // The text parsed with its imports resolved against the folder of the path (none
+  // without a path or when it has no folder).
+  static std::expected<Content, FormatError> load(std::string_view bytes,
+                                                  const std::optional<std::filesystem::path>& path);
+  // Only the document's own items, written by the section writer.
+  static std::string store(const Content& content);
+};
+
+}  // namespace tavrin::format

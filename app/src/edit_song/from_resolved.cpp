@@ -1,0 +1,148 @@
+// The model of a parsed document: own songs first, the current one unpacked; every
+// library item with the origin of those an import brought.
+
+#include <span>
+#include <unordered_set>
+
+#include "ostrel/track/multisong/resolve.hpp"
+#include "quillet/import_list.hpp"
+#include "tamsel/unicode.hpp"
+#include "tavrin/edit_song/song.hpp"
+
+namespace tavrin::edit_song {
+namespace {
+
+using ostrel::track::multisong::TrackSections;
+
+std::string display_origin(const std::filesystem::path& origin) { return tamsel::to_valid_utf8(origin.native()); }
+
+const auto whole = [](const auto& value) -> const auto& { return value; };
+
+// Fills the item map with each item's value (through `value_of`), and the origins
+// map with the items an import brought.
+template <class T, class Value>
+void take_items(const quillet::SectionList<T>& list, std::map<std::string, Value>& items, Origins& origins,
+                auto value_of) {
+  for (const quillet::Named<T>& item : list.items) {
+    items.insert_or_assign(item.name, value_of(item.value));
+    if (item.origin) origins.insert_or_assign(item.name, display_origin(*item.origin));
+  }
+}
+
+// The subtitles of the track named like the song; none without such a track.
+std::vector<multisong::Subtitle> subtitles_of(const TrackSections& sections, std::string_view song_name) {
+  const std::vector<multisong::Subtitle>* found = multisong::resolve_subtitles(sections, song_name);
+  return found ? *found : std::vector<multisong::Subtitle>{};
+}
+
+// A song record with its subtitles taken from the track named like it.
+multisong::Song song_with_subtitles(const TrackSections& sections, const quillet::Named<multisong::Song>& item) {
+  multisong::Song record = clone_document_song(item.value);
+  record.subtitles = subtitles_of(sections, item.name);
+  return record;
+}
+
+void take_songs(const TrackSections& sections, Song& model, const multisong::Song*& current) {
+  current = nullptr;
+  model.song_order.clear();
+  for (const quillet::Named<multisong::Song>& item : sections.songs.items) {
+    if (item.origin) {
+      model.imported_songs.insert_or_assign(item.name, song_with_subtitles(sections, item));
+      model.imported_song_origins.insert_or_assign(item.name, display_origin(*item.origin));
+      continue;
+    }
+    model.song_order.push_back(item.name);
+    if (!current) {
+      current = &item.value;
+      model.song_name = item.name;
+    } else if (item.name != model.song_name) {
+      model.other_songs.insert_or_assign(item.name, song_with_subtitles(sections, item));
+    }
+  }
+}
+
+void take_sounds(const TrackSections& sections, Song& model) {
+  for (const quillet::Named<song::Sound>& item : sections.sounds.items) {
+    model.sounds.insert_or_assign(item.name, item.value);
+    if (item.origin) {
+      model.sound_origins.insert_or_assign(item.name, display_origin(*item.origin));
+    } else {
+      model.own_sounds.insert(item.name);
+    }
+  }
+}
+
+void take_layers(const TrackSections& sections, const multisong::Song* current, Song& model) {
+  std::unordered_set<std::string> used;
+  if (current) {
+    for (const std::string& name : current->layers) {
+      const multisong::Layer* layer = sections.layers.get(name);
+      if (!layer) continue;
+      model.layers.push_back(*layer);
+      used.insert(name);
+    }
+  }
+  for (const quillet::Named<multisong::Layer>& item : sections.layers.items) {
+    if (item.origin) model.layer_origins.insert_or_assign(item.name, display_origin(*item.origin));
+    if (!used.contains(item.name)) model.other_layers.push_back(item.value);
+  }
+}
+
+void take_current_song(const multisong::Song& record, Song& model) {
+  model.bpm = record.bpm;
+  model.tempo_ramp = record.ramp;
+  model.tempo_param = record.tempo_param;
+  model.length = record.length;
+  model.seed = record.seed;
+  model.signature = {record.beats_per_bar, record.beat_unit};
+  model.params = record.params;
+  model.jumps = record.jumps;
+  model.jumps_at = record.jumps_at;
+  model.markers = record.markers;
+}
+
+// The lines the import reader takes as imports; every other line is kept.
+bool is_import_line(const std::string& line) {
+  return !quillet::imports::parse_imports(std::span(&line, 1)).empty();
+}
+
+void take_kept_text(const TrackDocument& document, Song& model) {
+  for (const quillet::imports::Import& import : quillet::imports::imports_of(document.preamble, document.unknown)) {
+    model.imports.push_back(Import{import.path, import.alias, import.refresh});
+  }
+  for (const std::string& line : document.preamble) {
+    if (!is_import_line(line)) model.preamble.push_back(line);
+  }
+  model.meta = clone_meta(document.meta);
+  for (const quillet::UnknownSection& section : document.unknown) {
+    if (section.name != "Imports") model.unknown_sections.push_back(section);
+  }
+}
+
+}  // namespace
+
+Song Song::from_resolved(const TrackDocument& document) {
+  const TrackSections& sections = document.sections;
+  Song model;
+  const multisong::Song* current = nullptr;
+  take_songs(sections, model, current);
+  take_sounds(sections, model);
+
+  take_items(sections.tunings, model.tunings, model.tuning_origins, whole);
+  take_items(sections.scales, model.scales, model.scale_origins, whole);
+  take_items(sections.samples, model.samples, model.sample_origins, whole);
+  take_items(sections.waves, model.waves, model.wave_origins, [](const multisong::Wave& wave) { return wave.points; });
+  take_items(sections.motifs, model.motifs, model.motif_origins,
+             [](const multisong::Motif& motif) { return motif.notes; });
+  take_items(sections.snapshots, model.snapshots, model.snapshot_origins,
+             [](const multisong::snapshot::Snapshot& snapshot) { return snapshot.values; });
+  take_items(sections.reverb, model.reverbs, model.reverb_origins, whole);
+
+  take_layers(sections, current, model);
+  if (current) take_current_song(*current, model);
+  model.subtitles = subtitles_of(sections, model.song_name);
+  take_kept_text(document, model);
+  return model;
+}
+
+}  // namespace tavrin::edit_song

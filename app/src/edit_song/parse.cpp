@@ -1,0 +1,47 @@
+#include "tavrin/edit_song/parse.hpp"
+
+#include "ostrel/track/multisong/checks.hpp"
+#include "ostrel/track/read_source.hpp"
+#include "quillet/import_resolution.hpp"
+
+namespace tavrin::edit_song {
+
+std::expected<TrackDocument, ParseError> parse_document(std::string_view text) {
+  auto document = TrackDocument::parse_with(text, false);
+  if (!document) return document;
+  if (auto checked = ostrel::track::multisong::check_meta_directives(*document); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
+  if (auto checked = ostrel::track::multisong::check_section_preambles(*document); !checked) {
+    return std::unexpected(std::move(checked.error()));
+  }
+  return document;
+}
+
+std::expected<Song, ParseError> resolve_document(TrackDocument document,
+                                                 const std::optional<std::filesystem::path>& base) {
+  auto resolved = quillet::imports::resolve_imports_with_strictness(document, base, false, false, file_loader);
+  if (!resolved) return std::unexpected(std::move(resolved.error()));
+  return Song::from_resolved(document);
+}
+
+std::expected<Song, ParseError> parse_resolved(std::string_view text,
+                                               const std::optional<std::filesystem::path>& base) {
+  auto document = parse_document(text);
+  if (!document) return std::unexpected(std::move(document.error()));
+  return resolve_document(std::move(*document), base);
+}
+
+std::expected<Song, ParseError> parse(std::string_view text) {
+  auto document = parse_document(text);
+  if (!document) return std::unexpected(std::move(document.error()));
+  return Song::from_resolved(*document);
+}
+
+std::optional<std::string> file_loader(const std::filesystem::path& source, bool /*refresh*/) {
+  auto text = ostrel::track::read_source(source);
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+}  // namespace tavrin::edit_song

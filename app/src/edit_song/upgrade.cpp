@@ -1,0 +1,114 @@
+// Files older than format 0.20: two line rewrites the section reader needs first (a
+// one-line meta description, a subtitles section without its song block), then the
+// song format's own conversion of the parsed document.
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "ostrel/track/upgrade/pre_0_20.hpp"
+#include "tamsel/unicode.hpp"
+#include "tavrin/edit_song/parse.hpp"
+
+namespace tavrin::edit_song {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Line ends "\n" or "\r\n"; a final line end makes no empty last line.
+Lines split_lines(std::string_view text) {
+  Lines lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool is_heading(std::string_view line) { return line.starts_with("# "); }
+
+std::string_view section_name(std::string_view heading) { return tamsel::trim(heading.substr(2)); }
+
+// Moves the Meta section's "description ..." line into a "## Description" block
+// before the heading that follows the section; true when it did.
+bool move_description(Lines& lines) {
+  bool in_meta = false;
+  std::optional<std::string> description;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    if (is_heading(line)) {
+      if (description) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {"## Description", "", *description, ""});
+        return true;
+      }
+      in_meta = section_name(line) == "Meta";
+    } else if (in_meta && !description && line.starts_with("description ")) {
+      description = std::string(tamsel::trim(std::string_view(line).substr(12)));
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+      --index;
+    }
+  }
+  if (!description) return false;
+  lines.insert(lines.end(), {"## Description", "", *description, ""});
+  return true;
+}
+
+// Gives the Subtitles section's first line a block of the song's name when it has
+// none; true when it did.
+bool add_subtitles_block(Lines& lines, std::string_view song_name) {
+  bool in_subtitles = false;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    if (is_heading(line)) {
+      in_subtitles = section_name(line) == "Subtitles";
+      continue;
+    }
+    if (!in_subtitles || tamsel::is_blank(line)) continue;
+    if (line.starts_with("## ")) return false;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {"## " + std::string(song_name), ""});
+    return true;
+  }
+  return false;
+}
+
+std::string join_lines(const Lines& lines, bool final_line_end) {
+  std::string text;
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    if (index > 0) text += '\n';
+    text += lines[index];
+  }
+  if (final_line_end) text += '\n';
+  return text;
+}
+
+}  // namespace
+
+std::expected<std::optional<std::string>, ParseError> upgraded_source(std::string_view text,
+                                                                      std::string_view song_name) {
+  Lines lines = split_lines(text);
+  // Told by the rewrites themselves, not by comparing texts: a current file with
+  // "\r\n" line ends would otherwise read as older.
+  const bool described = move_description(lines);
+  const bool titled = add_subtitles_block(lines, song_name);
+  const bool rewritten = described || titled;
+  const std::string rewritten_text = rewritten ? join_lines(lines, text.ends_with('\n')) : std::string(text);
+
+  auto document = TrackDocument::parse_with(rewritten_text, false);
+  if (!document) return std::unexpected(std::move(document.error()));
+  auto upgraded = ostrel::track::upgrade::upgrade_pre_0_20(*document, song_name);
+  if (!upgraded) return std::unexpected(std::move(upgraded.error()));
+  if (!rewritten && !*upgraded) return std::nullopt;
+  return document->serialize();
+}
+
+std::string upgrade_song_name(const std::filesystem::path& path) {
+  const std::filesystem::path stem = path.stem();
+  if (stem.empty()) return "song";
+  return tamsel::to_valid_utf8(stem.native());
+}
+
+}  // namespace tavrin::edit_song

@@ -1,0 +1,39 @@
+#include "tavrin/format.hpp"
+
+#include "tamsel/unicode.hpp"
+#include "tavrin/edit_song/parse.hpp"
+
+namespace tavrin::format {
+
+std::string Utf8Error::message() const {
+  return "invalid UTF-8 sequence at byte " + std::to_string(valid_up_to);
+}
+
+std::string FormatError::message() const {
+  if (const auto* utf8 = std::get_if<Utf8>(&kind)) return "not valid UTF-8: " + utf8->error.message();
+  return "parse error: " + std::get<Parse>(kind).error.message();
+}
+
+std::optional<Utf8Error> check_utf8(std::string_view bytes) {
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    const auto decoded = tamsel::decode_utf8(bytes, offset);
+    if (!decoded) return Utf8Error{offset};
+    offset += decoded->length;
+  }
+  return std::nullopt;
+}
+
+std::expected<Track::Content, FormatError> Track::load(std::string_view bytes,
+                                                       const std::optional<std::filesystem::path>& path) {
+  if (auto invalid = check_utf8(bytes)) return std::unexpected(FormatError{FormatError::Utf8{*invalid}});
+  std::optional<std::filesystem::path> base;
+  if (path && path->has_parent_path()) base = path->parent_path();
+  auto model = edit_song::parse_resolved(bytes, base);
+  if (!model) return std::unexpected(FormatError{FormatError::Parse{std::move(model.error())}});
+  return std::move(*model);
+}
+
+std::string Track::store(const Content& content) { return content.serialize(); }
+
+}  // namespace tavrin::format
