@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# fuzz.sh [seconds] [libFuzzer options...]: builds the track document fuzz
+# target with clang 16 (libFuzzer, ASan, UBSan) and runs it for a bounded time,
+# 300 seconds unless given, starting from the test corpus. Not run by CI.
+# Crash inputs land in build/fuzz/artifacts; add each one to
+# libs/ostrel/tests/corpus/regressions once it is fixed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-300}
+shift $(( $# > 0 ? 1 : 0 ))
+"$root/scripts/install-deps.sh" clang-16 libclang-rt-16-dev
+
+out="$root/build/fuzz"
+mkdir -p "$out/corpus" "$out/artifacts"
+# Under clang 16 libstdc++'s <expected> needs the concepts macro of C++20.
+flags=(-std=c++2b -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+       -U__cpp_concepts -D__cpp_concepts=202002L
+       -I"$root/libs/tamsel/include" -I"$root/libs/quillet/include" -I"$root/libs/ostrel/include"
+       -I"$root/libs/ostrel/tests")
+mapfile -t sources < <(find "$root/libs/tamsel/src" "$root/libs/quillet/src" "$root/libs/ostrel/src" -name '*.cpp' | sort)
+objects=()
+for source in "${sources[@]}"; do
+  object="$out/obj/${source#"$root"/}.o"
+  objects+=("$object")
+  if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
+    mkdir -p "$(dirname "$object")"
+    clang++-16 "${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}" -c "$source" -o "$object" &
+    while (( $(jobs -r | wc -l) >= $(nproc) )); do wait -n; done
+  fi
+done
+wait
+clang++-16 "${flags[@]}" "$root/fuzz/track_document_fuzz.cpp" "${objects[@]}" -o "$out/track_document_fuzz"
+
+find "$root/libs/ostrel/tests/corpus" -type f -exec cp {} "$out/corpus/" \;
+cp "$root/examples/demo.track" "$out/corpus/"
+cd "$out"
+symbolizer=$(command -v llvm-symbolizer-16 || true)
+[[ -n "$symbolizer" ]] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
+exec ./track_document_fuzz -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+  -artifact_prefix="$out/artifacts/" "$@" corpus
