@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const auto fault = ostrel::testing::rewrite_fault(*document);
-  if (fault && !ostrel::testing::is_known_open_fault(*fault)) {
+  if (fault) {
     std::fprintf(stderr, "%s\n", fault->c_str());
     std::abort();
   }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -129,7 +128,6 @@ TEST(TrackRobustness, DamagedDocumentsAreRefusedOrRoundTrip) {
   ASSERT_FALSE(seeds.empty());
   Random random(20240611);
   std::size_t read_count = 0;
-  std::size_t known_faults = 0;
   constexpr std::size_t rounds = 3000;
   for (std::size_t round = 0; round < rounds; ++round) {
     std::string text = seeds[round % seeds.size()];
@@ -142,16 +140,11 @@ TEST(TrackRobustness, DamagedDocumentsAreRefusedOrRoundTrip) {
     }
     ++read_count;
     const auto fault = rewrite_fault(*document);
-    if (fault && is_known_open_fault(*fault)) {
-      ++known_faults;
-      continue;
-    }
     ASSERT_FALSE(fault) << "round " << round << ": " << fault->substr(0, 4000) << "\n--- input:\n"
                         << text.substr(0, 4000);
   }
   // Most damage is refused, but enough must read to test the writer.
   EXPECT_GT(read_count, rounds / 20);
-  if (known_faults > 0) std::cout << known_faults << " documents met the known open faults\n";
 }
 
 }  // namespace

@@ -76,15 +76,4 @@ inline bool reads_back_equal(const track::multisong::TrackDocument& document) {
   return *again == expected;
 }
 
-// Two faults that damaged documents meet live in readers that another branch
-// owns and are still open: a song tempo whose end tempo is infinite or not a
-// number ("@tempo inf 96" writes "@tempo inf -NaN", then "@tempo inf"), and a
-// tuning whose first ratio is infinite ("1e39 9/8" writes "-NaN 0", then
-// "-NaN -NaN"). Remove this once their writers keep such values stable.
-inline bool is_known_open_fault(const std::string& fault) {
-  const std::string changed = "writing again changes the text: '";
-  return fault.starts_with(changed + "@tempo ") || fault.find("NaN' became '-NaN -NaN") != std::string::npos ||
-         fault.find("NaN' became 'NaN NaN") != std::string::npos;
-}
-
 }  // namespace ostrel::testing

@@ -63,6 +63,8 @@ TEST(TuningSection, WritesNormalised) {
            Normalised{"period nan\nequal 3\n", "equal 3\n"},
            Normalised{"period 3\n1 2\n", "period 3\n1 2\n"},
            Normalised{"1 nan -2\n", "1 NaN -2\n"},
+           Normalised{"1e39 9/8 5/4\n", "inf 1.125 1.25\n"},
+           Normalised{"nan 2\n", "NaN 2\n"},
            Normalised{twelve_close + "\n", "equal 12\n"},
        }) {
     expect_normalised<Tuning>(c);

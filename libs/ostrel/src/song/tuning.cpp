@@ -53,8 +53,10 @@ void normalize_ratios(std::vector<float>& ratios) {
     ratios.push_back(1.0f);
     return;
   }
+  // Dividing by an infinite or NaN first ratio would turn every ratio into 0
+  // or NaN, so such a list is kept as written.
   const float first = ratios.front();
-  if (first == 0.0f || first == 1.0f) return;
+  if (!std::isfinite(first) || first == 0.0f || first == 1.0f) return;
   for (float& ratio : ratios) ratio /= first;
 }
 

@@ -89,13 +89,20 @@ Status apply_song_line(Song& song, std::string_view text, std::size_t line) {
   return std::visit(Apply{song, line}, directive->kind);
 }
 
+// The reader turns an end tempo into a ramp by dividing it by the bpm; when
+// that cannot give this ramp back (an infinite bpm makes the end tempo NaN),
+// writing it would change the song at every write.
+bool end_tempo_reads_back(const Song& song) {
+  return (song.bpm * song.ramp) / song.bpm == song.ramp;
+}
+
 void write_tempo(std::string& out, const Song& song) {
   if (const auto& binding = song.tempo_param) {
     out += concat({"@tempo param ", binding->param});
     if (!is_one(binding->scale)) out += concat({" ", plain_float(binding->scale)});
   } else {
     out += concat({"@tempo ", plain_float(song.bpm)});
-    if (!is_one(song.ramp)) out += concat({" ", plain_float(song.bpm * song.ramp)});
+    if (!is_one(song.ramp) && end_tempo_reads_back(song)) out += concat({" ", plain_float(song.bpm * song.ramp)});
   }
   out += '\n';
 }
