@@ -7,15 +7,12 @@
 #include "ostrel/track/multisong/checks.hpp"
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/multisong/sections.hpp"
+#include "track_document.hpp"
 
 namespace ostrel::track::multisong {
 namespace {
 
-TrackDocument read(std::string_view text) {
-  auto document = TrackDocument::parse_with(text, false);
-  EXPECT_TRUE(document) << text << (document ? "" : " -> " + document.error().message());
-  return document.value_or(TrackDocument{});
-}
+using ostrel::testing::read_document;
 
 std::string read_error(std::string_view text) {
   const auto document = TrackDocument::parse_with(text, false);
@@ -24,7 +21,7 @@ std::string read_error(std::string_view text) {
 
 template <class Check>
 std::string check_error(Check check, std::string_view text) {
-  const auto checked = check(read(text));
+  const auto checked = check(read_document(text));
   return checked ? "passes" : checked.error().message();
 }
 
@@ -35,7 +32,7 @@ std::vector<std::string> names(const auto& list) {
 }
 
 TEST(TrackSections, EveryHeadingFillsItsOwnList) {
-  const TrackDocument document = read(
+  const TrackDocument document = read_document(
       "# Songs\n## s\n# Layers\n## l\n# Sounds\n## so\n# Samples\n## sa\n@file \"a.wav\"\n# Tunings\n## t\n"
       "# Scales\n## sc\n0\n# Waves\n## w\n# Subtitles\n## su\n# Motifs\n## m\n# Snapshots\n## sn\n# Reverb\n## r\n");
   const TrackSections& sections = document.sections;
@@ -55,14 +52,14 @@ TEST(TrackSections, EveryHeadingFillsItsOwnList) {
 }
 
 TEST(TrackSections, RepeatedHeadingsMergeIntoOneSectionInFileOrder) {
-  const TrackDocument document = read("# Layers\nfirst\n## a\n# Sounds\n## s\n# Layers\nsecond\n## b\n## a\n");
+  const TrackDocument document = read_document("# Layers\nfirst\n## a\n# Sounds\n## s\n# Layers\nsecond\n## b\n## a\n");
   EXPECT_EQ(names(document.sections.layers), (std::vector<std::string>{"a", "b", "a"}));
   EXPECT_EQ(document.sections.layers.preamble, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(document.serialize(), "# Layers\n\nfirst\nsecond\n\n## a\n\n## b\n\n## a\n\n# Sounds\n\n## s\n");
 }
 
 TEST(TrackSections, HeadingsMatchExactlyOrStayUnknownAfterTheTypedSections) {
-  const TrackDocument document = read("# layers\n## a\nx\n# Reverbs\n## r\n# Song\n## s\n# Motifs\n## m\n0 0 1\n");
+  const TrackDocument document = read_document("# layers\n## a\nx\n# Reverbs\n## r\n# Song\n## s\n# Motifs\n## m\n0 0 1\n");
   ASSERT_EQ(document.unknown.size(), 3u);
   EXPECT_EQ(document.unknown[0].name, "layers");
   EXPECT_EQ(document.unknown[1].name, "Reverbs");
@@ -104,8 +101,8 @@ TEST(TrackSections, AnItemErrorNamesTheDocumentLineAndLeavesTheSetAsItWas) {
 }
 
 TEST(TrackSections, MergeKeepsTheItemsAlreadyThere) {
-  TrackDocument existing = read("# Sounds\nmine\n## kick\nsine 1\n## hat\nsaw 1\n");
-  TrackDocument other = read("# Sounds\ntheirs\n## kick\nsquare 1\n## snare\ntriangle 1\n## snare\nsaw 1\n# Layers\n## kick\n");
+  TrackDocument existing = read_document("# Sounds\nmine\n## kick\nsine 1\n## hat\nsaw 1\n");
+  TrackDocument other = read_document("# Sounds\ntheirs\n## kick\nsquare 1\n## snare\ntriangle 1\n## snare\nsaw 1\n# Layers\n## kick\n");
   existing.sections.merge_first_wins(std::move(other.sections));
   const auto& sounds = existing.sections.sounds;
   EXPECT_EQ(names(sounds), (std::vector<std::string>{"kick", "hat", "snare"}));
@@ -117,8 +114,8 @@ TEST(TrackSections, MergeKeepsTheItemsAlreadyThere) {
 }
 
 TEST(TrackSections, QualifyingRenamesCollidingNamesInEveryKindOfTheIncomingSet) {
-  const TrackDocument existing = read("# Sounds\n## bass\nsine 1\n# Scales\n## minor\n0 2 3\n");
-  TrackDocument incoming = read(
+  const TrackDocument existing = read_document("# Sounds\n## bass\nsine 1\n# Scales\n## minor\n0 2 3\n");
+  TrackDocument incoming = read_document(
       "# Songs\n## tune\n@layer bass\n# Layers\n## bass\n@scale minor\nbass 0 0 1\n## melody\n@scale major\n"
       "# Sounds\n## bass\nsaw 1\n# Scales\n## minor\n0 1\n## major\n0 2 4\n");
   const TrackDocument untouched = incoming;
@@ -140,7 +137,7 @@ TEST(TrackSections, QualifyingRenamesCollidingNamesInEveryKindOfTheIncomingSet) 
 }
 
 TEST(TrackSections, OriginsAreSetOnlyWhereNoneIs) {
-  TrackDocument document = read("# Layers\n## a\n# Waves\n## w\n");
+  TrackDocument document = read_document("# Layers\n## a\n# Waves\n## w\n");
   document.sections.layers.items[0].origin = "earlier.track";
   document.sections.set_origin("later.track");
   document.sections.set_origin("last.track");
@@ -195,7 +192,7 @@ TEST(TrackSections, TextBeforeTheFirstBlockOfASectionFails) {
 }
 
 TEST(TrackSections, LookupsTakeTheFirstItemOfAnExactName) {
-  const TrackDocument document = read(
+  const TrackDocument document = read_document(
       "# Songs\n## main\n@tempo 90\n## main\n@tempo 100\n## next\n# Waves\n## w\n0 1\n# Subtitles\n## main\n0 hi\n"
       "# Reverb\n## hall\nmix 0.9\n");
   const TrackSections& sections = document.sections;

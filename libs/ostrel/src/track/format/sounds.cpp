@@ -536,19 +536,12 @@ namespace ostrel::song {
 std::expected<Sound, quillet::ParseError> Sound::parse(std::span<const std::string> lines) {
   using namespace track::format;
   Sound sound;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::size_t line_number = index + 1;
-    const std::string_view text = tamsel::trim(lines[index]);
-    if (text.empty()) continue;
-    std::expected<void, ParseError> status;
-    if (text.starts_with('@')) {
-      const auto [keyword, rest] = split_keyword(text.substr(1));
-      status = apply_sound_directive(sound, keyword, rest, line_number);
-    } else {
-      status = apply_harmonic_line(sound, text, line_number);
-    }
-    if (!status) return std::unexpected(error_at_block_line(std::move(status.error())));
-  }
+  const auto read = for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
+    if (!text.starts_with('@')) return apply_harmonic_line(sound, text, line);
+    const auto [keyword, rest] = split_keyword(text.substr(1));
+    return apply_sound_directive(sound, keyword, rest, line);
+  });
+  if (!read) return std::unexpected(error_at_block_line(read.error()));
   return sound;
 }
 
