@@ -8,22 +8,19 @@
 
 #include "midi_fixture.hpp"
 #include "ostrel/track/midi/smf.hpp"
+#include "tamsel/overloaded.hpp"
 
 namespace ostrel::track::midi {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
 
 bool is_seven_bit(std::uint8_t value) { return value <= 0x7F; }
 
 bool keeps_its_ranges(const Message& message, std::size_t file_size) {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const NoteOff& m) { return m.channel < 16 && is_seven_bit(m.key) && is_seven_bit(m.velocity); },
           [](const NoteOn& m) { return m.channel < 16 && is_seven_bit(m.key) && is_seven_bit(m.velocity); },
           [](const KeyPressure& m) { return m.channel < 16 && is_seven_bit(m.key) && is_seven_bit(m.pressure); },

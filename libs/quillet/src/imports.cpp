@@ -1,16 +1,14 @@
 #include "quillet/imports.hpp"
 
 #include "quillet/concat.hpp"
-
-#include "overloaded.hpp"
-
+#include "tamsel/overloaded.hpp"
 #include "tamsel/unicode.hpp"
 
 namespace quillet::imports {
 
 std::string ImportsError::message() const {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const UnknownToken& e) { return concat({"unknown token '", e.token, "' in import line '", e.line, "'"}); },
           [](const MissingAlias& e) { return concat({"'as' needs an alias after it in import line '", e.line, "'"}); },
           [](const Repeated& e) { return concat({"'", e.token, "' given twice in import line '", e.line, "'"}); },

@@ -1,9 +1,9 @@
 #include "quillet/parse_error.hpp"
 
 #include <algorithm>
-#include "quillet/concat.hpp"
 
-#include "overloaded.hpp"
+#include "quillet/concat.hpp"
+#include "tamsel/overloaded.hpp"
 
 namespace quillet {
 
@@ -13,7 +13,7 @@ ParseError ParseError::import(std::string path, ParseError source) {
 
 std::string ParseError::message() const {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const SubheaderWithoutHeader&) { return std::string("subheader without an enclosing header"); },
           [](const StrayLine& stray) { return concat({"line outside any section: ", stray.line}); },
           [](const Section& section) { return section.source.message(); },
@@ -25,7 +25,7 @@ std::string ParseError::message() const {
 
 std::optional<AnyError> ParseError::source() const {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const Section& section) { return section.source.source(); },
           [](const SectionAt& at) { return std::optional<AnyError>(at.source); },
           [](const Import& import) { return std::optional<AnyError>(*import.source); },

@@ -1,21 +1,12 @@
 #include "ostrel/track/format/parse_error.hpp"
 
+#include "tamsel/overloaded.hpp"
+
 namespace ostrel::track::format {
-namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-// Spelled out for compilers that do not deduce an aggregate's arguments.
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-}  // namespace
 
 std::string ParseError::message() const {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const Line& e) { return "line " + std::to_string(e.line) + ": " + e.message; },
           [](const Document& e) { return e.message; },
           [](const ImportRead& e) { return "import '" + e.path + "': read error: " + e.error.text; },
@@ -26,7 +17,7 @@ std::string ParseError::message() const {
 
 std::string ParseError::debug() const {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const Line& e) { return "Line { line: " + std::to_string(e.line) + ", message: \"" + e.message + "\" }"; },
           [](const Document& e) { return "Document { message: \"" + e.message + "\" }"; },
           [](const ImportRead& e) {

@@ -1,14 +1,10 @@
 #include "ostrel/track/player/player_error.hpp"
 
 #include "ostrel/track/format/concat.hpp"
+#include "tamsel/overloaded.hpp"
 
 namespace ostrel::track::player {
 namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
 
 // A name as written, between single quotes after the case's words.
 std::string quoted(std::string_view words, std::string_view name) { return format::concat({words, " '", name, "'"}); }
@@ -17,7 +13,7 @@ std::string quoted(std::string_view words, std::string_view name) { return forma
 
 std::string PlayerError::message() const {
   return std::visit(
-      Overloaded{
+      tamsel::Overloaded{
           [](const CouldNotCreateSink&) { return std::string("could not create sink"); },
           [](const UnknownSound& e) { return quoted("unknown sound", e.name); },
           [](const UnknownSample& e) { return quoted("unknown sample", e.name); },

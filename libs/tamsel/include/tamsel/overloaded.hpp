@@ -1,6 +1,6 @@
 #pragma once
 
-namespace quillet {
+namespace tamsel {
 
 // Builds one visitor from several lambdas.
 template <class... F>
@@ -11,4 +11,4 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-}  // namespace quillet
+}  // namespace tamsel
