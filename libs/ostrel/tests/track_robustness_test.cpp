@@ -123,6 +123,19 @@ void mutate(std::string& text, Random& random) {
   }
 }
 
+// Inputs that once broke the writer, kept as they were found.
+TEST(TrackRobustness, SavedRegressionsRoundTrip) {
+  std::size_t checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus_dir() / "regressions")) {
+    const auto document = read_track(file_text(entry.path()));
+    ASSERT_TRUE(document) << entry.path() << ": " << document.error().message();
+    EXPECT_EQ(rewrite_fault(*document), std::nullopt) << entry.path();
+    EXPECT_TRUE(reads_back_equal(*document)) << entry.path();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u);
+}
+
 TEST(TrackRobustness, DamagedDocumentsAreRefusedOrRoundTrip) {
   const std::vector<std::string> seeds = seed_texts();
   ASSERT_FALSE(seeds.empty());

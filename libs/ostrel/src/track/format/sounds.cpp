@@ -430,13 +430,9 @@ std::string format_filter(const Sound& sound) {
   return text;
 }
 
-void append_line(std::string& out, const std::string& text) {
-  out += text;
-  out += '\n';
-}
 
 void append_number(std::string& out, std::string_view keyword, float value) {
-  append_line(out, concat({"@", keyword, " ", trim_float(value)}));
+  append_body_line(out, concat({"@", keyword, " ", trim_float(value)}));
 }
 
 }  // namespace
@@ -502,28 +498,28 @@ std::string format_modulation(std::string_view name, const Modulation& modulatio
 
 std::string format_sound(const Sound& sound) {
   std::string out;
-  for (const Harmonic& harmonic : sound.harmonics) append_line(out, format_harmonic(harmonic));
-  for (const SampleZone& zone : sound.sample_zones) append_line(out, format_sample_zone(zone));
-  if (!sound.voice.empty()) append_line(out, format_voice(sound));
-  if (!sound.arpeggio.offsets.empty()) append_line(out, format_arpeggio(sound.arpeggio));
+  for (const Harmonic& harmonic : sound.harmonics) append_body_line(out, format_harmonic(harmonic));
+  for (const SampleZone& zone : sound.sample_zones) append_body_line(out, format_sample_zone(zone));
+  if (!sound.voice.empty()) append_body_line(out, format_voice(sound));
+  if (!sound.arpeggio.offsets.empty()) append_body_line(out, format_arpeggio(sound.arpeggio));
   if (sound.distortion != 0.0f) append_number(out, "distortion", sound.distortion);
   if (sound.detune != 0.0f) append_number(out, "detune", sound.detune);
   if (sound.vol_jitter != 0.0f) append_number(out, "vol-jitter", sound.vol_jitter);
-  if (sound.steps != 0) append_line(out, concat({"@steps ", std::to_string(sound.steps)}));
+  if (sound.steps != 0) append_body_line(out, concat({"@steps ", std::to_string(sound.steps)}));
   for (const auto& envelope : envelope_fields) {
     const EnvelopeStage& stage = sound.*envelope.field;
-    if (stage.seconds > 0.0f) append_line(out, format_envelope(envelope.keyword, stage));
+    if (stage.seconds > 0.0f) append_body_line(out, format_envelope(envelope.keyword, stage));
   }
   if (std::abs(sound.sustain - 1.0f) > float_epsilon) append_number(out, "sustain", sound.sustain);
   if (sound.noise != 0.0f) append_number(out, "noise", sound.noise);
   for (const auto& modulation : modulation_fields) {
     const Modulation& value = sound.*modulation.field;
-    if (value.depth > 0.0f) append_line(out, format_modulation(modulation.keyword, value));
+    if (value.depth > 0.0f) append_body_line(out, format_modulation(modulation.keyword, value));
   }
   if (sound.slide_time > 0.0f) {
-    append_line(out, concat({"@slide ", trim_float(sound.slide_amount), " ", trim_float(sound.slide_time)}));
+    append_body_line(out, concat({"@slide ", trim_float(sound.slide_amount), " ", trim_float(sound.slide_time)}));
   }
-  if (sound.filter_cutoff > 0.0f) append_line(out, format_filter(sound));
+  if (sound.filter_cutoff > 0.0f) append_body_line(out, format_filter(sound));
   if (sound.duty_sweep != 0.0f) append_number(out, "duty_sweep", sound.duty_sweep);
   if (std::abs(sound.volume - 1.0f) > float_epsilon) append_number(out, "volume", sound.volume);
   return out;

@@ -27,7 +27,7 @@ std::expected<Snapshot, quillet::ParseError> Snapshot::parse(std::span<const std
 }
 
 void Snapshot::serialize(std::string& out) const {
-  for (const auto& [name, value] : values) out += quillet::concat({name, " ", format::plain_float(value), "\n"});
+  for (const auto& [name, value] : values) format::append_body_line(out, quillet::concat({name, " ", format::plain_float(value)}));
 }
 
 }  // namespace ostrel::track::multisong::snapshot

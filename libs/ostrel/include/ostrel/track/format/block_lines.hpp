@@ -35,6 +35,15 @@ std::expected<void, Error> for_each_body_line(std::span<const std::string> lines
   return {};
 }
 
+// Writes one body line. A line that begins with `#` would read back as a
+// heading; one space in front keeps it a body line, and the walk above trims
+// the space away again.
+inline void append_body_line(std::string& out, std::string_view text) {
+  if (text.starts_with('#')) out += ' ';
+  out += text;
+  out += '\n';
+}
+
 // Passed on unchanged by the section list, so the text names the block line only.
 inline quillet::ParseError held_error(ParseError error) {
   return quillet::ParseError::from_section_maybe_at(std::nullopt, std::move(error));
