@@ -135,7 +135,7 @@ float Voice::envelope() const {
 
 bool Voice::ended() {
   if (!sustained_) return position_ >= saturating_add(note_samples_, release_samples_);
-  if (!released_ && release_flag_->load(std::memory_order_acquire)) {
+  if (!released_ && release_flag_ && release_flag_->load(std::memory_order_acquire)) {
     released_ = true;
     release_start_ = position_;
   }

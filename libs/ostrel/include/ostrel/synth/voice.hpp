@@ -32,7 +32,9 @@ class VoiceHandle {
  public:
   explicit VoiceHandle(std::shared_ptr<std::atomic<bool>> flag) : flag_(std::move(flag)) {}
 
-  void release() const { flag_->store(true, std::memory_order_release); }
+  void release() const {
+    if (flag_) flag_->store(true, std::memory_order_release);
+  }
 
  private:
   std::shared_ptr<std::atomic<bool>> flag_;
