@@ -101,6 +101,9 @@ std::vector<std::filesystem::path> recent(std::string_view application) {
 
 void remember(std::string_view application, const std::filesystem::path& path) {
   const std::filesystem::path entry = normalised_absolute(path);
+  if (!entry.is_absolute()) {
+    return;
+  }
   std::vector<std::filesystem::path> paths = stored(application);
   std::erase(paths, entry);
   paths.insert(paths.begin(), entry);

@@ -41,8 +41,13 @@ std::optional<Watcher> Watcher::create(const std::filesystem::path& file) {
 Watcher::Watcher(FolderNotifier notifier, std::shared_ptr<std::atomic<bool>> changed)
     : notifier_(std::move(notifier)), changed_(std::move(changed)) {}
 
-void Watcher::rearm() { changed_->store(true); }
+// A watcher that was moved from has no flag any more: it never reports a change.
+void Watcher::rearm() {
+  if (changed_) {
+    changed_->store(true);
+  }
+}
 
-bool Watcher::take_change() { return changed_->exchange(false); }
+bool Watcher::take_change() { return changed_ && changed_->exchange(false); }
 
 }  // namespace morvane::watch

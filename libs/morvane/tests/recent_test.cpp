@@ -106,6 +106,13 @@ TEST_F(RecentFiles, RememberingAKnownFileMovesItToTheFrontWithoutRepeatingIt) {
   EXPECT_EQ(stored(app), (Paths{third, first, second}));
 }
 
+TEST_F(RecentFiles, AnEmptyPathIsNotRemembered) {
+  const fs::path first = song("first.track");
+  remember(app, first);
+  remember(app, "");
+  EXPECT_EQ(read_file(list()), first.native());
+}
+
 TEST_F(RecentFiles, KeepsTheTwentyNewest) {
   Paths songs;
   for (int index = 0; index < 21; ++index) {

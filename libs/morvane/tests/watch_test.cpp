@@ -222,6 +222,17 @@ TEST(Watcher, IsAbsentWithoutAFileNameOrAWatchableFolder) {
   }
 }
 
+TEST(Watcher, AMovedWatcherKeepsWatchingAndWhatIsLeftStaysQuiet) {
+  const testing::ScratchFolder scratch;
+  auto watcher = Watcher::create(scratch.write("song.track", ""));
+  ASSERT_TRUE(watcher);
+  Watcher moved = std::move(*watcher);
+  watcher->rearm();
+  EXPECT_FALSE(watcher->take_change());
+  scratch.write("song.track", "edited");
+  EXPECT_TRUE(eventually([&] { return moved.take_change(); }));
+}
+
 TEST(Watcher, ASharedFlagOutlivesTheWatcher) {
   const testing::ScratchFolder scratch;
   std::shared_ptr<std::atomic<bool>> flag;

@@ -26,7 +26,7 @@ std::vector<std::filesystem::path> stored(std::string_view application);
 std::vector<std::filesystem::path> recent(std::string_view application);
 
 // Puts the path, normalised to an absolute one, first without repeating it and
-// keeps the newest entries.
+// keeps the newest entries. An empty path is not remembered.
 void remember(std::string_view application, const std::filesystem::path& path);
 
 // Writes the list, leaving out paths that are not UTF-8 or hold a line break.
