@@ -1,0 +1,136 @@
+#include "morvane/recent.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "file_descriptor.hpp"
+#include "morvane/local_data_folder.hpp"
+#include "morvane/normalised_absolute.hpp"
+#include "morvane/write_atomic.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace morvane::recent {
+
+namespace {
+
+// A name that stays one folder below the data folder.
+bool is_folder_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// A path that reads back as the same one line.
+bool is_writable_entry(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  return tamsel::is_valid_utf8(text) && text.find_first_of("\r\n") == std::string::npos;
+}
+
+// The whole file, or none when it cannot be opened or read (a folder, no rights).
+std::optional<std::string> read_whole(const std::filesystem::path& file) {
+  FileDescriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!input.valid()) {
+    return std::nullopt;
+  }
+  std::string text;
+  std::array<char, 4096> chunk{};
+  while (true) {
+    const ssize_t length = ::read(input.get(), chunk.data(), chunk.size());
+    if (length < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return std::nullopt;
+    }
+    if (length == 0) {
+      return text;
+    }
+    text.append(chunk.data(), static_cast<std::size_t>(length));
+  }
+}
+
+std::vector<std::filesystem::path> absolute_lines(std::string_view text) {
+  std::vector<std::filesystem::path> paths;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    std::filesystem::path path(line);
+    if (path.is_absolute() && tamsel::is_valid_utf8(line)) {
+      paths.push_back(std::move(path));
+    }
+  }
+  return paths;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> list_file(std::string_view application) {
+  const std::optional<std::filesystem::path> data = local_data_folder();
+  if (!data || !data->is_absolute() || !is_folder_name(application)) {
+    return std::nullopt;
+  }
+  return *data / application / "recent";
+}
+
+std::vector<std::filesystem::path> stored(std::string_view application) {
+  const std::optional<std::filesystem::path> file = list_file(application);
+  if (!file) {
+    return {};
+  }
+  const std::optional<std::string> text = read_whole(*file);
+  return text ? absolute_lines(*text) : std::vector<std::filesystem::path>();
+}
+
+std::vector<std::filesystem::path> recent(std::string_view application) {
+  std::vector<std::filesystem::path> paths = stored(application);
+  std::erase_if(paths, [](const std::filesystem::path& path) {
+    std::error_code error;
+    return !std::filesystem::exists(path, error);
+  });
+  return paths;
+}
+
+void remember(std::string_view application, const std::filesystem::path& path) {
+  const std::filesystem::path entry = normalised_absolute(path);
+  if (!entry.is_absolute()) {
+    return;
+  }
+  std::vector<std::filesystem::path> paths = stored(application);
+  std::erase(paths, entry);
+  paths.insert(paths.begin(), entry);
+  if (paths.size() > max_entries) {
+    paths.resize(max_entries);
+  }
+  store(application, paths);
+}
+
+void store(std::string_view application, std::span<const std::filesystem::path> paths) {
+  const std::optional<std::filesystem::path> file = list_file(application);
+  if (!file) {
+    return;
+  }
+  std::string text;
+  bool first = true;
+  for (const std::filesystem::path& path : paths) {
+    if (!is_writable_entry(path)) {
+      continue;
+    }
+    text += first ? "" : "\n";
+    text += path.native();
+    first = false;
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(file->parent_path(), ignored);
+  (void)write_atomic(*file, text);
+}
+
+}  // namespace morvane::recent
