@@ -41,6 +41,7 @@ TEST(PlayerError, EveryCaseShowsItsText) {
       {PlayerError::Read{not_found()}, "read error: No such file or directory (os error 2)"},
       {PlayerError::Document{quillet::ParseError::Section{quillet::AnyError(format::err(4, "unknown directive @x"))}},
        "document error: line 4: unknown directive @x"},
+      {PlayerError::TooManyNotes{"drums", 262144}, "layer 'drums' expands to more than 262144 notes"},
   };
   ASSERT_EQ(cases.size(), std::variant_size_v<PlayerError::Kind>);
   for (const MessageCase& entry : cases) EXPECT_EQ(entry.error.message(), entry.expected);

@@ -39,6 +39,9 @@ std::string PlayerError::message() const {
           },
           [](const Read& e) { return format::concat({"read error: ", e.error.text}); },
           [](const Document& e) { return format::concat({"document error: ", e.error.message()}); },
+          [](const TooManyNotes& e) {
+            return format::concat({quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " notes"});
+          },
       },
       kind_);
 }

@@ -73,11 +73,16 @@ class PlayerError {
   struct Document {
     quillet::ParseError error;
   };
+  // Placements that place each other over and over would need endless notes.
+  struct TooManyNotes {
+    std::string layer;
+    std::size_t limit = 0;
+  };
 
   using Kind = std::variant<CouldNotCreateSink, UnknownSound, UnknownSample, UnknownSong, UnknownLayer, NoJump,
                             UnknownMotif, CyclicSubtrack, UnknownScale, UnknownTuning, UnknownReverb, UnknownWave,
                             UnknownVoice, InvalidNoteText, VoiceNoteWithoutText, OpenAudio, DecodeAudio, Read,
-                            Document>;
+                            Document, TooManyNotes>;
 
   template <class V>
     requires std::is_constructible_v<Kind, V&&>

@@ -1,0 +1,101 @@
+// The chain of processors built from a resolved effect list, and its run over a
+// stereo buffer.
+
+#include <cmath>
+
+#include "ostrel/track/player/effects.hpp"
+#include "tamsel/overloaded.hpp"
+
+namespace ostrel::track::player::effects {
+namespace {
+
+using song::Effect;
+
+struct ChainContext {
+  float sample_rate;
+  const Params& params;
+  std::size_t longest_line;
+
+  // The param's value, not clamped; 0 when the song has no such param.
+  float param(const std::string& name) const {
+    const auto found = params.find(name);
+    return found == params.end() ? 0.0f : found->second;
+  }
+
+  template <class Bound>
+  float bound_cutoff(const Bound& filter) const {
+    return filter.max_cutoff + (filter.min_cutoff - filter.max_cutoff) * param(filter.param);
+  }
+};
+
+// The processor of one effect, or none when it changes nothing or was not resolved.
+std::optional<Processor> processor_of(const Effect& effect, const ChainContext& context) {
+  const float rate = context.sample_rate;
+  return std::visit(
+      tamsel::Overloaded{
+          [&](const Effect::Lowpass& e) -> std::optional<Processor> { return Lowpass(e.cutoff, rate); },
+          [&](const Effect::Highpass& e) -> std::optional<Processor> { return Highpass(e.cutoff, rate); },
+          [&](const Effect::LowpassParam& e) -> std::optional<Processor> {
+            return Lowpass(context.bound_cutoff(e), rate);
+          },
+          [&](const Effect::HighpassParam& e) -> std::optional<Processor> {
+            return Highpass(context.bound_cutoff(e), rate);
+          },
+          [&](const Effect::Echo& e) -> std::optional<Processor> { return Echo(e, rate, context.longest_line); },
+          [&](const Effect::Tremolo& e) -> std::optional<Processor> { return Tremolo(e, rate); },
+          [&](const Effect::Bitcrusher& e) -> std::optional<Processor> { return Bitcrusher(e); },
+          [&](const Effect::Compressor& e) -> std::optional<Processor> { return Compressor(e, rate); },
+          [&](const Effect::Eq& e) -> std::optional<Processor> {
+            if (Eq::is_flat(e)) return std::nullopt;
+            return Eq(e, rate);
+          },
+          [&](const Effect::Reverb& e) -> std::optional<Processor> { return Reverb(e, rate, context.longest_line); },
+          [&](const Effect::DelaySync&) -> std::optional<Processor> { return std::nullopt; },
+          [&](const Effect::PresetReverb&) -> std::optional<Processor> { return std::nullopt; },
+      },
+      effect.kind);
+}
+
+float finite_or_silent(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
+
+}  // namespace
+
+EffectChain::EffectChain(std::span<const Effect> effects, float sample_rate, const Params& params,
+                         std::size_t longest_line) {
+  const ChainContext context{sample_rate, params, longest_line};
+  processors_.reserve(effects.size());
+  for (const Effect& effect : effects) {
+    if (auto processor = processor_of(effect, context)) processors_.push_back(std::move(*processor));
+  }
+}
+
+StereoFrame EffectChain::process(StereoFrame input) {
+  StereoFrame frame{finite_or_silent(input.left), finite_or_silent(input.right)};
+  for (Processor& processor : processors_) {
+    frame = std::visit([frame](auto& stage) { return stage.process(frame); }, processor);
+  }
+  return frame;
+}
+
+void EffectChain::run(std::span<float> buffer) {
+  if (processors_.empty()) return;
+  const std::size_t frames = buffer.size() / 2;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const StereoFrame output = process({buffer[2 * i], buffer[2 * i + 1]});
+    buffer[2 * i] = output.left;
+    buffer[2 * i + 1] = output.right;
+  }
+}
+
+void apply_effects(std::span<float> buffer, std::span<const Effect> effects, float sample_rate, const Params& params) {
+  // No delay longer than the buffer can sound in it, so none is allocated.
+  EffectChain chain(effects, sample_rate, params, buffer.size() / 2);
+  chain.run(buffer);
+}
+
+void apply_lowpass(std::span<float> buffer, float cutoff, float sample_rate) {
+  const Effect lowpass{Effect::Lowpass{cutoff}};
+  apply_effects(buffer, {&lowpass, 1}, sample_rate, Params{});
+}
+
+}  // namespace ostrel::track::player::effects

@@ -1,0 +1,83 @@
+// The effects built on delay lines: echo and reverb.
+
+#include <algorithm>
+#include <cmath>
+
+#include "effect_numbers.hpp"
+#include "ostrel/track/player/effects.hpp"
+#include "tamsel/saturate.hpp"
+
+namespace ostrel::track::player::effects {
+namespace {
+
+constexpr float longest_feedback = 0.95f;
+constexpr std::array<float, 4> comb_frames = {1553.0f, 1579.0f, 1597.0f, 1613.0f};
+
+std::size_t line_frames(std::size_t frames, std::size_t longest_line) {
+  return std::clamp<std::size_t>(frames, 1, std::max<std::size_t>(longest_line, 1));
+}
+
+StereoFrame blend(StereoFrame dry, StereoFrame wet, float mix) {
+  return {dry.left * (1.0f - mix) + wet.left * mix, dry.right * (1.0f - mix) + wet.right * mix};
+}
+
+StereoFrame operator+(StereoFrame a, StereoFrame b) { return {a.left + b.left, a.right + b.right}; }
+StereoFrame operator-(StereoFrame a, StereoFrame b) { return {a.left - b.left, a.right - b.right}; }
+StereoFrame operator*(StereoFrame a, float k) { return {a.left * k, a.right * k}; }
+
+DelayLine comb(float frames, float size, std::size_t longest_line) {
+  return DelayLine(line_frames(tamsel::saturate_cast<std::size_t>(frames * size), longest_line));
+}
+
+std::array<DelayLine, 4> combs_of_room(float room_size, std::size_t longest_line) {
+  const float size = std::fma(0.9f, room_size, 0.1f);
+  return {comb(comb_frames[0], size, longest_line), comb(comb_frames[1], size, longest_line),
+          comb(comb_frames[2], size, longest_line), comb(comb_frames[3], size, longest_line)};
+}
+
+std::optional<DelayLine> predelay_line(float seconds, float sample_rate, std::size_t longest_line) {
+  const std::size_t frames = detail::frames_of(seconds, sample_rate);
+  if (frames == 0) return std::nullopt;
+  return DelayLine(line_frames(frames, longest_line));
+}
+
+}  // namespace
+
+Echo::Echo(const song::Effect::Echo& effect, float sample_rate, std::size_t longest_line)
+    : line(line_frames(detail::frames_of(effect.delay, sample_rate), longest_line)),
+      feedback(detail::clamp_number(effect.feedback, 0.0f, longest_feedback)),
+      mix(detail::clamp_number(effect.mix, 0.0f, 1.0f)) {}
+
+StereoFrame Echo::process(StereoFrame input) {
+  const StereoFrame delayed = line.read();
+  line.write_and_advance(input + delayed * feedback);
+  return blend(input, delayed, mix);
+}
+
+Reverb::Reverb(const song::Effect::Reverb& effect, float sample_rate, std::size_t longest_line)
+    : predelay(predelay_line(effect.predelay, sample_rate, longest_line)),
+      combs(combs_of_room(effect.room_size, longest_line)),
+      // The Hadamard matrix doubles a frame's level, so half the decay is the loop
+      // gain; a decay above 1 would grow without end.
+      feedback(0.5f * detail::clamp_number(effect.decay, 0.0f, 1.0f)),
+      mix(detail::finite_or(effect.mix, 0.0f)) {}
+
+StereoFrame Reverb::process(StereoFrame input) {
+  StereoFrame delayed = input;
+  if (predelay) {
+    delayed = predelay->read();
+    predelay->write_and_advance(input);
+  }
+  const StereoFrame a = combs[0].read();
+  const StereoFrame b = combs[1].read();
+  const StereoFrame c = combs[2].read();
+  const StereoFrame e = combs[3].read();
+  combs[0].write_and_advance((a + b + c + e) * feedback + delayed);
+  combs[1].write_and_advance((a - b + c - e) * feedback + delayed);
+  combs[2].write_and_advance((a + b - c - e) * feedback + delayed);
+  combs[3].write_and_advance((a - b - c + e) * feedback + delayed);
+  const StereoFrame wet = (a + b + c + e) * 0.25f;
+  return blend(input, wet, mix);
+}
+
+}  // namespace ostrel::track::player::effects
