@@ -34,25 +34,31 @@ VoiceBox::VoiceBox(const voice::Voice& voice, float sample_rate)
       noise_lowpass_(Resonator::lowpass(4500.0f, sample_rate)),
       noise_peak_(1800.0f, 2500.0f, sample_rate) {}
 
-float VoiceBox::voiced(const Blend& target, float excitation, float& first_formant) {
+void VoiceBox::tune(const Blend& target) {
+  if (tuned_ == target) return;
   notch_.tune_notch(target.nasal_notch, std::max(notch_width * target.nasal_notch, 1.0f), sample_rate_);
+  for (std::size_t i = 0; i < formants_.size(); ++i) {
+    formants_[i].tune(target.formants[i].frequency, target.formants[i].bandwidth, sample_rate_);
+  }
+  noise_highpass_first_.tune_highpass(target.noise_highpass, sample_rate_);
+  noise_highpass_second_.tune_highpass(target.noise_highpass, sample_rate_);
+  noise_lowpass_.tune_lowpass(target.noise_lowpass, sample_rate_);
+  noise_peak_.tune(target.noise_peak, target.noise_peak_bandwidth, sample_rate_);
+  tuned_ = target;
+}
+
+float VoiceBox::voiced(const Blend& target, float excitation, float& first_formant) {
   const float x = excitation + (notch_.filter(excitation) - excitation) * target.nasal_depth;
   float sum = 0.0f;
   for (std::size_t i = 0; i < formants_.size(); ++i) {
-    const formant::Formant& f = target.formants[i];
-    formants_[i].tune(f.frequency, f.bandwidth, sample_rate_);
     const float out = formants_[i].filter(x);
     if (i == 0) first_formant = out;
-    sum += out * f.gain;
+    sum += out * target.formants[i].gain;
   }
   return sum + first_presence_gain * presence_[0].filter(x) + second_presence_gain * presence_[1].filter(x);
 }
 
 float VoiceBox::frication(const Blend& target) {
-  noise_highpass_first_.tune_highpass(target.noise_highpass, sample_rate_);
-  noise_highpass_second_.tune_highpass(target.noise_highpass, sample_rate_);
-  noise_lowpass_.tune_lowpass(target.noise_lowpass, sample_rate_);
-  noise_peak_.tune(target.noise_peak, target.noise_peak_bandwidth, sample_rate_);
   const float white = frication_noise_.next();
   const float band = noise_lowpass_.filter(noise_highpass_second_.filter(noise_highpass_first_.filter(white)));
   const float peak = noise_peak_.filter(band);
@@ -61,6 +67,7 @@ float VoiceBox::frication(const Blend& target) {
 
 float VoiceBox::sing(const Frame& frame) {
   const Blend& target = frame.target;
+  tune(target);
   const float pulse = glottis_.next(frame.frequency, frame.vibrato_scale);
   const float breath = aspiration_noise_.next();
   const float excitation = pulse + (breath - pulse) * target.aspiration;

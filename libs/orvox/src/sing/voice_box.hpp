@@ -2,6 +2,7 @@
 // The sound-making half of the singer: one output sample from one gliding target.
 
 #include <array>
+#include <optional>
 
 #include "orvox/formant.hpp"
 #include "orvox/sing/blend.hpp"
@@ -27,6 +28,8 @@ class VoiceBox {
   float sing(const Frame& frame);
 
  private:
+  // Re-tunes every gliding filter; a held target leaves them as they are.
+  void tune(const Blend& target);
   float voiced(const Blend& target, float excitation, float& first_formant);
   float frication(const Blend& target);
 
@@ -41,6 +44,7 @@ class VoiceBox {
   formant::Resonator noise_peak_;
   source::Noise aspiration_noise_;
   source::Noise frication_noise_;
+  std::optional<Blend> tuned_;
 };
 
 }  // namespace orvox::sing::detail
