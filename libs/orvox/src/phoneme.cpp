@@ -73,6 +73,8 @@ bool Phoneme::is_voiceless_obstruent() const {
   return fricative != nullptr && static_cast<std::uint8_t>(*fricative) < static_cast<std::uint8_t>(Fricative::Z);
 }
 
+std::ostream& operator<<(std::ostream& out, const Phoneme& phoneme) { return out << phoneme.to_string(); }
+
 std::expected<std::vector<Phoneme>, ParsePhonemeError> parse_text(std::string_view text) {
   const std::string_view trimmed = tamsel::trim(text);
   std::vector<Phoneme> phonemes;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "all_phonemes.hpp"
 #include "measure.hpp"
 
 namespace orvox::sing {
@@ -124,6 +125,18 @@ TEST(SingTest, PitchGlidesFromTheStartToTheEndOfTheNote) {
   EXPECT_NEAR(testing::pitch(window(out, 0.7, 0.8), 150.0, 400.0), 275.0, 4.0);
 }
 
+TEST(SingTest, AVoicelessSoundKeepsItsNeighboursPitchWhileGliding) {
+  // s is written an octave up; while it glides in from a, the voice stays at 200 Hz,
+  // so the odd harmonics of 200 Hz (absent from a 400 Hz voice) are still there.
+  const std::vector<Note> notes{note(U'a', 0.3f, 200.0f, 200.0f), note(U's', 0.3f, 400.0f, 400.0f)};
+  const auto out = sing(notes, robot, rate);
+  const auto gliding = window(out, 0.3, 0.334);  // s glides in over 36 ms
+  double odd = 0.0;
+  double even = 0.0;
+  for (int k = 1; k <= 6; ++k) (k % 2 == 1 ? odd : even) += testing::amplitude_at(gliding, 200.0 * k);
+  EXPECT_GT(odd, 0.1 * even);  // a 400 Hz voice gives well under 0.01
+}
+
 TEST(SingTest, StopClosureIsSilentAndItsBurstSounds) {
   const std::vector<Note> notes{note(U'a', 0.3f), note(U'p', 0.3f), note(U'a', 0.3f)};
   const auto out = sing(notes, robot, rate);
@@ -195,6 +208,36 @@ TEST(SingTest, TransitionsOutOfANoteTakeTheirShareOfIt) {
     const std::size_t found = first_difference(sing(moving, robot, rate), sing(still, robot, rate));
     EXPECT_GE(found, expected_start) << static_cast<char>(c.next) << " " << length;
     EXPECT_LT(found, expected_start + samples(0.01)) << static_cast<char>(c.next) << " " << length;
+  }
+}
+
+TEST(SingTest, AVowelAfterAVoicelessStopStartsBreathed) {
+  // Energy between the harmonics against energy on them, early in the vowel.
+  const auto breathiness = [](char32_t stop) {
+    const std::vector<Note> notes{note(stop, 0.2f, 220.5f, 220.5f), note(U'a', 0.4f, 220.5f, 220.5f)};
+    const auto out = sing(notes, robot, rate);
+    const auto start = window(out, 0.205, 0.235);
+    double between = 0.0;
+    double on = 0.0;
+    for (int k = 1; k <= 12; ++k) {
+      on += testing::amplitude_at(start, 220.5 * k);
+      between += testing::amplitude_at(start, 220.5 * (k + 0.5));
+    }
+    return between / on;
+  };
+  EXPECT_GT(breathiness(U'p'), 4.0 * breathiness(U'b'));
+  EXPECT_GT(breathiness(U't'), 4.0 * breathiness(U'd'));
+}
+
+TEST(SingTest, EveryPhonemeBesideEveryKindSingsFiniteSamples) {
+  std::vector<Note> notes;
+  const auto all = testing::all_phonemes();
+  for (const auto& p : all) notes.push_back(Note{180.0f, 200.0f, 0.06f, p, 0});
+  for (auto p = all.rbegin(); p != all.rend(); ++p) notes.push_back(Note{200.0f, 150.0f, 0.06f, *p, 1});
+  for (const auto& voice : {robot, voice::Voice::from_str("child").value(), voice::Voice{4.0f, 1.0f, 1.0f, 1.0f}}) {
+    const auto out = sing(notes, voice, rate);
+    for (float s : out) ASSERT_TRUE(std::isfinite(s));
+    EXPECT_NEAR(testing::peak(out), 0.9, 1e-6);
   }
 }
 

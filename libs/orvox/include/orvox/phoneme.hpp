@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -86,6 +87,8 @@ class Phoneme {
  private:
   Value value_;
 };
+
+std::ostream& operator<<(std::ostream& out, const Phoneme& phoneme);
 
 // Reads sung text one character at a time after trimming white space at both ends;
 // the first character outside the alphabet (a space inside, or a malformed byte,
