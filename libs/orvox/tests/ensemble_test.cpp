@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measure.hpp"
+#include "tamsel/saturate.hpp"
 #include "orvox/sing/sing.hpp"
 #include "orvox/sing/syllable.hpp"
 
@@ -88,7 +89,7 @@ TEST(EnsembleTest, SumsTheSingersAtTheirOnsetsAndScalesThePeak) {
   std::vector<double> sum;
   for (std::uint64_t u = 0; u < 3; ++u) {
     const std::size_t onset = member_onset(three, u, rate);
-    EXPECT_LT(onset, static_cast<std::size_t>(0.018 * rate) + 1);
+    EXPECT_LT(onset, tamsel::saturate_cast<std::size_t>(0.018 * rate) + 1);
     const auto voice = sing::sing(member_notes(notes, three, u), member_voice(three, u), rate);
     sum.resize(std::max(sum.size(), onset + voice.size()), 0.0);
     for (std::size_t i = 0; i < voice.size(); ++i) sum[onset + i] += voice[i];

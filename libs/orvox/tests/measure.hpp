@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "tamsel/saturate.hpp"
+
 namespace orvox::testing {
 
 inline constexpr float rate = 44100.0f;
@@ -72,8 +74,8 @@ inline double autocorrelation(std::span<const float> samples, std::size_t lag) {
 // comes within 10 % of the best (so that a multiple of the period does not win),
 // climbed to its local peak and refined by a parabola through the neighbouring lags.
 inline double pitch(std::span<const float> samples, double low, double high) {
-  const auto shortest = static_cast<std::size_t>(rate / high);
-  const auto longest = static_cast<std::size_t>(rate / low);
+  const auto shortest = tamsel::saturate_cast<std::size_t>(rate / high);
+  const auto longest = tamsel::saturate_cast<std::size_t>(rate / low);
   std::vector<double> scores(longest + 2, 0.0);
   std::size_t best = shortest;
   for (std::size_t lag = shortest - 1; lag <= longest + 1; ++lag) {

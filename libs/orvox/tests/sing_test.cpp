@@ -10,6 +10,7 @@
 
 #include "all_phonemes.hpp"
 #include "measure.hpp"
+#include "tamsel/saturate.hpp"
 
 namespace orvox::sing {
 namespace {
@@ -25,12 +26,12 @@ Note note(char32_t symbol, float seconds, float from, float to) {
 Note note(char32_t symbol, float seconds, float frequency = 110.0f) { return note(symbol, seconds, frequency, frequency); }
 
 std::span<const float> window(const std::vector<float>& samples, double start, double end) {
-  const auto first = static_cast<std::size_t>(start * rate);
-  const auto last = static_cast<std::size_t>(end * rate);
+  const auto first = tamsel::saturate_cast<std::size_t>(start * rate);
+  const auto last = tamsel::saturate_cast<std::size_t>(end * rate);
   return std::span<const float>(samples).subspan(first, last - first);
 }
 
-std::size_t samples(double seconds) { return static_cast<std::size_t>(seconds * rate); }
+std::size_t samples(double seconds) { return tamsel::saturate_cast<std::size_t>(seconds * rate); }
 
 TEST(SingTest, EachNoteLastsItsWholeSamples) {
   struct Case {

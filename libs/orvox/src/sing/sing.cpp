@@ -24,6 +24,8 @@ constexpr float long_share = 0.45f;   // of the note, between vowels, l, r, j an
 constexpr float burst_voicing = 0.55f;
 constexpr float burst_peak = 0.6f;
 
+float ratio(std::size_t a, std::size_t b) { return static_cast<float>(a) / static_cast<float>(b); }
+
 bool closes_quickly(const phoneme::Phoneme& p) {
   return p.is_a<phoneme::Fricative>() || p.is_a<phoneme::Stop>() || p.is_nasal();
 }
@@ -96,32 +98,35 @@ class Phrase {
   Frame frame(std::size_t i, const NotePlan& plan, std::size_t j) const {
     const Note& note = notes_[i];
     const Blend& own = targets_[i].blend;
-    const auto at = [](std::size_t a, std::size_t b) { return static_cast<float>(a) / static_cast<float>(b); };
     Frame f;
-    f.frequency = note.from + (note.to - note.from) * at(j, plan.n);
+    f.frequency = note.from + (note.to - note.from) * ratio(j, plan.n);
     const bool keeps_neighbour_pitch = note.phoneme.is_voiceless_obstruent();
     if (j < plan.glide_in) {
       const float c = plan.glide_in_start;
-      f.target = between(targets_[i - 1].blend, own, c + (1.0f - c) * at(j, plan.glide_in));
+      f.target = between(targets_[i - 1].blend, own, c + (1.0f - c) * ratio(j, plan.glide_in));
       if (keeps_neighbour_pitch) f.frequency = notes_[i - 1].to;
     } else if (j >= plan.n - plan.glide_out) {
-      f.target = between(own, targets_[i + 1].blend, 0.5f * at(j - (plan.n - plan.glide_out), plan.glide_out));
+      f.target = between(own, targets_[i + 1].blend, 0.5f * ratio(j - (plan.n - plan.glide_out), plan.glide_out));
       if (keeps_neighbour_pitch) f.frequency = notes_[i + 1].from;
     } else {
       f.target = own;
     }
-    if (j < plan.aspirated) f.target.aspiration = std::max(f.target.aspiration, 1.0f - at(j, plan.aspirated));
+    if (j < plan.aspirated) f.target.aspiration = std::max(f.target.aspiration, 1.0f - ratio(j, plan.aspirated));
     f.voicing = f.target.voicing;
     f.level = f.target.amplitude;
-    if (j >= plan.n - plan.burst) {
-      const std::size_t e = j - (plan.n - plan.burst);
-      f.target = own;
-      f.voicing = burst_voicing * targets_[i].own_voicing;
-      const float rise = std::min(at(e, lengths_.burst_rise), 1.0f);
-      f.level = std::max(own.amplitude, rise * at(plan.n - j, plan.burst) * burst_peak);
-    }
+    if (j >= plan.n - plan.burst) release(f, targets_[i], plan, j);
     f.vibrato_scale = static_cast<float>(std::min(static_cast<double>(j) / rate_ / vibrato_fade_seconds, 1.0));
     return f;
+  }
+
+  // The burst of a stop: its own target, partly voiced, rising over 8 ms to 0.6 and
+  // falling to nothing at the end of the note.
+  void release(Frame& f, const Target& stop, const NotePlan& plan, std::size_t j) const {
+    const std::size_t e = j - (plan.n - plan.burst);
+    f.target = stop.blend;
+    f.voicing = burst_voicing * stop.own_voicing;
+    const float rise = std::min(ratio(e, lengths_.burst_rise), 1.0f);
+    f.level = std::max(stop.blend.amplitude, rise * ratio(plan.n - j, plan.burst) * burst_peak);
   }
 
   std::span<const Note> notes_;
