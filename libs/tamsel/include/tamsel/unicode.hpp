@@ -41,4 +41,11 @@ bool is_blank(std::string_view text);
 // The runs of characters between Unicode white space, in order.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
+// The UTF-8 bytes of one character; a surrogate or a value past U+10FFFF gives U+FFFD.
+std::string encode_utf8(char32_t character);
+
+// The first character of the character's full Unicode lower-case mapping (the
+// character itself when it has none): 'Ä' gives 'ä', U+0130 gives 'i'.
+char32_t to_lower(char32_t character);
+
 }  // namespace tamsel

@@ -1,0 +1,36 @@
+#pragma once
+// A small choir: copies of one voice with spread formants, tilt, tuning and timing,
+// summed and scaled to a peak of 0.9.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "orvox/sing/note.hpp"
+#include "orvox/voice.hpp"
+
+namespace orvox::ensemble {
+
+struct Ensemble {
+  voice::Voice voice;
+  std::uint64_t voices = 1;
+  float formant_spread = 0.0f;  // share of the formant shift between the lowest and the middle singer
+  float detune_cents = 0.0f;    // largest detune of a singer
+  float tilt_spread = 0.0f;
+  float onset_spread = 0.0f;   // seconds: the latest a singer may start
+  float timing_jitter = 0.0f;  // seconds: the most a boundary between notes may move
+
+  bool operator==(const Ensemble&) const = default;
+};
+
+// The voice of singer `index` (before the singer clamps it).
+voice::Voice member_voice(const Ensemble& ensemble, std::uint64_t index);
+// The notes as singer `index` sings them: detuned, with its inner boundaries moved.
+std::vector<sing::Note> member_notes(std::span<const sing::Note> notes, const Ensemble& ensemble, std::uint64_t index);
+// The sample at which singer `index` starts.
+std::size_t member_onset(const Ensemble& ensemble, std::uint64_t index, float sample_rate);
+
+// With fewer than two voices, exactly the single voice's song.
+std::vector<float> sing_ensemble(std::span<const sing::Note> notes, const Ensemble& ensemble, float sample_rate);
+
+}  // namespace orvox::ensemble

@@ -1,0 +1,88 @@
+#include "orvox/ensemble.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "orvox/sing/sing.hpp"
+#include "sing/finish.hpp"
+
+namespace orvox::ensemble {
+namespace {
+
+// Seeds of the singers' draws; each draw mixes the singer index into its own seed.
+constexpr std::uint32_t tilt_seed = 0x61C88645u;
+constexpr std::uint32_t detune_seed = 0x61C88646u;
+constexpr std::uint32_t onset_seed = 0x61C88644u;
+constexpr std::uint32_t timing_seed = 0x61C88642u;
+
+std::uint32_t finalise(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x85EBCA6Bu;
+  x ^= x >> 13;
+  x *= 0xC2B2AE35u;
+  x ^= x >> 16;
+  return x;
+}
+
+// A draw in 0 .. 1 and one in -1 .. 1.
+double unit(std::uint32_t x) { return static_cast<double>(finalise(x)) * 0x1p-32; }
+double signed_unit(std::uint32_t x) { return 2.0 * unit(x) - 1.0; }
+
+// Arithmetic on the singer index is modulo 2^32.
+std::uint32_t singer_key(std::uint64_t index, std::uint32_t stride, std::uint32_t seed) {
+  return static_cast<std::uint32_t>(index) * stride - seed;
+}
+
+}  // namespace
+
+voice::Voice member_voice(const Ensemble& ensemble, std::uint64_t index) {
+  voice::Voice voice = ensemble.voice;
+  const double position = ensemble.voices > 1 ? 2.0 * static_cast<double>(index) /
+                                                        static_cast<double>(ensemble.voices - 1) - 1.0
+                                              : 0.0;
+  voice.formant_shift = static_cast<float>(voice.formant_shift * (1.0 + ensemble.formant_spread * position));
+  voice.tilt = static_cast<float>(voice.tilt + ensemble.tilt_spread * signed_unit(singer_key(index, 256, tilt_seed)));
+  return voice;
+}
+
+std::vector<sing::Note> member_notes(std::span<const sing::Note> notes, const Ensemble& ensemble, std::uint64_t index) {
+  const double detune =
+      std::exp2(signed_unit(singer_key(index, 256, detune_seed)) * ensemble.detune_cents / 1200.0);
+  // The boundary after note i moves by J(i); the end of the last note stays.
+  const auto shift = [&](std::size_t i) {
+    if (i + 1 >= notes.size()) return 0.0;
+    return signed_unit(singer_key(index, 65536, timing_seed - static_cast<std::uint32_t>(i))) *
+           ensemble.timing_jitter;
+  };
+  std::vector<sing::Note> out(notes.begin(), notes.end());
+  double before = 0.0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double after = shift(i);
+    out[i].from = static_cast<float>(out[i].from * detune);
+    out[i].to = static_cast<float>(out[i].to * detune);
+    out[i].seconds = static_cast<float>(std::max(0.0, out[i].seconds + after - before));
+    before = after;
+  }
+  return out;
+}
+
+std::size_t member_onset(const Ensemble& ensemble, std::uint64_t index, float sample_rate) {
+  return sing::detail::samples_in(unit(singer_key(index, 256, onset_seed)) * ensemble.onset_spread, sample_rate);
+}
+
+std::vector<float> sing_ensemble(std::span<const sing::Note> notes, const Ensemble& ensemble, float sample_rate) {
+  if (ensemble.voices < 2) return sing::sing(notes, ensemble.voice, sample_rate);
+  std::vector<float> sum;
+  for (std::uint64_t u = 0; u < ensemble.voices; ++u) {
+    const std::vector<sing::Note> own = member_notes(notes, ensemble, u);
+    const std::vector<float> voice = sing::sing(own, member_voice(ensemble, u), sample_rate);
+    if (voice.empty()) continue;
+    const std::size_t onset = member_onset(ensemble, u, sample_rate);
+    if (sum.size() < onset + voice.size()) sum.resize(onset + voice.size(), 0.0f);
+    for (std::size_t i = 0; i < voice.size(); ++i) sum[onset + i] += voice[i];
+  }
+  sing::detail::normalise_peak(sum);
+  return sum;
+}
+
+}  // namespace orvox::ensemble
