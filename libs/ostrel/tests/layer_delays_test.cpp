@@ -118,15 +118,15 @@ TEST(LayerReverb, TheWetSignalArrivesAfterTheShortestComb) {
   EXPECT_FLOAT_EQ(sample_at(output, 155), 0.25f * 0.5f);
 }
 
-TEST(LayerReverb, APredelayHoldsBackTheWetInputByItsWholeLength) {
-  // 0.02 s is 882 frames, before the 155 frames of the shortest comb.
+TEST(LayerReverb, APredelayHoldsBackTheWetInputByHalfItsFrames) {
+  // 0.02 s is 882 frames, halved to 441, before the 155 frames of the shortest comb.
   const std::vector<float> output = processed(stereo_impulse(1200), {{Effect::Reverb{0.0f, 0.5f, 0.5f, 0.02f}}});
   const std::vector<std::size_t> frames = sounding_frames(output);
   ASSERT_GE(frames.size(), 2u);
-  EXPECT_EQ(frames[1], 882u + 155u);
+  EXPECT_EQ(frames[1], 441u + 155u);
   const EffectChain chain(std::vector<Effect>{{Effect::Reverb{0.0f, 0.5f, 0.5f, 0.02f}}}, test_rate, {});
   ASSERT_TRUE(only_processor<Reverb>(chain).predelay.has_value());
-  EXPECT_EQ(only_processor<Reverb>(chain).predelay->length(), 882u);
+  EXPECT_EQ(only_processor<Reverb>(chain).predelay->length(), 441u);
 }
 
 TEST(LayerReverb, APredelayShorterThanAFrameHasNoLine) {

@@ -131,7 +131,7 @@ struct Eq {
 
 // A predelay and four combs mixed through a Hadamard feedback matrix.
 struct Reverb {
-  std::optional<DelayLine> predelay;  // none for a predelay shorter than a frame
+  std::optional<DelayLine> predelay;  // none for a predelay shorter than two frames
   std::array<DelayLine, 4> combs;
   float feedback = 0.0f;
   float mix = 0.0f;

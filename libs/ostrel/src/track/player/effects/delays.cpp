@@ -35,8 +35,9 @@ std::array<DelayLine, 4> combs_of_room(float room_size, std::size_t longest_line
           comb(comb_frames[2], size, longest_line), comb(comb_frames[3], size, longest_line)};
 }
 
+// The line holds half the predelay's frames: songs are voiced to that length.
 std::optional<DelayLine> predelay_line(float seconds, float sample_rate, std::size_t longest_line) {
-  const std::size_t frames = detail::frames_of(seconds, sample_rate);
+  const std::size_t frames = detail::frames_of(seconds, sample_rate) / 2;
   if (frames == 0) return std::nullopt;
   return DelayLine(line_frames(frames, longest_line));
 }
