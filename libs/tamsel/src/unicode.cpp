@@ -70,9 +70,25 @@ std::size_t count_chars(std::string_view text) {
 
 namespace {
 
+// A byte below 0x80 is a whole character, so the common case needs no decoding.
+bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+
+// Length of the white-space character that starts the text at `offset`, or 0.
+// A byte inside a multi-byte character never starts one, so callers may step
+// over any other character byte by byte.
+std::size_t white_space_at(std::string_view text, std::size_t offset) {
+  const auto lead = static_cast<unsigned char>(text[offset]);
+  if (lead < 0x80) return is_ascii_white_space(lead) ? 1 : 0;
+  const auto decoded = decode_utf8(text, offset);
+  return decoded && is_white_space(decoded->value) ? decoded->length : 0;
+}
+
 // Length of the white-space character that ends the text at `end`, or 0.
 std::size_t white_space_before(std::string_view text, std::size_t end) {
-  for (std::size_t length = 1; length <= 4 && length <= end; ++length) {
+  if (end == 0) return 0;
+  const auto last = static_cast<unsigned char>(text[end - 1]);
+  if (last < 0x80) return is_ascii_white_space(last) ? 1 : 0;
+  for (std::size_t length = 2; length <= 4 && length <= end; ++length) {
     const auto decoded = decode_utf8(text, end - length);
     if (decoded && decoded->length == length) return is_white_space(decoded->value) ? length : 0;
   }
@@ -84,9 +100,9 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 std::string_view trim_start(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
-    const auto decoded = decode_utf8(text, start);
-    if (!decoded || !is_white_space(decoded->value)) break;
-    start += decoded->length;
+    const std::size_t length = white_space_at(text, start);
+    if (length == 0) break;
+    start += length;
   }
   return text.substr(start);
 }
@@ -105,16 +121,17 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t word_start = std::string_view::npos;
   for (std::size_t i = 0; i < text.size();) {
-    const auto decoded = decode_utf8(text, i);
-    const std::size_t length = decoded ? decoded->length : 1;
-    const bool space = decoded && is_white_space(decoded->value);
-    if (space && word_start != std::string_view::npos) {
+    const std::size_t space = white_space_at(text, i);
+    if (space == 0) {
+      if (word_start == std::string_view::npos) word_start = i;
+      ++i;
+      continue;
+    }
+    if (word_start != std::string_view::npos) {
       words.push_back(text.substr(word_start, i - word_start));
       word_start = std::string_view::npos;
-    } else if (!space && word_start == std::string_view::npos) {
-      word_start = i;
     }
-    i += length;
+    i += space;
   }
   if (word_start != std::string_view::npos) words.push_back(text.substr(word_start));
   return words;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace tamsel {
 namespace {
@@ -61,6 +63,44 @@ TEST(UnicodeTest, SplitWhiteSpaceGivesWordsBetweenAnyWhiteSpace) {
   EXPECT_TRUE(split_white_space(" \u2029 ").empty());
   EXPECT_TRUE(is_blank(" \u2029 "));
   EXPECT_FALSE(is_blank(" . "));
+}
+
+// Splits by decoding every character in turn: slow, but plainly right.
+std::vector<std::string_view> split_by_decoding(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto decoded = decode_utf8(text, i);
+    const std::size_t length = decoded ? decoded->length : 1;
+    if (decoded && is_white_space(decoded->value)) {
+      if (i > start) words.push_back(text.substr(start, i - start));
+      start = i + length;
+    }
+    i += length;
+  }
+  if (start < text.size()) words.push_back(text.substr(start));
+  return words;
+}
+
+// Malformed sequences next to white space must not hide it or be taken for it.
+TEST(UnicodeTest, SplitAndTrimAgreeWithDecodingEveryCharacterOnMixedBytes) {
+  const std::vector<std::string> pieces = {"a", " ", "\t", "\r", "\u2028", "\u3000", "\u00A0", "\u0085", "\u00E9",
+                                           "\xF0", "\xE2\x80", "\x80", "\xC2", "\xE2", "\xF0\x9F\x8E\xB5"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(0, 8)(random);
+    for (int i = 0; i < count; ++i) text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    const auto expected = split_by_decoding(text);
+    ASSERT_EQ(split_white_space(text), expected) << text;
+    const std::string_view trimmed = trim(text);
+    if (expected.empty()) {
+      EXPECT_TRUE(trimmed.empty()) << text;
+    } else {
+      EXPECT_EQ(trimmed.data(), expected.front().data()) << text;
+      EXPECT_EQ(trimmed.data() + trimmed.size(), expected.back().data() + expected.back().size()) << text;
+    }
+  }
 }
 
 }  // namespace
