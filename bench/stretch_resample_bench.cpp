@@ -36,7 +36,7 @@ void BM_Stretch(benchmark::State& state) {
 BENCHMARK(BM_Stretch)->Arg(500)->Arg(1500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 const std::vector<ostrel::song::WavePoint> fade{{0.0f, 1.0f, ostrel::song::CurveShape::linear()},
-                                                 {1.0f, 0.0f, ostrel::song::CurveShape::ease()}};
+                                                {1.0f, 0.0f, ostrel::song::CurveShape::ease()}};
 
 // Ten seconds of a plain sample voice a fifth up; counts output samples per second.
 void BM_ResamplePlain(benchmark::State& state) {

@@ -90,8 +90,8 @@ std::vector<float> stretch(std::span<const float> samples, std::size_t channels,
   const std::size_t block = std::max<std::size_t>(2, std::min(window, frame_count) & ~std::size_t{1});
   const std::size_t half = block / 2;
   const std::vector<float> ramp = rising_ramp(half);
-  const std::size_t output_frames = std::min(nearest_index(static_cast<double>(frame_count) * factor),
-                                             max_output_samples / input.channels);
+  const std::size_t output_frames =
+      std::min(nearest_index(static_cast<double>(frame_count) * factor), max_output_samples / input.channels);
   const std::size_t last_start = frame_count - block;
   std::vector<float> output(output_frames * input.channels, 0.0f);
 
@@ -99,8 +99,7 @@ std::vector<float> stretch(std::span<const float> samples, std::size_t channels,
   for (std::size_t at = 0; at < output_frames; at += half) {
     const bool first_block = at == 0;
     const std::size_t nominal = std::min(nearest_index(static_cast<double>(at) / factor), last_start);
-    const std::size_t start =
-        first_block ? nominal : best_start(input, previous, nominal, half, last_start, tolerance);
+    const std::size_t start = first_block ? nominal : best_start(input, previous, nominal, half, last_start, tolerance);
     // start <= last_start, so the whole block lies inside the input.
     const std::size_t length = std::min(block, output_frames - at);
     const bool followed = at + half < output_frames;

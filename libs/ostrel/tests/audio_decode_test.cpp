@@ -14,8 +14,8 @@
 namespace {
 
 using ostrel::audio_decode::AudioFormat;
-using ostrel::audio_decode::DecodeError;
 using ostrel::audio_decode::decode_file;
+using ostrel::audio_decode::DecodeError;
 using ostrel::testing::ScratchFolder;
 
 const AudioFormat mono_44100{1, 44100};
@@ -60,7 +60,8 @@ TEST(AudioDecode, CopiesMonoToEveryChannelAtItsLevel) {
 
 TEST(AudioDecode, ConvertsTheSampleRateKeepingPitchAndLength) {
   const ScratchFolder folder("decode-rate");
-  const auto path = folder.write("low.wav", ostrel::testing::float_wav(ostrel::testing::sine(22050, 50.0, 0.5), 1, 22050));
+  const auto path =
+      folder.write("low.wav", ostrel::testing::float_wav(ostrel::testing::sine(22050, 50.0, 0.5), 1, 22050));
   const auto decoded = decode_file(path, mono_44100);
   ASSERT_TRUE(decoded) << decoded.error().message();
   EXPECT_NEAR(static_cast<double>(decoded->samples.size()), 44100.0, 2.0);
@@ -113,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, AudioDecodeGarbage,
 // the file's extension.
 std::filesystem::path encoded_sine(const ScratchFolder& folder, const std::string& name) {
   const auto path = folder.path() / name;
-  const std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=441:duration=1:sample_rate=44100 '" +
-                              path.string() + "'";
+  const std::string command =
+      "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=441:duration=1:sample_rate=44100 '" + path.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return path;
 }

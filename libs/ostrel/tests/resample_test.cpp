@@ -74,12 +74,11 @@ TEST_P(SilentResample, ProducesNothing) {
   EXPECT_TRUE(drain(voice).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SilentResample,
-    ::testing::Values(SilentCase{0, 0, 1.0f}, SilentCase{0, 100, 0.0f}, SilentCase{0, 100, -1.0f},
-                      SilentCase{0, 100, std::numeric_limits<float>::quiet_NaN()},
-                      SilentCase{0, 100, std::numeric_limits<float>::infinity()}, SilentCase{100, 10, 1.0f},
-                      SilentCase{500, 10, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(Cases, SilentResample,
+                         ::testing::Values(SilentCase{0, 0, 1.0f}, SilentCase{0, 100, 0.0f}, SilentCase{0, 100, -1.0f},
+                                           SilentCase{0, 100, std::numeric_limits<float>::quiet_NaN()},
+                                           SilentCase{0, 100, std::numeric_limits<float>::infinity()},
+                                           SilentCase{100, 10, 1.0f}, SilentCase{500, 10, 1.0f}));
 
 TEST(Resample, CutsARangePastTheSamplesToThem) {
   const Resample voice = resample_with_volume(positions(100), 90, 50, 1.0f, 1.0f, unity);
@@ -134,7 +133,8 @@ TEST_P(PlainFallback, PlaysThePlainVoiceWhenTheLoopDoesNotFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, PlainFallback,
-                         ::testing::Values(UnusableLoop{1000, 2001}, UnusableLoop{1100, 1100}, UnusableLoop{1200, 1100}));
+                         ::testing::Values(UnusableLoop{1000, 2001}, UnusableLoop{1100, 1100},
+                                           UnusableLoop{1200, 1100}));
 
 TEST(LoopedResample, WithoutRateOrSamplesIsASilentPlainVoice) {
   const Resampled voice = resample_looped_with_volume(positions(2000), 0, 2000, 0.0f, 1.0f, unity, {10, 100}, 500);
@@ -155,14 +155,14 @@ TEST(LoopedResample, WithSustainZeroStartsInTheReleaseAndPlaysTheSampleOnce) {
 
 TEST(LoopedResample, CrossFadesIntoTheMaterialBeforeTheLoopAndWrapsWhileSustained) {
   const auto out = drain(resample_looped_with_volume(positions(2000), 0, 2000, 1.0f, 1.0f, unity, {1000, 1100}, 1500));
-  ASSERT_EQ(out.size(), 2500u);  // 1500 sustained, then the 1000 frames from the loop start to the end
-  EXPECT_EQ(out[1049], 1049.0f);  // before the seam fade
+  ASSERT_EQ(out.size(), 2500u);         // 1500 sustained, then the 1000 frames from the loop start to the end
+  EXPECT_EQ(out[1049], 1049.0f);        // before the seam fade
   EXPECT_FLOAT_EQ(out[1075], 1025.0f);  // halfway: 1075 faded half into 975
   EXPECT_FLOAT_EQ(out[1099], 1001.0f);  // almost wholly the material before the loop start
-  EXPECT_EQ(out[1100], 1000.0f);  // wrapped back to the loop start
+  EXPECT_EQ(out[1100], 1000.0f);        // wrapped back to the loop start
   EXPECT_FLOAT_EQ(out[1175], 1025.0f);  // the next pass fades alike
-  EXPECT_EQ(out[1500], 1000.0f);  // released at the folded position, no fade running
-  EXPECT_EQ(out[2499], 1999.0f);  // then on past the loop to the end of the sample
+  EXPECT_EQ(out[1500], 1000.0f);        // released at the folded position, no fade running
+  EXPECT_EQ(out[2499], 1999.0f);        // then on past the loop to the end of the sample
 }
 
 TEST(LoopedResample, AReleaseInsideTheSeamFadeDiesAwayOverTheReleaseFade) {
@@ -172,21 +172,23 @@ TEST(LoopedResample, AReleaseInsideTheSeamFadeDiesAwayOverTheReleaseFade) {
   EXPECT_EQ(looped.release_weight, 0.5);
   EXPECT_EQ(looped.count, 1075u + 925u);
   const auto out = drain(voice);
-  EXPECT_FLOAT_EQ(out[1075], 1025.0f);         // the seam fade goes on at the weight it had
-  EXPECT_FLOAT_EQ(out[1075 + 25], 1075.0f);    // 1100 with a quarter of 1000
-  EXPECT_EQ(out[1075 + 50], 1125.0f);          // the fade has died away
+  EXPECT_FLOAT_EQ(out[1075], 1025.0f);       // the seam fade goes on at the weight it had
+  EXPECT_FLOAT_EQ(out[1075 + 25], 1075.0f);  // 1100 with a quarter of 1000
+  EXPECT_EQ(out[1075 + 50], 1125.0f);        // the fade has died away
 }
 
 TEST(LoopedResample, ScalesByGainCurveOverTheWholeVoiceAndVolume) {
   const std::vector<WavePoint> fade_out{{0.0f, 1.0f, CurveShape::linear()}, {1.0f, 0.0f, CurveShape::linear()}};
-  const auto out = drain(resample_looped_with_volume(positions(2000), 0, 2000, 1.0f, 0.5f, fade_out, {1000, 1100}, 1500));
+  const auto out =
+      drain(resample_looped_with_volume(positions(2000), 0, 2000, 1.0f, 0.5f, fade_out, {1000, 1100}, 1500));
   ASSERT_EQ(out.size(), 2500u);
   EXPECT_FLOAT_EQ(out[500], 500.0f * (1.0f - 500.0f / 2500.0f) * 0.5f);
   EXPECT_FLOAT_EQ(out[2000], 1500.0f * (1.0f - 2000.0f / 2500.0f) * 0.5f);
 }
 
 TEST(LoopedResample, LoopsRelativeToTheOffset) {
-  const auto out = drain(resample_looped_with_volume(positions(3000), 1000, 2000, 1.0f, 1.0f, unity, {1000, 1100}, 1500));
+  const auto out =
+      drain(resample_looped_with_volume(positions(3000), 1000, 2000, 1.0f, 1.0f, unity, {1000, 1100}, 1500));
   EXPECT_EQ(out[0], 1000.0f);
   EXPECT_EQ(out[1100], 2000.0f);
 }
@@ -222,12 +224,11 @@ TEST_P(Clipped, SelectsTheFramesOfTheClip) {
   EXPECT_EQ(static_cast<std::size_t>(range.data() - samples.data()), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clips, Clipped,
-    ::testing::Values(ClipCase{1.5f, std::nullopt, 44100, 0}, ClipCase{0.5f, 0.25f, 22050, 0},
-                      ClipCase{0.5f, 0.75f, 22050, 11025}, ClipCase{0.25f, std::nullopt, 11025, 33075},
-                      ClipCase{0.0f, 5.0f, 0, 44100},
-                      ClipCase{0.5f, std::numeric_limits<float>::infinity(), 22050, 22050}));
+INSTANTIATE_TEST_SUITE_P(Clips, Clipped,
+                         ::testing::Values(ClipCase{1.5f, std::nullopt, 44100, 0}, ClipCase{0.5f, 0.25f, 22050, 0},
+                                           ClipCase{0.5f, 0.75f, 22050, 11025},
+                                           ClipCase{0.25f, std::nullopt, 11025, 33075}, ClipCase{0.0f, 5.0f, 0, 44100},
+                                           ClipCase{0.5f, std::numeric_limits<float>::infinity(), 22050, 22050}));
 
 TEST(Clipped, IsTheWholeSampleWithoutAClip) {
   const std::vector<float> samples(300, 0.5f);
@@ -259,16 +260,14 @@ const std::vector<SampleZone> two_octaves{zone("low", 0, 11), zone("high", 12, 2
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, SelectZone,
-    ::testing::Values(ZoneCase{two_octaves, 30.0f, "high"}, ZoneCase{two_octaves, -5.0f, "low"},
-                      ZoneCase{two_octaves, 11.0f, "low"}, ZoneCase{two_octaves, 12.0f, "high"},
-                      ZoneCase{two_octaves, 11.5f, "low"},  // equally near both: the earlier
-                      ZoneCase{two_octaves, 11.75f, "high"},
-                      ZoneCase{{everywhere("all"), zone("one", 5, 5)}, 5.0f, "all"},
-                      ZoneCase{{everywhere("all"), zone("one", 5, 5)}, -100.0f, "all"},
-                      ZoneCase{{zone("a", 0, 3), zone("b", 0, 5)}, 2.0f, "a"},
-                      ZoneCase{two_octaves, std::numeric_limits<float>::quiet_NaN(), "low"},
-                      ZoneCase{{zone("broken", std::numeric_limits<float>::quiet_NaN(), 1), zone("ok", 10, 12)}, 0.0f,
-                               "ok"}));
+    ::testing::Values(
+        ZoneCase{two_octaves, 30.0f, "high"}, ZoneCase{two_octaves, -5.0f, "low"}, ZoneCase{two_octaves, 11.0f, "low"},
+        ZoneCase{two_octaves, 12.0f, "high"}, ZoneCase{two_octaves, 11.5f, "low"},  // equally near both: the earlier
+        ZoneCase{two_octaves, 11.75f, "high"}, ZoneCase{{everywhere("all"), zone("one", 5, 5)}, 5.0f, "all"},
+        ZoneCase{{everywhere("all"), zone("one", 5, 5)}, -100.0f, "all"},
+        ZoneCase{{zone("a", 0, 3), zone("b", 0, 5)}, 2.0f, "a"},
+        ZoneCase{two_octaves, std::numeric_limits<float>::quiet_NaN(), "low"},
+        ZoneCase{{zone("broken", std::numeric_limits<float>::quiet_NaN(), 1), zone("ok", 10, 12)}, 0.0f, "ok"}));
 
 TEST(SelectZone, IsNoneForNoZones) { EXPECT_EQ(select_zone({}, 3.0f), nullptr); }
 

@@ -58,9 +58,9 @@ std::expected<void, DecodeError> Converter::start(const AVFrame& frame) {
   input_.sample_format = frame.format;
   input_.sample_rate = frame.sample_rate;
   input_.layout = named_layout(frame.ch_layout);
-  int result = swr_alloc_set_opts2(&context_, &target_layout_, AV_SAMPLE_FMT_FLT, static_cast<int>(target_.sample_rate),
-                                   &input_.layout, static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0,
-                                   nullptr);
+  int result =
+      swr_alloc_set_opts2(&context_, &target_layout_, AV_SAMPLE_FMT_FLT, static_cast<int>(target_.sample_rate),
+                          &input_.layout, static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
   // Mixing channels together averages them instead of adding them, so a mono
   // mix of a loud stereo file keeps its level.
   if (result >= 0) result = av_opt_set_double(context_, "rematrix_maxval", 1.0, 0);
