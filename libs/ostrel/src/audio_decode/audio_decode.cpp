@@ -1,0 +1,169 @@
+#include "ostrel/audio_decode.hpp"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+#include <memory>
+#include <mutex>
+
+#include "converter.hpp"
+#include "ffmpeg_error.hpp"
+#include "file_input.hpp"
+#include "tamsel/overloaded.hpp"
+
+namespace ostrel::audio_decode {
+namespace {
+
+struct CloseFormat {
+  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct FreeCodec {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FreePacket {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FreeFrame {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FormatContext = std::unique_ptr<AVFormatContext, CloseFormat>;
+using CodecContext = std::unique_ptr<AVCodecContext, FreeCodec>;
+using Packet = std::unique_ptr<AVPacket, FreePacket>;
+using Frame = std::unique_ptr<AVFrame, FreeFrame>;
+
+// Errors are returned as values, so the libraries' own console messages would
+// only repeat them.
+void silence_library_log() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+std::expected<FormatContext, DecodeError> open_container(FileInput& input, const std::filesystem::path& path) {
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) return std::unexpected(decode_error(AVERROR(ENOMEM)));
+  raw->pb = input.io();
+  // The name only guides format probing by its extension; the bytes come from `input`.
+  if (const int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); result < 0) {
+    return std::unexpected(decode_error(result));  // avformat_open_input freed the context
+  }
+  FormatContext context(raw);
+  if (const int result = avformat_find_stream_info(context.get(), nullptr); result < 0) {
+    return std::unexpected(decode_error(result));
+  }
+  return context;
+}
+
+std::expected<CodecContext, DecodeError> open_decoder(const AVStream& stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+  if (codec == nullptr) return std::unexpected(decode_error(AVERROR_DECODER_NOT_FOUND));
+  CodecContext context(avcodec_alloc_context3(codec));
+  if (!context) return std::unexpected(decode_error(AVERROR(ENOMEM)));
+  if (const int result = avcodec_parameters_to_context(context.get(), stream.codecpar); result < 0) {
+    return std::unexpected(decode_error(result));
+  }
+  if (const int result = avcodec_open2(context.get(), codec, nullptr); result < 0) {
+    return std::unexpected(decode_error(result));
+  }
+  return context;
+}
+
+// AAC encoders pad the last packet; the stream's duration says where the sound ends.
+std::optional<std::size_t> padded_stream_frames(const AVStream& stream, std::uint32_t output_rate) {
+  if (stream.codecpar->codec_id != AV_CODEC_ID_AAC || stream.duration == AV_NOPTS_VALUE || stream.duration < 0) {
+    return std::nullopt;
+  }
+  const std::int64_t frames = av_rescale_rnd(stream.duration, std::int64_t{stream.time_base.num} * output_rate,
+                                             stream.time_base.den, AV_ROUND_NEAR_INF);
+  return static_cast<std::size_t>(frames);
+}
+
+// Decodes one stream of an open container packet by packet into the converter.
+class StreamDecoder {
+ public:
+  StreamDecoder(AVFormatContext& container, int stream_index, CodecContext codec, Converter& converter)
+      : container_(container), stream_index_(stream_index), codec_(std::move(codec)), converter_(converter) {}
+
+  std::expected<void, DecodeError> run(std::vector<float>& out) {
+    Packet packet(av_packet_alloc());
+    frame_.reset(av_frame_alloc());
+    if (!packet || !frame_) return std::unexpected(decode_error(AVERROR(ENOMEM)));
+    int result = 0;
+    while ((result = av_read_frame(&container_, packet.get())) >= 0) {
+      auto sent = packet->stream_index == stream_index_ ? send(packet.get(), out) : std::expected<void, DecodeError>{};
+      av_packet_unref(packet.get());
+      if (!sent) return sent;
+    }
+    if (result != AVERROR_EOF) return std::unexpected(decode_error(result));
+    if (auto drained = send(nullptr, out); !drained) return drained;
+    return converter_.flush(out);
+  }
+
+ private:
+  // A damaged packet is skipped, as players do, so one bad frame does not lose the file.
+  std::expected<void, DecodeError> send(const AVPacket* packet, std::vector<float>& out) {
+    const int result = avcodec_send_packet(codec_.get(), packet);
+    if (result < 0 && result != AVERROR_INVALIDDATA) return std::unexpected(decode_error(result));
+    return receive(out);
+  }
+
+  std::expected<void, DecodeError> receive(std::vector<float>& out) {
+    while (true) {
+      const int result = avcodec_receive_frame(codec_.get(), frame_.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return {};
+      if (result == AVERROR_INVALIDDATA) continue;
+      if (result < 0) return std::unexpected(decode_error(result));
+      auto added = converter_.add(*frame_, out);
+      av_frame_unref(frame_.get());
+      if (!added) return added;
+    }
+  }
+
+  AVFormatContext& container_;
+  int stream_index_;
+  CodecContext codec_;
+  Converter& converter_;
+  Frame frame_;
+};
+
+AudioFormat stream_format(const AVStream& stream) {
+  return {static_cast<std::uint32_t>(std::max(1, stream.codecpar->ch_layout.nb_channels)),
+          static_cast<std::uint32_t>(std::max(1, stream.codecpar->sample_rate))};
+}
+
+}  // namespace
+
+std::string DecodeError::message() const {
+  return std::visit(tamsel::Overloaded{[](const Open& open) { return open.error.text; },
+                                       [](const Decode& decode) { return decode.text; }},
+                    kind_);
+}
+
+std::expected<DecodedAudio, DecodeError> decode_file(const std::filesystem::path& path,
+                                                     std::optional<AudioFormat> target) {
+  silence_library_log();
+  auto input = FileInput::open(path);
+  if (!input) return std::unexpected(input.error());
+  auto container = open_container(**input, path);
+  if (!container) return std::unexpected(container.error());
+
+  const int stream_index = av_find_best_stream(container->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (stream_index < 0) return std::unexpected(decode_error(stream_index));
+  const AVStream& stream = *(*container)->streams[stream_index];
+  auto codec = open_decoder(stream);
+  if (!codec) return std::unexpected(codec.error());
+
+  DecodedAudio decoded{{}, target.value_or(stream_format(stream))};
+  Converter converter(decoded.format);
+  StreamDecoder decoder(**container, stream_index, std::move(*codec), converter);
+  if (auto ran = decoder.run(decoded.samples); !ran) return std::unexpected(ran.error());
+
+  if (const auto frames = padded_stream_frames(stream, decoded.format.sample_rate)) {
+    decoded.samples.resize(std::min(decoded.samples.size(), *frames * decoded.format.channels));
+  }
+  return decoded;
+}
+
+}  // namespace ostrel::audio_decode

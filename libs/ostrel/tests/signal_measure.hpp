@@ -1,0 +1,59 @@
+#pragma once
+// Measurements of rendered mono signals for the engine's tests.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <span>
+
+namespace ostrel::testing {
+
+// The mean distance in samples between rising zero crossings of the range, or 0
+// when it crosses fewer than twice.
+inline double mean_period(std::span<const float> signal) {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  std::size_t crossings = 0;
+  for (std::size_t i = 1; i < signal.size(); ++i) {
+    if (signal[i - 1] < 0.0f && signal[i] >= 0.0f) {
+      if (crossings == 0) first = i;
+      last = i;
+      ++crossings;
+    }
+  }
+  return crossings < 2 ? 0.0 : static_cast<double>(last - first) / static_cast<double>(crossings - 1);
+}
+
+inline double rms(std::span<const float> signal) {
+  double sum = 0.0;
+  for (const float x : signal) sum += static_cast<double>(x) * x;
+  return signal.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(signal.size()));
+}
+
+inline float peak(std::span<const float> signal) {
+  float top = 0.0f;
+  for (const float x : signal) top = std::max(top, std::abs(x));
+  return top;
+}
+
+// The smallest peak of any run of `width` samples: close to the peak of a steady
+// wave, lower where its level dips.
+inline float smallest_local_peak(std::span<const float> signal, std::size_t width) {
+  float lowest = peak(signal);
+  for (std::size_t start = 0; start + width <= signal.size(); start += width / 2) {
+    lowest = std::min(lowest, peak(signal.subspan(start, width)));
+  }
+  return lowest;
+}
+
+// The largest jump of the signal's slope: small for a smooth wave, large where
+// pieces of it are joined out of phase.
+inline float largest_kink(std::span<const float> signal) {
+  float top = 0.0f;
+  for (std::size_t i = 2; i < signal.size(); ++i) {
+    top = std::max(top, std::abs(signal[i] - 2.0f * signal[i - 1] + signal[i - 2]));
+  }
+  return top;
+}
+
+}  // namespace ostrel::testing
