@@ -1,5 +1,7 @@
 #include "tavrin/format.hpp"
 
+#include "morvane/file_format.hpp"
+#include "morvane/merge_text.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/edit_song/parse.hpp"
 
@@ -35,5 +37,17 @@ std::expected<Track::Content, FormatError> Track::load(std::string_view bytes,
 }
 
 std::string Track::store(const Content& content) { return content.serialize(); }
+
+std::optional<Track::Content> Track::merge(std::string_view base, std::string_view ours,
+                                           std::string_view theirs,
+                                           const std::optional<std::filesystem::path>& path) {
+  const std::optional<std::string> merged = morvane::merge_text(base, ours, theirs);
+  if (!merged) return std::nullopt;
+  auto loaded = load(*merged, path);
+  if (!loaded) return std::nullopt;
+  return std::move(*loaded);
+}
+
+static_assert(morvane::FileFormat<Track>);
 
 }  // namespace tavrin::format

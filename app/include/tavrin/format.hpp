@@ -1,6 +1,7 @@
 #pragma once
 // The song format as the document library sees it: the bytes of a `.track` file
-// loaded into the editable model, and the model stored as those bytes.
+// loaded into the editable model, the model stored as those bytes, and three
+// versions of those bytes merged into one model.
 
 #include <cstddef>
 #include <expected>
@@ -40,6 +41,7 @@ std::optional<Utf8Error> check_utf8(std::string_view bytes);
 
 struct Track {
   using Content = edit_song::Song;
+  using Error = FormatError;
 
   // The text parsed with its imports resolved against the folder of the path (none
   // without a path or when it has no folder).
@@ -47,6 +49,11 @@ struct Track {
                                                   const std::optional<std::filesystem::path>& path);
   // Only the document's own items, written by the section writer.
   static std::string store(const Content& content);
+  // The changes of ours and theirs to the base combined as text, then loaded as by
+  // `load`; none when the changes collide or the merged text does not load.
+  static std::optional<Content> merge(std::string_view base, std::string_view ours,
+                                      std::string_view theirs,
+                                      const std::optional<std::filesystem::path>& path);
 };
 
 }  // namespace tavrin::format

@@ -1,17 +1,12 @@
 #include "morvane/recent.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "file_descriptor.hpp"
 #include "morvane/local_data_folder.hpp"
 #include "morvane/normalised_absolute.hpp"
+#include "morvane/read_file.hpp"
 #include "morvane/write_atomic.hpp"
 #include "tamsel/unicode.hpp"
 
@@ -29,29 +24,6 @@ bool is_folder_name(std::string_view name) {
 bool is_writable_entry(const std::filesystem::path& path) {
   const std::string& text = path.native();
   return tamsel::is_valid_utf8(text) && text.find_first_of("\r\n") == std::string::npos;
-}
-
-// The whole file, or none when it cannot be opened or read (a folder, no rights).
-std::optional<std::string> read_whole(const std::filesystem::path& file) {
-  FileDescriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!input.valid()) {
-    return std::nullopt;
-  }
-  std::string text;
-  std::array<char, 4096> chunk{};
-  while (true) {
-    const ssize_t length = ::read(input.get(), chunk.data(), chunk.size());
-    if (length < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return std::nullopt;
-    }
-    if (length == 0) {
-      return text;
-    }
-    text.append(chunk.data(), static_cast<std::size_t>(length));
-  }
 }
 
 std::vector<std::filesystem::path> absolute_lines(std::string_view text) {
@@ -86,7 +58,7 @@ std::vector<std::filesystem::path> stored(std::string_view application) {
   if (!file) {
     return {};
   }
-  const std::optional<std::string> text = read_whole(*file);
+  const std::expected<std::string, std::error_code> text = read_file(*file);
   return text ? absolute_lines(*text) : std::vector<std::filesystem::path>();
 }
 

@@ -1,0 +1,104 @@
+#pragma once
+// A view's document bound to the text that every view of the same file publishes
+// into. Each view edits its own content and then publishes it; the handle's version
+// tells a view whether another one wrote since it last looked, and such a view
+// leaves the shared text alone until it adopts that text or overwrites it.
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "morvane/document.hpp"
+#include "morvane/file_format.hpp"
+#include "morvane/store.hpp"
+#include "morvane/watch.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace morvane::shared {
+
+template <FileFormat Format>
+class SharedDocument {
+ public:
+  // An untitled view: no handle, nothing to publish to.
+  explicit SharedDocument(Document<Format> document) : document(std::move(document)) {}
+
+  Document<Format> document;
+
+  const std::optional<store::DocHandle>& handle() const { return handle_; }
+  // The handle's version when this view last wrote or adopted it; 0 without a handle.
+  std::uint64_t seen_version() const { return seen_version_; }
+  // False once another view has published since this one last wrote or adopted.
+  bool in_step() const { return !handle_ || handle_->version() == seen_version_; }
+
+  // Binds the view to the handle's file (and watches it), then publishes, so a view
+  // whose text differs writes it into the handle.
+  void attach(store::DocHandle handle) {
+    document.path = handle.path();
+    document.watcher = watch::Watcher::create(handle.path());
+    seen_version_ = handle.version();
+    handle_ = std::move(handle);
+    publish_changes();
+  }
+
+  // Writes the content's text into the handle while the view is in step; silent
+  // otherwise, and when the text is not UTF-8.
+  void publish_changes() {
+    if (!handle_ || handle_->version() != seen_version_) {
+      return;
+    }
+    std::string text = Format::store(document.content);
+    if (!tamsel::is_valid_utf8(text)) {
+      return;
+    }
+    handle_->write_if_changed(std::move(text));
+    seen_version_ = handle_->version();
+  }
+
+  // Publishes over whatever another view wrote.
+  void publish_over() {
+    if (handle_) {
+      seen_version_ = handle_->version();
+    }
+    publish_changes();
+  }
+
+  // Adopts the handle's text as this view's clean state; false, with nothing
+  // changed, without a handle or when the text does not load.
+  bool take_handle_version() {
+    if (!handle_) {
+      return false;
+    }
+    const std::uint64_t version = handle_->version();
+    const std::string text = handle_->read();
+    auto loaded = Format::load(text, handle_->path());
+    if (!loaded) {
+      return false;
+    }
+    seen_version_ = version;
+    document.adopt(std::move(*loaded));
+    return true;
+  }
+
+  // Runs the operation on the document, then publishes whatever it returned.
+  template <std::invocable<Document<Format>&> Operation>
+  std::invoke_result_t<Operation, Document<Format>&> edit(Operation&& operation) {
+    const PublishWhenDone publish{*this};
+    return std::invoke(std::forward<Operation>(operation), document);
+  }
+
+ private:
+  // Publishes after the operation's result has been made, also for a void one.
+  struct PublishWhenDone {
+    SharedDocument& shared;
+    ~PublishWhenDone() { shared.publish_changes(); }
+  };
+
+  std::optional<store::DocHandle> handle_;
+  std::uint64_t seen_version_ = 0;
+};
+
+}  // namespace morvane::shared

@@ -1,0 +1,54 @@
+#include "morvane/store.hpp"
+
+#include <mutex>
+#include <utility>
+
+#include "morvane/normalised_absolute.hpp"
+
+namespace morvane::store {
+
+FileData::FileData(std::filesystem::path path, std::string text)
+    : path_(std::move(path)), text_(std::move(text)) {}
+
+std::string FileData::read() const {
+  const std::shared_lock lock(lock_);
+  return text_;
+}
+
+void FileData::write(std::string text) {
+  {
+    const std::unique_lock lock(lock_);
+    text_ = std::move(text);
+  }
+  version_.fetch_add(1);
+}
+
+bool FileData::write_if_changed(std::string text) {
+  {
+    const std::unique_lock lock(lock_);
+    if (text_ == text) {
+      return false;
+    }
+    text_ = std::move(text);
+  }
+  version_.fetch_add(1);
+  return true;
+}
+
+DocHandle DocumentStore::open(const std::filesystem::path& path, std::string initial_text) {
+  std::filesystem::path key = normalised_absolute(path);
+  if (const auto found = files_.find(key); found != files_.end()) {
+    return found->second;
+  }
+  DocHandle handle(std::make_shared<FileData>(key, std::move(initial_text)));
+  files_.emplace(std::move(key), handle);
+  return handle;
+}
+
+DocHandle DocumentStore::write(const std::filesystem::path& path, std::string_view text) {
+  DocHandle handle = open(path, std::string(text));
+  handle.write_if_changed(std::string(text));
+  return handle;
+}
+
+}  // namespace morvane::store

@@ -1,0 +1,187 @@
+#include "morvane/document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "scratch_folder.hpp"
+#include "text_format.hpp"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Text;
+using testing::TextFormat;
+using TextDocument = Document<TextFormat>;
+
+const std::string base = "one\ntwo\nthree\nfour\nfive\n";
+
+// A document loaded from a file of the scratch folder, as an open of that file makes it.
+TextDocument loaded_from(const fs::path& file) {
+  TextDocument document(Text{testing::read_file(file), file});
+  document.path = file;
+  return document;
+}
+
+// The content changed by an edit that is not saved.
+void edit(TextDocument& document) {
+  document.content.lines = "edited\n";
+  document.modified = true;
+}
+
+// Still the edited document, untouched by what failed or had nothing to do.
+void expect_still_edited(const TextDocument& document) {
+  EXPECT_EQ(document.content.lines, "edited\n");
+  EXPECT_EQ(document.base_text, "a\n");
+  EXPECT_TRUE(document.modified);
+}
+
+TEST(Document, StartsCleanWithItsStoredTextAsTheBase) {
+  const TextDocument document(Text{"a\nb\n", std::nullopt});
+  EXPECT_EQ(document.base_text, "a\nb\n");
+  EXPECT_EQ(document.history.entries().size(), 1u);
+  EXPECT_EQ(document.history.current(), document.content);
+  EXPECT_EQ(document.history.saved(), 0u);
+  EXPECT_EQ(document.history.limit(), 0u);
+  EXPECT_EQ(document.path, std::nullopt);
+  EXPECT_FALSE(document.watcher);
+  EXPECT_EQ(document.backups, 1u);
+  EXPECT_FALSE(document.modified);
+  EXPECT_FALSE(document.has_unsaved_changes());
+}
+
+TEST(Document, UnsavedChangesComeFromTheFlagOrTheSavedMarker) {
+  TextDocument flagged(Text{"a\n", std::nullopt});
+  flagged.modified = true;
+  EXPECT_TRUE(flagged.has_unsaved_changes());
+
+  TextDocument moved_on(Text{"a\n", std::nullopt});
+  moved_on.history.checkpoint(Text{"b\n", std::nullopt});
+  EXPECT_TRUE(moved_on.has_unsaved_changes());  // the marker is behind the cursor
+  moved_on.history.step_back();
+  EXPECT_FALSE(moved_on.has_unsaved_changes());
+
+  TextDocument lost_marker(Text{"a\n", std::nullopt});
+  lost_marker.history.checkpoint(Text{"b\n", std::nullopt});
+  lost_marker.history.mark_saved();
+  lost_marker.history.step_back();
+  lost_marker.history.checkpoint(Text{"c\n", std::nullopt});  // drops the saved entry
+  EXPECT_EQ(lost_marker.history.saved(), std::nullopt);
+  EXPECT_TRUE(lost_marker.has_unsaved_changes());
+}
+
+TEST(Document, AdoptingMakesTheContentTheCleanStateAndKeepsTheFileSettings) {
+  const testing::ScratchFolder scratch;
+  TextDocument document = loaded_from(scratch.write("song.txt", "a\n"));
+  document.backups = 3;
+  document.history.checkpoint(Text{"edited\n", std::nullopt});
+  document.modified = true;
+  document.adopt(Text{"adopted\n", std::nullopt});
+  EXPECT_EQ(document.content.lines, "adopted\n");
+  EXPECT_EQ(document.base_text, "adopted\n");
+  EXPECT_EQ(document.history.entries().size(), 1u);
+  EXPECT_EQ(document.history.current(), document.content);
+  EXPECT_FALSE(document.has_unsaved_changes());
+  EXPECT_EQ(document.path, scratch.path() / "song.txt");
+  EXPECT_EQ(document.backups, 3u);
+}
+
+TEST(Document, ReloadWithoutAFileChangesNothing) {
+  TextDocument document(Text{"a\n", std::nullopt});
+  edit(document);
+  EXPECT_TRUE(document.reload());
+  expect_still_edited(document);
+}
+
+// A document of a file on disk with an unsaved edit.
+class EditedFile : public ::testing::Test {
+ protected:
+  EditedFile() { edit(document); }
+
+  const testing::ScratchFolder scratch;
+  const fs::path file = scratch.write("song.txt", "a\n");
+  TextDocument document = loaded_from(file);
+};
+
+TEST_F(EditedFile, ReloadAdoptsWhatTheFileHoldsNow) {
+  scratch.write("song.txt", "changed on disk\n");
+  ASSERT_TRUE(document.reload());
+  EXPECT_EQ(document.content, (Text{"changed on disk\n", file}));
+  EXPECT_EQ(document.base_text, "changed on disk\n");
+  EXPECT_FALSE(document.has_unsaved_changes());
+}
+
+TEST_F(EditedFile, AFailedReloadSaysWhyAndLeavesTheDocumentAsItWas) {
+  scratch.write("song.txt", "broken\n");
+  const auto refused = document.reload();
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(std::holds_alternative<TextDocument::Error::Format>(refused.error().kind));
+  EXPECT_EQ(refused.error().message(), "refused: broken text");
+
+  fs::remove(file);
+  const auto missing = document.reload();
+  ASSERT_FALSE(missing);
+  ASSERT_TRUE(std::holds_alternative<TextDocument::Error::Io>(missing.error().kind));
+  EXPECT_EQ(std::get<TextDocument::Error::Io>(missing.error().kind).error,
+            std::errc::no_such_file_or_directory);
+  EXPECT_EQ(missing.error().message(), std::generic_category().message(ENOENT));
+
+  expect_still_edited(document);
+}
+
+TEST(Document, MergingTheDiskKeepsBothSidesChangesAsUnsavedContent) {
+  const testing::ScratchFolder scratch;
+  const fs::path file = scratch.write("song.txt", base);
+  TextDocument document = loaded_from(file);
+  document.content.lines = "ONE\ntwo\nthree\nfour\nfive\n";
+  document.history.checkpoint(document.content);
+  scratch.write("song.txt", "one\ntwo\nthree\nfour\nFIVE\n");
+  ASSERT_TRUE(document.merge_disk());
+  EXPECT_EQ(document.content, (Text{"ONE\ntwo\nthree\nfour\nFIVE\n", file}));
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(document.base_text, base);
+  EXPECT_EQ(document.history.entries().size(), 2u);
+  EXPECT_EQ(document.history.current().lines, "ONE\ntwo\nthree\nfour\nfive\n");
+}
+
+TEST(Document, AMergeThatCannotBeMadeLeavesTheDocumentUntouched) {
+  const testing::ScratchFolder scratch;
+  const fs::path file = scratch.write("song.txt", base);
+  TextDocument document = loaded_from(file);
+  document.content.lines = "one\nTWO\nthree\nfour\nfive\n";
+  const TextDocument::Content before = document.content;
+
+  scratch.write("song.txt", "one\nzwei\nthree\nfour\nfive\n");
+  EXPECT_FALSE(document.merge_disk());  // both changed the second line
+  scratch.write("song.txt", "broken\none\ntwo\nthree\nfour\nfive\n");
+  EXPECT_FALSE(document.merge_disk());  // merges, but the result does not load
+  fs::remove(file);
+  EXPECT_FALSE(document.merge_disk());  // nothing to read
+
+  EXPECT_EQ(document.content, before);
+  EXPECT_FALSE(document.modified);
+  EXPECT_EQ(document.base_text, base);
+  EXPECT_EQ(document.history.entries().size(), 1u);
+  EXPECT_EQ(document.history.saved(), 0u);
+
+  TextDocument untitled(Text{base, std::nullopt});
+  EXPECT_FALSE(untitled.merge_disk());
+  EXPECT_FALSE(untitled.modified);
+}
+
+TEST(Document, FileDialogsStartInTheFilesFolderElseTheCurrentOne) {
+  const testing::ScratchFolder scratch;
+  fs::create_directories(scratch.path() / "songs");
+  const testing::ScopedCurrentFolder inside(scratch.path());
+  TextDocument document(Text{"", std::nullopt});
+  EXPECT_EQ(document.dialog_directory(), scratch.path());
+  document.path = scratch.path() / "songs" / "theme.txt";
+  EXPECT_EQ(document.dialog_directory(), scratch.path() / "songs");
+  document.path = "theme.txt";
+  EXPECT_EQ(document.dialog_directory(), scratch.path());
+}
+
+}  // namespace
+}  // namespace morvane
