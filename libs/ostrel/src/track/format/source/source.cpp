@@ -5,7 +5,7 @@
 
 #include "quillet/import_paths.hpp"
 #include "tamsel/unicode.hpp"
-#include "text_file.hpp"
+#include "ostrel/track/format/source/text_file.hpp"
 
 namespace ostrel::track::format::source {
 

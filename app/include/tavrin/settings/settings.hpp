@@ -1,0 +1,48 @@
+#pragma once
+// The user's settings: the folders to browse and import from, the named groups of
+// layers the mixer shows, and the parameters of turning humming into notes, with
+// their text form, a small file of "key: value" lines.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::settings {
+
+struct LayerGroup {
+  std::string name;
+  std::vector<std::string> layers;  // layer names
+
+  bool operator==(const LayerGroup&) const = default;
+};
+
+struct Settings {
+  std::vector<std::filesystem::path> folders;  // in file order
+  std::vector<LayerGroup> groups;              // in file order
+
+  // Humming detection: loudness and pitch clarity an input needs to count.
+  double hum_power = 0.15;
+  double hum_clarity = 0.6;
+  // How long a new pitch, or silence, must last before the note follows it.
+  std::uint64_t hum_change_hold_ms = 30;
+  std::uint64_t hum_silence_hold_ms = 100;
+  double hum_hysteresis = 0.2;     // semitones a pitch must move to count as a change
+  std::uint64_t hum_smoothing = 2;  // how many detections are median-filtered
+  float hum_gate = 0.01f;           // input loudness below which it counts as silence
+  bool hum_glide = false;
+
+  // The settings a text gives, starting from the defaults. Unknown keys, comment
+  // lines ("#"), lines without ":" and values that do not read are skipped one by
+  // one; a later line for a key overrides an earlier one. Never fails.
+  static Settings parse(std::string_view text);
+
+  // One line per folder, per group and per humming parameter, each ending in a line
+  // feed; numbers in their shortest form that reads back to the same value.
+  std::string serialize() const;
+
+  bool operator==(const Settings&) const = default;
+};
+
+}  // namespace tavrin::settings

@@ -1,0 +1,166 @@
+#include "tavrin/settings/settings.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "ostrel/track/format/numbers.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace tavrin::settings {
+namespace {
+
+// The text of a decimal number in the syntax of `from_chars`, with one optional
+// leading "+" as well. Infinities, NaN and values beyond the type's range are
+// refused: a humming parameter that is not a finite number would silence or
+// stall the detector instead of tuning it.
+template <class Number>
+std::optional<Number> read_finite(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
+  }
+  Number value{};
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::uint64_t> read_count(std::string_view text) {
+  return ostrel::track::format::read_unsigned(text, std::numeric_limits<std::uint64_t>::max());
+}
+
+std::optional<bool> read_flag(std::string_view text) {
+  if (text == "true") return true;
+  if (text == "false") return false;
+  return std::nullopt;
+}
+
+template <class Value>
+void assign_when_read(Value& setting, const std::optional<Value>& read) {
+  if (read) setting = *read;
+}
+
+// "name = a, b": the name before the first "=", the layers after it split at commas,
+// each trimmed, empty pieces dropped; no "=" names a group without layers.
+std::optional<LayerGroup> read_group(std::string_view value) {
+  const auto equals = value.find('=');
+  LayerGroup group{std::string(tamsel::trim(value.substr(0, equals))), {}};
+  if (group.name.empty()) return std::nullopt;
+  if (equals == std::string_view::npos) return group;
+  std::string_view rest = value.substr(equals + 1);
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string_view piece = tamsel::trim(rest.substr(0, comma));
+    if (!piece.empty()) group.layers.emplace_back(piece);
+    if (comma == std::string_view::npos) return group;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+struct Key {
+  std::string_view name;
+  void (*read)(Settings&, std::string_view value);
+};
+
+constexpr std::array keys{
+    Key{"folder", [](Settings& s, std::string_view v) { s.folders.emplace_back(std::string(v)); }},
+    Key{"group",
+        [](Settings& s, std::string_view v) {
+          if (auto group = read_group(v)) s.groups.push_back(std::move(*group));
+        }},
+    Key{"hum glide", [](Settings& s, std::string_view v) { assign_when_read(s.hum_glide, read_flag(v)); }},
+    Key{"hum power", [](Settings& s, std::string_view v) { assign_when_read(s.hum_power, read_finite<double>(v)); }},
+    Key{"hum clarity",
+        [](Settings& s, std::string_view v) { assign_when_read(s.hum_clarity, read_finite<double>(v)); }},
+    Key{"hum hysteresis",
+        [](Settings& s, std::string_view v) { assign_when_read(s.hum_hysteresis, read_finite<double>(v)); }},
+    Key{"hum gate", [](Settings& s, std::string_view v) { assign_when_read(s.hum_gate, read_finite<float>(v)); }},
+    Key{"hum change hold",
+        [](Settings& s, std::string_view v) { assign_when_read(s.hum_change_hold_ms, read_count(v)); }},
+    Key{"hum silence hold",
+        [](Settings& s, std::string_view v) { assign_when_read(s.hum_silence_hold_ms, read_count(v)); }},
+    Key{"hum smoothing", [](Settings& s, std::string_view v) { assign_when_read(s.hum_smoothing, read_count(v)); }},
+};
+
+void read_line(Settings& settings, std::string_view line) {
+  if (line.empty() || line.starts_with('#')) return;
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string_view key = tamsel::trim(line.substr(0, colon));
+  const auto found = std::ranges::find(keys, key, &Key::name);
+  if (found != keys.end()) found->read(settings, tamsel::trim(line.substr(colon + 1)));
+}
+
+template <class Number>
+std::string shortest(Number value) {
+  std::array<char, 32> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return std::string(buffer.data(), result.ptr);
+}
+
+// A written value stays on its line: a line feed inside a name or path would start
+// a line of its own that reads as another setting.
+std::string one_line(std::string text) {
+  std::ranges::replace(text, '\n', ' ');
+  return text;
+}
+
+// Paths that are not UTF-8 are written with U+FFFD in place of the bad bytes, so the
+// file itself always stays UTF-8 and readable.
+std::string displayed(const std::filesystem::path& path) {
+  return one_line(tamsel::to_valid_utf8(path.native()));
+}
+
+std::string joined_layers(const std::vector<std::string>& layers) {
+  std::string text;
+  for (const std::string& layer : layers) {
+    if (!text.empty()) text += ", ";
+    text += layer;
+  }
+  return one_line(std::move(text));
+}
+
+void write_line(std::string& text, std::string_view key, std::string_view value) {
+  text.append(key).append(": ").append(value).push_back('\n');
+}
+
+}  // namespace
+
+Settings Settings::parse(std::string_view text) {
+  Settings settings;
+  while (!text.empty()) {
+    const auto feed = text.find('\n');
+    // A carriage return before the line feed is white space and goes with the trim.
+    read_line(settings, tamsel::trim(text.substr(0, feed)));
+    if (feed == std::string_view::npos) break;
+    text.remove_prefix(feed + 1);
+  }
+  return settings;
+}
+
+std::string Settings::serialize() const {
+  std::string text;
+  for (const std::filesystem::path& folder : folders) write_line(text, "folder", displayed(folder));
+  for (const LayerGroup& group : groups) {
+    write_line(text, "group", one_line(group.name) + " = " + joined_layers(group.layers));
+  }
+  write_line(text, "hum glide", hum_glide ? "true" : "false");
+  write_line(text, "hum power", shortest(hum_power));
+  write_line(text, "hum clarity", shortest(hum_clarity));
+  write_line(text, "hum gate", shortest(hum_gate));
+  write_line(text, "hum change hold", shortest(hum_change_hold_ms));
+  write_line(text, "hum silence hold", shortest(hum_silence_hold_ms));
+  write_line(text, "hum hysteresis", shortest(hum_hysteresis));
+  write_line(text, "hum smoothing", shortest(hum_smoothing));
+  return text;
+}
+
+}  // namespace tavrin::settings
