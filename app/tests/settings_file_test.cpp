@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scoped_environment.hpp"
+#include "tavrin_test/scoped_environment.hpp"
 #include "scratch_folder.hpp"
 #include "tavrin/settings/file.hpp"
 

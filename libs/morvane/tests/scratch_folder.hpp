@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tavrin_test/scoped_environment.hpp"
+
 namespace morvane::testing {
 
 class ScratchFolder {
@@ -26,30 +28,8 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// Sets (or, with none, unsets) one environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(std::string name, std::optional<std::string> value);
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-  ~ScopedEnvironment();
-
- private:
-  std::string name_;
-  std::optional<std::string> previous_;
-};
-
-// Runs the test from another current folder, going back afterwards.
-class ScopedCurrentFolder {
- public:
-  explicit ScopedCurrentFolder(const std::filesystem::path& folder);
-  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
-  ~ScopedCurrentFolder();
-
- private:
-  std::filesystem::path previous_;
-};
+using tavrin::test::ScopedCurrentFolder;
+using tavrin::test::ScopedEnvironment;
 
 std::string read_file(const std::filesystem::path& path);
 

@@ -1,4 +1,4 @@
-#include "scoped_environment.hpp"
+#include "tavrin_test/scoped_environment.hpp"
 
 #include <cstdlib>
 #include <system_error>
