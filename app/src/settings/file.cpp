@@ -1,11 +1,11 @@
 #include "tavrin/settings/file.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "morvane/write_atomic.hpp"
 #include "ostrel/track/format/source/text_file.hpp"
 
 namespace tavrin::settings {
@@ -45,8 +45,9 @@ void save(const Settings& settings) {
   if (!path) return;
   std::error_code ignored;
   std::filesystem::create_directories(path->parent_path(), ignored);
-  std::ofstream file(*path, std::ios::binary | std::ios::trunc);
-  file << settings.serialize();
+  // Written beside the file and renamed over it, so a crash mid-write never
+  // leaves half a settings file; a failed save stays quiet.
+  (void)morvane::write_atomic(*path, settings.serialize());
 }
 
 }  // namespace tavrin::settings
