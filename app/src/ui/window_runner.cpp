@@ -6,6 +6,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "uikit/context.hpp"
+#include "uikit/sdl_events.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,6 +97,7 @@ class WindowSession {
 
   ImGuiContext* imgui() const { return imgui_; }
   SDL_Window* window() const { return window_; }
+  uikit::Context& widgets() { return widgets_; }
 
  private:
   bool video_ = false;
@@ -102,6 +106,7 @@ class WindowSession {
   ImGuiContext* imgui_ = nullptr;
   bool sdl_backend_ = false;
   bool opengl_backend_ = false;
+  uikit::Context widgets_;
 };
 
 struct Events {
@@ -110,8 +115,8 @@ struct Events {
 };
 
 // Waits for input, or at most `delay` when one is given, and hands every event to
-// the toolkit.
-Events pump_events(SDL_Window* window, std::optional<WindowFrame::Delay> delay) {
+// the toolkit and the frame's key list.
+Events pump_events(SDL_Window* window, uikit::FrameInput& input, std::optional<WindowFrame::Delay> delay) {
   SDL_Event event;
   bool have_event = false;
   if (!delay) {
@@ -125,6 +130,7 @@ Events pump_events(SDL_Window* window, std::optional<WindowFrame::Delay> delay) 
   while (have_event) {
     events.had_input = true;
     ImGui_ImplSDL2_ProcessEvent(&event);
+    uikit::feed_sdl_event(input, event);
     if (event.type == SDL_QUIT) events.open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
         event.window.windowID == SDL_GetWindowID(window)) {
@@ -161,11 +167,14 @@ void render(SDL_Window* window) {
 
 // Frames run on demand: on input, when the application asks for a repaint, and once
 // more right after input so the toolkit can settle hover and release states.
-void frame_loop(SDL_Window* window, WindowApp& app) {
+void frame_loop(WindowSession& session, WindowApp& app) {
+  SDL_Window* window = session.window();
   std::optional<Image> screenshot;
   std::optional<WindowFrame::Delay> wait;
   for (;;) {
-    const Events events = pump_events(window, wait);
+    session.widgets().make_current();
+    session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
+    const Events events = pump_events(window, session.widgets().input(), wait);
     if (!events.open) return;
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};
     ImGui_ImplOpenGL3_NewFrame();
@@ -189,9 +198,9 @@ void frame_loop(SDL_Window* window, WindowApp& app) {
 std::expected<void, WindowError> run_window(const WindowOptions& options, const CreateApp& create) {
   WindowSession session;
   if (auto opened = session.open(options); !opened) return opened;
-  CreationContext context{session.imgui()};
+  CreationContext context{session.imgui(), &session.widgets()};
   const std::unique_ptr<WindowApp> app = create(context);
-  frame_loop(session.window(), *app);
+  frame_loop(session, *app);
   return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tavrin::test {
 namespace {
 
@@ -57,6 +59,42 @@ TEST(HeadlessGuiTest, ClickBesideTheButtonDoesNotFireIt) {
   gui.click({view.button.max.x + 40, view.button.centre().y}, run);
   EXPECT_EQ(view.clicks, 0);
   EXPECT_EQ(gui.vertices_with_colour(ImGui::GetColorU32(ImGuiCol_ButtonActive)), 0u);
+}
+
+TEST(HeadlessGuiTest, APressedKeyReachesImGuiAndTheFrameKeyListForOneFrame) {
+  HeadlessGui gui;
+  bool imgui_saw_press = false;
+  bool listed = false;
+  auto run = [&] {
+    imgui_saw_press = ImGui::IsKeyPressed(SDL_SCANCODE_S) && ImGui::GetIO().KeyCtrl;
+    listed = uikit::current().input().consume_exact(SDLK_s, {.ctrl = true});
+  };
+  gui.press_key(SDLK_s, {.ctrl = true});
+  gui.frame(run);
+  EXPECT_TRUE(imgui_saw_press);
+  EXPECT_TRUE(listed);
+  gui.frame(run);
+  EXPECT_FALSE(imgui_saw_press);
+  EXPECT_FALSE(listed);
+}
+
+TEST(HeadlessGuiTest, TypedTextReachesAnImGuiField) {
+  HeadlessGui gui;
+  char text[32] = "";
+  bool focus = true;
+  auto run = [&] {
+    ImGui::SetNextWindowPos({0, 0});
+    if (focus) ImGui::SetNextWindowFocus();
+    ImGui::Begin("Field");
+    if (std::exchange(focus, false)) ImGui::SetKeyboardFocusHere();
+    ImGui::InputText("##field", text, sizeof text);
+    ImGui::End();
+  };
+  gui.frame(run);  // asks for the focus
+  gui.frame(run);  // the field becomes active
+  gui.type_text("ab");
+  gui.frame(run);
+  EXPECT_STREQ(text, "ab");
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 struct ImGuiContext;
 
+namespace uikit {
+class Context;
+}
+
 namespace tavrin::ui {
 
 struct WindowOptions {
@@ -29,6 +33,7 @@ class WindowApp {
 
 struct CreationContext {
   ImGuiContext* imgui = nullptr;
+  uikit::Context* widgets = nullptr;  // the frame's key events and widget memory
 };
 
 // Called once, after the window exists.

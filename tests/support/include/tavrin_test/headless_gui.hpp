@@ -5,9 +5,14 @@
 
 #include <imgui.h>
 
+#include "uikit/context.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tavrin::test {
 
@@ -37,12 +42,21 @@ class HeadlessGui {
   void frame(const View& view);
 
   void move_pointer(ImVec2 position) { pointer_ = position; }
+  // A key pressed (and released) in the next frame, seen by Dear ImGui and by the
+  // frame's key list; keys queue up until a frame takes them.
+  void press_key(SDL_Keycode key, uikit::Modifiers modifiers = {});
+  // A key held down from the next frame on, until released.
+  void hold_key(SDL_Keycode key, uikit::Modifiers modifiers = {});
+  void release_key(SDL_Keycode key);
+  // Text typed in the next frame (UTF-8).
+  void type_text(std::string_view utf8);
   void set_button(ImGuiMouseButton button, bool down);
 
   // Three frames with the pointer at `position`: lay out, press, release.
   void click(ImVec2 position, const View& view, ImGuiMouseButton button = ImGuiMouseButton_Left);
 
   ImGuiContext* context() const { return context_; }
+  uikit::Context& widgets() { return widgets_; }
 
   // The draw data of the last frame.
   const ImDrawData& draw_data() const;
@@ -52,7 +66,19 @@ class HeadlessGui {
   std::optional<Rect> bounds_of_colour(ImU32 colour) const;
 
  private:
+  struct PendingKey {
+    uikit::KeyEvent event;
+    bool release_after = false;  // a press that ends in the same frame
+  };
+
+  void feed_keys(ImGuiIO& io);
+
   ImGuiContext* context_;
+  uikit::Context widgets_;
+  std::vector<PendingKey> pending_keys_;
+  std::vector<SDL_Scancode> released_next_frame_;
+  std::string pending_text_;
+  uikit::Modifiers held_;
   ImVec2 display_size_;
   ImVec2 pointer_{-1.0f, -1.0f};
   bool buttons_[ImGuiMouseButton_COUNT] = {};
