@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/edit_song/song.hpp"
 

@@ -6,7 +6,7 @@
 #include "morvane/shared.hpp"
 #include "morvane/store.hpp"
 #include "morvane/write_atomic.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/format.hpp"
 
 namespace tavrin::format {

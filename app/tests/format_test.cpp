@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/format.hpp"
 
 namespace tavrin::format {

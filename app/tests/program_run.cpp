@@ -1,6 +1,6 @@
 #include "program_run.hpp"
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
 

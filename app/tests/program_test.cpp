@@ -1,7 +1,7 @@
 // The built program, run as a user runs it.
 
 #include "program_run.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/command_line.hpp"
 
 #include <gtest/gtest.h>

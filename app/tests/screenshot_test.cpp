@@ -1,4 +1,4 @@
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/screenshot.hpp"
 
 #include <gtest/gtest.h>

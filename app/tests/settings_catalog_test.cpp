@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/settings/catalog.hpp"
 
 namespace tavrin::settings {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tavrin_test/scoped_environment.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/settings/file.hpp"
 
 namespace tavrin::settings {

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "text_format.hpp"
 
 namespace morvane {
@@ -20,7 +21,7 @@ const std::string base = "one\ntwo\nthree\nfour\nfive\n";
 
 // A document loaded from a file of the scratch folder, as an open of that file makes it.
 TextDocument loaded_from(const fs::path& file) {
-  TextDocument document(Text{testing::read_file(file), file});
+  TextDocument document(Text{tavrin::test::read_file(file), file});
   document.path = file;
   return document;
 }
@@ -73,7 +74,7 @@ TEST(Document, UnsavedChangesComeFromTheFlagOrTheSavedMarker) {
 }
 
 TEST(Document, AdoptingMakesTheContentTheCleanStateAndKeepsTheFileSettings) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   TextDocument document = loaded_from(scratch.write("song.txt", "a\n"));
   document.backups = 3;
   document.history.checkpoint(Text{"edited\n", std::nullopt});
@@ -100,7 +101,7 @@ class EditedFile : public ::testing::Test {
  protected:
   EditedFile() { edit(document); }
 
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path file = scratch.write("song.txt", "a\n");
   TextDocument document = loaded_from(file);
 };
@@ -132,7 +133,7 @@ TEST_F(EditedFile, AFailedReloadSaysWhyAndLeavesTheDocumentAsItWas) {
 }
 
 TEST(Document, MergingTheDiskKeepsBothSidesChangesAsUnsavedContent) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path file = scratch.write("song.txt", base);
   TextDocument document = loaded_from(file);
   document.content.lines = "ONE\ntwo\nthree\nfour\nfive\n";
@@ -147,7 +148,7 @@ TEST(Document, MergingTheDiskKeepsBothSidesChangesAsUnsavedContent) {
 }
 
 TEST(Document, AMergeThatCannotBeMadeLeavesTheDocumentUntouched) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path file = scratch.write("song.txt", base);
   TextDocument document = loaded_from(file);
   document.content.lines = "one\nTWO\nthree\nfour\nfive\n";
@@ -172,9 +173,9 @@ TEST(Document, AMergeThatCannotBeMadeLeavesTheDocumentUntouched) {
 }
 
 TEST(Document, FileDialogsStartInTheFilesFolderElseTheCurrentOne) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   fs::create_directories(scratch.path() / "songs");
-  const testing::ScopedCurrentFolder inside(scratch.path());
+  const tavrin::test::ScopedCurrentFolder inside(scratch.path());
   TextDocument document(Text{"", std::nullopt});
   EXPECT_EQ(document.dialog_directory(), scratch.path());
   document.path = scratch.path() / "songs" / "theme.txt";

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace morvane {
 namespace {
@@ -34,9 +35,9 @@ TEST(NormalisedAbsolute, FoldsAbsolutePathsLexically) {
 TEST(NormalisedAbsolute, EmptyStaysEmpty) { EXPECT_TRUE(normalised_absolute("").empty()); }
 
 TEST(NormalisedAbsolute, MakesRelativePathsAbsoluteAgainstTheCurrentFolder) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   fs::create_directories(scratch.path() / "songs" / "old");
-  const testing::ScopedCurrentFolder inside(scratch.path() / "songs");
+  const tavrin::test::ScopedCurrentFolder inside(scratch.path() / "songs");
   EXPECT_EQ(normalised_absolute("old/../theme.track"), scratch.path() / "songs" / "theme.track");
   EXPECT_EQ(normalised_absolute("./old/./x/.."), scratch.path() / "songs" / "old");
   EXPECT_EQ(normalised_absolute("../theme.track"), scratch.path() / "theme.track");
@@ -44,7 +45,7 @@ TEST(NormalisedAbsolute, MakesRelativePathsAbsoluteAgainstTheCurrentFolder) {
 }
 
 TEST(NormalisedAbsolute, DoesNotFollowSymbolicLinks) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   fs::create_directories(scratch.path() / "real" / "inner");
   fs::create_directory_symlink(scratch.path() / "real" / "inner", scratch.path() / "link");
   // Through the link ".." would reach "real"; lexically it is the scratch folder.

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "morvane/local_data_folder.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace morvane::recent {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using tavrin::test::read_file;
 using Paths = std::vector<fs::path>;
 
 constexpr const char* app = "tavrin";
@@ -31,8 +32,8 @@ class RecentFiles : public ::testing::Test {
     scratch_.write(list().lexically_relative(scratch_.path()), text);
   }
 
-  testing::ScratchFolder scratch_;
-  testing::ScopedEnvironment data_home_{"XDG_DATA_HOME", data().native()};
+  tavrin::test::ScratchFolder scratch_;
+  tavrin::test::ScopedEnvironment data_home_{"XDG_DATA_HOME", data().native()};
 };
 
 TEST(LocalDataFolder, FollowsTheXdgRules) {
@@ -49,8 +50,8 @@ TEST(LocalDataFolder, FollowsTheXdgRules) {
            Case{std::nullopt, std::nullopt, std::nullopt},
            Case{std::nullopt, "", std::nullopt},
        }) {
-    const testing::ScopedEnvironment data_home("XDG_DATA_HOME", test.data_home);
-    const testing::ScopedEnvironment home("HOME", test.home);
+    const tavrin::test::ScopedEnvironment data_home("XDG_DATA_HOME", test.data_home);
+    const tavrin::test::ScopedEnvironment home("HOME", test.home);
     EXPECT_EQ(local_data_folder(), test.expected)
         << test.data_home.value_or("(unset)") << " " << test.home.value_or("(unset)");
   }
@@ -62,11 +63,11 @@ TEST_F(RecentFiles, TheListFileIsRecentInTheApplicationsDataFolder) {
 }
 
 TEST_F(RecentFiles, ThereIsNoListFileWithoutAnAbsoluteDataFolder) {
-  const testing::ScopedCurrentFolder inside(scratch_.path());
-  const testing::ScopedEnvironment data_home("XDG_DATA_HOME", std::nullopt);
+  const tavrin::test::ScopedCurrentFolder inside(scratch_.path());
+  const tavrin::test::ScopedEnvironment data_home("XDG_DATA_HOME", std::nullopt);
   for (const std::optional<std::string>& home :
        {std::optional<std::string>(), std::optional<std::string>("relative-home")}) {
-    const testing::ScopedEnvironment home_variable("HOME", home);
+    const tavrin::test::ScopedEnvironment home_variable("HOME", home);
     EXPECT_EQ(list_file(app), std::nullopt);
     remember(app, song("a.track"));
     EXPECT_TRUE(stored(app).empty());
@@ -99,7 +100,7 @@ TEST_F(RecentFiles, RememberingAKnownFileMovesItToTheFrontWithoutRepeatingIt) {
   for (const fs::path& path : {first, second, third}) {
     remember(app, path);
   }
-  const testing::ScopedCurrentFolder inside(scratch_.path() / "songs");
+  const tavrin::test::ScopedCurrentFolder inside(scratch_.path() / "songs");
   remember(app, "./missing/.././first.track");
   EXPECT_EQ(stored(app), (Paths{first, third, second}));
   remember(app, scratch_.path() / "songs" / "." / "third.track");

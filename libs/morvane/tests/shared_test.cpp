@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "morvane/write_atomic.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "text_format.hpp"
 
 namespace morvane::shared {
@@ -22,7 +22,7 @@ using View = SharedDocument<TextFormat>;
 
 // A view of the file as a tab that opens it makes one: loaded from disk, then attached.
 View open_view(store::DocumentStore& store, const fs::path& file) {
-  const std::string bytes = testing::read_file(file);
+  const std::string bytes = tavrin::test::read_file(file);
   View view(Document<TextFormat>(Text{bytes, file}));
   view.attach(store.open(file, bytes));
   return view;
@@ -30,7 +30,7 @@ View open_view(store::DocumentStore& store, const fs::path& file) {
 
 class TwoViews : public ::testing::Test {
  protected:
-  testing::ScratchFolder scratch;
+  tavrin::test::ScratchFolder scratch;
   fs::path file = scratch.write("song.txt", "a\nb\nc\n");
   store::DocumentStore store;
   View first = open_view(store, file);
@@ -163,7 +163,7 @@ TEST(SharedDocument, AnUntitledViewHasNothingToPublishOrAdopt) {
 }
 
 TEST(SharedDocument, AttachingAViewWithOtherTextWritesItIntoTheHandle) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   store::DocumentStore store;
   const fs::path file = scratch.path() / "saved as.txt";
   const store::DocHandle handle = store.open(file, "what the other view holds\n");
@@ -182,11 +182,11 @@ TEST(SharedDocument, AttachingAViewWithOtherTextWritesItIntoTheHandle) {
   EXPECT_EQ(handle.read(), "mine\n");
   ASSERT_TRUE(view.document.watcher);
   ASSERT_TRUE(write_atomic(other, "changed\n"));
-  EXPECT_TRUE(testing::eventually([&] { return view.document.watcher->take_change(); }));
+  EXPECT_TRUE(tavrin::test::eventually([&] { return view.document.watcher->take_change(); }));
 }
 
 TEST(SharedDocument, ViewsOnSeveralThreadsPublishWholeTextsIntoOneHandle) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path file = scratch.write("song.txt", "start\n");
   store::DocumentStore store;
   const store::DocHandle handle = store.open(file, "start\n");

@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace morvane::store {
 namespace {
@@ -31,9 +32,9 @@ TEST(DocumentStore, OpeningAFileAgainSharesItsRecordAndDropsTheNewText) {
 }
 
 TEST(DocumentStore, PathsAreKeptInTheirNormalisedAbsoluteForm) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   fs::create_directories(scratch.path() / "songs" / "drafts");
-  const testing::ScopedCurrentFolder inside(scratch.path() / "songs");
+  const tavrin::test::ScopedCurrentFolder inside(scratch.path() / "songs");
   DocumentStore store;
   const DocHandle absolute = store.open(scratch.path() / "songs" / "theme.track", "text");
   const DocHandle relative = store.open("./drafts/../theme.track", "ignored");

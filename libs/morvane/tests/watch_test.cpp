@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "morvane/write_atomic.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace morvane::watch {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::eventually;
+using tavrin::test::eventually;
 
 TEST(SignalsChange, OnlyCreationsAndModificationsOfTheFileOrErrorsCount) {
   struct Case {
@@ -65,7 +66,7 @@ class Recorder {
 };
 
 TEST(FolderNotifier, ReportsTheKindOfEachChangeWithTheEntrysPath) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   Recorder recorder;
   auto notifier = FolderNotifier::watch(scratch.path(), recorder.callback());
   ASSERT_TRUE(notifier) << notifier.error().message();
@@ -82,7 +83,7 @@ TEST(FolderNotifier, ReportsTheKindOfEachChangeWithTheEntrysPath) {
 }
 
 TEST(FolderNotifier, DoesNotLookIntoSubfolders) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   fs::create_directories(scratch.path() / "inner");
   Recorder recorder;
   auto notifier = FolderNotifier::watch(scratch.path(), recorder.callback());
@@ -94,7 +95,7 @@ TEST(FolderNotifier, DoesNotLookIntoSubfolders) {
 }
 
 TEST(FolderNotifier, RefusesWhatIsNotAFolder) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path file = scratch.write("file", "");
   for (const fs::path& path : {scratch.path() / "missing", file}) {
     EXPECT_FALSE(FolderNotifier::watch(path, [](const Notification&) {})) << path;
@@ -102,7 +103,7 @@ TEST(FolderNotifier, RefusesWhatIsNotAFolder) {
 }
 
 TEST(FolderNotifier, StopsReportingOnceDropped) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   Recorder recorder;
   {
     auto notifier = FolderNotifier::watch(scratch.path(), recorder.callback());
@@ -120,7 +121,7 @@ TEST(FolderNotifier, StopsReportingOnceDropped) {
 }
 
 TEST(Watcher, WritingTheFileRaisesTheFlagOnce) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path song = scratch.write("song.track", "old");
   auto watcher = Watcher::create(song);
   ASSERT_TRUE(watcher);
@@ -132,7 +133,7 @@ TEST(Watcher, WritingTheFileRaisesTheFlagOnce) {
 }
 
 TEST(Watcher, ASaveThroughATemporaryFileRaisesTheFlag) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path song = scratch.write("song.track", "old");
   auto watcher = Watcher::create(song);
   ASSERT_TRUE(watcher);
@@ -141,7 +142,7 @@ TEST(Watcher, ASaveThroughATemporaryFileRaisesTheFlag) {
 }
 
 TEST(Watcher, CreatingTheFileRaisesTheFlag) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   auto watcher = Watcher::create(scratch.path() / "later.track");
   ASSERT_TRUE(watcher);
   scratch.write("later.track", "");
@@ -166,7 +167,7 @@ class IgnoredChanges : public ::testing::Test {
     return watcher_->take_change();
   }
 
-  testing::ScratchFolder scratch_;
+  tavrin::test::ScratchFolder scratch_;
   fs::path song_;
   std::optional<Watcher> watcher_;
   std::optional<Watcher> sentinel_watcher_;
@@ -190,12 +191,12 @@ TEST_F(IgnoredChanges, OtherFilesAndTheTemporaryFileOfASave) {
 }
 
 TEST_F(IgnoredChanges, ReadingTheWatchedFile) {
-  EXPECT_EQ(testing::read_file(song_), "old");
+  EXPECT_EQ(tavrin::test::read_file(song_), "old");
   EXPECT_FALSE(flag_after_sentinel());
 }
 
 TEST(Watcher, RearmRaisesTheFlagForTheNextPoll) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   auto watcher = Watcher::create(scratch.write("song.track", ""));
   ASSERT_TRUE(watcher);
   watcher->rearm();
@@ -204,8 +205,8 @@ TEST(Watcher, RearmRaisesTheFlagForTheNextPoll) {
 }
 
 TEST(Watcher, ABareFileNameWatchesTheCurrentFolder) {
-  const testing::ScratchFolder scratch;
-  const testing::ScopedCurrentFolder inside(scratch.path());
+  const tavrin::test::ScratchFolder scratch;
+  const tavrin::test::ScopedCurrentFolder inside(scratch.path());
   auto watcher = Watcher::create("song.track");
   ASSERT_TRUE(watcher);
   scratch.write("song.track", "x");
@@ -213,7 +214,7 @@ TEST(Watcher, ABareFileNameWatchesTheCurrentFolder) {
 }
 
 TEST(Watcher, IsAbsentWithoutAFileNameOrAWatchableFolder) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path file = scratch.write("plain", "");
   for (const fs::path& path :
        {fs::path(), scratch.path() / "", scratch.path() / ".", scratch.path() / "..",
@@ -223,7 +224,7 @@ TEST(Watcher, IsAbsentWithoutAFileNameOrAWatchableFolder) {
 }
 
 TEST(Watcher, AMovedWatcherKeepsWatchingAndWhatIsLeftStaysQuiet) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   auto watcher = Watcher::create(scratch.write("song.track", ""));
   ASSERT_TRUE(watcher);
   Watcher moved = std::move(*watcher);
@@ -234,7 +235,7 @@ TEST(Watcher, AMovedWatcherKeepsWatchingAndWhatIsLeftStaysQuiet) {
 }
 
 TEST(Watcher, ASharedFlagOutlivesTheWatcher) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   std::shared_ptr<std::atomic<bool>> flag;
   {
     auto watcher = Watcher::create(scratch.write("song.track", ""));
@@ -246,7 +247,7 @@ TEST(Watcher, ASharedFlagOutlivesTheWatcher) {
 }
 
 TEST(Watcher, AReplacedWatcherStopsAndTheNewOneWatches) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path first = scratch.write("first.track", "");
   const fs::path second = scratch.write("second.track", "");
   std::optional<Watcher> watcher = Watcher::create(first);

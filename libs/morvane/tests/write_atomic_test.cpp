@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace morvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::read_file;
+using tavrin::test::read_file;
 
 TEST(WriteAtomic, TheTemporaryFileIsTheTargetWithNewAppended) {
   EXPECT_EQ(atomic_write_temporary("/songs/theme.track").native(), "/songs/theme.track.new");
@@ -18,7 +18,7 @@ TEST(WriteAtomic, TheTemporaryFileIsTheTargetWithNewAppended) {
 }
 
 TEST(WriteAtomic, CreatesAMissingFileAndLeavesNoTemporaryFile) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.path() / "song.track";
   ASSERT_TRUE(write_atomic(target, "# song\n"));
   EXPECT_EQ(read_file(target), "# song\n");
@@ -26,7 +26,7 @@ TEST(WriteAtomic, CreatesAMissingFileAndLeavesNoTemporaryFile) {
 }
 
 TEST(WriteAtomic, ReplacesTheContentAndKeepsThePermissions) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.write("song.track", "a much longer old content\n");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(write_atomic(target, "new"));
@@ -36,7 +36,7 @@ TEST(WriteAtomic, ReplacesTheContentAndKeepsThePermissions) {
 }
 
 TEST(WriteAtomic, WritesEmptyAndBinaryBytesExactly) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.write("data", "old");
   ASSERT_TRUE(write_atomic(target, ""));
   EXPECT_EQ(read_file(target), "");
@@ -46,7 +46,7 @@ TEST(WriteAtomic, WritesEmptyAndBinaryBytesExactly) {
 }
 
 TEST(WriteAtomic, AMissingFolderIsAnErrorAndLeavesNothing) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.path() / "missing" / "song.track";
   const auto written = write_atomic(target, "text");
   ASSERT_FALSE(written);
@@ -55,7 +55,7 @@ TEST(WriteAtomic, AMissingFolderIsAnErrorAndLeavesNothing) {
 }
 
 TEST(WriteAtomic, AFailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.path() / "folder";
   fs::create_directories(target / "inside");
   const auto written = write_atomic(target, "text");
@@ -65,7 +65,7 @@ TEST(WriteAtomic, AFailedRenameKeepsTheTargetAndRemovesTheTemporaryFile) {
 }
 
 TEST(WriteAtomic, AStaleTemporaryFileIsReplaced) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.path() / "song.track";
   scratch.write("song.track.new", "left over from a crash, and longer");
   ASSERT_TRUE(write_atomic(target, "fresh"));
@@ -74,7 +74,7 @@ TEST(WriteAtomic, AStaleTemporaryFileIsReplaced) {
 }
 
 TEST(WriteAtomic, NeverWritesThroughALinkUnderTheTemporaryName) {
-  const testing::ScratchFolder scratch;
+  const tavrin::test::ScratchFolder scratch;
   const fs::path other = scratch.write("other.txt", "keep me");
   const fs::path target = scratch.path() / "song.track";
   fs::create_symlink(other, atomic_write_temporary(target));

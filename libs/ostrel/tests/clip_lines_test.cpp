@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ostrel/track/format/clips/curve_lines.hpp"
+#include "ostrel/track/multisong/layer_clips.hpp"
 
 namespace ostrel::track::format::clips {
 namespace {

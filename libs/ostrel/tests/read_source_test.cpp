@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "ostrel/track/format/source.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace ostrel::track::format::source {
 namespace {
@@ -53,14 +53,14 @@ TEST(ReadSourceTest, UnknownBankNamesFailAsNotFound) {
 }
 
 TEST(ReadSourceTest, FilesAreReadAsText) {
-  const testing::ScratchFolder folder("read-source-file");
+  const tavrin::test::ScratchFolder folder("read-source-file");
   const std::string text = "# Sounds\n\n## koto \u00E9\ntriangle 0.7\n";
   EXPECT_EQ(read_source(folder.write("song.track", text)), text);
   EXPECT_EQ(read_source(folder.write("empty.track", "")), "");
 }
 
 TEST(ReadSourceTest, UnreadableFilesFailWithTheReadError) {
-  const testing::ScratchFolder folder("read-source-unreadable");
+  const tavrin::test::ScratchFolder folder("read-source-unreadable");
   const fs::path invalid = folder.write("latin1.track", "# Sounds\n\xE9t\xE9\n");
   const fs::path missing = folder.path() / "missing.track";
   struct Case {
@@ -85,14 +85,14 @@ TEST(ReadSourceTest, UnreadableFilesFailWithTheReadError) {
 
 TEST(ReadSourceTest, FilesWithoutPermissionFail) {
   if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
-  const testing::ScratchFolder folder("read-source-permission");
+  const tavrin::test::ScratchFolder folder("read-source-permission");
   const fs::path locked = folder.write("locked.track", "# Sounds\n");
   fs::permissions(locked, fs::perms::none);
   EXPECT_EQ(read_failure(read_source(locked)).error.code, std::errc::permission_denied);
 }
 
 TEST(ReadSourceTest, UrlsAreRefusedWithoutAnyDownload) {
-  const testing::ScratchFolder folder("read-source-url");
+  const tavrin::test::ScratchFolder folder("read-source-url");
   // A file whose path holds "://" exists, and is still not read.
   const fs::path file_like = folder.write(fs::path("x:") / "y.track", "# Sounds\n");
   const std::string lookalike = folder.path().string() + "/x://y.track";
@@ -110,7 +110,7 @@ TEST(ReadSourceTest, UrlsAreRefusedWithoutAnyDownload) {
 }
 
 TEST(ReadSourceTest, OddPathsOnlyEverReadAFile) {
-  const testing::ScratchFolder folder("read-source-odd");
+  const tavrin::test::ScratchFolder folder("read-source-odd");
   const fs::path odd = folder.write("$(touch pwned); `touch pwned2` | rm -rf x.track", "# Sounds\n");
   const auto before = entries_of(folder.path());
   EXPECT_EQ(read_source(odd), "# Sounds\n");
@@ -124,7 +124,7 @@ TEST(ReadSourceTest, OddPathsOnlyEverReadAFile) {
 }
 
 TEST(ReadSourceTest, ANulByteInThePathIsRefused) {
-  const testing::ScratchFolder folder("read-source-nul");
+  const tavrin::test::ScratchFolder folder("read-source-nul");
   const fs::path real = folder.write("a.track", "# Sounds\n");
   // Cut at the NUL, the path would name the readable file above.
   const auto read = read_source(fs::path(real.string() + std::string("\0.png", 5)));
@@ -132,7 +132,7 @@ TEST(ReadSourceTest, ANulByteInThePathIsRefused) {
 }
 
 TEST(ReadSourceTest, OnlyRegularFilesAreOpened) {
-  const testing::ScratchFolder folder("read-source-special");
+  const tavrin::test::ScratchFolder folder("read-source-special");
   const fs::path fifo = folder.path() / "pipe.track";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Neither blocks waiting for a writer nor reads without end.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ostrel/track/format/concat.hpp"
-#include "track_document.hpp"
+#include "tavrin_test/track_document.hpp"
 
 namespace ostrel::track::player::song_layers {
 namespace {

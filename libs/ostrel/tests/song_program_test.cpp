@@ -9,8 +9,8 @@
 
 #include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/multisong/checks.hpp"
-#include "scratch_folder.hpp"
-#include "track_document.hpp"
+#include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/track_document.hpp"
 
 namespace ostrel::track::multisong {
 namespace {
@@ -205,7 +205,7 @@ TEST(SongProgramFromSources, Failures) {
 }
 
 TEST(SongProgramFromSources, ImportsOnlyEverComeFromTheGivenTextsAndTheBanks) {
-  const testing::ScratchFolder folder("song-program");
+  const tavrin::test::ScratchFolder folder("song-program");
   const std::filesystem::path on_disk = folder.write("disk.track", "# Layers\n\n## from_disk\nlead 0 0 64\n");
   const std::string entry = format::concat(
       {"@import ", on_disk.string(), "\n@import https://example.com/net.track\n@import std:nonexistent\n"

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "ostrel/track/format/rename.hpp"
+
 #include "block_line_error.hpp"
 
 namespace ostrel::track::format {

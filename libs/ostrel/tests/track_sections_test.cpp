@@ -7,7 +7,7 @@
 #include "ostrel/track/multisong/checks.hpp"
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/multisong/sections.hpp"
-#include "track_document.hpp"
+#include "tavrin_test/track_document.hpp"
 
 namespace ostrel::track::multisong {
 namespace {

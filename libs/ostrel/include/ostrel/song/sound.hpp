@@ -12,9 +12,8 @@
 
 #include "ostrel/song/curve.hpp"
 #include "ostrel/song/note.hpp"
-#include "ostrel/track/format/parse_error.hpp"
-#include "ostrel/track/format/rename.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/section.hpp"
 
 namespace ostrel::song {
 
@@ -114,7 +113,7 @@ struct Sound {
   // Appends the block body, every line ended by a line feed.
   void serialize(std::string& out) const;
   // Renames the waves of the harmonics and the named sample sources.
-  void rename_references(const track::format::RenameMap& renames);
+  void rename_references(const quillet::RenameMap& renames);
 
   // Presets the engine can fall back on; the editor does not offer them.
   static Sound bass_dirty();

@@ -10,6 +10,7 @@
 #include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
+#include "ostrel/track/format/rename.hpp"
 #include "ostrel/track/format/words.hpp"
 #include "tamsel/unicode.hpp"
 
@@ -543,7 +544,7 @@ std::expected<Sound, quillet::ParseError> Sound::parse(std::span<const std::stri
 
 void Sound::serialize(std::string& out) const { out += track::format::format_sound(*this); }
 
-void Sound::rename_references(const track::format::RenameMap& renames) {
+void Sound::rename_references(const quillet::RenameMap& renames) {
   for (Harmonic& harmonic : harmonics) track::format::rename(harmonic.wave, renames);
   for (SampleZone& zone : sample_zones) {
     if (zone.source.kind == SampleSource::Kind::Named) track::format::rename(zone.source.value, renames);

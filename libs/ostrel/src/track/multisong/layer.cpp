@@ -9,6 +9,7 @@
 #include "ostrel/track/format/clips/curve_lines.hpp"
 #include "ostrel/track/format/clips/placement_lines.hpp"
 #include "ostrel/track/format/tokens.hpp"
+#include "ostrel/track/multisong/layer_clips.hpp"
 #include "ostrel/track/multisong/layer_directives.hpp"
 #include "tamsel/unicode.hpp"
 
@@ -67,7 +68,7 @@ std::expected<Layer, ParseError> read_body(std::span<const std::string> lines) {
     if (text.starts_with('@')) {
       status = apply_directive_line(layer, text, line);
     } else if (!format::clips::is_indented(lines[index])) {
-      const auto kind = format::clips::add_clip_line(layer, text, line);
+      const auto kind = add_clip_line(layer, text, line);
       if (!kind) return std::unexpected(kind.error());
       last_clip = *kind;
     } else {

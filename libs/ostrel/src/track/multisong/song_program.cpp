@@ -6,7 +6,6 @@
 #include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "ostrel/track/multisong/checks.hpp"
-#include "ostrel/track/player/song_layers.hpp"
 #include "quillet/import_resolution.hpp"
 #include "song_source_loader.hpp"
 
@@ -21,16 +20,6 @@ quillet::ParseError program_error(std::string message) {
 }  // namespace
 
 const Song* SongProgram::entry_song() const { return document.sections.songs.get(entry); }
-
-std::optional<float> SongProgram::song_length(std::string_view name) const {
-  const Song* song = document.sections.songs.get(name);
-  if (song == nullptr) return std::nullopt;
-  std::vector<const Layer*> layers;
-  for (const std::string& layer_name : song->layers) {
-    if (const Layer* layer = document.sections.layers.get(layer_name)) layers.push_back(layer);
-  }
-  return player::song_layers::song_length(document.sections, *song, layers);
-}
 
 std::expected<SongProgram, quillet::ParseError> SongProgram::from_document(
     TrackDocument document, std::optional<std::filesystem::path> origin) {

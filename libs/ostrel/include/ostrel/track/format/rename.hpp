@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "quillet/section.hpp"
+
 namespace ostrel::track::format {
 
 // Old name to new name, one map over every kind of item.
-using RenameMap = std::map<std::string, std::string>;
+using RenameMap = quillet::RenameMap;
 
 // Replaces the name in place when the map holds it as a key.
 void rename(std::string& name, const RenameMap& renames);

@@ -40,11 +40,6 @@ std::expected<TrackLine, ParseError> as_track_line(std::expected<Clip, ParseErro
   return TrackLine(std::move(*clip));
 }
 
-template <class Clip>
-ClipKind append(std::vector<Clip>& clips, Clip clip, ClipKind kind) {
-  clips.push_back(std::move(clip));
-  return kind;
-}
 
 }  // namespace
 
@@ -79,17 +74,6 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text
   if (*first == "motif") return as_track_line(parse_motif_line(words, line));
   if (*first == "subtrack") return as_track_line(parse_subtrack_line(words, line));
   return as_track_line(parse_note_line(*first, words, line));
-}
-
-std::expected<ClipKind, ParseError> add_clip_line(multisong::Layer& layer, std::string_view line_text,
-                                                  std::size_t line) {
-  auto clip = parse_track_line(line_text, line);
-  if (!clip) return std::unexpected(clip.error());
-  if (auto* note = std::get_if<song::Note>(&*clip)) return append(layer.notes, std::move(*note), ClipKind::Note);
-  if (auto* motif = std::get_if<song::MotifInstance>(&*clip)) {
-    return append(layer.motifs, std::move(*motif), ClipKind::Motif);
-  }
-  return append(layer.subtracks, std::get<song::SubtrackInstance>(std::move(*clip)), ClipKind::Subtrack);
 }
 
 void append_note_values(std::string& out, const song::Note& note) {

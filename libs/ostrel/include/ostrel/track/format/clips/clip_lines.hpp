@@ -12,7 +12,6 @@
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "ostrel/track/format/tokens.hpp"
-#include "ostrel/track/multisong/layer.hpp"
 
 namespace ostrel::track::format::clips {
 
@@ -28,11 +27,6 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text
 // {name}".
 std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
                                                         std::string_view what);
-
-// Reads the line and appends the clip to the end of the layer's list of its
-// kind; on failure nothing is appended.
-std::expected<ClipKind, ParseError> add_clip_line(multisong::Layer& layer, std::string_view line_text,
-                                                  std::size_t line);
 
 // Appends `<start> <pitch> <duration>` and the note options, with the
 // indented curve lines they need after a line feed; no final line feed.

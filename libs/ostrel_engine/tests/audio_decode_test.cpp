@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "signal_measure.hpp"
 #include "wav_writer.hpp"
 
@@ -16,7 +16,7 @@ namespace {
 using ostrel::audio_decode::AudioFormat;
 using ostrel::audio_decode::decode_file;
 using ostrel::audio_decode::DecodeError;
-using ostrel::testing::ScratchFolder;
+using tavrin::test::ScratchFolder;
 
 const AudioFormat mono_44100{1, 44100};
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "track_document.hpp"
+#include "tavrin_test/track_document.hpp"
 
 namespace ostrel::track::player::flatten {
 namespace {

@@ -7,7 +7,7 @@
 #include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/song_layers.hpp"
 #include "stereo_signal.hpp"
-#include "track_document.hpp"
+#include "tavrin_test/track_document.hpp"
 
 namespace ostrel::track::player::effects {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ostrel/record/recorder.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 
 namespace ostrel::record {
 namespace {
@@ -54,7 +54,7 @@ std::string file_text(const std::filesystem::path& path) {
 }
 
 TEST(RecordingWav, MonoRecordingReadsBackSampleForSample) {
-  const testing::ScratchFolder folder("record-wav-mono");
+  const tavrin::test::ScratchFolder folder("record-wav-mono");
   const Recording recording{{0.0F, 0.5F, -0.75F, 1.25F, -2.0F, 1e-7F}, 44100, 1};
   const auto path = folder.path() / "recording.wav";
   ASSERT_TRUE(recording.save_wav(path));
@@ -69,7 +69,7 @@ TEST(RecordingWav, MonoRecordingReadsBackSampleForSample) {
 
 TEST(RecordingWav, IndependentReaderSeesFloatStereo) {
   if (!has_sox()) GTEST_SKIP() << "sox is not installed";
-  const testing::ScratchFolder folder("record-wav-sox");
+  const tavrin::test::ScratchFolder folder("record-wav-sox");
   Recording recording{std::vector<float>(2 * 4800, 0.25F), 48000, 2};
   const auto path = folder.path() / "take two.wav";
   ASSERT_TRUE(recording.save_wav(path));
@@ -82,7 +82,7 @@ TEST(RecordingWav, IndependentReaderSeesFloatStereo) {
 }
 
 TEST(RecordingWav, IncompleteLastFrameIsFilledWithSilence) {
-  const testing::ScratchFolder folder("record-wav-partial");
+  const tavrin::test::ScratchFolder folder("record-wav-partial");
   const Recording recording{{0.1F, 0.2F, 0.3F, 0.4F, 0.5F}, 8000, 2};
   const auto path = folder.path() / "odd.wav";
   ASSERT_TRUE(recording.save_wav(path));
@@ -92,7 +92,7 @@ TEST(RecordingWav, IncompleteLastFrameIsFilledWithSilence) {
 }
 
 TEST(RecordingWav, EmptyRecordingIsAValidFile) {
-  const testing::ScratchFolder folder("record-wav-empty");
+  const tavrin::test::ScratchFolder folder("record-wav-empty");
   const auto path = folder.path() / "silence.wav";
   ASSERT_TRUE((Recording{{}, 44100, 1}.save_wav(path)));
   const WavContents wav = read_wav(path);
@@ -101,7 +101,7 @@ TEST(RecordingWav, EmptyRecordingIsAValidFile) {
 }
 
 TEST(RecordingWav, WriterFailuresCarryItsMessage) {
-  const testing::ScratchFolder folder("record-wav-fail");
+  const tavrin::test::ScratchFolder folder("record-wav-fail");
   struct Case {
     const char* what;
     Recording recording;
@@ -122,14 +122,14 @@ TEST(RecordingWav, WriterFailuresCarryItsMessage) {
 }
 
 TEST(RecordingWav, FailedSaveKeepsTheEarlierFile) {
-  const testing::ScratchFolder folder("record-wav-keep");
+  const tavrin::test::ScratchFolder folder("record-wav-keep");
   const auto path = folder.write("take.wav", "earlier take");
   ASSERT_FALSE((Recording{{0.5F}, 44100, 0}.save_wav(path)));
   EXPECT_EQ(file_text(path), "earlier take");
 }
 
 TEST(RecordingWav, SavingReplacesAnEarlierFile) {
-  const testing::ScratchFolder folder("record-wav-replace");
+  const tavrin::test::ScratchFolder folder("record-wav-replace");
   const auto path = folder.write("take.wav", "earlier take");
   ASSERT_TRUE((Recording{{0.5F, -0.5F}, 22050, 1}.save_wav(path)));
   EXPECT_EQ(read_wav(path).samples, (std::vector<float>{0.5F, -0.5F}));

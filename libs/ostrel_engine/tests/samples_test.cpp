@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ostrel/track/player/mixer_build.hpp"
-#include "scratch_folder.hpp"
+#include "tavrin_test/scratch_folder.hpp"
 #include "signal_measure.hpp"
 #include "wav_writer.hpp"
 
@@ -55,7 +55,7 @@ class SampleCacheTest : public ::testing::Test {
     return prepared ? "no error" : prepared.error().message();
   }
 
-  testing::ScratchFolder folder_;
+  tavrin::test::ScratchFolder folder_;
   multisong::TrackSections document_;
   bank::DocumentBank bank_;
   SampleCache cache_;
