@@ -3,8 +3,11 @@
 set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic)
 
 if(TAVRIN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC's undefined-behaviour checks leave out float-to-integer overflow, the commonest
+  # fault of audio and drawing code, unless it is named.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # tavrin_library(NAME SOURCES file... [DEPENDS target...])
@@ -27,6 +30,9 @@ function(tavrin_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TAVRIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest and the standard headers every test reads, parsed once per executable.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <expected>
+    <optional> <filesystem> <functional> <map> <memory> <variant> <algorithm> <cmath>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TAVRIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -7,7 +7,10 @@ jobs=$(nproc)
 
 case "$kind" in
   release) options=(-DCMAKE_BUILD_TYPE=Release) ;;
-  test) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON -DTAVRIN_BENCH=ON) ;;
+  # Light optimisation and line tables only: the sanitized tests compile a third faster
+  # and still give readable stack traces.
+  test) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+                 -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON -DTAVRIN_BENCH=ON) ;;
   *) echo "usage: build.sh release|test" >&2; exit 2 ;;
 esac
 
