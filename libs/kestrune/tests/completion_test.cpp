@@ -87,7 +87,7 @@ TEST(WordIndex, FollowsEditsLikeAFreshCollection) {
   WordIndex index;
   index.rebuild(versions.front());
   for (std::size_t i = 1; i < versions.size(); ++i) {
-    index.update(versions[i - 1], versions[i]);
+    index.sync(versions[i]);
     EXPECT_EQ(index.list(), completion::collect_words(versions[i])) << versions[i];
     const WordList collected = completion::collect_words(versions[i]);
     for (const char* word : {"al", "alpha", "be", "beta", "g", ""}) {

@@ -54,11 +54,15 @@ std::string current_prefix(std::string_view text, std::size_t position);
 std::optional<std::string> remainder(const WordList& candidates, std::string_view prefix);
 
 // The word lists of a text kept up to date as the text changes, without collecting
-// every word again: an edit recounts only the lines it touched.
+// every word again: a new version recounts only the lines that differ from the
+// version it indexed last.
 class WordIndex {
  public:
+  WordIndex() = default;
+  explicit WordIndex(std::string_view text) { sync(text); }
+
   void rebuild(std::string_view text);
-  void update(std::string_view before, std::string_view after);
+  void sync(std::string_view text);
 
   // Equal to `collect_words` of the text.
   WordList list() const;
@@ -68,6 +72,9 @@ class WordIndex {
 
  private:
   void count_words(std::string_view text, int step);
+  void update(std::string_view before, std::string_view after);
+
+  std::string text_;  // the version the counts describe
 
   // Ascending words, so the words that extend a prefix are one range.
   std::map<std::string, std::size_t, std::less<>> counts_;
