@@ -142,12 +142,15 @@ namespace {
 class View {
  public:
   View(std::string& full, const folding::FoldSet& folds) : full_(full) {
-    if (!folds.empty()) map_.emplace(full, folds);
+    if (folds.empty()) return;
+    map_.emplace(full, folds);
+    shown_ = map_->shown_text;
   }
 
   bool folded() const { return map_.has_value(); }
-  // What the text area edits: the caller's text itself, or the folded view's copy.
-  std::string& shown() { return map_ ? map_->shown_text : full_; }
+  // What the text area edits: the caller's text itself, or a copy of the folded view
+  // (the map keeps the view as it was, to find the edit).
+  std::string& shown() { return map_ ? shown_ : full_; }
   const foldmap::FoldMap* map() const { return map_ ? &*map_ : nullptr; }
 
   std::size_t to_shown(std::size_t position) const { return map_ ? map_->to_shown(position) : position; }
@@ -156,6 +159,7 @@ class View {
  private:
   std::string& full_;
   std::optional<foldmap::FoldMap> map_;
+  std::string shown_;
 };
 
 void sort_unique(std::vector<std::size_t>& positions) {
@@ -167,9 +171,8 @@ void sort_unique(std::vector<std::size_t>& positions) {
 
 ShowResult TextEditor::draw_text_area(Frame& frame, std::string& text) {
   View view(text, folds);
-  // The map's own copy of the shown text is what the field edits when folded; keep
-  // what it showed before, to find the field's edit.
-  const std::string shown_before = view.folded() || !carets.empty() ? view.shown() : std::string();
+  // What the field showed before it ran, to find its edit for the extra carets.
+  const std::string shown_before = !carets.empty() ? view.shown() : std::string();
   std::vector<std::size_t> shown_extras;
   shown_extras.reserve(carets.size());
   for (const std::size_t extra : carets) shown_extras.push_back(view.to_shown(extra));
@@ -243,7 +246,7 @@ ShowResult TextEditor::draw_text_area(Frame& frame, std::string& text) {
   bool written_back = false;
   if (view.folded()) {
     const foldmap::FoldMap& map = *view.map();
-    if (shown != shown_before) {
+    if (shown != map.shown_text) {
       std::string full = text;
       map.apply_shown(full, shown);
       const foldmap::EditedPositions positions(map, shown, full);
