@@ -43,18 +43,17 @@ std::optional<BracketPair> bracket_at(std::u32string_view characters, std::size_
   return pair_at(characters, position);
 }
 
+std::optional<BracketPair> find_matching_bracket_bytes(std::string_view text, std::size_t caret_byte) {
+  if (auto found = pair_at(text, caret_byte)) return found;
+  // The character before the caret is a bracket only when it is one ASCII byte.
+  if (caret_byte > 0) return pair_at(text, caret_byte - 1);
+  return std::nullopt;
+}
+
 std::optional<BracketPair> find_matching_bracket(std::string_view text, std::size_t caret) {
-  const chars::Located at = chars::locate(text, caret);
-  auto found = pair_at(text, at.byte);
-  if (!found && at.byte > 0) {
-    // The character before the caret is a bracket only when it is one ASCII byte.
-    found = pair_at(text, at.byte - 1);
-  }
+  const auto found = find_matching_bracket_bytes(text, chars::locate(text, caret).byte);
   if (!found) return std::nullopt;
-  const auto index_of = [&](std::size_t byte) {
-    return byte == at.byte ? at.index : byte + 1 == at.byte ? at.index - 1 : chars::to_index(text, byte);
-  };
-  return BracketPair{index_of(found->first), index_of(found->second)};
+  return BracketPair{chars::to_index(text, found->first), chars::to_index(text, found->second)};
 }
 
 }  // namespace kestrune::brackets

@@ -24,8 +24,7 @@ struct LineAround {
   std::size_t column;       // of the position within the line
 };
 
-LineAround line_around(std::string_view text, std::size_t position) {
-  const chars::Located at = chars::locate(text, position);
+LineAround line_around(std::string_view text, chars::Located at) {
   const std::size_t begin = at.byte == 0 ? 0 : text.rfind('\n', at.byte - 1) + 1;
   const std::size_t end = std::min(text.find('\n', at.byte), text.size());
   const std::u32string before = chars::decode(text.substr(begin, at.byte - begin));
@@ -36,13 +35,21 @@ LineAround line_around(std::string_view text, std::size_t position) {
 
 }  // namespace
 
-std::pair<std::size_t, std::size_t> current_word(std::string_view text, std::size_t position) {
-  const LineAround line = line_around(text, position);
+WordAt word_at(std::string_view text, chars::Located at) {
+  const LineAround line = line_around(text, at);
   std::size_t start = line.column;
   std::size_t end = line.column;
   while (start > 0 && is_word_char(line.characters[start - 1])) --start;
   while (end < line.characters.size() && is_word_char(line.characters[end])) ++end;
-  return {line.first_index + start, line.first_index + end};
+  const std::u32string_view characters(line.characters);
+  const std::size_t byte_start = at.byte - chars::encode(characters.substr(start, line.column - start)).size();
+  const std::size_t byte_end = at.byte + chars::encode(characters.substr(line.column, end - line.column)).size();
+  return {line.first_index + start, line.first_index + end, byte_start, byte_end};
+}
+
+std::pair<std::size_t, std::size_t> current_word(std::string_view text, std::size_t position) {
+  const WordAt word = word_at(text, chars::locate(text, position));
+  return {word.start, word.end};
 }
 
 std::size_t char_to_byte(std::string_view text, std::size_t index) { return chars::to_byte(text, index); }
@@ -108,7 +115,7 @@ void next_step(WordList& candidates, std::string_view word) {
 }
 
 std::string current_prefix(std::string_view text, std::size_t position) {
-  const LineAround line = line_around(text, position);
+  const LineAround line = line_around(text, chars::locate(text, position));
   std::size_t start = line.column;
   while (start > 0 && is_word_char(line.characters[start - 1])) --start;
   return chars::encode(std::u32string_view(line.characters).substr(start, line.column - start));

@@ -55,11 +55,14 @@ ImRect moved(ImRect rect, ImVec2 by) {
 }  // namespace
 
 void mark_brackets(ImDrawList& list, const TextOutput& output, std::string_view text, std::size_t caret) {
-  const auto pair = brackets::find_matching_bracket(text, caret);
-  if (!pair || output.galley == nullptr) return;
+  if (output.galley == nullptr) return;
+  const Galley& galley = *output.galley;
+  const auto bytes = brackets::find_matching_bracket_bytes(text, galley.to_byte(caret));
+  if (!bytes) return;
+  const brackets::BracketPair pair{galley.to_index(bytes->first), galley.to_index(bytes->second)};
   const ImU32 colour = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-  for (const std::size_t position : {pair->first, pair->second}) {
-    const ImRect box = moved(character_box(*output.galley, position), output.origin);
+  for (const std::size_t position : {pair.first, pair.second}) {
+    const ImRect box = moved(character_box(galley, position), output.origin);
     list.AddRect(box.Min, box.Max, colour, 2.0f, ImDrawFlags_RoundCornersAll, 1.0f);
   }
 }

@@ -36,34 +36,117 @@ class Colours {
 
 }  // namespace
 
-Galley::Galley(LayoutJob job) : job_(std::move(job)) {
+Galley::Galley(LayoutJob job, const LayoutMemo* memo) : job_(std::move(job)) {
   if (job_.font == nullptr) job_.font = ImGui::GetFont();
   scale_ = job_.font_size / job_.font->FontSize;
   row_height_ = job_.font_size;
+  const bool reused = memo != nullptr && reuse(*memo);
+  if (!reused) {
+    rows_ = std::make_shared<std::vector<Row>>();
+    longest_ = 0;
+    char_count_ = lay_out_lines(0, 0, job_.text.size());
+  }
+  if (!reused || memo->rows != rows_) {
+    for (std::size_t i = 0; i < rows_->size(); ++i) (*rows_)[i].top = static_cast<float>(i) * row_height_;
+  }
+  const float widest = std::max(advance(U'M'), advance(U'\uFFFD'));
+  const float width = std::isfinite(job_.wrap_width) ? job_.wrap_width : static_cast<float>(longest_) * widest;
+  size_ = {width + 1.0f, static_cast<float>(rows_->size()) * row_height_};
+}
+
+std::size_t Galley::lay_out_lines(std::size_t byte, std::size_t char_index, std::size_t until) {
   const std::string_view text = job_.text;
-  std::size_t start = 0;
-  std::size_t chars_before = 0;
-  std::size_t longest = 0;
   const bool wraps = std::isfinite(job_.wrap_width);
   while (true) {
-    const std::size_t feed = std::min(text.find('\n', start), text.size());
-    const std::size_t length = chars::count(text.substr(start, feed - start));
-    if (wraps) {
-      lay_out_line(start, feed, chars_before);
-    } else {
-      rows_.push_back({start, feed, chars_before, chars_before + length, true, 0.0f});
-    }
-    longest = std::max(longest, length);
-    chars_before += length;
-    if (feed == text.size()) break;
-    ++chars_before;
-    start = feed + 1;
+    const std::size_t feed = std::min(text.find('\n', byte), text.size());
+    const std::size_t length = chars::count(text.substr(byte, feed - byte));
+    if (wraps) lay_out_line(byte, feed, char_index);
+    else rows_->push_back({byte, feed, char_index, char_index + length, true, 0.0f});
+    longest_ = std::max(longest_, length);
+    char_index += length;
+    if (feed == text.size() || feed >= until) return char_index;
+    ++char_index;
+    byte = feed + 1;
   }
-  char_count_ = chars_before;
-  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].top = static_cast<float>(i) * row_height_;
-  const float widest = std::max(advance(U'M'), advance(U'\uFFFD'));
-  const float width = wraps ? job_.wrap_width : static_cast<float>(longest) * widest;
-  size_ = {width + 1.0f, static_cast<float>(rows_.size()) * row_height_};
+}
+
+namespace {
+
+constexpr std::size_t block = 4096;
+
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + block <= shorter && a.compare(same, block, b, same, block) == 0) same += block;
+  while (same < shorter && a[same] == b[same]) ++same;
+  return same;
+}
+
+std::size_t common_suffix(std::string_view a, std::string_view b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + block <= shorter && a.compare(a.size() - same - block, block, b, b.size() - same - block, block) == 0) {
+    same += block;
+  }
+  while (same < shorter && a[a.size() - 1 - same] == b[b.size() - 1 - same]) ++same;
+  return same;
+}
+
+}  // namespace
+
+// Keeps the rows of the lines before and after the change, moved by what the
+// change added, and lays out the changed lines again.
+bool Galley::reuse(const LayoutMemo& memo) {
+  if (memo.font != job_.font || memo.font_size != job_.font_size || memo.wrap_width != job_.wrap_width ||
+      memo.rows == nullptr || memo.rows->empty()) {
+    return false;
+  }
+  const std::string_view old_text = memo.text;
+  const std::string_view text = job_.text;
+  if (old_text == text) {
+    rows_ = memo.rows;  // shared: laid out rows never change
+    char_count_ = memo.char_count;
+    longest_ = memo.longest;
+    return true;
+  }
+  const std::size_t prefix = common_prefix(old_text, text);
+  const std::size_t suffix = common_suffix(old_text.substr(prefix), text.substr(prefix));
+  const std::size_t line_begin = prefix == 0 ? 0 : old_text.rfind('\n', prefix - 1) + 1;
+  const std::size_t old_end = std::min(old_text.find('\n', old_text.size() - suffix), old_text.size());
+  const auto first_changed = std::lower_bound(memo.rows->begin(), memo.rows->end(), line_begin,
+                                              [](const Row& row, std::size_t byte) { return row.byte_begin < byte; });
+  if (first_changed == memo.rows->end() || first_changed->byte_begin != line_begin) return false;
+  const auto first_after = std::upper_bound(memo.rows->begin(), memo.rows->end(), old_end,
+                                            [](std::size_t byte, const Row& row) { return byte < row.byte_begin; });
+  rows_ = std::make_shared<std::vector<Row>>(memo.rows->begin(), first_changed);
+  longest_ = memo.longest;
+  const std::size_t new_end = old_end + text.size() - old_text.size();
+  const std::size_t char_end = lay_out_lines(line_begin, first_changed->char_begin, new_end);
+  const std::size_t old_char_end = std::prev(first_after)->char_end;
+  rows_->reserve(rows_->size() + static_cast<std::size_t>(memo.rows->end() - first_after));
+  for (auto row = first_after; row != memo.rows->end(); ++row) {
+    Row moved = *row;
+    moved.byte_begin = moved.byte_begin - old_end + new_end;
+    moved.byte_end = moved.byte_end - old_end + new_end;
+    moved.char_begin = moved.char_begin - old_char_end + char_end;
+    moved.char_end = moved.char_end - old_char_end + char_end;
+    rows_->push_back(moved);
+  }
+  char_count_ = memo.char_count - old_char_end + char_end;
+  return true;
+}
+
+void Galley::remember(LayoutMemo& memo) const {
+  const bool same_settings =
+      memo.font == job_.font && memo.font_size == job_.font_size && memo.wrap_width == job_.wrap_width;
+  if (same_settings && memo.rows == rows_) return;
+  memo.text = job_.text;
+  memo.rows = rows_;
+  memo.char_count = char_count_;
+  memo.longest = longest_;
+  memo.wrap_width = job_.wrap_width;
+  memo.font = job_.font;
+  memo.font_size = job_.font_size;
 }
 
 float Galley::advance(char32_t c) const {
@@ -87,7 +170,7 @@ void Galley::lay_out_line(std::size_t byte_begin, std::size_t byte_end, std::siz
     const float width = advance(c.value);
     if (x + width > job_.wrap_width && row.char_end > row.char_begin) {
       const Row cut = after_space && after_space->char_end > row.char_begin ? *after_space : row;
-      rows_.push_back(cut);
+      rows_->push_back(cut);
       row = {cut.byte_end, cut.byte_end, cut.char_end, cut.char_end, false, 0.0f};
       after_space.reset();
       byte = cut.byte_end;
@@ -103,13 +186,27 @@ void Galley::lay_out_line(std::size_t byte_begin, std::size_t byte_end, std::siz
     if (c.value == U' ') after_space = row;
   }
   row.ends_line = true;
-  rows_.push_back(row);
+  rows_->push_back(row);
 }
 
 std::size_t Galley::row_of(std::size_t position) const {
-  const auto after = std::upper_bound(rows_.begin(), rows_.end(), position,
+  const auto after = std::upper_bound(rows_->begin(), rows_->end(), position,
                                       [](std::size_t value, const Row& row) { return value < row.char_begin; });
-  return after == rows_.begin() ? 0 : static_cast<std::size_t>(after - rows_.begin()) - 1;
+  return after == rows_->begin() ? 0 : static_cast<std::size_t>(after - rows_->begin()) - 1;
+}
+
+std::size_t Galley::to_byte(std::size_t position) const {
+  const Row& row = (*rows_)[row_of(std::min(position, char_count_))];
+  const std::string_view piece = job_.text.substr(row.byte_begin, row.byte_end - row.byte_begin);
+  return row.byte_begin + chars::to_byte(piece, position - row.char_begin);
+}
+
+std::size_t Galley::to_index(std::size_t byte) const {
+  const auto after = std::upper_bound(rows_->begin(), rows_->end(), byte,
+                                      [](std::size_t value, const Row& row) { return value < row.byte_begin; });
+  const Row& row = after == rows_->begin() ? rows_->front() : *std::prev(after);
+  const std::string_view piece = job_.text.substr(row.byte_begin, row.byte_end - row.byte_begin);
+  return row.char_begin + chars::to_index(piece, byte - row.byte_begin);
 }
 
 float Galley::x_in_row(const Row& row, std::size_t position) const {
@@ -124,7 +221,7 @@ float Galley::x_in_row(const Row& row, std::size_t position) const {
 }
 
 ImRect Galley::cursor_rect(std::size_t position) const {
-  const Row& row = rows_[row_of(std::min(position, char_count_))];
+  const Row& row = (*rows_)[row_of(std::min(position, char_count_))];
   const float x = x_in_row(row, position);
   return {ImVec2(x, row.top), ImVec2(x, row.top + row_height_)};
 }
@@ -132,8 +229,8 @@ ImRect Galley::cursor_rect(std::size_t position) const {
 std::size_t Galley::cursor_at(ImVec2 point) const {
   const float rows = std::floor(point.y / row_height_);
   const std::size_t row_index =
-      rows <= 0.0f ? 0 : std::min(rows_.size() - 1, static_cast<std::size_t>(std::min(rows, 1e9f)));
-  const Row& row = rows_[row_index];
+      rows <= 0.0f ? 0 : std::min(rows_->size() - 1, static_cast<std::size_t>(std::min(rows, 1e9f)));
+  const Row& row = (*rows_)[row_index];
   float x = 0.0f;
   std::size_t index = row.char_begin;
   for (std::size_t byte = row.byte_begin; byte < row.byte_end; ++index) {
@@ -150,8 +247,8 @@ std::size_t Galley::cursor_at(ImVec2 point) const {
 std::pair<std::size_t, std::size_t> Galley::rows_in(const ImRect& clip, ImVec2 origin) const {
   const float top = std::max(0.0f, clip.Min.y - origin.y);
   const float bottom = std::max(0.0f, clip.Max.y - origin.y);
-  const auto first = std::min(rows_.size(), static_cast<std::size_t>(std::min(top / row_height_, 1e9f)));
-  const auto last = std::min(rows_.size(), static_cast<std::size_t>(std::min(bottom / row_height_, 1e9f)) + 1);
+  const auto first = std::min(rows_->size(), static_cast<std::size_t>(std::min(top / row_height_, 1e9f)));
+  const auto last = std::min(rows_->size(), static_cast<std::size_t>(std::min(bottom / row_height_, 1e9f)) + 1);
   return {first, last};
 }
 
@@ -160,7 +257,7 @@ void Galley::draw(ImDrawList& list, ImVec2 origin, const ImRect& clip) const {
   const std::string_view text = job_.text;
   const float box_inset = std::max(1.0f, job_.font_size * 0.1f);
   for (std::size_t r = first; r < last; ++r) {
-    const Row& row = rows_[r];
+    const Row& row = (*rows_)[r];
     Colours colours(job_.sections, row.byte_begin);
     float x = origin.x;
     const float y = origin.y + row.top;
@@ -203,7 +300,7 @@ void Galley::draw_selection(ImDrawList& list, ImVec2 origin, const ImRect& clip,
   last = std::min(last, row_of(to) + 1);
   const float newline = advance(U' ') * 0.5f;
   for (std::size_t r = first; r < last; ++r) {
-    const Row& row = rows_[r];
+    const Row& row = (*rows_)[r];
     const float left = x_in_row(row, std::max(from, row.char_begin));
     float right = x_in_row(row, std::min(to, row.char_end));
     if (to > row.char_end && row.ends_line) right += newline;

@@ -11,12 +11,20 @@ void Suggest::refresh(std::string_view text, std::size_t caret, const completion
     shown = false;
     return;
   }
-  const auto [start, end] = completion::current_word(text, caret);
-  if (start == end) {
+  refresh_at(text, chars::locate(text, caret), words);
+}
+
+void Suggest::refresh_at(std::string_view text, chars::Located caret, const completion::WordIndex& words) {
+  if (suppressed) {
     shown = false;
     return;
   }
-  const std::string word(chars::slice(text, start, end));
+  const completion::WordAt at = completion::word_at(text, caret);
+  if (at.start == at.end) {
+    shown = false;
+    return;
+  }
+  const std::string word(text.substr(at.byte_start, at.byte_end - at.byte_start));
   completion::WordList found = words.matches(word);
   completion::next_step(found, word);
   if (found.size() > max_candidates) found.resize(max_candidates);

@@ -107,10 +107,15 @@ void TextEditor::settle_new_selection(Frame& frame, std::string_view text) {
 ShowResult TextEditor::show(std::string& text) {
   Frame frame;
   prepare_frame(frame, text);
-  const std::size_t count = chars::count(text);
-  caret = std::min(caret, count);
-  anchor = std::min(anchor, count);
-  for (std::size_t& extra : carets) extra = std::min(extra, count);
+  // Positions from an earlier text are brought within this one before any command
+  // uses them; a quiet frame leaves that to the text area, which limits them too.
+  const uikit::FrameInput& input = uikit::current().input();
+  if (!input.events().empty() || !carets.empty() || pending_selection || search.is_open) {
+    const std::size_t count = chars::count(text);
+    caret = std::min(caret, count);
+    anchor = std::min(anchor, count);
+    for (std::size_t& extra : carets) extra = std::min(extra, count);
+  }
 
   handle_search_shortcuts(frame, text);
   const bool carets_dropped = handle_caret_shortcuts(frame, text);
@@ -271,17 +276,23 @@ ShowResult TextEditor::draw_text_area(Frame& frame, std::string& text) {
   ShowResult result;
   result.response = field.response;
   result.changed = frame.rewritten || field.response.changed || replayed || written_back;
-  if (result.changed) after_change(frame, text, field.response.changed);
+  if (result.changed) {
+    std::optional<chars::Located> known;
+    if (!view.folded()) known = chars::Located{caret, field.galley->to_byte(caret)};
+    after_change(frame, text, field.response.changed, known);
+  }
   draw_suggestions(field, shown, cursor.cursor);
   if (!desired_rows) ImGui::EndChild();
   return result;
 }
 
-void TextEditor::after_change(const Frame& frame, std::string_view text, bool typed_by_field) {
+void TextEditor::after_change(const Frame& frame, std::string_view text, bool typed_by_field,
+                              std::optional<chars::Located> known_caret) {
   if (!folds.empty()) folds = folds.carried_to(text);
   words.sync(text);
-  if (frame.typed && typed_by_field) suggest.refresh(text, caret, words);
-  else suggest.shown = false;
+  if (!frame.typed || !typed_by_field) suggest.shown = false;
+  else if (known_caret) suggest.refresh_at(text, *known_caret, words);
+  else suggest.refresh(text, caret, words);
 }
 
 void TextEditor::draw_suggestions(const field::FieldResult& field, std::string_view shown, std::size_t shown_caret) {
@@ -293,7 +304,7 @@ void TextEditor::draw_suggestions(const field::FieldResult& field, std::string_v
     suggest.draw(field.output, shown_caret, id_salt);
     return;
   }
-  suggest.draw_ghost(field.output, completion::current_word(shown, shown_caret).second);
+  if (suggest.has_ghost()) suggest.draw_ghost(field.output, completion::current_word(shown, shown_caret).second);
 }
 
 }  // namespace kestrune

@@ -81,12 +81,13 @@ bool TextEditor::handle_caret_shortcuts(Frame& frame, std::string& text) {
     return true;
   }
   if (!frame.focused) return false;
-  const lines::LineIndex index(text);
   if (take({.key = SDLK_DOWN, .ctrl = true, .shift = true})) {
+    const lines::LineIndex index(text);
     const std::size_t p = carets.empty() ? caret : std::max(caret, carets.back());
     if (index.line_of(p) + 1 < index.count()) add_caret(vertical_step(index, p, true));
   }
   if (take({.key = SDLK_UP, .ctrl = true, .shift = true})) {
+    const lines::LineIndex index(text);
     const std::size_t p = carets.empty() ? caret : std::min(caret, carets.front());
     if (index.line_of(p) > 0) add_caret(vertical_step(index, p, false));
   }

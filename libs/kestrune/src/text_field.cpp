@@ -19,6 +19,7 @@ namespace {
 
 struct FieldMemory {
   std::optional<CursorRange> cursor;
+  draw::LayoutMemo layout;  // the last layout, for laying out only what changed
   float desired_x = -1.0f;  // kept over Up and Down
   bool dragging = false;
 };
@@ -34,21 +35,28 @@ CursorRange limited(CursorRange range, std::size_t count) {
 // One edit or caret move of the field, applied to the text and its cursor.
 class Editing {
  public:
-  Editing(std::string& text, CursorRange cursor) : text_(text), cursor_(cursor), count_(chars::count(text)) {}
+  Editing(std::string& text, CursorRange cursor, std::size_t count) : text_(text), cursor_(cursor), count_(count) {}
 
   CursorRange cursor() const { return cursor_; }
   bool changed() const { return changed_; }
   std::string_view text() const { return text_; }
+  // A layout of the text as it is now, to find byte offsets quickly.
+  void set_layout(const draw::Galley* layout) { layout_ = layout; }
   // Whether the text changed since the last call: a layout of it is out of date.
   bool take_relayout() { return std::exchange(relayout_, false); }
 
+  // In place: the text may be large, and only the bytes of the selection change.
   void replace_selection(std::string_view inserted) {
     const std::size_t first = cursor_.first();
-    if (!cursor_.empty()) text_ = edits::remove_chars(text_, first, cursor_.last());
-    edits::Edit edit = edits::insert(text_, first, inserted);
-    text_ = std::move(edit.text);
-    count_ = chars::count(text_);
-    cursor_ = {edit.caret, edit.caret};
+    const chars::Located from = layout_ != nullptr && !relayout_ ? chars::Located{first, layout_->to_byte(first)}
+                                                                 : chars::locate(text_, first);
+    const std::string_view rest = std::string_view(text_).substr(from.byte);
+    const std::size_t removed = cursor_.last() - from.index;
+    const std::size_t removed_bytes = chars::to_byte(rest, removed);
+    const std::size_t inserted_chars = chars::count(inserted);
+    text_.replace(from.byte, removed_bytes, inserted);
+    count_ = count_ - std::min(removed, count_) + inserted_chars;
+    cursor_ = {from.index + inserted_chars, from.index + inserted_chars};
     changed_ = true;
     relayout_ = true;
   }
@@ -76,6 +84,7 @@ class Editing {
   std::size_t count_;
   bool changed_ = false;
   bool relayout_ = false;
+  const draw::Galley* layout_ = nullptr;
 };
 
 bool is_typed_character(char32_t c) { return c >= 0x20 && c != 0x7F; }
@@ -162,9 +171,10 @@ void handle_keys(Editing& editing, std::unique_ptr<draw::Galley>& galley, const 
   for (std::size_t i = 0; i < events.size(); ++i) {
     const uikit::KeyEvent& key = events[i];
     if (key.consumed || !key.pressed || key.modifiers.command) continue;
-    if (editing.take_relayout()) galley = std::make_unique<draw::Galley>(options.layouter(editing.text()));
+    if (editing.take_relayout()) galley = std::make_unique<draw::Galley>(options.layouter(editing.text()), &memory.layout);
     if (handle_key(key, editing, *galley, memory)) input.consume_at(i);
   }
+  editing.set_layout(galley.get());
   if (input.has_text()) {
     const std::string typed = typed_text(input.take_text());
     if (!typed.empty()) editing.replace_selection(typed);
@@ -220,7 +230,7 @@ FieldResult text_field(std::string& text, const FieldOptions& options) {
   focus::drawn(options.id);
   ImGuiWindow* window = ImGui::GetCurrentWindow();
 
-  auto galley = std::make_unique<draw::Galley>(options.layouter(text));
+  auto galley = std::make_unique<draw::Galley>(options.layouter(text), &memory.layout);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 size(std::max(options.width, galley->size().x), std::max(options.min_height, galley->size().y));
   const ImRect rect(origin, ImVec2(origin.x + size.x, origin.y + size.y));
@@ -242,7 +252,7 @@ FieldResult text_field(std::string& text, const FieldOptions& options) {
   else if (focus::has(options.id) && focus_moved_away(window)) focus::release(options.id);
 
   const std::size_t count = galley->char_count();
-  Editing editing(text, limited(memory.cursor.value_or(CursorRange{count, count}), count));
+  Editing editing(text, limited(memory.cursor.value_or(CursorRange{count, count}), count), count);
   const CursorRange before = editing.cursor();
   if (focus::has(options.id)) {
     handle_pointer(*galley, origin, pressed, held, editing, memory);
@@ -254,7 +264,8 @@ FieldResult text_field(std::string& text, const FieldOptions& options) {
   response.lost_focus = had_focus && !response.has_focus;
   if (memory.cursor || response.has_focus) memory.cursor = editing.cursor();
 
-  if (response.changed) galley = std::make_unique<draw::Galley>(options.layouter(text));
+  if (response.changed) galley = std::make_unique<draw::Galley>(options.layouter(text), &memory.layout);
+  galley->remember(memory.layout);
   if (response.has_focus && (editing.cursor() != before || response.changed) && !pressed) {
     ImRect caret = galley->cursor_rect(editing.cursor().cursor);
     caret.Translate(origin);

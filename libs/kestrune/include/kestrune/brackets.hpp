@@ -15,5 +15,7 @@ using BracketPair = std::pair<std::size_t, std::size_t>;
 std::optional<BracketPair> bracket_at(std::u32string_view characters, std::size_t position);
 // The bracket just after the caret, else the one just before it (character indexes).
 std::optional<BracketPair> find_matching_bracket(std::string_view text, std::size_t caret);
+// The same with byte offsets in and out, for callers that convert positions faster.
+std::optional<BracketPair> find_matching_bracket_bytes(std::string_view text, std::size_t caret_byte);
 
 }  // namespace kestrune::brackets

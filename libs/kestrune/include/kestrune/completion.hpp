@@ -2,6 +2,8 @@
 // Word completion: what a word is, the word at a caret, the words of a text ranked
 // by how often they occur, and the candidates offered for a typed word.
 
+#include "kestrune/chars.hpp"
+
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -29,6 +31,15 @@ bool is_word_char(char32_t character);
 // The run of word characters around a position (clamped to the text), as a
 // character range; empty between two separators.
 std::pair<std::size_t, std::size_t> current_word(std::string_view text, std::size_t position);
+
+// The same for a position whose byte offset is known, with the word's byte range.
+struct WordAt {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t byte_start = 0;
+  std::size_t byte_end = 0;
+};
+WordAt word_at(std::string_view text, chars::Located position);
 
 // The byte offset of a character index; the byte length at or past the end.
 std::size_t char_to_byte(std::string_view text, std::size_t index);

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,17 +41,34 @@ struct Row {
   float top = 0.0f;
 };
 
+// The rows of an earlier layout with a copy of its text, so that the next layout
+// lays out only the lines that changed.
+struct LayoutMemo {
+  std::string text;
+  std::shared_ptr<std::vector<Row>> rows;  // shared with the layout that made them; never changed
+  std::size_t char_count = 0;
+  std::size_t longest = 0;
+  float wrap_width = 0.0f;
+  const ImFont* font = nullptr;
+  float font_size = 0.0f;
+};
+
 class Galley {
  public:
-  explicit Galley(LayoutJob job);
+  explicit Galley(LayoutJob job, const LayoutMemo* memo = nullptr);
+  void remember(LayoutMemo& memo) const;
 
   const LayoutJob& job() const { return job_; }
-  const std::vector<Row>& rows() const { return rows_; }
+  const std::vector<Row>& rows() const { return *rows_; }
   float row_height() const { return row_height_; }
   ImVec2 size() const { return size_; }
   std::size_t char_count() const { return char_count_; }
 
   std::size_t row_of(std::size_t position) const;
+  // Position and byte offset conversions through the rows: a search and a walk
+  // along one row.
+  std::size_t to_byte(std::size_t position) const;
+  std::size_t to_index(std::size_t byte) const;
   // The zero-width box of a caret at the position, relative to the text's corner.
   ImRect cursor_rect(std::size_t position) const;
   // The caret position nearest to a point relative to the text's corner.
@@ -64,16 +83,20 @@ class Galley {
                       ImU32 colour) const;
 
  private:
+  // Lays out the lines from `byte` to the end of the line that holds `until`.
+  std::size_t lay_out_lines(std::size_t byte, std::size_t char_index, std::size_t until);
+  bool reuse(const LayoutMemo& memo);
   void lay_out_line(std::size_t byte_begin, std::size_t byte_end, std::size_t char_begin);
   float x_in_row(const Row& row, std::size_t position) const;
   std::pair<std::size_t, std::size_t> rows_in(const ImRect& clip, ImVec2 origin) const;
 
   LayoutJob job_;
-  std::vector<Row> rows_;
+  std::shared_ptr<std::vector<Row>> rows_;
   float row_height_ = 0.0f;
   float scale_ = 1.0f;
   ImVec2 size_{0.0f, 0.0f};
   std::size_t char_count_ = 0;
+  std::size_t longest_ = 0;
 };
 
 // What the text area reports after it is drawn: its laid-out text, where the text

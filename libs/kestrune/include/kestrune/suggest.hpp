@@ -27,6 +27,8 @@ class Suggest {
   bool suppressed = false;
 
   void refresh(std::string_view text, std::size_t caret, const completion::WordIndex& words);
+  // The same at a caret whose byte offset is known.
+  void refresh_at(std::string_view text, chars::Located caret, const completion::WordIndex& words);
   // Replaces the word at the caret with the highlighted candidate; the caret after it.
   std::optional<std::size_t> accept(std::string& text, std::size_t caret);
   std::optional<std::string> ghost() const;

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "kestrune/chars.hpp"
 #include "kestrune/completion.hpp"
 #include "kestrune/folding.hpp"
 #include "kestrune/search.hpp"
@@ -81,7 +82,8 @@ class TextEditor {
   void apply_search_outcome(Frame& frame, search::SearchOutcome outcome);
   void settle_new_selection(Frame& frame, std::string_view text);
   ShowResult draw_text_area(Frame& frame, std::string& text);
-  void after_change(const Frame& frame, std::string_view text, bool typed_by_field);
+  void after_change(const Frame& frame, std::string_view text, bool typed_by_field,
+                    std::optional<chars::Located> known_caret);
   void draw_suggestions(const field::FieldResult& field, std::string_view shown, std::size_t shown_caret);
 
   // Applies one caret step to the caret and every extra caret.

@@ -1,0 +1,108 @@
+// The source editor on a large text: one frame laid out and drawn, and one frame
+// with a typed character, each in a headless Dear ImGui frame.
+
+#include "kestrune/text_editor.hpp"
+
+#include "uikit/context.hpp"
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <string>
+
+namespace {
+
+// A text of 20,000 lines and about 1 MiB, with a few characters beyond ASCII.
+std::string large_text() {
+  std::string text;
+  for (int line = 0; text.size() < 1024 * 1024 - 60; ++line) {
+    if (line % 400 == 0) text += "# Section " + std::to_string(line / 400) + "\n";
+    else text += "note " + std::to_string(line % 97) + " 0.25 lead \xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xB5 lyric_" +
+                 std::to_string(line) + "\n";
+  }
+  return text;
+}
+
+class HeadlessFrames {
+ public:
+  HeadlessFrames() : context_(ImGui::CreateContext()) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    widgets_.make_current();
+  }
+  ~HeadlessFrames() { ImGui::DestroyContext(context_); }
+  HeadlessFrames(const HeadlessFrames&) = delete;
+  HeadlessFrames& operator=(const HeadlessFrames&) = delete;
+
+  template <typename View>
+  void frame(std::string_view typed, View view) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1400, 800);
+    io.DeltaTime = 1.0f / 60.0f;
+    widgets_.begin_frame();
+    if (!typed.empty()) widgets_.input().push_text(typed);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1400, 800));
+    ImGui::Begin("source", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    view();
+    ImGui::End();
+    ImGui::Render();
+  }
+
+ private:
+  ImGuiContext* context_;
+  uikit::Context widgets_;
+};
+
+void BM_EditorFrameOfALargeText(benchmark::State& state) {
+  HeadlessFrames frames;
+  kestrune::TextEditor editor;
+  const std::string source = large_text();
+  editor.caret = editor.anchor = source.size() / 2;
+  for (auto _ : state) {
+    std::string text = source;  // the caller hands a fresh copy every frame
+    frames.frame("", [&] { benchmark::DoNotOptimize(editor.show(text)); });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_EditorFrameOfALargeText)->Unit(benchmark::kMillisecond);
+
+// The first frame of a text: nothing of an earlier layout to build on.
+void BM_EditorFirstFrameOfALargeText(benchmark::State& state) {
+  HeadlessFrames frames;
+  const std::string source = large_text();
+  std::uint64_t salt = 0;
+  for (auto _ : state) {
+    kestrune::TextEditor editor;
+    editor.id_salt = ++salt;
+    std::string text = source;
+    frames.frame("", [&] { benchmark::DoNotOptimize(editor.show(text)); });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+BENCHMARK(BM_EditorFirstFrameOfALargeText)->Unit(benchmark::kMillisecond);
+
+void BM_EditorTypedCharacterInALargeText(benchmark::State& state) {
+  HeadlessFrames frames;
+  kestrune::TextEditor editor;
+  std::string text = large_text();
+  const std::size_t size_before = text.size();
+  editor.request_focus();
+  frames.frame("", [&] { editor.show(text); });
+  frames.frame("", [&] { editor.show(text); });
+  editor.caret = editor.anchor = 500000;
+  frames.frame("x", [&] { editor.show(text); });  // the first change indexes every word
+  for (auto _ : state) {
+    frames.frame("x", [&] { benchmark::DoNotOptimize(editor.show(text)); });
+  }
+  if (!editor.has_focus() || text.size() <= size_before + 1) state.SkipWithError("the typed characters did not arrive");
+}
+BENCHMARK(BM_EditorTypedCharacterInALargeText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
