@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -73,20 +74,23 @@ void BM_EditorFrameOfALargeText(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrameOfALargeText)->Unit(benchmark::kMillisecond);
 
-// The first frame of a text: nothing of an earlier layout to build on.
-void BM_EditorFirstFrameOfALargeText(benchmark::State& state) {
+// A frame whose text differs from the last one everywhere: the whole text is laid
+// out again.
+void BM_EditorFrameOfANewLargeText(benchmark::State& state) {
   HeadlessFrames frames;
-  const std::string source = large_text();
-  std::uint64_t salt = 0;
+  kestrune::TextEditor editor;
+  const std::string first = large_text();
+  std::string second = first;
+  std::replace(second.begin(), second.end(), 'n', 'N');
+  bool flip = false;
   for (auto _ : state) {
-    kestrune::TextEditor editor;
-    editor.id_salt = ++salt;
-    std::string text = source;
+    std::string text = (flip = !flip) ? first : second;
     frames.frame("", [&] { benchmark::DoNotOptimize(editor.show(text)); });
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * first.size()));
 }
-BENCHMARK(BM_EditorFirstFrameOfALargeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrameOfANewLargeText)->Unit(benchmark::kMillisecond);
+
 
 void BM_EditorTypedCharacterInALargeText(benchmark::State& state) {
   HeadlessFrames frames;
