@@ -1,6 +1,7 @@
 #include "kestrune/carets.hpp"
 
 #include "kestrune/chars.hpp"
+#include "kestrune/edits.hpp"
 
 #include <algorithm>
 
@@ -8,18 +9,10 @@ namespace kestrune::carets {
 
 std::optional<CaretEdit> taken(std::string_view before, std::string_view after) {
   if (before == after) return std::nullopt;
-  const std::u32string old_chars = chars::decode(before);
-  const std::u32string new_chars = chars::decode(after);
-  const std::size_t shorter = std::min(old_chars.size(), new_chars.size());
-  std::size_t prefix = 0;
-  while (prefix < shorter && old_chars[prefix] == new_chars[prefix]) ++prefix;
-  std::size_t suffix = 0;
-  while (suffix < shorter - prefix &&
-         old_chars[old_chars.size() - 1 - suffix] == new_chars[new_chars.size() - 1 - suffix]) {
-    ++suffix;
-  }
-  const std::u32string_view inserted = std::u32string_view(new_chars).substr(prefix, new_chars.size() - suffix - prefix);
-  return CaretEdit{chars::encode(inserted), prefix, old_chars.size() - prefix - suffix};
+  const auto [start, end] = edits::changed_range(before, after);
+  const std::size_t new_count = chars::count(after);
+  const std::size_t removed = chars::count(before) - start - (new_count - end);
+  return CaretEdit{std::string(chars::slice(after, start, end)), start, removed};
 }
 
 namespace {

@@ -99,4 +99,35 @@ std::string_view slice(std::string_view text, std::size_t first, std::size_t las
   return text.substr(from, to - from);
 }
 
+namespace {
+
+constexpr std::size_t compared_block = 4096;
+
+}  // namespace
+
+std::size_t common_prefix(std::string_view a, std::string_view b) {
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + compared_block <= shorter && a.compare(same, compared_block, b, same, compared_block) == 0) {
+    same += compared_block;
+  }
+  while (same < shorter && a[same] == b[same]) ++same;
+  return same;
+}
+
+std::size_t common_suffix(std::string_view a, std::string_view b) {
+  const std::size_t prefix = common_prefix(a, b);
+  a.remove_prefix(prefix);
+  b.remove_prefix(prefix);
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + compared_block <= shorter &&
+         a.compare(a.size() - same - compared_block, compared_block, b, b.size() - same - compared_block,
+                   compared_block) == 0) {
+    same += compared_block;
+  }
+  while (same < shorter && a[a.size() - 1 - same] == b[b.size() - 1 - same]) ++same;
+  return same;
+}
+
 }  // namespace kestrune::chars

@@ -66,28 +66,6 @@ WordList collect_words(std::string_view text) {
 
 namespace {
 
-// Compared a block at a time: the texts are often large and differ in one place.
-constexpr std::size_t block = 4096;
-
-std::size_t common_prefix(std::string_view a, std::string_view b) {
-  const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t same = 0;
-  while (same + block <= shorter && a.compare(same, block, b, same, block) == 0) same += block;
-  while (same < shorter && a[same] == b[same]) ++same;
-  return same;
-}
-
-std::size_t common_suffix(std::string_view a, std::string_view b) {
-  const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t same = 0;
-  while (same + block <= shorter &&
-         a.compare(a.size() - same - block, block, b, b.size() - same - block, block) == 0) {
-    same += block;
-  }
-  while (same < shorter && a[a.size() - 1 - same] == b[b.size() - 1 - same]) ++same;
-  return same;
-}
-
 bool extends(std::string_view candidate, std::size_t count, std::string_view word) {
   return candidate.starts_with(word) && (candidate.size() > word.size() || count > 1);
 }
@@ -154,8 +132,8 @@ void WordIndex::count_words(std::string_view text, int step) {
 }
 
 void WordIndex::update(std::string_view before, std::string_view after) {
-  const std::size_t prefix = common_prefix(before, after);
-  const std::size_t suffix = common_suffix(before.substr(prefix), after.substr(prefix));
+  const std::size_t prefix = chars::common_prefix(before, after);
+  const std::size_t suffix = chars::common_suffix(before, after);
   // A line feed never belongs to a word, so recounting the whole lines that the
   // change touched keeps every count right.
   const std::size_t begin = prefix == 0 ? 0 : before.rfind('\n', prefix - 1) + 1;

@@ -72,26 +72,6 @@ std::size_t Galley::lay_out_lines(std::size_t byte, std::size_t char_index, std:
 
 namespace {
 
-constexpr std::size_t block = 4096;
-
-std::size_t common_prefix(std::string_view a, std::string_view b) {
-  const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t same = 0;
-  while (same + block <= shorter && a.compare(same, block, b, same, block) == 0) same += block;
-  while (same < shorter && a[same] == b[same]) ++same;
-  return same;
-}
-
-std::size_t common_suffix(std::string_view a, std::string_view b) {
-  const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t same = 0;
-  while (same + block <= shorter && a.compare(a.size() - same - block, block, b, b.size() - same - block, block) == 0) {
-    same += block;
-  }
-  while (same < shorter && a[a.size() - 1 - same] == b[b.size() - 1 - same]) ++same;
-  return same;
-}
-
 }  // namespace
 
 // Keeps the rows of the lines before and after the change, moved by what the
@@ -109,8 +89,8 @@ bool Galley::reuse(const LayoutMemo& memo) {
     longest_ = memo.longest;
     return true;
   }
-  const std::size_t prefix = common_prefix(old_text, text);
-  const std::size_t suffix = common_suffix(old_text.substr(prefix), text.substr(prefix));
+  const std::size_t prefix = chars::common_prefix(old_text, text);
+  const std::size_t suffix = chars::common_suffix(old_text, text);
   const std::size_t line_begin = prefix == 0 ? 0 : old_text.rfind('\n', prefix - 1) + 1;
   const std::size_t old_end = std::min(old_text.find('\n', old_text.size() - suffix), old_text.size());
   const auto first_changed = std::lower_bound(memo.rows->begin(), memo.rows->end(), line_begin,

@@ -42,4 +42,10 @@ Located locate(std::string_view text, std::size_t index);
 // The characters from `first` to `last` (character indexes, limited to the text).
 std::string_view slice(std::string_view text, std::size_t first, std::size_t last);
 
+// Bytes that two texts share at their start, and at their end (not overlapping
+// what they share at the start); compared a block at a time, as the texts are often
+// large and differ in one place.
+std::size_t common_prefix(std::string_view a, std::string_view b);
+std::size_t common_suffix(std::string_view a, std::string_view b);
+
 }  // namespace kestrune::chars
