@@ -16,9 +16,6 @@ std::optional<std::size_t> heading_level(std::string_view line) {
 std::optional<std::size_t> level(std::string_view line) { return heading_level(line); }
 bool is_heading(std::string_view line) { return heading_level(line).has_value(); }
 
-namespace {
-
-// One past the last line of the section that the heading at `line` opens.
 std::size_t section_end(const std::vector<std::string_view>& lines, std::size_t line, std::size_t rank) {
   std::size_t end = line + 1;
   while (end < lines.size()) {
@@ -28,6 +25,8 @@ std::size_t section_end(const std::vector<std::string_view>& lines, std::size_t 
   }
   return end;
 }
+
+namespace {
 
 bool is_heading_line(std::string_view text, std::size_t line) {
   const auto pieces = lines::split(text);

@@ -30,17 +30,6 @@ std::size_t non_blank_below(const Lines& lines, std::size_t line) {
   return count;
 }
 
-// One past the section that the heading at `line`, of level `rank`, opens.
-std::size_t section_end(const Lines& lines, std::size_t line, std::size_t rank) {
-  std::size_t end = line + 1;
-  while (end < lines.size()) {
-    const auto other = heading_level(lines[end]);
-    if (other && *other <= rank) break;
-    ++end;
-  }
-  return end;
-}
-
 // The nearest heading at or above `line`.
 std::optional<std::size_t> heading_at_or_above(const Lines& lines, std::size_t line) {
   for (std::size_t k = line + 1; k-- > 0;) {
@@ -65,7 +54,7 @@ std::optional<LineRange> segment_range(const Lines& lines, std::size_t line, Seg
       if (lines.empty()) return std::nullopt;
       const auto heading = heading_at_or_above(lines, std::min(line, lines.size() - 1));
       if (!heading) return std::nullopt;
-      return LineRange{*heading, section_end(lines, *heading, *heading_level(lines[*heading]))};
+      return LineRange{*heading, folding::section_end(lines, *heading, *heading_level(lines[*heading]))};
     }
   }
   return std::nullopt;
@@ -102,7 +91,7 @@ std::optional<LineRange> neighbour_range(const Lines& lines, LineRange range, Se
         return LineRange{*above, s};
       }
       if (e >= lines.size() || heading_level(lines[e]) != rank) return std::nullopt;
-      return LineRange{e, section_end(lines, e, *rank)};
+      return LineRange{e, folding::section_end(lines, e, *rank)};
     }
   }
   return std::nullopt;

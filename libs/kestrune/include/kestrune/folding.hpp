@@ -43,6 +43,10 @@ class FoldSet {
   std::set<std::size_t> lines_;
 };
 
+// One past the last line of the section that the heading at `line`, of level
+// `rank`, opens: the next heading of the same or a higher rank, or the line count.
+std::size_t section_end(const std::vector<std::string_view>& lines, std::size_t line, std::size_t rank);
+
 // The heading that a fold toggle at `line` acts on: the line itself when it is a
 // heading, else the outermost heading of the chain that encloses it.
 std::optional<std::size_t> fold_target(const std::vector<std::string_view>& lines, std::size_t line);
