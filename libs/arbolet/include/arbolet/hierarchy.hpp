@@ -102,7 +102,7 @@ struct Hierarchy {
     std::vector<Outline> outline;
     outline.reserve(nodes.size());
     for (const Node& node : nodes) {
-      Outline entry{.label = node.label, .folder = accepts_drops(node), .node = &node};
+      Outline entry{.label = node.label, .folder = accepts_drops(node), .fixed = false, .node = &node, .children = {}};
       if constexpr (requires { { is_fixed(node) } -> std::convertible_to<bool>; }) entry.fixed = is_fixed(node);
       entry.children = outline_of(std::span<const Node>(node.children));
       outline.push_back(std::move(entry));
