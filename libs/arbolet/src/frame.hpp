@@ -58,9 +58,6 @@ ImGuiID rename_field_imgui_id(WidgetId tree, const Path& path);
 // True when a text field has the keyboard.
 bool text_field_focused();
 
-// The text in lower case by the full Unicode mapping of each character.
-std::string lower_case(std::string_view text);
-
 void keyboard_ui(Frame& frame);
 void apply_action(Frame& frame, std::size_t focus_index, keyboard::Action action);
 void jump_to_typed(Frame& frame);

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "arbolet/ids.hpp"
+#include "arbolet/text.hpp"
 #include "frame.hpp"
 #include "uikit/context.hpp"
 
