@@ -116,9 +116,8 @@ TEST(TreeKeys, LeftAndRightCloseAndOpenFolders) {
   EXPECT_EQ(tree.selection.primary, Path{0});
   tree.key(SDLK_LEFT);
   EXPECT_FALSE(row::is_open(tree.tree, {0}));
-  tree.key(SDLK_RIGHT);  // a row without children: nothing
   tree.selection.select({2});
-  tree.key(SDLK_RIGHT);
+  tree.key(SDLK_RIGHT);  // a row without children: nothing
   EXPECT_EQ(tree.selection.primary, Path{2});
 }
 
