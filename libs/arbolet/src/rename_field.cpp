@@ -54,6 +54,11 @@ void rename_field_ui(Frame& frame, const Outline& node, const Path& path, ImU32 
   uikit::FrameInput& input = uikit::current().input();
   const bool had_focus = ImGui::GetActiveID() == field_id;
   const bool escape = had_focus && input.consume(SDLK_ESCAPE, nullptr);
+  // Enter ends the edit inside the text field; no shortcut may take it as well.
+  if (had_focus) {
+    input.consume(SDLK_RETURN, nullptr);
+    input.consume(SDLK_KP_ENTER, nullptr);
+  }
 
   const std::string* stored = memory().get<std::string>(buffer_key);
   std::string text = stored != nullptr ? *stored : std::string(node.label);

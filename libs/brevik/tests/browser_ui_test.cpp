@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -75,6 +76,35 @@ TEST(BrowserView, ClicksOnFilesAndObjectsOpenThemAndFoldersOpenNothing) {
   view.gui.set_button(ImGuiMouseButton_Middle, false);
   view.frame();
   EXPECT_EQ(view.request, (Request{Request::MiddleOpen{{root / "b.track", std::nullopt}}}));
+}
+
+TEST(BrowserView, DroppingAFileOnAFoldersLowerEdgeMovesItThere) {
+  const tavrin::test::ScratchFolder root("browser-view-drop");
+  root.write("songs/a.track", "");
+  root.write("b.track", "bee");
+  BrowserView view;
+  view.browser.set_roots({root.path()});
+  view.frame();
+  view.frame();
+  const auto file = arbolet::row::row_rect(tree, {1});
+  const auto folder = arbolet::row::row_rect(tree, {0});
+  ASSERT_TRUE(file && folder);
+  const ImVec2 from{file->min.x + 30, (file->min.y + file->max.y) / 2};
+  const ImVec2 to{folder->min.x + 60, folder->max.y - 4};
+  view.gui.move_pointer(from);
+  view.frame();
+  view.gui.set_button(ImGuiMouseButton_Left, true);
+  view.frame();
+  for (int step = 1; step <= 4; ++step) {
+    view.gui.move_pointer({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+    view.frame();
+  }
+  view.gui.set_button(ImGuiMouseButton_Left, false);
+  view.frame();
+  struct stat info {};
+  EXPECT_EQ(::stat((root / "songs/b.track").c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 3);
+  EXPECT_NE(::stat((root / "b.track").c_str(), &info), 0);
 }
 
 TEST(BrowserView, AnEmptyRootOffersCreationAndTheNewFileIsNamedInPlace) {
