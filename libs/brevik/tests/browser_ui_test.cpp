@@ -32,17 +32,29 @@ struct BrowserView {
   void frame() {
     gui.frame([this] { draw(); });
   }
-  // A click on a row's name; the request of the releasing frame.
-  std::optional<Request> click(const Path& node) {
+  // Presses at one point, moves to the other in four frames and releases there; the
+  // request of the releasing frame.
+  std::optional<Request> gesture(ImVec2 from, ImVec2 to, ImGuiMouseButton button = ImGuiMouseButton_Left) {
+    gui.move_pointer(from);
+    frame();
+    gui.set_button(button, true);
+    frame();
+    for (int step = 1; step <= 4 && (from.x != to.x || from.y != to.y); ++step) {
+      gui.move_pointer({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+      frame();
+    }
+    gui.set_button(button, false);
+    frame();
+    return request;
+  }
+  static ImVec2 name_point(const Path& node) {
     const auto rect = arbolet::row::row_rect(tree, node);
     EXPECT_TRUE(rect);
-    gui.move_pointer({rect->min.x + 30, (rect->min.y + rect->max.y) / 2});
-    frame();
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frame();
-    gui.set_button(ImGuiMouseButton_Left, false);
-    frame();
-    const std::optional<Request> result = request;
+    return rect ? ImVec2{rect->min.x + 30, (rect->min.y + rect->max.y) / 2} : ImVec2{};
+  }
+  // A click on a row's name; the request of the releasing frame.
+  std::optional<Request> click(const Path& node) {
+    const std::optional<Request> result = gesture(name_point(node), name_point(node));
     for (int i = 0; i < 30; ++i) frame();  // apart from the next click
     return result;
   }
@@ -68,14 +80,9 @@ TEST(BrowserView, ClicksOnFilesAndObjectsOpenThemAndFoldersOpenNothing) {
   view.frame();
   EXPECT_EQ(view.click({1, 0, 0}), (Request{Request::Open{{root / "b.track", Object{"Sounds", "kick"}}}}));
   // A middle click opens the row under the pointer.
-  const auto rect = arbolet::row::row_rect(tree, {1});
-  view.gui.move_pointer({rect->min.x + 30, (rect->min.y + rect->max.y) / 2});
-  view.frame();
-  view.gui.set_button(ImGuiMouseButton_Middle, true);
-  view.frame();
-  view.gui.set_button(ImGuiMouseButton_Middle, false);
-  view.frame();
-  EXPECT_EQ(view.request, (Request{Request::MiddleOpen{{root / "b.track", std::nullopt}}}));
+  const ImVec2 at = BrowserView::name_point({1});
+  EXPECT_EQ(view.gesture(at, at, ImGuiMouseButton_Middle),
+            (Request{Request::MiddleOpen{{root / "b.track", std::nullopt}}}));
 }
 
 TEST(BrowserView, DroppingAFileOnAFoldersLowerEdgeMovesItThere) {
@@ -86,21 +93,9 @@ TEST(BrowserView, DroppingAFileOnAFoldersLowerEdgeMovesItThere) {
   view.browser.set_roots({root.path()});
   view.frame();
   view.frame();
-  const auto file = arbolet::row::row_rect(tree, {1});
   const auto folder = arbolet::row::row_rect(tree, {0});
-  ASSERT_TRUE(file && folder);
-  const ImVec2 from{file->min.x + 30, (file->min.y + file->max.y) / 2};
-  const ImVec2 to{folder->min.x + 60, folder->max.y - 4};
-  view.gui.move_pointer(from);
-  view.frame();
-  view.gui.set_button(ImGuiMouseButton_Left, true);
-  view.frame();
-  for (int step = 1; step <= 4; ++step) {
-    view.gui.move_pointer({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
-    view.frame();
-  }
-  view.gui.set_button(ImGuiMouseButton_Left, false);
-  view.frame();
+  ASSERT_TRUE(folder);
+  view.gesture(BrowserView::name_point({1}), {folder->min.x + 60, folder->max.y - 4});
   struct stat info {};
   EXPECT_EQ(::stat((root / "songs/b.track").c_str(), &info), 0);
   EXPECT_EQ(info.st_size, 3);
