@@ -89,7 +89,7 @@ std::expected<std::string, ExportError> encode_mp3(std::span<const float> sample
     if (!encoded) return std::unexpected(std::move(encoded.error()));
   }
   auto flushed = append(out, flush_bytes, [&](unsigned char* buffer, int size) {
-    return lame_encode_flush_nogap(encoder->get(), buffer, size);
+    return lame_encode_flush(encoder->get(), buffer, size);
   });
   if (!flushed) return std::unexpected(std::move(flushed.error()));
   put_tag_frame(encoder->get(), out);
