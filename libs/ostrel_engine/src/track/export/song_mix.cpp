@@ -103,13 +103,21 @@ std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multison
                                                                   bool respect_mute_solo) {
   auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
   if (!layers) return std::unexpected(std::move(layers.error()));
-  StereoSamples mix(longest(*layers), 0.0f);
+  // The first heard layer becomes the mix (0 + x is x), so the sum needs no buffer
+  // of its own; each later layer's memory goes back as soon as it is in the mix.
+  StereoSamples mix;
+  const std::size_t size = longest(*layers);
   for (std::optional<StereoBuffer>& buffer : *layers) {
     if (!buffer) continue;
-    for (std::size_t k = 0; k < buffer->size(); ++k) mix[k] += (*buffer)[k];
-    // Each layer's memory goes back as soon as it is in the mix.
+    if (mix.empty() && !buffer->empty()) {
+      mix = std::move(*buffer);
+      mix.resize(size, 0.0f);
+    } else {
+      for (std::size_t k = 0; k < buffer->size(); ++k) mix[k] += (*buffer)[k];
+    }
     buffer.reset();
   }
+  mix.resize(size, 0.0f);
   for (float& sample : mix) sample = render::soft_clip(sample);
   return mix;
 }
