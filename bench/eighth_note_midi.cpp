@@ -1,32 +1,13 @@
 #include "eighth_note_midi.hpp"
 
-#include <string_view>
+#include "smf_bytes.hpp"
 
 namespace tavrin::bench {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
 constexpr std::uint32_t ticks_per_quarter = 480;
 constexpr std::uint32_t eighth = ticks_per_quarter / 2;
 constexpr std::uint32_t microseconds_per_quarter = 500000;  // 120 beats per minute
-
-void put_big_endian(Bytes& out, std::uint32_t value, int width) {
-  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void put_variable_length(Bytes& out, std::uint32_t value) {
-  for (int shift = 21; shift > 0; shift -= 7) {
-    if (value >> shift) out.push_back(static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F)));
-  }
-  out.push_back(static_cast<std::uint8_t>(value & 0x7F));
-}
-
-void put_chunk(Bytes& out, std::string_view type, const Bytes& body) {
-  out.insert(out.end(), type.begin(), type.end());
-  put_big_endian(out, static_cast<std::uint32_t>(body.size()), 4);
-  out.insert(out.end(), body.begin(), body.end());
-}
 
 // Eight-step patterns of semitones above the track's base key.
 constexpr std::uint8_t patterns[4][8] = {
