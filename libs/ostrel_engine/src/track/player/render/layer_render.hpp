@@ -22,6 +22,11 @@
 
 namespace ostrel::track::player::render::detail {
 
+// a + b, or 2^64 - 1 when that does not fit.
+constexpr std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 // A sound as every note of it uses it, resolved once per render.
 struct SoundMaterial {
   song::Sound sound;

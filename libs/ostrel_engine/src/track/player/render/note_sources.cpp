@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "layer_render.hpp"
 #include "ostrel/track/player/envelope.hpp"
@@ -9,10 +8,6 @@
 
 namespace ostrel::track::player::render::detail {
 namespace {
-
-constexpr std::uint64_t endless = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return a > endless - b ? endless : a + b; }
 
 // When a note starts and how long it lasts, in the song's seconds.
 struct NoteTime {

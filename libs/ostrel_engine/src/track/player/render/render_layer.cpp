@@ -124,9 +124,9 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
   auto phrases = detail::render_sung_notes(render, sung);
   if (!phrases) return std::unexpected(std::move(phrases.error()));
   for (const detail::SungPhrase& phrase : *phrases) {
-    const std::uint64_t length = phrase.samples.size();
-    const std::uint64_t end = phrase.start_frame > std::numeric_limits<std::uint64_t>::max() - length ? std::numeric_limits<std::uint64_t>::max() : phrase.start_frame + length;
-    if (auto reached = extent.reach(end); !reached) return std::unexpected(std::move(reached.error()));
+    if (auto reached = extent.reach(detail::saturating_add(phrase.start_frame, phrase.samples.size())); !reached) {
+      return std::unexpected(std::move(reached.error()));
+    }
   }
 
   zero_fill(render.buffer, 2 * static_cast<std::size_t>(extent.frames()));
