@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <atomic>
 
 #include <cmath>
 #include <limits>
@@ -98,6 +101,40 @@ TEST_F(LayersTest, RunningOutOfMemoryIsAnErrorOfThatRender) {
   auto result = render_layers_threaded(refs, exhausted, std::nullopt, steady, {}, true, false);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), "could not render layer 'pad': out of memory");
+}
+
+// A bank over a document that notes the floating-point control bits of the thread
+// that looks a sound up, which is the thread rendering the layer.
+struct WatchingBank final : bank::SoundBank {
+  explicit WatchingBank(const multisong::TrackSections& document) : inner(document) {}
+  const multisong::ReverbPreset* reverb_preset(std::string_view n) const override { return inner.reverb_preset(n); }
+  const std::vector<song::WavePoint>* wave(std::string_view n) const override { return inner.wave(n); }
+  const multisong::Layer* layer(std::string_view n) const override { return inner.layer(n); }
+  const std::vector<song::Note>* motif(std::string_view n) const override { return inner.motif(n); }
+  const song::Scale* scale(std::string_view n) const override { return inner.scale(n); }
+  const song::Sound* sound(std::string_view n) const override {
+    control_bits.store(_mm_getcsr());
+    return inner.sound(n);
+  }
+  const song::Sample* sample(std::string_view n) const override { return inner.sample(n); }
+  const song::Tuning* tuning(std::string_view n) const override { return inner.tuning(n); }
+
+  bank::DocumentBank inner;
+  mutable std::atomic<unsigned> control_bits{0};
+};
+
+TEST_F(LayersTest, RenderThreadsFlushDenormalsAndTheCallerKeepsItsOwnSetting) {
+  constexpr unsigned flush_bits = 0x8040u;
+  const WatchingBank watching(fixture.document);
+  const Layer layer = layer_with("pad", {Note::flat("hiss", 0.0f, 0.0f, 0.01f)});
+  const std::vector<const Layer*> refs = {&layer};
+  const unsigned before = _mm_getcsr();
+  ASSERT_TRUE(render_layers_threaded(refs, watching, std::nullopt, steady, {}, true, false));
+  EXPECT_EQ(watching.control_bits.load() & flush_bits, flush_bits);
+  watching.control_bits.store(0);
+  ASSERT_TRUE(render_layer(layer, watching, std::nullopt, steady, false, {}));
+  EXPECT_EQ(watching.control_bits.load() & flush_bits, flush_bits);
+  EXPECT_EQ(_mm_getcsr(), before);
 }
 
 // Values a file can hold that name no sane time or length: each ends in an error
