@@ -6,27 +6,14 @@
 
 #include "ostrel/track/midi/import.hpp"
 #include "ostrel/track/midi/smf.hpp"
+#include "smf_bytes.hpp"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void put_big_endian(Bytes& out, std::uint32_t value, int width) {
-  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void put_variable_length(Bytes& out, std::uint32_t value) {
-  for (int shift = 21; shift > 0; shift -= 7) {
-    if (value >> shift) out.push_back(static_cast<std::uint8_t>(0x80 | ((value >> shift) & 0x7F)));
-  }
-  out.push_back(static_cast<std::uint8_t>(value & 0x7F));
-}
-
-void put_chunk(Bytes& out, std::string_view type, const Bytes& body) {
-  out.insert(out.end(), type.begin(), type.end());
-  put_big_endian(out, static_cast<std::uint32_t>(body.size()), 4);
-  out.insert(out.end(), body.begin(), body.end());
-}
+using tavrin::bench::Bytes;
+using tavrin::bench::put_big_endian;
+using tavrin::bench::put_chunk;
+using tavrin::bench::put_variable_length;
 
 // One track of about `size` bytes: a name, a program, and notes with running
 // status, a pitch bend and a controller now and then, and a tempo change in
