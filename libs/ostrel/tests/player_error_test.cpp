@@ -42,6 +42,7 @@ TEST(PlayerError, EveryCaseShowsItsText) {
       {PlayerError::Document{quillet::ParseError::Section{quillet::AnyError(format::err(4, "unknown directive @x"))}},
        "document error: line 4: unknown directive @x"},
       {PlayerError::TooManyNotes{"drums", 262144}, "layer 'drums' expands to more than 262144 notes"},
+      {PlayerError::TooManyPlacements{"drums", 65536}, "layer 'drums' expands to more than 65536 placements"},
   };
   ASSERT_EQ(cases.size(), std::variant_size_v<PlayerError::Kind>);
   for (const MessageCase& entry : cases) EXPECT_EQ(entry.error.message(), entry.expected);

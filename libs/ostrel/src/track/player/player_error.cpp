@@ -42,6 +42,10 @@ std::string PlayerError::message() const {
           [](const TooManyNotes& e) {
             return format::concat({quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " notes"});
           },
+          [](const TooManyPlacements& e) {
+            return format::concat(
+                {quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " placements"});
+          },
       },
       kind_);
 }

@@ -78,11 +78,16 @@ class PlayerError {
     std::string layer;
     std::size_t limit = 0;
   };
+  // Placements nested deeply enough cost endless work even when they hold no notes.
+  struct TooManyPlacements {
+    std::string layer;
+    std::size_t limit = 0;
+  };
 
   using Kind = std::variant<CouldNotCreateSink, UnknownSound, UnknownSample, UnknownSong, UnknownLayer, NoJump,
                             UnknownMotif, CyclicSubtrack, UnknownScale, UnknownTuning, UnknownReverb, UnknownWave,
                             UnknownVoice, InvalidNoteText, VoiceNoteWithoutText, OpenAudio, DecodeAudio, Read,
-                            Document, TooManyNotes>;
+                            Document, TooManyNotes, TooManyPlacements>;
 
   template <class V>
     requires std::is_constructible_v<Kind, V&&>
