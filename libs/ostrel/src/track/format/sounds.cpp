@@ -323,6 +323,10 @@ Status read_ensemble(Sound& sound, WordStream& words, std::size_t line) {
   if (!word) return fail(line, "voice 'ensemble' needs a singer count");
   const auto count = read_unsigned(*word, std::numeric_limits<std::uint64_t>::max());
   if (!count) return fail(line, "invalid ensemble count " + quoted(*word));
+  if (*count > song::max_ensemble_singers) {
+    return fail(line, "invalid ensemble count " + quoted(*word) + " (at most " +
+                          std::to_string(song::max_ensemble_singers) + " singers)");
+  }
   sound.ensemble = *count;
   return {};
 }
