@@ -53,6 +53,9 @@ struct SampleSource {
 
   static SampleSource named(std::string name) { return {Kind::Named, std::move(name)}; }
   static SampleSource file(std::string path) { return {Kind::File, std::move(path)}; }
+  // A file source for a path given by the user; a path that a document cannot
+  // hold is refused (`writable_file_path`).
+  static std::expected<SampleSource, std::string> checked_file(std::string_view path);
 
   bool operator==(const SampleSource&) const = default;
 };

@@ -262,7 +262,7 @@ Status read_sample_range(SampleZone& zone, std::string_view range, std::size_t l
 std::expected<SampleSource, ParseError> read_sample_source(std::string_view first, WordStream& words,
                                                            std::size_t line) {
   if (!first.starts_with('"')) return SampleSource::named(std::string(first));
-  auto path = read_quoted(first.substr(1), words, line);
+  auto path = read_quoted_path(first, words, line);
   if (!path) return std::unexpected(path.error());
   return SampleSource::file(std::move(*path));
 }
