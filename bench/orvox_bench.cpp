@@ -42,7 +42,7 @@ void report(benchmark::State& state, double seconds) {
 void BM_SingOneVoice(benchmark::State& state) {
   const auto notes = phrase();
   const auto voice = orvox::voice::Voice::from_str("female").value();
-  for (auto _ : state) benchmark::DoNotOptimize(orvox::sing::sing(notes, voice, rate));
+  for (auto _ : state) benchmark::DoNotOptimize(orvox::sing::sing(notes, voice, rate).value());
   report(state, sung_seconds(notes));
 }
 BENCHMARK(BM_SingOneVoice)->Unit(benchmark::kMillisecond);
@@ -52,7 +52,7 @@ void BM_SingEnsemble(benchmark::State& state) {
   const orvox::ensemble::Ensemble choir{orvox::voice::Voice::from_str("male").value(),
                                         static_cast<std::uint64_t>(state.range(0)), 0.06f, 8.0f, 0.06f, 0.018f,
                                         0.015f};
-  for (auto _ : state) benchmark::DoNotOptimize(orvox::ensemble::sing_ensemble(notes, choir, rate));
+  for (auto _ : state) benchmark::DoNotOptimize(orvox::ensemble::sing_ensemble(notes, choir, rate).value());
   report(state, sung_seconds(notes));
 }
 BENCHMARK(BM_SingEnsemble)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -78,6 +78,14 @@ void BM_SplitDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitDocument)->Unit(benchmark::kMillisecond);
 
+// Sixteen megabytes of empty lines closing a section: what a hostile import costs.
+void BM_SplitEmptyLines(benchmark::State& state) {
+  const std::string text = "# A\nx\n" + std::string(std::size_t{16} << 20, '\n');
+  for (auto _ : state) benchmark::DoNotOptimize(quillet::split_document(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_SplitEmptyLines)->Unit(benchmark::kMillisecond);
+
 void BM_ReadDocument(benchmark::State& state) {
   const std::string& text = ten_megabytes();
   for (auto _ : state) benchmark::DoNotOptimize(quillet::Document<BenchSections>::parse_with(text, false));

@@ -25,7 +25,7 @@ for source in "${sources[@]}"; do
   if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
     mkdir -p "$(dirname "$object")"
     clang++-16 "${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}" -c "$source" -o "$object" &
-    while (( $(jobs -r | wc -l) >= $(nproc) )); do wait -n; done
+    while (( $(jobs -r | wc -l) >= 2 )); do wait -n; done  # shares the machine
   fi
 done
 wait

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "orvox/sing/sing.hpp"
 #include "sing/finish.hpp"
@@ -31,6 +32,21 @@ double signed_unit(std::uint32_t x) { return 2.0 * unit(x) - 1.0; }
 // Arithmetic on the singer index is modulo 2^32.
 std::uint32_t singer_key(std::uint64_t index, std::uint32_t stride, std::uint32_t seed) {
   return static_cast<std::uint32_t>(index) * stride - seed;
+}
+
+std::expected<void, sing::SingError> check_spread(float seconds, const char* what) {
+  if (seconds >= 0.0f && seconds <= longest_spread_seconds) return {};
+  return std::unexpected(sing::SingError{std::string("ensemble ") + what + " of " + sing::number_text(seconds) +
+                                         " s is outside 0 to " + sing::number_text(longest_spread_seconds) + " s"});
+}
+
+std::expected<void, sing::SingError> check_choir(const Ensemble& ensemble) {
+  if (ensemble.voices > max_voices) {
+    return std::unexpected(sing::SingError{"an ensemble has at most " + std::to_string(max_voices) + " singers, not " +
+                                           std::to_string(ensemble.voices)});
+  }
+  if (auto onset = check_spread(ensemble.onset_spread, "onset spread"); !onset) return onset;
+  return check_spread(ensemble.timing_jitter, "timing jitter");
 }
 
 }  // namespace
@@ -70,14 +86,20 @@ std::size_t member_onset(const Ensemble& ensemble, std::uint64_t index, float sa
   return sing::detail::samples_in(unit(singer_key(index, 256, onset_seed)) * ensemble.onset_spread, sample_rate);
 }
 
-std::vector<float> sing_ensemble(std::span<const sing::Note> notes, const Ensemble& ensemble, float sample_rate) {
+std::expected<std::vector<float>, sing::SingError> sing_ensemble(std::span<const sing::Note> notes,
+                                                                 const Ensemble& ensemble, float sample_rate) {
   if (ensemble.voices < 2) return sing::sing(notes, ensemble.voice, sample_rate);
+  if (auto checked = check_choir(ensemble); !checked) return std::unexpected(checked.error());
   std::vector<float> sum;
   for (std::uint64_t u = 0; u < ensemble.voices; ++u) {
     const std::vector<sing::Note> own = member_notes(notes, ensemble, u);
-    const std::vector<float> voice = sing::sing(own, member_voice(ensemble, u), sample_rate);
+    auto sung = sing::sing(own, member_voice(ensemble, u), sample_rate);
+    if (!sung) return sung;
+    const std::vector<float>& voice = *sung;
     if (voice.empty()) continue;
     const std::size_t onset = member_onset(ensemble, u, sample_rate);
+    const double end_seconds = static_cast<double>(onset + voice.size()) / sample_rate;
+    if (auto length = sing::check_length(end_seconds); !length) return std::unexpected(length.error());
     if (sum.size() < onset + voice.size()) sum.resize(onset + voice.size(), 0.0f);
     for (std::size_t i = 0; i < voice.size(); ++i) sum[onset + i] += voice[i];
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -32,10 +33,10 @@ Ensemble choir(std::uint64_t voices) {
 
 TEST(EnsembleTest, OneVoiceIsExactlyTheSingleSinger) {
   const auto notes = phrase();
-  const auto single = sing::sing(notes, choir(1).voice, rate);
-  EXPECT_EQ(sing_ensemble(notes, choir(1), rate), single);
-  EXPECT_EQ(sing_ensemble(notes, choir(0), rate), single);
-  EXPECT_NE(sing_ensemble(notes, choir(2), rate), single);
+  const auto single = sing::sing(notes, choir(1).voice, rate).value();
+  EXPECT_EQ(sing_ensemble(notes, choir(1), rate).value(), single);
+  EXPECT_EQ(sing_ensemble(notes, choir(0), rate).value(), single);
+  EXPECT_NE(sing_ensemble(notes, choir(2), rate).value(), single);
 }
 
 TEST(EnsembleTest, FormantShiftSpreadsFromLowestToHighestSinger) {
@@ -90,21 +91,64 @@ TEST(EnsembleTest, SumsTheSingersAtTheirOnsetsAndScalesThePeak) {
   for (std::uint64_t u = 0; u < 3; ++u) {
     const std::size_t onset = member_onset(three, u, rate);
     EXPECT_LT(onset, tamsel::saturate_cast<std::size_t>(0.018 * rate) + 1);
-    const auto voice = sing::sing(member_notes(notes, three, u), member_voice(three, u), rate);
+    const auto voice = sing::sing(member_notes(notes, three, u), member_voice(three, u), rate).value();
     sum.resize(std::max(sum.size(), onset + voice.size()), 0.0);
     for (std::size_t i = 0; i < voice.size(); ++i) sum[onset + i] += voice[i];
   }
-  const auto out = sing_ensemble(notes, three, rate);
+  const auto out = sing_ensemble(notes, three, rate).value();
   ASSERT_EQ(out.size(), sum.size());
   EXPECT_NEAR(testing::peak(out), 0.9, 1e-6);
   double largest = 0.0;
   for (double s : sum) largest = std::max(largest, std::fabs(s));
   for (std::size_t i = 0; i < out.size(); i += 97) ASSERT_NEAR(out[i], 0.9 / largest * sum[i], 1e-4) << i;
-  EXPECT_EQ(out, sing_ensemble(notes, three, rate));
+  EXPECT_EQ(out, sing_ensemble(notes, three, rate).value());
+}
+
+struct RefusedChoir {
+  std::string name;
+  Ensemble ensemble;
+  std::vector<sing::Note> notes;
+  std::string message;
+};
+
+class EnsembleBounds : public ::testing::TestWithParam<RefusedChoir> {};
+
+TEST_P(EnsembleBounds, ChoirsBeyondTheBoundsAreRefusedAtOnce) {
+  const auto out = sing_ensemble(GetParam().notes, GetParam().ensemble, rate);
+  ASSERT_FALSE(out);
+  EXPECT_EQ(out.error().message(), GetParam().message);
+}
+
+Ensemble with(Ensemble ensemble, float onset, float jitter) {
+  ensemble.onset_spread = onset;
+  ensemble.timing_jitter = jitter;
+  return ensemble;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choirs, EnsembleBounds,
+    ::testing::Values(
+        RefusedChoir{"endless_singers", choir(18446744073709551615ull), phrase(),
+                     "an ensemble has at most 64 singers, not 18446744073709551615"},
+        RefusedChoir{"sixty_five", choir(65), phrase(), "an ensemble has at most 64 singers, not 65"},
+        RefusedChoir{"late_onsets", with(choir(3), 1e9f, 0.015f), phrase(),
+                     "ensemble onset spread of 1000000000 s is outside 0 to 10 s"},
+        RefusedChoir{"nan_onsets", with(choir(3), std::nanf(""), 0.015f), phrase(),
+                     "ensemble onset spread of nan s is outside 0 to 10 s"},
+        RefusedChoir{"wild_jitter", with(choir(3), 0.018f, -1.0f), phrase(),
+                     "ensemble timing jitter of -1 s is outside 0 to 10 s"},
+        RefusedChoir{"endless_note", choir(3), {sing::Note{220.0f, 220.0f, 1e9f}},
+                     "sung phrase of 1000000000 s is longer than 600 s"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(EnsembleTest, SixtyFourSingersAreStillAChoir) {
+  const auto out = sing_ensemble(phrase(), choir(max_voices), rate);
+  ASSERT_TRUE(out) << out.error();
+  EXPECT_FALSE(out->empty());
 }
 
 TEST(EnsembleTest, NothingToSingGivesNoSamples) {
-  EXPECT_TRUE(sing_ensemble({}, choir(3), rate).empty());
+  EXPECT_TRUE(sing_ensemble({}, choir(3), rate).value().empty());
 }
 
 }  // namespace

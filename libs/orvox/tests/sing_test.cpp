@@ -45,24 +45,45 @@ TEST(SingTest, EachNoteLastsItsWholeSamples) {
            Case{{note(U'a', 0.00001f), note(U'o', 0.2f), note(U'p', -1.0f)}, samples(0.2f)},
            Case{{note(U'a', std::numeric_limits<float>::infinity()), note(U'e', 0.1f)}, samples(0.1f)},
        }) {
-    EXPECT_EQ(sing(c.notes, robot, rate).size(), c.length);
+    EXPECT_EQ(sing(c.notes, robot, rate).value().size(), c.length);
   }
 }
 
 TEST(SingTest, NothingToSingGivesNoSamples) {
-  EXPECT_TRUE(sing({}, robot, rate).empty());
+  EXPECT_TRUE(sing({}, robot, rate).value().empty());
   const std::vector<Note> tiny{note(U'a', 0.00001f), note(U'e', 0.0f)};
-  EXPECT_TRUE(sing(tiny, robot, rate).empty());
+  EXPECT_TRUE(sing(tiny, robot, rate).value().empty());
+}
+
+TEST(SingTest, RatesOutsideTheBoundsAreRefused) {
   const std::vector<Note> fine{note(U'a', 0.2f)};
-  for (const float bad : {0.0f, 2.9f, -44100.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
-    EXPECT_TRUE(sing(fine, robot, bad).empty()) << bad;
+  for (const float bad : {0.0f, 2.9f, 999.0f, -44100.0f, 1e9f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    const auto out = sing(fine, robot, bad);
+    ASSERT_FALSE(out) << bad;
+    EXPECT_NE(out.error().message().find("Hz is outside 1000 to 384000 Hz"), std::string::npos) << bad;
   }
-  EXPECT_FALSE(sing(fine, robot, 8000.0f).empty());
+  for (const float good : {1000.0f, 8000.0f, 384000.0f}) {
+    const auto out = sing(fine, robot, good);
+    ASSERT_TRUE(out) << good;
+    EXPECT_FALSE(out->empty());
+    for (const float x : *out) ASSERT_TRUE(std::isfinite(x)) << good;
+  }
+}
+
+TEST(SingTest, APhraseLongerThanTenMinutesIsRefusedBeforeAnythingIsSung) {
+  for (const std::vector<Note>& notes : {std::vector<Note>{note(U'a', 1e9f)},
+                                         std::vector<Note>{note(U'a', 300.0f), note(U'o', 300.0f), note(U'u', 1.0f)}}) {
+    const auto out = sing(notes, robot, rate);
+    ASSERT_FALSE(out);
+    EXPECT_NE(out.error().message().find("s is longer than 600 s"), std::string::npos) << out.error().message();
+  }
+  EXPECT_EQ(sing(std::vector<Note>{note(U'a', 1e9f)}, robot, rate).error().message(),
+            "sung phrase of 1000000000 s is longer than 600 s");
 }
 
 TEST(SingTest, FadesAtBothEndsAndPeaksAtNineTenths) {
   const std::vector<Note> notes{note(U'l', 0.1f, 220.0f, 220.0f), note(U'a', 0.4f, 220.0f, 220.0f)};
-  const auto out = sing(notes, voice::Voice::from_str("female").value(), rate);
+  const auto out = sing(notes, voice::Voice::from_str("female").value(), rate).value();
   EXPECT_EQ(out.front(), 0.0f);
   EXPECT_EQ(out.back(), 0.0f);
   EXPECT_NEAR(testing::peak(out), 0.9, 1e-6);
@@ -75,8 +96,8 @@ TEST(SingTest, SameNotesSingTheSameSamples) {
   const std::vector<Note> notes{note(U's', 0.08f, 180.0f, 190.0f), note(U'o', 0.3f, 190.0f, 240.0f),
                                 note(U'm', 0.1f, 240.0f, 250.0f)};
   const auto voice = voice::Voice::from_str("ghost").value();
-  EXPECT_EQ(sing(notes, voice, rate), sing(notes, voice, rate));
-  EXPECT_NE(sing(notes, voice, rate), sing(notes, robot, rate));
+  EXPECT_EQ(sing(notes, voice, rate).value(), sing(notes, voice, rate).value());
+  EXPECT_NE(sing(notes, voice, rate).value(), sing(notes, robot, rate).value());
 }
 
 struct VowelCase {
@@ -92,7 +113,7 @@ TEST(SingTest, VowelsShowTheirFormantPeaks) {
        {VowelCase{U'a', 800, 1150}, VowelCase{U'i', 300, 2300}, VowelCase{U'u', 300, 850},
         VowelCase{U'e', 440, 1950}, VowelCase{U'o', 470, 780}}) {
     const std::vector<Note> notes{note(c.symbol, 0.8f, 110.0f, 110.0f)};
-    const auto out = sing(notes, robot, rate);
+    const auto out = sing(notes, robot, rate).value();
     const auto steady = window(out, 0.15, 0.75);
     const double first = testing::strongest_harmonic(steady, fundamental, 150.0, 0.5 * (c.f1 + c.f2));
     EXPECT_NEAR(first, c.f1, fundamental) << static_cast<char>(c.symbol);
@@ -106,7 +127,7 @@ TEST(SingTest, FormantShiftMovesThePeaks) {
   voice::Voice high = robot;
   high.formant_shift = 1.5f;
   const std::vector<Note> notes{note(U'a', 0.8f)};
-  const auto out = sing(notes, high, rate);
+  const auto out = sing(notes, high, rate).value();
   const double first = testing::strongest_harmonic(window(out, 0.15, 0.75), fundamental, 150.0, 1500.0);
   EXPECT_NEAR(first, 1200.0, fundamental);
 }
@@ -114,14 +135,14 @@ TEST(SingTest, FormantShiftMovesThePeaks) {
 TEST(SingTest, SingsAtTheNotePitch) {
   for (const float frequency : {110.0f, 196.0f, 330.0f}) {
     const std::vector<Note> notes{note(U'a', 0.5f, frequency, frequency)};
-    const auto out = sing(notes, robot, rate);
+    const auto out = sing(notes, robot, rate).value();
     EXPECT_NEAR(testing::pitch(window(out, 0.1, 0.4), 80.0, 500.0), frequency, frequency * 0.01) << frequency;
   }
 }
 
 TEST(SingTest, PitchGlidesFromTheStartToTheEndOfTheNote) {
   const std::vector<Note> notes{note(U'o', 1.0f, 200.0f, 300.0f)};
-  const auto out = sing(notes, robot, rate);
+  const auto out = sing(notes, robot, rate).value();
   EXPECT_NEAR(testing::pitch(window(out, 0.2, 0.3), 150.0, 400.0), 225.0, 4.0);
   EXPECT_NEAR(testing::pitch(window(out, 0.7, 0.8), 150.0, 400.0), 275.0, 4.0);
 }
@@ -130,7 +151,7 @@ TEST(SingTest, AVoicelessSoundKeepsItsNeighboursPitchWhileGliding) {
   // s is written an octave up; while it glides in from a, the voice stays at 200 Hz,
   // so the odd harmonics of 200 Hz (absent from a 400 Hz voice) are still there.
   const std::vector<Note> notes{note(U'a', 0.3f, 200.0f, 200.0f), note(U's', 0.3f, 400.0f, 400.0f)};
-  const auto out = sing(notes, robot, rate);
+  const auto out = sing(notes, robot, rate).value();
   const auto gliding = window(out, 0.3, 0.334);  // s glides in over 36 ms
   double odd = 0.0;
   double even = 0.0;
@@ -140,7 +161,7 @@ TEST(SingTest, AVoicelessSoundKeepsItsNeighboursPitchWhileGliding) {
 
 TEST(SingTest, StopClosureIsSilentAndItsBurstSounds) {
   const std::vector<Note> notes{note(U'a', 0.3f), note(U'p', 0.3f), note(U'a', 0.3f)};
-  const auto out = sing(notes, robot, rate);
+  const auto out = sing(notes, robot, rate).value();
   // p: 30 ms glide in (12 % of the note is longer: 36 ms), closure, then a 28 ms burst.
   const auto closure = window(out, 0.3 + 0.04, 0.6 - 0.029);
   EXPECT_EQ(testing::peak(closure), 0.0);
@@ -152,24 +173,24 @@ TEST(SingTest, StopClosureIsSilentAndItsBurstSounds) {
 
 TEST(SingTest, ALoneStopIsClosureThenBurst) {
   const std::vector<Note> notes{note(U't', 0.2f)};
-  const auto out = sing(notes, robot, rate);
+  const auto out = sing(notes, robot, rate).value();
   const std::size_t burst = samples(0.028);
   for (std::size_t i = 0; i + burst < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
   EXPECT_NEAR(testing::peak(std::span<const float>(out).last(burst)), 0.9, 1e-6);
 }
 
 TEST(SingTest, FricativeNoiseSitsHighAndVowelsLow) {
-  const auto fricative = sing(std::vector<Note>{note(U's', 0.3f)}, robot, rate);
+  const auto fricative = sing(std::vector<Note>{note(U's', 0.3f)}, robot, rate).value();
   const auto s_part = window(fricative, 0.05, 0.25);
   EXPECT_GT(testing::band_energy(s_part, 5000.0, 9000.0), 10.0 * testing::band_energy(s_part, 100.0, 2000.0));
-  const auto vowel = sing(std::vector<Note>{note(U'a', 0.3f)}, robot, rate);
+  const auto vowel = sing(std::vector<Note>{note(U'a', 0.3f)}, robot, rate).value();
   const auto a_part = window(vowel, 0.05, 0.25);
   EXPECT_LT(testing::band_energy(a_part, 5000.0, 9000.0), 0.1 * testing::band_energy(a_part, 100.0, 2000.0));
 }
 
 TEST(SingTest, NasalNotchDampsTheMiddleOfM) {
   // m keeps its low murmur and loses the band around its 1000 Hz notch.
-  const auto m = sing(std::vector<Note>{note(U'm', 0.4f)}, robot, rate);
+  const auto m = sing(std::vector<Note>{note(U'm', 0.4f)}, robot, rate).value();
   const auto steady = window(m, 0.1, 0.3);
   EXPECT_GT(testing::band_energy(steady, 200.0, 300.0, 10.0), 100.0 * testing::band_energy(steady, 900.0, 1100.0, 10.0));
 }
@@ -206,7 +227,7 @@ TEST(SingTest, TransitionsOutOfANoteTakeTheirShareOfIt) {
     const std::vector<Note> still{note(U'a', length), note(U'a', 0.3f)};
     const std::size_t first = samples(length);
     const std::size_t expected_start = first - std::min(c.glide, first / 2);
-    const std::size_t found = first_difference(sing(moving, robot, rate), sing(still, robot, rate));
+    const std::size_t found = first_difference(sing(moving, robot, rate).value(), sing(still, robot, rate).value());
     EXPECT_GE(found, expected_start) << static_cast<char>(c.next) << " " << length;
     EXPECT_LT(found, expected_start + samples(0.01)) << static_cast<char>(c.next) << " " << length;
   }
@@ -216,7 +237,7 @@ TEST(SingTest, AVowelAfterAVoicelessStopStartsBreathed) {
   // Energy between the harmonics against energy on them, early in the vowel.
   const auto breathiness = [](char32_t stop) {
     const std::vector<Note> notes{note(stop, 0.2f, 220.5f, 220.5f), note(U'a', 0.4f, 220.5f, 220.5f)};
-    const auto out = sing(notes, robot, rate);
+    const auto out = sing(notes, robot, rate).value();
     const auto start = window(out, 0.205, 0.235);
     double between = 0.0;
     double on = 0.0;
@@ -236,7 +257,7 @@ TEST(SingTest, EveryPhonemeBesideEveryKindSingsFiniteSamples) {
   for (const auto& p : all) notes.push_back(Note{180.0f, 200.0f, 0.06f, p, 0});
   for (auto p = all.rbegin(); p != all.rend(); ++p) notes.push_back(Note{200.0f, 150.0f, 0.06f, *p, 1});
   for (const auto& voice : {robot, voice::Voice::from_str("child").value(), voice::Voice{4.0f, 1.0f, 1.0f, 1.0f}}) {
-    const auto out = sing(notes, voice, rate);
+    const auto out = sing(notes, voice, rate).value();
     for (float s : out) ASSERT_TRUE(std::isfinite(s));
     EXPECT_NEAR(testing::peak(out), 0.9, 1e-6);
   }
@@ -247,11 +268,11 @@ TEST(SingTest, OddInputStaysFinite) {
   const std::vector<Note> notes{note(U'a', 0.1f, nan, nan), note(U's', 0.1f, -100.0f, 1e30f),
                                 note(U'e', 0.1f, 1e9f, 0.0f)};
   const voice::Voice wild{100.0f, -4.0f, 7.0f, nan};
-  const auto out = sing(notes, wild, rate);
+  const auto out = sing(notes, wild, rate).value();
   ASSERT_EQ(out.size(), 3 * samples(0.1f));
   for (float s : out) ASSERT_TRUE(std::isfinite(s));
   // Out-of-range voice numbers act as the nearest bound.
-  EXPECT_EQ(out, sing(notes, wild.clamped(), rate));
+  EXPECT_EQ(out, sing(notes, wild.clamped(), rate).value());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "midi_writer.hpp"
+#include "track_round_trip.hpp"
 
 namespace ostrel::track::midi {
 namespace {
@@ -90,6 +91,19 @@ TEST(MidiImportTest, ABankSoundTrackNameWinsOverProgramsForNotesFinishedAfterIt)
   EXPECT_EQ(sounds_of(notes_of(result, 0)), (std::vector<std::string>{"piano", "strings", "strings"}));
   EXPECT_EQ(sounds_of(notes_of(result, 1)), (std::vector<std::string>{"piano"}));
   EXPECT_EQ(layer_names(result), (std::vector<std::string>{"STRINGS", "Violin"}));
+}
+
+TEST(MidiImportTest, ControlCharactersInTrackNamesBecomeSpacesAndTheDocumentReadsBack) {
+  const auto result = imported(midi_file({
+      MidiTrackWriter().name("Lead\n# Sounds\r\n## evil\x01x\x7f").note(0, 10, 0, 60),
+      MidiTrackWriter().name(std::string("\tPad\xc2\x85two\xe2\x80\xa8three\x1b")).note(0, 10, 0, 60),
+  }));
+  EXPECT_EQ(layer_names(result), (std::vector<std::string>{"Lead # Sounds  ## evil x", "Pad two three"}));
+  const auto fault = ostrel::testing::rewrite_fault(result.document);
+  EXPECT_FALSE(fault) << *fault;
+  const auto again = ostrel::testing::read_track(result.document.serialize());
+  ASSERT_TRUE(again) << again.error().message();
+  EXPECT_EQ(again->sections.layers.items.size(), 2u);
 }
 
 TEST(MidiImportTest, AProgramChangeWhileANoteSoundsChangesThatNote) {

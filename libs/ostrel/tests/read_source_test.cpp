@@ -1,6 +1,8 @@
 #include "ostrel/track/read_source.hpp"
 
 #include <gtest/gtest.h>
+
+#include "ostrel/track/format/source/text_file.hpp"
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -81,6 +83,17 @@ TEST(ReadSourceTest, UnreadableFilesFailWithTheReadError) {
     EXPECT_EQ(failure.error.code, c.kind) << c.path;
     EXPECT_EQ(read.error().message(), "import '" + c.path.string() + "': read error: " + c.text);
   }
+}
+
+TEST(ReadSourceTest, FilesLargerThanTheBoundAreRefusedUnread) {
+  const tavrin::test::ScratchFolder folder("read-source-large");
+  const fs::path large = folder.write("large.track", "");
+  fs::resize_file(large, ostrel::track::format::source::max_text_file_bytes + 1);
+  const auto read = read_source(large);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read_failure(read).error.code, std::errc::file_too_large);
+  const fs::path fits = folder.write("fits.track", std::string(1000, '\n'));
+  EXPECT_TRUE(read_source(fits));
 }
 
 TEST(ReadSourceTest, FilesWithoutPermissionFail) {

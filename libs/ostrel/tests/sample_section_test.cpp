@@ -24,12 +24,38 @@ TEST(SampleSection, ReadsEveryDirective) {
   const auto sample = read_item<Sample>(
       "@file \"my  pad.wav\"\n@trim 0.5..3\n@stretch 2\n@reverse\n@gain 0.5\n@fade 0.1 0.2\n@loop 1..2.5\n");
   ASSERT_TRUE(sample) << sample.error().message();
-  EXPECT_EQ(*sample, (Sample{"my pad.wav", SampleTrim{0.5f, 3.0f}, 2.0f, true, 0.5f, 0.1f, 0.2f, SampleLoop{1.0f, 2.5f}}));
+  EXPECT_EQ(*sample, (Sample{"my  pad.wav", SampleTrim{0.5f, 3.0f}, 2.0f, true, 0.5f, 0.1f, 0.2f, SampleLoop{1.0f, 2.5f}}));
+}
+
+TEST(SampleSection, AQuotedPathKeepsItsWhiteSpaceExactly) {
+  for (const std::string path : {"my  take.wav", "a\tb.wav", " lead.wav", "end.wav ", "  ", "wide\u3000gap.wav",
+                                 "x@y z.wav", "it's.wav"}) {
+    const auto sample = read_item<Sample>("@file \"" + path + "\" @gain 2\n");
+    ASSERT_FALSE(sample) << path;  // a second directive on the line is refused, after the path
+    const auto alone = read_item<Sample>("@file \"" + path + "\"\n");
+    ASSERT_TRUE(alone) << path << ": " << alone.error().message();
+    EXPECT_EQ(alone->file, path);
+    EXPECT_EQ(written(*alone), "@file \"" + path + "\"\n");
+  }
+}
+
+TEST(SampleSection, APathADocumentCannotHoldIsRefusedWhenSet) {
+  Sample sample;
+  ASSERT_TRUE(sample.set_file("takes/my  take.wav"));
+  for (const std::string bad : {"say \"hi\".wav", "a\nb.wav", "a\rb.wav"}) {
+    const auto set = sample.set_file(bad);
+    ASSERT_FALSE(set) << bad;
+    EXPECT_FALSE(set.error().empty());
+    EXPECT_EQ(sample.file, "takes/my  take.wav");
+  }
+  EXPECT_EQ(sample.set_file("q\".wav").error(),
+            "the file path 'q\".wav' holds a double quote, which a document cannot keep in a quoted path");
 }
 
 TEST(SampleSection, WritesNormalised) {
   for (const Normalised& c : {
            Normalised{"@file \"my pad.wav\"\n", "@file \"my pad.wav\"\n"},
+           Normalised{"@file   \"my \t pad.wav\"  \n", "@file \"my \t pad.wav\"\n"},
            Normalised{"@loop 0..4\n@fade 0 0.3\n@file \"a.wav\"\n@trim 0.5..\n",
                       "@file \"a.wav\"\n@trim 0.5..\n@fade 0 0.3\n@loop 0..4\n"},
            Normalised{"@file \"a.wav\"\n@stretch 1\n@gain 1\n@fade 0 0\n", "@file \"a.wav\"\n"},

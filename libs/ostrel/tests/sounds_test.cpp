@@ -131,12 +131,12 @@ TEST(SoundBlockTest, EveryDirectiveIsWrittenInTheFixedOrderWithDefaultsLeftOut) 
   EXPECT_EQ(sound.decay, (EnvelopeStage{0.0f, ease_in}));
   ASSERT_EQ(sound.sample_zones.size(), 2u);
   EXPECT_EQ(sound.sample_zones[0], (SampleZone{SampleSource::named("kick"), -12.0f, 0.0f}));
-  EXPECT_EQ(sound.sample_zones[1].source, SampleSource::file("takes/low hit.wav"));
+  EXPECT_EQ(sound.sample_zones[1].source, SampleSource::file("takes/low  hit.wav"));
 
   const std::string written =
       "saw 0.5 duty 0.25\n"
       "@sample kick @ -12..0\n"
-      "@sample \"takes/low hit.wav\"\n"
+      "@sample \"takes/low  hit.wav\"\n"
       "@voice tenor tilt 0.3 breathiness 0.5 ensemble 3\n"
       "@arpeggio 0 4 7 rate 8\n"
       "@distortion 1.5\n"
@@ -238,8 +238,11 @@ TEST(SoundBlockTest, DirectivesReadAndWriteBackNormalised) {
       {"@sample kick @0..5 @ 7..-3", "@sample kick @ 7..-3\n"},
       {"@sample kick @-inf..inf", "@sample kick\n"},
       {"@sample \"kick.wav\"", "@sample \"kick.wav\"\n"},
+      {"@sample \"my  take.wav\" @ 0..12", "@sample \"my  take.wav\" @ 0..12\n"},
+      {"@sample \"\ttab .wav\"", "@sample \"\ttab .wav\"\n"},
       {"@voice female tilt 0.3 ensemble 1", "@voice female tilt 0.3\n"},
       {"@voice female tilt 0.3 ensemble 3", "@voice female tilt 0.3 ensemble 3\n"},
+      {"@voice female ensemble 64", "@voice female ensemble 64\n"},
       {"@voice choir vibrato 0.1 formant-shift -2", "@voice choir vibrato 0.1 formant-shift -2\n"},
       {"@filter 800 0 0.5", "@filter 800\n"},
       {"@filter 800 2", "@filter 800 2\n"},
@@ -346,6 +349,8 @@ TEST(SoundBlockTest, DirectiveErrors) {
       {"@voice alto ensemble", "voice 'ensemble' needs a singer count"},
       {"@voice alto ensemble -2", "invalid ensemble count '-2'"},
       {"@voice alto ensemble many", "invalid ensemble count 'many'"},
+      {"@voice male ensemble 18446744073709551615", "invalid ensemble count '18446744073709551615' (at most 64 singers)"},
+      {"@voice male ensemble 65", "invalid ensemble count '65' (at most 64 singers)"},
       {"@voice alto growl 1", "unknown voice parameter 'growl'"},
       {"@voice alto Tilt 1", "unknown voice parameter 'Tilt'"},
       {"@voice alto tilt", "tilt needs a value"},
@@ -448,3 +453,14 @@ TEST(SoundBlockTest, EnvelopeAndModulationReaders) {
 
 }  // namespace
 }  // namespace ostrel::track::format
+
+namespace ostrel::song {
+namespace {
+
+TEST(SampleSourceTest, AFilePathADocumentCannotHoldIsRefused) {
+  EXPECT_EQ(SampleSource::checked_file("takes/my  take.wav"), SampleSource::file("takes/my  take.wav"));
+  for (const char* bad : {"a\"b.wav", "\"", "line\nbreak.wav"}) EXPECT_FALSE(SampleSource::checked_file(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace ostrel::song

@@ -320,5 +320,39 @@ TEST(FlattenLayer, PlacementsThatMultiplyBeyondTheBoundFail) {
   EXPECT_EQ(flattened(document, "l1").size(), std::size_t{1} << 18);
 }
 
+// Each layer places the next twice over `depth` levels; the last layer places
+// `bottom`. Nothing holds a note, so only the placements can bound the work.
+std::string doubling_layers(int depth, const std::string& bottom) {
+  std::string text = "# Layers\n\n";
+  for (int i = 0; i < depth; ++i) {
+    const std::string next = "l" + std::to_string(i + 1);
+    text += "## l" + std::to_string(i) + "\nsubtrack " + next + " 0\nsubtrack " + next + " 1\n\n";
+  }
+  text += "## l" + std::to_string(depth) + "\n" + bottom + "\n";
+  return text;
+}
+
+struct EmptyNestingCase {
+  std::string name;
+  std::string bottom;
+  std::string extra;
+};
+
+class FlattenEmptyNesting : public ::testing::TestWithParam<EmptyNestingCase> {};
+
+TEST_P(FlattenEmptyNesting, PlacementsWithoutNotesAreBoundedToo) {
+  const TrackSections document = read(doubling_layers(40, GetParam().bottom) + GetParam().extra);
+  EXPECT_EQ(failure(document, "l0"), "layer 'l0' expands to more than 262144 placements");
+  // A nesting within the bound flattens, to nothing.
+  const TrackSections shallow = read(doubling_layers(12, GetParam().bottom) + GetParam().extra);
+  EXPECT_TRUE(flattened(shallow, "l0").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bottoms, FlattenEmptyNesting,
+    ::testing::Values(EmptyNestingCase{"empty_layer", "", ""},
+                      EmptyNestingCase{"empty_motif", "motif hollow 0 bell", "\n# Motifs\n\n## hollow\n"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace ostrel::track::player::flatten

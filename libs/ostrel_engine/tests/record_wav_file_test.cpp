@@ -128,6 +128,17 @@ TEST(RecordingWav, FailedSaveKeepsTheEarlierFile) {
   EXPECT_EQ(file_text(path), "earlier take");
 }
 
+TEST(RecordingWav, ALinkPlantedUnderThePartialNameIsNotFollowed) {
+  const tavrin::test::ScratchFolder folder("record-wav-link");
+  const auto victim = folder.write("victim.txt", "precious");
+  const auto path = folder.path() / "take.wav";
+  std::filesystem::create_symlink(victim, path.string() + ".new");
+  ASSERT_TRUE((Recording{{0.25F, -0.25F}, 44100, 1}.save_wav(path)));
+  EXPECT_EQ(file_text(victim), "precious");
+  EXPECT_EQ(read_wav(path).samples, (std::vector<float>{0.25F, -0.25F}));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+}
+
 TEST(RecordingWav, SavingReplacesAnEarlierFile) {
   const tavrin::test::ScratchFolder folder("record-wav-replace");
   const auto path = folder.write("take.wav", "earlier take");

@@ -116,7 +116,28 @@ TEST_P(LoopCrossfade, IsHalfTheLoopAtMost220FramesAndNoMoreThanTheLoopStart) {
 
 INSTANTIATE_TEST_SUITE_P(Loops, LoopCrossfade,
                          ::testing::Values(CrossfadeCase{1000, 1100, 50.0}, CrossfadeCase{10, 200, 10.0},
-                                           CrossfadeCase{5000, 10000, 220.0}, CrossfadeCase{0, 100, 0.0}));
+                                           CrossfadeCase{5000, 10000, 220.0}));
+
+TEST(LoopedResample, ALoopFromTheFirstFrameIsCrossFadedToo) {
+  const std::size_t frames = 20000;
+  const std::size_t end = 900;
+  const Resampled voice = resample_looped_with_volume(positions(frames), 0, frames, 1.0f, 1.0f, unity, {0, end}, 5000);
+  const auto& looped = std::get<LoopedResample>(voice.voice);
+  EXPECT_EQ(looped.crossfade, 220.0);
+  EXPECT_EQ(looped.loop_start, 220u);
+  // A ramp jumps by the whole loop at an unfaded seam; faded, no step is much
+  // larger than the ramp's own, and the sustained part stays within the loop.
+  const auto out = drain(voice);
+  double largest_step = 0.0;
+  for (std::size_t n = 1; n < 5000; ++n) {
+    largest_step = std::max(largest_step, static_cast<double>(std::abs(out[n] - out[n - 1])));
+    ASSERT_LT(out[n], static_cast<float>(end)) << n;
+  }
+  EXPECT_LT(largest_step, 5.0);
+  // A short loop from the first frame fades over a third of itself.
+  const Resampled short_loop = resample_looped_with_volume(positions(frames), 0, frames, 1.0f, 1.0f, unity, {0, 90}, 500);
+  EXPECT_EQ(std::get<LoopedResample>(short_loop.voice).crossfade, 30.0);
+}
 
 struct UnusableLoop {
   std::size_t start;

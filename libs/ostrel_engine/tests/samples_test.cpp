@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -187,6 +188,27 @@ TEST_F(SampleCacheTest, FadesRiseFromSilenceAndFallToTheLastSample) {
   }));
   EXPECT_FLOAT_EQ(out.samples->back(), 1.0f / 4410.0f);
   EXPECT_EQ((*out.samples)[1000], 1.0f);
+}
+
+TEST_F(SampleCacheTest, AGainOrFadeThatIsNotAFiniteNumberChangesNothing) {
+  folder_.write("flat.wav", testing::float_wav(std::vector<float>(4410, 0.5f)));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float bad : {nan, inf, -inf}) {
+    const PreparedSample gained = load(named("gain" + std::to_string(zones_.size()), [bad](Sample& s) {
+      s.file = "flat.wav";
+      s.gain = bad;
+    }));
+    const PreparedSample faded = load(named("fade" + std::to_string(zones_.size()), [bad](Sample& s) {
+      s.file = "flat.wav";
+      s.fade_in = bad;
+      s.fade_out = bad;
+    }));
+    for (const PreparedSample* prepared : {&gained, &faded}) {
+      ASSERT_EQ(prepared->samples->size(), 4410u);
+      for (const float x : *prepared->samples) ASSERT_EQ(x, 0.5f) << bad;
+    }
+  }
 }
 
 TEST_F(SampleCacheTest, AMissingFileEndsTheLoadNamingTheResolvedPath) {

@@ -42,7 +42,20 @@ struct Splitter {
   tamsel::Parser parser;
   std::vector<std::size_t> positions;  // index of each open nested heading in its parent list
   std::vector<std::string>* target = &document.preamble;
+  // Empty lines of a section not yet stored: kept only once a line follows them,
+  // as the empty lines at the end of a section are dropped anyway. A text of
+  // millions of empty lines then costs no memory per line.
+  std::size_t pending_empty = 0;
+  std::size_t* target_start = nullptr;  // the start line of the section `target` belongs to
   bool failed = false;
+
+  // The empty lines left at the end of a section: a body that is blank through
+  // and through starts past them, as if they had been trimmed from its front.
+  void drop_pending() {
+    const bool all_blank = std::ranges::all_of(*target, [](const std::string& line) { return tamsel::is_blank(line); });
+    if (target_start != nullptr && all_blank) *target_start += pending_empty;
+    pending_empty = 0;
+  }
 
   void take(std::string_view text, std::size_t number) {
     const auto parsed = parser.line(text);
@@ -51,9 +64,16 @@ struct Splitter {
       return;
     }
     if (const auto* line = std::get_if<tamsel::ParsedLine::Text>(&parsed->value)) {
+      if (line->line.empty() && target != &document.preamble) {
+        ++pending_empty;
+        return;
+      }
+      target->resize(target->size() + pending_empty);
+      pending_empty = 0;
       target->emplace_back(line->line);
       return;
     }
+    drop_pending();
     const std::size_t index = std::get<tamsel::ParsedLine::Header>(parsed->value).index;
     if (index == 0) {
       open_block(number);
@@ -68,6 +88,7 @@ struct Splitter {
     block.start_line = number + 1;
     positions.clear();
     target = &block.lines;
+    target_start = &block.start_line;
   }
 
   void open_instance(std::size_t index, std::size_t number) {
@@ -85,6 +106,7 @@ struct Splitter {
     instance.start_line = number + 1;
     positions.push_back(parent->size() - 1);
     target = &instance.lines;
+    target_start = &instance.start_line;
   }
 };
 
@@ -97,12 +119,14 @@ void trim_blank_edges(Instance& instance) {
 
 std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
   Splitter splitter;
+
   std::size_t number = 0;
   for_each_line(text, [&](std::string_view line) {
     splitter.take(line, ++number);
     return !splitter.failed;
   });
   if (splitter.failed) return std::unexpected(ParseError::SubheaderWithoutHeader{});
+  splitter.drop_pending();
   for (Block& block : splitter.document.blocks) {
     block.start_line += trim_blank_lines(block.lines);
     for (Instance& instance : block.instances) trim_blank_edges(instance);

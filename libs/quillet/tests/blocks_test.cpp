@@ -26,6 +26,21 @@ TEST(SplitDocumentTest, BlankEdgesOfABlockAreRemovedAndItsStartLineFollows) {
   EXPECT_EQ(block.first_instance_line, std::nullopt);
 }
 
+TEST(SplitDocumentTest, EmptyLinesInsideASectionStayAndThoseAtItsEndGo) {
+  const auto document = split("pre\n\n# A\n\na\n\n\nb\n\n\n\n## B\n\nc\n\n   \nd\n\n\n# C\n\n\n\n");
+  ASSERT_EQ(document.blocks.size(), 2u);
+  EXPECT_EQ(document.preamble, (Lines{"pre", ""}));
+  EXPECT_EQ(document.blocks[0].lines, (Lines{"a", "", "", "b"}));
+  EXPECT_EQ(document.blocks[0].start_line, 5u);
+  ASSERT_EQ(document.blocks[0].instances.size(), 1u);
+  EXPECT_EQ(document.blocks[0].instances[0].lines, (Lines{"c", "", "   ", "d"}));
+  EXPECT_TRUE(document.blocks[1].lines.empty());
+  // A million empty lines at the end of a section leave nothing behind.
+  const auto long_tail = split("# A\nx\n" + std::string(1'000'000, '\n'));
+  EXPECT_EQ(long_tail.blocks[0].lines, Lines{"x"});
+  EXPECT_LT(long_tail.blocks[0].lines.capacity(), 16u);
+}
+
 TEST(SplitDocumentTest, NestedHeadingsBuildATreeWithDocumentLines) {
   const auto document = split("# A\n## B\nx\n### C\ny\n## D\nz\n");
   ASSERT_EQ(document.blocks.size(), 1u);

@@ -3,13 +3,21 @@
 // summed and scaled to a peak of 0.9.
 
 #include <cstdint>
+#include <expected>
 #include <span>
 #include <vector>
 
 #include "orvox/sing/note.hpp"
+#include "orvox/sing/sing_error.hpp"
 #include "orvox/voice.hpp"
 
 namespace orvox::ensemble {
+
+// The most singers of one choir: each sings the whole phrase, so the cost grows
+// with their number.
+inline constexpr std::uint64_t max_voices = 64;
+// The most seconds a singer may start late, or a note boundary move.
+inline constexpr float longest_spread_seconds = 10.0f;
 
 struct Ensemble {
   voice::Voice voice;
@@ -30,7 +38,11 @@ std::vector<sing::Note> member_notes(std::span<const sing::Note> notes, const En
 // The sample at which singer `index` starts.
 std::size_t member_onset(const Ensemble& ensemble, std::uint64_t index, float sample_rate);
 
-// With fewer than two voices, exactly the single voice's song.
-std::vector<float> sing_ensemble(std::span<const sing::Note> notes, const Ensemble& ensemble, float sample_rate);
+// With fewer than two voices, exactly the single voice's song. More than
+// `max_voices` singers, an onset spread or timing jitter that is negative, not
+// finite or above `longest_spread_seconds`, and the errors of `sing::sing`
+// (also for the whole choir's length, late singers included) fail.
+std::expected<std::vector<float>, sing::SingError> sing_ensemble(std::span<const sing::Note> notes,
+                                                                 const Ensemble& ensemble, float sample_rate);
 
 }  // namespace orvox::ensemble

@@ -136,15 +136,37 @@ class Phrase {
   detail::VoiceBox box_;
 };
 
-bool usable_rate(float rate) { return std::isfinite(rate) && rate >= 3.0f; }
+// Seconds of the notes that are sung: negative and not finite lengths count 0.
+double sung_seconds(std::span<const Note> notes) {
+  double total = 0.0;
+  for (const Note& note : notes) {
+    if (std::isfinite(note.seconds) && note.seconds > 0.0f) total += note.seconds;
+  }
+  return total;
+}
 
 }  // namespace
 
-std::vector<float> sing(std::span<const Note> notes, const voice::Voice& voice, float sample_rate) {
-  if (!usable_rate(sample_rate)) return {};
+std::expected<void, SingError> check_rate(float sample_rate) {
+  if (sample_rate >= lowest_sample_rate && sample_rate <= highest_sample_rate) return {};
+  return std::unexpected(SingError{"sample rate of " + number_text(sample_rate) + " Hz is outside " +
+                                   number_text(lowest_sample_rate) + " to " + number_text(highest_sample_rate) +
+                                   " Hz"});
+}
+
+std::expected<void, SingError> check_length(double seconds) {
+  if (seconds <= longest_phrase_seconds) return {};
+  return std::unexpected(SingError{"sung phrase of " + number_text(seconds) + " s is longer than " +
+                                   number_text(longest_phrase_seconds) + " s"});
+}
+
+std::expected<std::vector<float>, SingError> sing(std::span<const Note> notes, const voice::Voice& voice,
+                                                  float sample_rate) {
+  if (auto rate = check_rate(sample_rate); !rate) return std::unexpected(rate.error());
+  if (auto length = check_length(sung_seconds(notes)); !length) return std::unexpected(length.error());
   std::size_t total = 0;
   for (const Note& note : notes) total += detail::samples_in(note.seconds, sample_rate);
-  if (total == 0) return {};
+  if (total == 0) return std::vector<float>{};
   std::vector<float> out;
   out.reserve(total);
   Phrase phrase(notes, voice.clamped(), sample_rate);

@@ -2,25 +2,67 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ostrel::song {
+
+namespace {
+
+constexpr int nearby_floats = 4;
+
+// The first float near `plain` (alternately above and below it) for which
+// `reaches` holds; `plain` when none of the nearest do.
+template <class Reaches>
+float nearest_reaching(float plain, Reaches reaches) {
+  if (reaches(plain)) return plain;
+  float down = plain;
+  float up = plain;
+  for (int i = 0; i < nearby_floats; ++i) {
+    down = std::nextafter(down, -std::numeric_limits<float>::infinity());
+    if (reaches(down)) return down;
+    up = std::nextafter(up, std::numeric_limits<float>::infinity());
+    if (reaches(up)) return up;
+  }
+  return plain;
+}
+
+// A step that takes a running sum from `from` to `to` exactly, so that the
+// sums of a trajectory's durations and deltas land on the times and pitches it
+// was built from: the trajectory and its length then read back from their own
+// text unchanged.
+float exact_step(float from, float to) {
+  return nearest_reaching(to - from, [from, to](float step) { return from + step == to; });
+}
+
+// The fraction of `total` that multiplies back to `time` exactly, where one is
+// near: the curve point that a reader turns back into the same time.
+float exact_fraction(float time, float total) {
+  if (!(total > 0.0f)) return 0.0f;
+  return nearest_reaching(time / total, [time, total](float x) { return x * total == time; });
+}
+
+}  // namespace
 
 Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float length) {
   std::vector<NoteSegment> pieces;
   float reached = 0.0f;
+  float offset = 0.0f;
   if (!points.empty()) {
     const WavePoint& first = points.front();
     if (first.y != 0.0f) pieces.push_back({first.y, 0.0f, CurveShape::linear()});
+    offset = first.y;
     reached = first.x * length;
     if (reached > 0.0f) pieces.push_back({0.0f, reached, CurveShape::ease()});
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-      const WavePoint& from = points[i];
       const WavePoint& to = points[i + 1];
-      pieces.push_back({to.y - from.y, to.x * length - from.x * length, from.curve});
-      reached = to.x * length;
+      const float delta = exact_step(offset, to.y);
+      const float duration = exact_step(reached, to.x * length);
+      pieces.push_back({delta, duration, points[i].curve});
+      offset += delta;
+      reached += duration;
     }
   }
-  if (pieces.empty() || length > reached) pieces.push_back({0.0f, length - reached, CurveShape::ease()});
+  if (pieces.empty() || length > reached) pieces.push_back({0.0f, exact_step(reached, length), CurveShape::ease()});
   Trajectory trajectory{std::move(pieces), {}};
   trajectory.last_segment = trajectory.segments.back();
   trajectory.segments.pop_back();
@@ -37,15 +79,16 @@ Note Note::flat(std::string sound, float start, float pitch, float length) {
 }
 
 float Note::duration() const {
-  float total = last_segment.duration;
+  // Summed in the trajectory's own order, as the times of its curve points are.
+  float total = 0.0f;
   for (const NoteSegment& segment : segments) total += segment.duration;
-  return total;
+  return total + last_segment.duration;
 }
 
 std::vector<WavePoint> Note::pitch_curve() const {
   if (segments.empty() && last_segment.delta == 0.0f) return {};
   const float total = duration();
-  const auto position = [total](float time) { return total > 0.0f ? time / total : 0.0f; };
+  const auto position = [total](float time) { return exact_fraction(time, total); };
   std::vector<WavePoint> points;
   float time = 0.0f;
   float offset = 0.0f;
@@ -64,13 +107,17 @@ std::vector<WavePoint> Note::pitch_curve() const {
 namespace {
 
 // Points that can be laid over the length and read back from the trajectory:
-// a positive finite length, finite points and x never below 0 nor going back.
+// a finite length that is not negative (a note of no length keeps its pitch
+// steps), finite points whose steps are finite, and x never below 0 nor going back.
 bool placeable(const std::vector<WavePoint>& points, float length) {
-  if (!(length > 0.0f && std::isfinite(length))) return false;
+  if (!(length >= 0.0f && std::isfinite(length))) return false;
   float previous_x = 0.0f;
+  float previous_y = 0.0f;
   for (const WavePoint& point : points) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || point.x < previous_x) return false;
+    if (!std::isfinite(point.y - previous_y)) return false;
     previous_x = point.x;
+    previous_y = point.y;
   }
   return std::isfinite(previous_x * length);
 }
@@ -82,6 +129,12 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   // back from the trajectory, so such a note stays flat.
   const float length = duration();
   Trajectory trajectory = trajectory_from_curve(placeable(points, length) ? points : std::vector<WavePoint>{}, length);
+  segments = std::move(trajectory.segments);
+  last_segment = trajectory.last_segment;
+  // Built once more from its own curve: the times and steps that the first
+  // build could not hit exactly are moved to ones its text gives back, so
+  // every later write and read keeps the trajectory as it is now.
+  trajectory = trajectory_from_curve(pitch_curve(), duration());
   segments = std::move(trajectory.segments);
   last_segment = trajectory.last_segment;
 }

@@ -3,7 +3,16 @@
 #include <initializer_list>
 #include <limits>
 
+#include "ostrel/song/file_path.hpp"
+
 namespace ostrel::song {
+
+std::expected<SampleSource, std::string> SampleSource::checked_file(std::string_view path) {
+  auto checked = writable_file_path(path);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return file(std::move(*checked));
+}
+
 namespace {
 
 struct Partial {

@@ -3,15 +3,19 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
+#include <libavutil/dict.h>
 }
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
 #include "converter.hpp"
 #include "ffmpeg_error.hpp"
 #include "file_input.hpp"
+#include "ostrel/track/format/concat.hpp"
 #include "tamsel/overloaded.hpp"
 
 namespace ostrel::audio_decode {
@@ -41,14 +45,43 @@ void silence_library_log() {
   std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
+// The containers of audio files. Playlists (HLS), lists of other files
+// (concat) and the like are left out: a file named as a sample must not make
+// the decoder read another file or fetch from the network.
+constexpr const char* audio_containers = "wav,w64,mp3,flac,ogg,mov,aac";
+
+std::expected<const AVInputFormat*, DecodeError> probe_container(FileInput& input, const std::filesystem::path& path) {
+  const AVInputFormat* format = nullptr;
+  // The name only guides probing by its extension; the bytes come from `input`.
+  if (const int result = av_probe_input_buffer2(input.io(), &format, path.c_str(), nullptr, 0, 0); result < 0) {
+    return std::unexpected(decode_error(result));
+  }
+  if (av_match_list(format->name, audio_containers, ',') <= 0) {
+    return std::unexpected(DecodeError::Decode{track::format::concat(
+        {"not an audio file that can be read (", format->long_name != nullptr ? format->long_name : format->name,
+         "); use WAV, MP3, FLAC, Ogg, MP4/M4A or AAC"})});
+  }
+  return format;
+}
+
+// Every file beyond the one opened here is refused, whatever the container asks.
+int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
+
 std::expected<FormatContext, DecodeError> open_container(FileInput& input, const std::filesystem::path& path) {
+  auto format = probe_container(input, path);
+  if (!format) return std::unexpected(format.error());
   AVFormatContext* raw = avformat_alloc_context();
   if (raw == nullptr) return std::unexpected(decode_error(AVERROR(ENOMEM)));
   raw->pb = input.io();
-  // The name only guides format probing by its extension; the bytes come from `input`.
-  if (const int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); result < 0) {
-    return std::unexpected(decode_error(result));  // avformat_open_input freed the context
-  }
+  raw->io_open = refuse_nested_open;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", audio_containers, 0);
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int result = avformat_open_input(&raw, path.c_str(), *format, &options);
+  av_dict_free(&options);
+  if (result < 0) return std::unexpected(decode_error(result));  // avformat_open_input freed the context
   FormatContext context(raw);
   if (const int result = avformat_find_stream_info(context.get(), nullptr); result < 0) {
     return std::unexpected(decode_error(result));
@@ -133,6 +166,36 @@ AudioFormat stream_format(const AVStream& stream) {
           static_cast<std::uint32_t>(std::max(1, stream.codecpar->sample_rate))};
 }
 
+// Frames of the stream at the output rate, as far as the container tells.
+std::optional<std::int64_t> declared_frames(const AVFormatContext& container, const AVStream& stream,
+                                            std::uint32_t output_rate) {
+  if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 && stream.time_base.num > 0 &&
+      stream.time_base.den > 0) {
+    return av_rescale_rnd(stream.duration, std::int64_t{stream.time_base.num} * output_rate, stream.time_base.den,
+                          AV_ROUND_UP);
+  }
+  if (container.duration != AV_NOPTS_VALUE && container.duration > 0) {
+    return av_rescale_rnd(container.duration, output_rate, AV_TIME_BASE, AV_ROUND_UP);
+  }
+  return std::nullopt;
+}
+
+std::expected<void, DecodeError> check_rate(int rate) {
+  if (rate >= static_cast<int>(lowest_sample_rate) && rate <= static_cast<int>(highest_sample_rate)) return {};
+  return std::unexpected(rate_error(rate));
+}
+
+// Refuses a file that says it is too long before anything is decoded, and makes
+// room for the rest at once instead of growing the list step by step.
+std::expected<void, DecodeError> prepare_output(const AVFormatContext& container, const AVStream& stream,
+                                                const AudioFormat& format, std::vector<float>& out) {
+  const auto frames = declared_frames(container, stream, format.sample_rate);
+  if (!frames) return {};
+  if (*frames > longest_frames(format.sample_rate)) return std::unexpected(length_error());
+  out.reserve(static_cast<std::size_t>(*frames) * format.channels);
+  return {};
+}
+
 }  // namespace
 
 std::string DecodeError::message() const {
@@ -152,10 +215,25 @@ std::expected<DecodedAudio, DecodeError> decode_file(const std::filesystem::path
   const int stream_index = av_find_best_stream(container->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (stream_index < 0) return std::unexpected(decode_error(stream_index));
   const AVStream& stream = *(*container)->streams[stream_index];
+  if (auto rate = check_rate(stream.codecpar->sample_rate); !rate) return std::unexpected(rate.error());
+  if (const int channels = stream.codecpar->ch_layout.nb_channels; channels > static_cast<int>(max_channels)) {
+    return std::unexpected(DecodeError::Decode{track::format::concat(
+        {"the file has ", std::to_string(channels), " channels; at most ", std::to_string(max_channels),
+         " can be mixed down"})});
+  }
+  if (target && (target->sample_rate < lowest_sample_rate || target->sample_rate > highest_sample_rate)) {
+    return std::unexpected(rate_error(target->sample_rate));
+  }
+  if (target && (target->channels == 0 || target->channels > max_channels)) {
+    return std::unexpected(DecodeError::Decode{track::format::concat({"cannot convert to ", std::to_string(target->channels), " channels"})});
+  }
   auto codec = open_decoder(stream);
   if (!codec) return std::unexpected(codec.error());
 
   DecodedAudio decoded{{}, target.value_or(stream_format(stream))};
+  if (auto prepared = prepare_output(**container, stream, decoded.format, decoded.samples); !prepared) {
+    return std::unexpected(prepared.error());
+  }
   Converter converter(decoded.format);
   StreamDecoder decoder(**container, stream_index, std::move(*codec), converter);
   if (auto ran = decoder.run(decoded.samples); !ran) return std::unexpected(ran.error());

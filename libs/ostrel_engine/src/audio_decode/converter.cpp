@@ -55,6 +55,10 @@ bool Converter::matches(const AVFrame& frame) const {
 
 std::expected<void, DecodeError> Converter::start(const AVFrame& frame) {
   release();
+  // A stream may change its rate part way; each part is held to the same bounds.
+  if (frame.sample_rate < static_cast<int>(lowest_sample_rate) || frame.sample_rate > static_cast<int>(highest_sample_rate)) {
+    return std::unexpected(rate_error(frame.sample_rate));
+  }
   input_.sample_format = frame.format;
   input_.sample_rate = frame.sample_rate;
   input_.layout = named_layout(frame.ch_layout);
@@ -67,6 +71,14 @@ std::expected<void, DecodeError> Converter::start(const AVFrame& frame) {
   // A mono recording sounds the same from every channel.
   const std::vector<double> copies(target_.channels, 1.0);
   if (result >= 0 && input_.layout.nb_channels == 1) result = swr_set_matrix(context_, copies.data(), 1);
+  // Channels without names (more than the usual layouts have) cannot be placed,
+  // so every output channel is their mean.
+  const int inputs = input_.layout.nb_channels;
+  if (result >= 0 && inputs > 1 && input_.layout.order == AV_CHANNEL_ORDER_UNSPEC &&
+      av_channel_layout_compare(&input_.layout, &target_layout_) != 0) {
+    const std::vector<double> means(static_cast<std::size_t>(inputs) * target_.channels, 1.0 / inputs);
+    result = swr_set_matrix(context_, means.data(), inputs);
+  }
   if (result >= 0) result = swr_init(context_);
   if (result < 0) {
     release();
@@ -79,6 +91,11 @@ std::expected<void, DecodeError> Converter::convert(const std::uint8_t** data, i
   const int room = swr_get_out_samples(context_, frames);
   if (room < 0) return std::unexpected(decode_error(room));
   const std::size_t used = out.size();
+  // Checked before the list grows, so an endless or absurdly long stream ends
+  // with an error instead of taking all the memory.
+  if (static_cast<std::int64_t>(used / target_.channels) + room > longest_frames(target_.sample_rate)) {
+    return std::unexpected(length_error());
+  }
   out.resize(used + static_cast<std::size_t>(room) * target_.channels);
   auto* destination = reinterpret_cast<std::uint8_t*>(out.data() + used);
   const int written = swr_convert(context_, &destination, room, data, frames);

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <system_error>
 
 namespace ostrel::audio_decode {
@@ -20,6 +21,11 @@ namespace {
 DecodeError system_error(int number) {
   const std::error_code code(number, std::system_category());
   return DecodeError::Open{track::format::IoError{code, code.message()}};
+}
+
+DecodeError not_regular() {
+  return DecodeError::Open{
+      track::format::IoError{std::make_error_code(std::errc::invalid_argument), "not a regular file"}};
 }
 
 int read_packet(void* opaque, std::uint8_t* buffer, int size) {
@@ -45,13 +51,22 @@ std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
 }  // namespace
 
 std::expected<std::unique_ptr<FileInput>, DecodeError> FileInput::open(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The system call would stop at a NUL byte and open some other file.
+  if (path.native().find('\0') != std::string::npos) return std::unexpected(system_error(EINVAL));
+  // Opening without blocking keeps a FIFO from waiting for a writer for ever;
+  // what was opened is then checked, so a FIFO or a device (an endless
+  // /dev/zero behind a link) is refused before a byte is read.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return std::unexpected(system_error(errno));
   std::unique_ptr<FileInput> input(new FileInput(descriptor));
 
   struct stat info {};
   if (::fstat(descriptor, &info) != 0) return std::unexpected(system_error(errno));
   if (S_ISDIR(info.st_mode)) return std::unexpected(system_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(not_regular());
+  if (const int flags = ::fcntl(descriptor, F_GETFL); flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    return std::unexpected(system_error(errno));
+  }
 
   auto* buffer = static_cast<unsigned char*>(av_malloc(read_buffer_bytes));
   if (buffer == nullptr) return std::unexpected(system_error(ENOMEM));

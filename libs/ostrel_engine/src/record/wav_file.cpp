@@ -1,8 +1,11 @@
 #include "ostrel/record/wav_file.hpp"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <string>
@@ -25,6 +28,18 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
+// Closes the descriptor after the writer that uses it has closed.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { ::close(descriptor_); }
+
+ private:
+  int descriptor_;
+};
+
 // Writes the whole frames, then the incomplete last frame filled with silence.
 bool write_frames(SNDFILE* file, std::span<const float> samples, std::size_t channels) {
   const std::size_t whole = samples.size() / channels;
@@ -45,7 +60,16 @@ std::expected<void, IoError> write_file(const std::filesystem::path& path, std::
   info.channels = channels;
   info.samplerate = static_cast<int>(std::min<std::uint32_t>(sample_rate, INT_MAX));
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SndfileHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
+  // A stale partial file is removed and the new one made exclusively, so the
+  // write never goes through a link planted under the partial file's name.
+  ::unlink(path.c_str());
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor < 0) {
+    const std::error_code error(errno, std::system_category());
+    return std::unexpected(IoError{error, error.message()});
+  }
+  const Descriptor owned(descriptor);
+  SndfileHandle file(sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE));
   if (!file) return std::unexpected(writer_error(sf_strerror(nullptr)));
   if (!write_frames(file.get(), samples, channels)) return std::unexpected(writer_error(sf_strerror(file.get())));
   sf_write_sync(file.get());

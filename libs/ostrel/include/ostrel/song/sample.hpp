@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "quillet/parse_error.hpp"
 
@@ -35,6 +36,10 @@ struct Sample {
   float fade_in = 0.0f;  // seconds
   float fade_out = 0.0f;
   std::optional<SampleLoop> loop;
+
+  // Sets the file to a path given by the user; a path that a document cannot
+  // hold is refused with the reason and leaves the file as it was.
+  std::expected<void, std::string> set_file(std::string_view path);
 
   // The item of a # Samples block (read and written in track/format/samples).
   // A failing directive is handed on with its block line, which the section

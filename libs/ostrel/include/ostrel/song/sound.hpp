@@ -53,6 +53,9 @@ struct SampleSource {
 
   static SampleSource named(std::string name) { return {Kind::Named, std::move(name)}; }
   static SampleSource file(std::string path) { return {Kind::File, std::move(path)}; }
+  // A file source for a path given by the user; a path that a document cannot
+  // hold is refused (`writable_file_path`).
+  static std::expected<SampleSource, std::string> checked_file(std::string_view path);
 
   bool operator==(const SampleSource&) const = default;
 };
@@ -78,12 +81,16 @@ struct VoiceOverride {
   bool operator==(const VoiceOverride&) const = default;
 };
 
+// The most singers a sound may stack: each sings the whole phrase, so a larger
+// choir would take longer to sing than anyone waits.
+inline constexpr std::uint64_t max_ensemble_singers = 64;
+
 struct Sound {
   std::vector<Harmonic> harmonics;
   std::vector<SampleZone> sample_zones;
   std::string voice;  // singing-voice preset; empty for none
   std::vector<VoiceOverride> voice_overrides;
-  std::uint64_t ensemble = 0;  // stacked singers; 0 is a single voice
+  std::uint64_t ensemble = 0;  // stacked singers; 0 is a single voice; at most `max_ensemble_singers`
   Arpeggio arpeggio;
   float distortion = 0.0f;
   float detune = 0.0f;      // random pitch spread per note, semitones

@@ -31,7 +31,7 @@ std::optional<std::pair<std::string_view, std::string_view>> split_range(std::st
 Status read_file(Sample& sample, WordStream& words, std::size_t line) {
   const auto first = words.next();
   if (!first || !first->starts_with('"')) return fail_at(line, "file needs a quoted path: @file \"pad.wav\"");
-  auto path = read_quoted(first->substr(1), words, line);
+  auto path = read_quoted_path(*first, words, line);
   if (!path) return std::unexpected(path.error());
   sample.file = std::move(*path);
   return {};

@@ -262,7 +262,7 @@ Status read_sample_range(SampleZone& zone, std::string_view range, std::size_t l
 std::expected<SampleSource, ParseError> read_sample_source(std::string_view first, WordStream& words,
                                                            std::size_t line) {
   if (!first.starts_with('"')) return SampleSource::named(std::string(first));
-  auto path = read_quoted(first.substr(1), words, line);
+  auto path = read_quoted_path(first, words, line);
   if (!path) return std::unexpected(path.error());
   return SampleSource::file(std::move(*path));
 }
@@ -323,6 +323,10 @@ Status read_ensemble(Sound& sound, WordStream& words, std::size_t line) {
   if (!word) return fail(line, "voice 'ensemble' needs a singer count");
   const auto count = read_unsigned(*word, std::numeric_limits<std::uint64_t>::max());
   if (!count) return fail(line, "invalid ensemble count " + quoted(*word));
+  if (*count > song::max_ensemble_singers) {
+    return fail(line, "invalid ensemble count " + quoted(*word) + " (at most " +
+                          std::to_string(song::max_ensemble_singers) + " singers)");
+  }
   sound.ensemble = *count;
   return {};
 }

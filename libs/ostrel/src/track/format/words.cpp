@@ -58,6 +58,23 @@ std::expected<std::string, ParseError> read_quoted(std::string_view first_rest, 
   return text;
 }
 
+std::expected<std::string, ParseError> read_quoted_path(std::string_view first, WordStream& words,
+                                                        std::size_t line) {
+  // The first word closes the text only after its opening quote.
+  const auto closes = [first](std::string_view word) {
+    return !word.empty() && word.back() == '"' && (word.data() != first.data() || word.size() >= 2);
+  };
+  std::string_view last = first;
+  while (!closes(last)) {
+    const auto word = words.next();
+    if (!word) return std::unexpected(err(line, "unterminated note text (missing '\"')"));
+    last = *word;
+  }
+  const char* begin = first.data() + 1;
+  const char* end = last.data() + last.size() - 1;
+  return std::string(begin, end);
+}
+
 std::expected<song::Arpeggio, ParseError> parse_arpeggio(std::string_view first, WordStream& words,
                                                          std::size_t line) {
   const auto missing_rate = [line] { return std::unexpected(err(line, "arpeggio needs 'rate <steps per second>'")); };

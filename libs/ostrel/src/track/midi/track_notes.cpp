@@ -11,6 +11,26 @@
 namespace ostrel::track::midi {
 namespace {
 
+// A line break (or any other control character) in a name would end the heading
+// that the name becomes and break the document; each one becomes a space.
+bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
+
+std::string without_control_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto decoded = tamsel::decode_utf8(text, at);
+    const std::size_t length = decoded ? decoded->length : 1;
+    if (decoded && is_control(decoded->value)) {
+      out += ' ';
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return out;
+}
+
 constexpr std::size_t channel_count = 16;
 constexpr std::uint8_t sustain_controller = 64;
 constexpr std::uint8_t pedal_down_from = 64;
@@ -105,7 +125,7 @@ class TrackReader {
 
   void take_name(const std::string& bytes) {
     if (name_) return;
-    const std::string text = tamsel::to_valid_utf8(bytes);
+    const std::string text = without_control_characters(tamsel::to_valid_utf8(bytes));
     const std::string_view trimmed = tamsel::trim(text);
     if (!trimmed.empty()) name_ = std::string(trimmed);
   }

@@ -42,8 +42,13 @@ std::string PlayerError::message() const {
           [](const TooManyNotes& e) {
             return format::concat({quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " notes"});
           },
+          [](const TooManyPlacements& e) {
+            return format::concat(
+                {quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " placements"});
+          },
           [](const TooLong& e) { return format::concat({e.subject, " would last longer than the longest render of one hour"}); },
           [](const RenderFailed& e) { return format::concat({quoted("could not render layer", e.layer), ": ", e.reason}); },
+          [](const SingFailed& e) { return format::concat({quoted("could not sing sound", e.sound), ": ", e.reason}); },
       },
       kind_);
 }

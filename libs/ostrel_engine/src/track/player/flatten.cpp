@@ -72,6 +72,7 @@ class Walk {
       }
       const song::SubtrackInstance& instance = top.layer->subtracks[top.next_subtrack++];
       const PlacementContext received = top.context;
+      if (auto counted = visit_placement(); !counted) return counted;
       if (auto entered = enter_subtrack(instance, received); !entered) return entered;
     }
     return {};
@@ -98,6 +99,7 @@ class Walk {
   std::expected<void, PlayerError> enter(const multisong::Layer& layer, const PlacementContext& context) {
     push_placed_notes(layer.notes, context, out_);
     for (const song::MotifInstance& instance : layer.motifs) {
+      if (auto counted = visit_placement(); !counted) return counted;
       const std::vector<song::Note>* notes = bank_.motif(instance.motif);
       if (notes == nullptr) return std::unexpected(PlayerError::UnknownMotif{instance.motif});
       const auto voicing = placement_voicing(instance.tuning, context.voicing, layer, bank_);
@@ -112,6 +114,11 @@ class Walk {
     return {};
   }
 
+  std::expected<void, PlayerError> visit_placement() {
+    if (++visited_placements_ <= max_visited_placements) return {};
+    return std::unexpected(PlayerError::TooManyPlacements{root_->name, max_visited_placements});
+  }
+
   std::expected<void, PlayerError> within_bound() const {
     if (out_.size() <= max_flat_notes) return {};
     return std::unexpected(PlayerError::TooManyNotes{root_->name, max_flat_notes});
@@ -123,6 +130,7 @@ class Walk {
   std::size_t base_depth_;
   const multisong::Layer* root_ = nullptr;
   std::vector<Frame> frames_;
+  std::size_t visited_placements_ = 0;
 };
 
 }  // namespace

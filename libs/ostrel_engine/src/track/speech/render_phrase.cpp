@@ -100,12 +100,15 @@ class PhraseBuilder {
   std::vector<orvox::sing::Note> segments_;
 };
 
-std::vector<float> sing(std::span<const orvox::sing::Note> segments, const orvox::voice::Voice& voice,
-                        std::uint64_t singers) {
+std::expected<std::vector<float>, PlayerError> sing(std::string_view name, std::span<const orvox::sing::Note> segments,
+                                                    const orvox::voice::Voice& voice, std::uint64_t singers) {
   const std::uint64_t count = std::min(singers, max_singers);
-  if (count < 2) return orvox::sing::sing(segments, voice, singing_rate);
-  const orvox::ensemble::Ensemble ensemble{voice, count, 0.06f, 8.0f, 0.06f, 0.018f, 0.015f};
-  return orvox::ensemble::sing_ensemble(segments, ensemble, singing_rate);
+  auto sung = count < 2 ? orvox::sing::sing(segments, voice, singing_rate)
+                        : orvox::ensemble::sing_ensemble(
+                              segments, orvox::ensemble::Ensemble{voice, count, 0.06f, 8.0f, 0.06f, 0.018f, 0.015f},
+                              singing_rate);
+  if (!sung) return std::unexpected(PlayerError::SingFailed{std::string(name), sung.error().message()});
+  return std::move(*sung);
 }
 
 void apply_volume(std::vector<float>& samples, const PhraseNote& note, NoteFrames frames, float sound_volume) {
@@ -135,7 +138,9 @@ std::expected<std::vector<float>, PlayerError> render_phrase(std::string_view na
     if (!added) return std::unexpected(std::move(added.error()));
     frames.push_back(*added);
   }
-  std::vector<float> samples = sing(phrase.segments(), *voice, sound.ensemble);
+  auto sung = sing(name, phrase.segments(), *voice, sound.ensemble);
+  if (!sung) return std::unexpected(std::move(sung.error()));
+  std::vector<float> samples = std::move(*sung);
   const float sound_volume = finite_or(sound.volume, 1.0f);
   for (std::size_t i = 0; i < notes.size(); ++i) apply_volume(samples, notes[i], frames[i], sound_volume);
   return samples;

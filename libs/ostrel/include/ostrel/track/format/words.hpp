@@ -31,6 +31,14 @@ std::string_view curve_suffix(song::CurveShape shape);
 // single spaces.
 std::expected<std::string, ParseError> read_quoted(std::string_view first_rest, WordStream& words, std::size_t line);
 
+// A quoted file path: it ends where `read_quoted` ends, but the text between
+// the quotes is kept exactly as written, white space included, so every path
+// without a double quote or line break reads back as it was written. `first`
+// is the whole first word, opening quote included; the stream's words must
+// view one text.
+std::expected<std::string, ParseError> read_quoted_path(std::string_view first, WordStream& words,
+                                                        std::size_t line);
+
 // Offsets from the first word on, then `rate` and the rate; the words after
 // the rate stay in the stream.
 std::expected<song::Arpeggio, ParseError> parse_arpeggio(std::string_view first, WordStream& words,

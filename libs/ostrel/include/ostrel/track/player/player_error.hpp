@@ -78,6 +78,11 @@ class PlayerError {
     std::string layer;
     std::size_t limit = 0;
   };
+  // Placements nested deeply enough cost endless work even when they hold no notes.
+  struct TooManyPlacements {
+    std::string layer;
+    std::size_t limit = 0;
+  };
   // A render would pass the longest one the engine makes; `subject` names what
   // would, as "layer 'x'", "song 'x'" or "sung phrase of sound 'x'".
   struct TooLong {
@@ -90,10 +95,17 @@ class PlayerError {
     std::string reason;
   };
 
+  // The singing synthesiser refused a phrase (its rate, length or singers).
+  struct SingFailed {
+    std::string sound;
+    std::string reason;
+  };
+
   using Kind = std::variant<CouldNotCreateSink, UnknownSound, UnknownSample, UnknownSong, UnknownLayer, NoJump,
                             UnknownMotif, CyclicSubtrack, UnknownScale, UnknownTuning, UnknownReverb, UnknownWave,
                             UnknownVoice, InvalidNoteText, VoiceNoteWithoutText, OpenAudio, DecodeAudio, Read,
-                            Document, TooManyNotes, TooLong, RenderFailed>;
+                            Document, TooManyNotes, TooManyPlacements, TooLong, RenderFailed,
+                            SingFailed>;
 
   template <class V>
     requires std::is_constructible_v<Kind, V&&>

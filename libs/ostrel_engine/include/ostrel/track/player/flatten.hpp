@@ -63,6 +63,9 @@ struct PlacementContext {
 // several times multiply; without a bound a small document could ask for more
 // notes than any memory holds.
 inline constexpr std::size_t max_flat_notes = std::size_t{1} << 18;
+// Nor visit more motif and subtrack placements than this: placements of layers
+// without notes multiply the work as much, and would never meet the note bound.
+inline constexpr std::size_t max_visited_placements = std::size_t{1} << 18;
 
 // The layer's notes with no placement applied: start offset and transposition 0,
 // no sound, the given grid and root, no changes, no snapping. The layer's own scale
@@ -76,7 +79,7 @@ std::expected<FlatNotes, PlayerError> flatten_layer(const multisong::Layer& laye
 // same when this returns. The first name that cannot be resolved ends it with
 // "unknown motif '{}'", "unknown tuning '{}'", "unknown scale '{}'", "unknown
 // layer '{}'" or "cyclic subtrack '{}'"; so does an expansion beyond
-// `max_flat_notes`. Notes appended before an error stay in `out` for the caller to
+// `max_flat_notes` notes or `max_visited_placements` placements. Notes appended before an error stay in `out` for the caller to
 // drop.
 std::expected<void, PlayerError> flatten_into(const multisong::Layer& layer, const PlacementContext& context,
                                               const bank::SoundBank& bank, std::vector<std::string>& visiting,

@@ -54,8 +54,12 @@ Resampled resample_looped_with_volume(SharedSamples samples, std::size_t offset,
                                       float volume, std::vector<song::WavePoint> gain_curve,
                                       std::pair<std::size_t, std::size_t> loop, std::size_t sustain) {
   Resample plain = resample_with_volume(std::move(samples), offset, length, rate, volume, std::move(gain_curve));
-  const auto [start, end] = loop;
+  auto [start, end] = loop;
   if (plain.count == 0 || end > plain.length || start >= end) return {std::move(plain)};
+  // A loop from the very first frame has no material before it to fade into;
+  // after the first pass it starts a little later instead, and its first frames
+  // become the material the seam fades into.
+  if (start == 0) start = static_cast<std::size_t>(std::min(longest_crossfade, static_cast<double>(end) / 3.0));
 
   LoopedResample looped{std::move(plain.gain_curve), std::move(plain.samples), plain.offset, plain.length, rate};
   looped.volume = volume;

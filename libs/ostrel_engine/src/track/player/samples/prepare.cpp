@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/samples.hpp"
@@ -12,17 +13,22 @@ float fade(double distance, double length) {
   return length > 0.0 ? static_cast<float>(std::min(1.0, distance / length)) : 1.0f;
 }
 
+// A gain or fade that is not a number, or infinite, would make every sample
+// NaN or silent; it counts as no change, as other unusable numbers do.
+float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+
 }  // namespace
 
 std::vector<float> prepare(std::span<const float> range, const song::Sample& settings) {
   const std::size_t count = range.size();
-  const double fade_in = static_cast<double>(settings.fade_in) * sample_rate;
-  const double fade_out = static_cast<double>(settings.fade_out) * sample_rate;
+  const double fade_in = static_cast<double>(finite_or(settings.fade_in, 0.0f)) * sample_rate;
+  const double fade_out = static_cast<double>(finite_or(settings.fade_out, 0.0f)) * sample_rate;
+  const float gain = finite_or(settings.gain, 1.0f);
   std::vector<float> out(count);
   for (std::size_t k = 0; k < count; ++k) {
     const float value = settings.reverse ? range[count - 1 - k] : range[k];
     out[k] =
-        value * fade(static_cast<double>(count - k), fade_out) * fade(static_cast<double>(k), fade_in) * settings.gain;
+        value * fade(static_cast<double>(count - k), fade_out) * fade(static_cast<double>(k), fade_in) * gain;
   }
   return out;
 }

@@ -10,8 +10,11 @@
 
 namespace ostrel::track::format::source {
 
-// Larger files are refused rather than read into memory.
-inline constexpr std::size_t max_text_file_bytes = std::size_t{512} << 20;
+// Larger files are refused rather than read into memory. A document keeps
+// each of its lines as a text of its own, which for short lines costs tens of
+// bytes a line, so the bound is set for what reading may then take: below two
+// gigabytes even for a file of nothing but one-character lines.
+inline constexpr std::size_t max_text_file_bytes = std::size_t{64} << 20;
 
 // Only regular files are opened: a folder, a FIFO, a device or a socket is refused
 // before anything could block, run without end or touch hardware.
