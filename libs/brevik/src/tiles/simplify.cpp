@@ -60,7 +60,7 @@ class Simplifier {
         continue;
       }
       result.children.push_back(*replacement);
-      result.shares[*replacement] = share;
+      if (linear.shares.contains(child)) result.shares[*replacement] = share;
     }
     *layout_.get_as<Linear>(id) = result;
     return settle_container(id, result.children);
