@@ -83,9 +83,13 @@ Rgba filled(int domain, float vividness, bool light) {
   return to_rgb({hue, saturation, start});
 }
 
-Rgba on_filled(int domain, float vividness, bool light) {
-  const float fill = luminance(filled(domain, vividness, light));
-  return contrast(fill, luminance(light_text)) > contrast(fill, luminance(dark_text)) ? light_text : dark_text;
+Rgba on_filled(int domain, float vividness, bool light) { return text_on(filled(domain, vividness, light)); }
+
+Rgba text_on(const Rgba& fill) {
+  const float luminance_of_fill = luminance(fill);
+  return contrast(luminance_of_fill, luminance(light_text)) > contrast(luminance_of_fill, luminance(dark_text))
+             ? light_text
+             : dark_text;
 }
 
 }  // namespace brevik::accent

@@ -24,4 +24,8 @@ Rgba tinted(int domain, float vividness, bool light);
 Rgba filled(int domain, float vividness, bool light);
 Rgba on_filled(int domain, float vividness, bool light);
 
+// The text colour that reads best on a fill: near-black, or near-white when that
+// contrasts more.
+Rgba text_on(const Rgba& fill);
+
 }  // namespace brevik::accent
