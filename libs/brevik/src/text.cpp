@@ -71,4 +71,8 @@ std::string_view first_chars(std::string_view text, std::size_t count) {
   return text.substr(0, end);
 }
 
+std::string with_keys(std::string_view label, std::string_view keys) {
+  return std::string(label) + " (" + std::string(keys) + ")";
+}
+
 }  // namespace brevik::text

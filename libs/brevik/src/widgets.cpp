@@ -156,15 +156,17 @@ Response button(std::string_view id, std::string_view label_text, const ButtonOp
   const float shortcut_width = shortcut.empty() ? 0.0f : style.ItemSpacing.x * 2.0f + text_size(shortcut).x;
   float width = label_size.x + style.FramePadding.x * 2.0f + shortcut_width;
   if (options.fill_width) width = std::max(width, ImGui::GetContentRegionAvail().x);
+  if (options.width > 0.0f) width = options.width;
   const float height = row_height(options);
   Response response = place({width, height}, id_of(id), options.enabled);
   paint_background(response, options, options.enabled);
   const float text_y = response.rect.min.y + (height - label_size.y) / 2.0f;
-  const float left = response.rect.min.x + (options.fill_width || !shortcut.empty()
-                                                 ? style.FramePadding.x
-                                                 : (width - label_size.x) / 2.0f);
+  const bool from_left = options.fill_width || options.width > 0.0f || !shortcut.empty();
+  const float left = response.rect.min.x + (from_left ? style.FramePadding.x : (width - label_size.x) / 2.0f);
   const bool on_selection = options.selected && !response.hovered && options.enabled;
+  ImGui::PushClipRect(response.rect.min, response.rect.max, true);
   draw_text({left, text_y}, on_selection ? selected_text_colour() : text_colour(options.weak, options.enabled), shown);
+  ImGui::PopClipRect();
   if (!shortcut.empty()) {
     const float right = response.rect.max.x - style.FramePadding.x - text_size(shortcut).x;
     draw_text({right, text_y}, text_colour(true, options.enabled), shortcut);

@@ -24,4 +24,7 @@ std::string lower(std::string_view text);
 // The first `count` characters (Unicode scalar values, malformed bytes one each).
 std::string_view first_chars(std::string_view text, std::size_t count);
 
+// "{label} ({keys})", the hover text of a command with its shortcut.
+std::string with_keys(std::string_view label, std::string_view keys);
+
 }  // namespace brevik::text

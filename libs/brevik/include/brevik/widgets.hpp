@@ -28,11 +28,12 @@ struct ButtonOptions {
   bool selected = false;
   bool enabled = true;
   bool fill_width = false;  // as wide as the room left in the row
+  float width = 0.0f;       // when above 0, exactly this wide (the label cut by the edge)
   bool weak = false;        // dimmed text
   // The hovered look while any pointer button is down over it (pressing on a menu
   // button and dragging onto a row).
   bool hover_look_while_held = false;
-  std::string_view shortcut;  // right-aligned in the weak text colour
+  std::string_view shortcut = {};  // right-aligned in the weak text colour
   float min_height = -1.0f;   // default: the height of interactive widgets
 };
 

@@ -1,6 +1,9 @@
 #include "brevik/accent/theme.hpp"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "uikit/context.hpp"
@@ -98,7 +101,23 @@ Theme& stored_theme() {
   return memory.get_or_insert(theme_slot(), Theme{style_of(Base::Dark, 1.0f), style_of(Base::Light, 1.0f), Base::Dark});
 }
 
-void install(const Theme& theme) { ImGui::GetStyle() = theme.base == Base::Dark ? theme.dark : theme.light; }
+// Installs the base's style. Colours pushed for areas being drawn stay in force, and
+// their pops restore the new style's colours, so switching in the middle of a frame
+// (from the Settings menu) leaves no colour of the old base behind.
+void install(const Theme& theme) {
+  const ImGuiStyle& chosen = theme.base == Base::Dark ? theme.dark : theme.light;
+  if (ImGui::GetCurrentContext() == nullptr) return;
+  ImGuiContext& context = *ImGui::GetCurrentContext();
+  ImGuiStyle next = chosen;
+  std::array<bool, ImGuiCol_COUNT> pushed{};
+  for (ImGuiColorMod& change : context.ColorStack) {
+    if (pushed[static_cast<std::size_t>(change.Col)]) continue;
+    pushed[static_cast<std::size_t>(change.Col)] = true;
+    change.BackupValue = chosen.Colors[change.Col];
+    next.Colors[change.Col] = context.Style.Colors[change.Col];
+  }
+  context.Style = next;
+}
 
 }  // namespace
 
