@@ -161,13 +161,13 @@ class Pass {
   // The stroke between two children of a line; dragging it moves share between them.
   void resize_handle(TileId id, std::size_t index, const Rect& handle, bool across, float extent, float total) {
     const widgets::Response response = widgets::interact(handle, tree_.with(id).with(index).with("resize").value);
-    if (response.hovered || response.held) {
-      ImGui::SetMouseCursor(across ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
-      const ImVec2 centre = handle.centre();
-      const ImVec2 from = across ? ImVec2{centre.x, handle.min.y} : ImVec2{handle.min.x, centre.y};
-      const ImVec2 to = across ? ImVec2{centre.x, handle.max.y} : ImVec2{handle.max.x, centre.y};
-      ImGui::GetWindowDrawList()->AddLine(from, to, ImGui::GetColorU32(ImGuiCol_SeparatorHovered), 2.0f);
-    }
+    const bool grabbed = response.hovered || response.held;
+    if (grabbed) ImGui::SetMouseCursor(across ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+    const ImVec2 centre = handle.centre();
+    const ImVec2 from = across ? ImVec2{centre.x, handle.min.y} : ImVec2{handle.min.x, centre.y};
+    const ImVec2 to = across ? ImVec2{centre.x, handle.max.y} : ImVec2{handle.max.x, centre.y};
+    ImGui::GetWindowDrawList()->AddLine(from, to, ImGui::GetColorU32(grabbed ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator),
+                                        grabbed ? 2.0f : 1.0f);
     if (!response.held || extent <= 0.0f || total <= 0.0f) return;
     const float moved = across ? ImGui::GetIO().MouseDelta.x : ImGui::GetIO().MouseDelta.y;
     if (moved == 0.0f || std::isnan(moved)) return;

@@ -14,6 +14,7 @@ namespace brevik::top_bar {
 namespace {
 
 constexpr float handle_height = 6.0f;
+const ImVec2 bar_margin{4.0f, 3.0f};
 
 // The bar's fixed shortcuts, in table order: a later one that fires wins.
 std::optional<Ref> shortcut(const TopBar<Ref>& bar, const modifier::Modifier& command) {
@@ -113,9 +114,10 @@ void menus(RowContext& context, const labels::Labels& texts) {
 // The row across the bar: menus, tools, status, and at the right end the close and
 // hide buttons.
 void bar_row(RowContext& context, const labels::Labels& texts) {
-  const float row_left = ImGui::GetCursorScreenPos().x;
-  const float top = ImGui::GetCursorScreenPos().y;
-  const float right = row_left + ImGui::GetContentRegionAvail().x;
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const float right = start.x + ImGui::GetContentRegionAvail().x - bar_margin.x;
+  const float top = start.y + bar_margin.y;
+  ImGui::SetCursorScreenPos({start.x + bar_margin.x, top});
   const float button = ImGui::GetFrameHeight();
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float right_buttons = button * 2.0f + spacing;
@@ -144,6 +146,8 @@ void bar_row(RowContext& context, const labels::Labels& texts) {
   const widgets::Response hide = widgets::icon_button("brevik::hide bar", "\u23F6", {.frame = false});
   widgets::hover_text(hide, text::with_keys(texts.hide_top_bar, modifier::modifier().shifted("B")));
   if (hide.clicked) uikit::current().memory().set(context.shown, false);
+  ImGui::SetCursorScreenPos({start.x, top + button});
+  ImGui::Dummy({0.0f, bar_margin.y});
 }
 
 }  // namespace
