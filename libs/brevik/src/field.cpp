@@ -14,7 +14,9 @@ namespace {
 // What arrives instead of a character above U+FFFF.
 constexpr ImWchar replacement = 0xFFFD;
 
-int refuse_replacements(ImGuiInputTextCallbackData* data) {
+// Refuses typed replacement characters; notes a Tab when the field asked for it.
+int filter(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion) *static_cast<bool*>(data->UserData) = true;
   return data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter && data->EventChar == replacement ? 1 : 0;
 }
 
@@ -31,8 +33,11 @@ Response text_field(const Field& field) {
   ImGui::SetNextItemWidth(field.width >= 0.0f ? field.width : -FLT_MIN);
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackCharFilter;
   if (response.read_only) flags |= ImGuiInputTextFlags_ReadOnly;
+  if (field.tab_leaves) flags |= ImGuiInputTextFlags_CallbackCompletion;
   const std::string hint = text::displayable(field.hint);
-  response.changed = ImGui::InputTextWithHint("##field", hint.c_str(), field.text, flags, refuse_replacements);
+  bool tab = false;
+  response.changed = ImGui::InputTextWithHint("##field", hint.c_str(), field.text, flags, filter, &tab);
+  if (tab && ImGui::GetActiveID() == imgui_id) ImGui::ClearActiveID();
   response.lost_focus = ImGui::IsItemDeactivated();
   response.has_focus = ImGui::IsItemActive();
   if (response.read_only && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", std::string(read_only_hint).c_str());

@@ -25,12 +25,13 @@ inline constexpr std::string_view read_only_hint =
     "Read-only here: this text holds a character the field cannot edit";
 
 struct Field {
-  uikit::WidgetId id;          // the document and the item the field edits
+  uikit::WidgetId id = {};     // the document and the item the field edits
   std::string* text = nullptr; // the caller's text, edited in place
-  std::string_view hint;       // shown while the text is empty
+  std::string_view hint = {};  // shown while the text is empty
   float width = -1.0f;         // the desired width; below 0, all the room left in the row
   bool request_focus = false;  // take the keyboard focus in this frame
   bool keep_focus = false;     // take it back whenever it is elsewhere
+  bool tab_leaves = false;     // Tab ends the edit (instead of moving to the next field)
 };
 
 struct Response {
