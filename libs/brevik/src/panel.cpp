@@ -1,6 +1,5 @@
 #include "brevik/panel.hpp"
 
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "brevik/dock/tab.hpp"
 
-#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -80,13 +79,16 @@ std::vector<Measured> measure(const tiles::Layout& layout) {
   return measured;
 }
 
-float tab_width(std::string_view title, bool closable, const TabWidth& rule, const std::vector<Measured>& measured,
-                TileId tile) {
+std::optional<float> rule_width(const TabWidth& rule, const std::vector<Measured>& measured, TileId tile) {
   const auto found = std::ranges::find(measured, tile, &Measured::tile);
   const Measured entry = found != measured.end() ? *found : Measured{tile, std::nullopt, 1};
-  const float margins = 2.0f * tab_margin + (closable ? close_room : 0.0f);
-  if (const auto width = rule.of(entry.available, entry.count, ImGui::GetStyle().ItemSpacing.x)) return *width;
-  return text_width(text::displayable(title)) + margins;
+  return rule.of(entry.available, entry.count, ImGui::GetStyle().ItemSpacing.x);
+}
+
+float tab_width(std::string_view title, bool closable, const TabWidth& rule, const std::vector<Measured>& measured,
+                TileId tile) {
+  if (const auto width = rule_width(rule, measured, tile)) return *width;
+  return text_width(text::displayable(title)) + 2.0f * tab_margin + (closable ? close_room : 0.0f);
 }
 
 TabColours tab_colours(bool is_pane, int domain, bool active) {

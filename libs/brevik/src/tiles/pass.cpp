@@ -1,14 +1,11 @@
 #include "brevik/tiles/pass.hpp"
 
-#include <imgui_internal.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "brevik/tiles/drop.hpp"
 #include "brevik/tiles/tab_rows.hpp"
 #include "brevik/widgets.hpp"
-#include "tamsel/overloaded.hpp"
 #include "uikit/context.hpp"
 
 namespace brevik::tiles {

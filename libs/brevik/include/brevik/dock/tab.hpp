@@ -29,6 +29,10 @@ std::vector<Measured> measure(const tiles::Layout& layout);
 inline constexpr float tab_margin = 8.0f;
 inline constexpr float close_room = 16.0f;
 
+// The width the rule gives the tab from its bar's measurement (a tab missing from the
+// measurements is alone in its bar, with no available width); none for natural tabs.
+std::optional<float> rule_width(const TabWidth& rule, const std::vector<Measured>& measured, TileId tile);
+
 // A tab's width: the rule's width when it gives one, else the title's width and margins.
 float tab_width(std::string_view title, bool closable, const TabWidth& rule, const std::vector<Measured>& measured,
                 TileId tile);

@@ -36,11 +36,8 @@ class Adapter final : public tiles::Behavior {
     (void)bar;
     const Key* key = tree_.key_of(tile);
     const TabColours colours = tab_colours(key != nullptr, key != nullptr ? panes_.domain(*key) : 2, state.active);
-    const auto found = std::ranges::find(measured_, tile, &Measured::tile);
-    const std::optional<float> fixed =
-        found != measured_.end() ? rule_.of(found->available, found->count, ImGui::GetStyle().ItemSpacing.x)
-                                 : rule_.of(std::nullopt, 1, ImGui::GetStyle().ItemSpacing.x);
-    const TabOutcome outcome = draw_tab(tab_title(layout, tile), tab, interaction_id, state, colours, fixed);
+    const TabOutcome outcome =
+        draw_tab(tab_title(layout, tile), tab, interaction_id, state, colours, rule_width(rule_, measured_, tile));
     if (outcome.close) {
       close(tile);
       layout.remove(tile);
