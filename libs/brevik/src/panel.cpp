@@ -1,6 +1,5 @@
 #include "brevik/panel.hpp"
 
-
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,6 +1,5 @@
 #include "brevik/dock/tab.hpp"
 
-
 #include <algorithm>
 
 #include "brevik/accent/accent.hpp"
