@@ -1,0 +1,25 @@
+#pragma once
+// The symbols of the top bar drawn as small vector shapes. Some of them lie above
+// U+FFFF (folders, the floppy disk) and cannot be in this build's font atlas; the
+// others are missing from DejaVu Sans, so every bar symbol is painted the same way.
+
+#include "brevik/rect.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace brevik::icons {
+
+enum class Icon { Folder, Open, Tabs, View, Search, Settings, Save, Undo, Redo, Close, Hide };
+
+// The icon drawn for a glyph text ("💾" is Save), none for other texts.
+std::optional<Icon> of_glyph(std::string_view glyph);
+
+// Paints the icon centred in the square that fits the rectangle.
+void paint(ImDrawList& list, const Rect& rect, Icon icon, ImU32 colour);
+
+// Paints a glyph text: its icon when it has one, else the text itself (characters the
+// atlas cannot hold drawn as white squares), centred in the rectangle.
+void paint_glyph(ImDrawList& list, const Rect& rect, std::string_view glyph, ImU32 colour);
+
+}  // namespace brevik::icons

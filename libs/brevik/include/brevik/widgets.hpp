@@ -1,0 +1,64 @@
+#pragma once
+// The shell's own small widgets on Dear ImGui's item machinery. Their texts are drawn
+// exactly as given (Dear ImGui would hide everything after "##" in a label, which a
+// song or file name may contain), characters above U+FFFF are shown as white squares,
+// and their response tells apart a click (released on the item without passing the
+// drag threshold) from a press, a release over it and a drag.
+
+#include "brevik/rect.hpp"
+
+#include <string_view>
+
+namespace brevik::widgets {
+
+struct Response {
+  Rect rect;
+  bool hovered = false;        // Dear ImGui's hover: nothing in front, no other item held
+  bool pointer_over = false;   // the pointer is over the item, even while another is held
+  bool held = false;
+  bool clicked = false;        // primary button, or a keyboard activation
+  bool middle_clicked = false;
+  bool pressed_over = false;   // a pointer button went down over it this frame
+  bool released_over = false;  // a pointer button was released over it this frame
+  bool dragged = false;        // held and moved past the drag threshold
+};
+
+struct ButtonOptions {
+  bool frame = true;        // false: a background only while hovered, held or selected
+  bool selected = false;
+  bool enabled = true;
+  bool fill_width = false;  // as wide as the room left in the row
+  float width = 0.0f;       // when above 0, exactly this wide (the label cut by the edge)
+  bool weak = false;        // dimmed text
+  // The hovered look while any pointer button is down over it (pressing on a menu
+  // button and dragging onto a row).
+  bool hover_look_while_held = false;
+  std::string_view shortcut = {};  // right-aligned in the weak text colour
+  float min_height = -1.0f;   // default: the height of interactive widgets
+};
+
+// `id` makes the item's identity within the current id scope; the label is only shown.
+Response button(std::string_view id, std::string_view label, const ButtonOptions& options = {});
+inline Response button(std::string_view label, const ButtonOptions& options = {}) {
+  return button(label, label, options);
+}
+
+// A square button showing a glyph: a vector icon when the glyph has one.
+Response icon_button(std::string_view id, std::string_view glyph, const ButtonOptions& options = {});
+
+// The box shows `ticked`; a click is reported and changes nothing by itself.
+Response checkbox(std::string_view id, std::string_view label, bool ticked, const ButtonOptions& options = {});
+Response radio(std::string_view id, std::string_view label, bool selected, const ButtonOptions& options = {});
+
+// Plain text, optionally in the weak text colour.
+void label(std::string_view text, bool weak = false);
+// The hover text of the last item, shown while it is hovered.
+void hover_text(const Response& response, std::string_view text);
+// A vertical line between items of one row.
+void vertical_separator();
+
+// The rectangle, interaction and click rules of one item at `rect` (for widgets that
+// paint themselves): hover, hold, clicks by the primary or middle button, drags.
+Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap = false);
+
+}  // namespace brevik::widgets
