@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "brevik/window.hpp"
 #include "uikit/context.hpp"
 #include "uikit/sdl_events.hpp"
 
@@ -175,7 +176,8 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     session.widgets().make_current();
     session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
     const Events events = pump_events(window, session.widgets().input(), wait);
-    if (!events.open) return;
+    // A close request of the window reaches the frame, which may hold it back.
+    brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -187,7 +189,11 @@ void frame_loop(WindowSession& session, WindowApp& app) {
       frame.request_repaint();
     }
     SDL_GL_SwapWindow(window);
-    if (frame.close_requested()) return;
+    const brevik::window::Commands commands = brevik::window::take_commands(session.widgets());
+    if (commands.title) SDL_SetWindowTitle(window, commands.title->c_str());
+    if (frame.close_requested() || commands.close) return;
+    if (!events.open && !commands.cancel_close) return;
+    if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
     if (events.had_input) frame.request_repaint();
     wait = frame.repaint_after();
   }

@@ -25,6 +25,9 @@ class SharedDocument {
  public:
   // An untitled view: no handle, nothing to publish to.
   explicit SharedDocument(Document<Format> document) : document(std::move(document)) {}
+  // A view whose content was loaded from the handle's text as it stood at `seen`.
+  SharedDocument(Document<Format> document, store::DocHandle handle, std::uint64_t seen)
+      : document(std::move(document)), handle_(std::move(handle)), seen_version_(seen) {}
 
   Document<Format> document;
 
