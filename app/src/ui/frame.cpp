@@ -36,6 +36,10 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   app.expire_status(now);
   if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
   screenshot::debug_screenshot(frame);
+  // The frame opened by the last tick has seen that frame's views and shortcuts, so
+  // their edits are closed into the history here, one step per frame (deferred while
+  // a drag is under way); then the next frame opens.
+  app.commit_undo_frame(pointer_down());
   app.begin_undo_frame();
   io::poll_watcher(app);
   io::poll_file_dialog(app, context);
@@ -43,7 +47,6 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   conflict_dialog(app, context);
   upgrade_dialog(app);
   confirm_dialog(app, context);
-  app.commit_undo_frame(pointer_down());
   if (app.play_started) {
     frame.request_repaint();
   } else if (app.file_dialog) {
