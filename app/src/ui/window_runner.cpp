@@ -10,6 +10,11 @@
 #include "uikit/context.hpp"
 #include "uikit/sdl_events.hpp"
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define TAVRIN_LEAK_CHECKS 1
+#endif
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -110,6 +115,18 @@ class WindowSession {
   uikit::Context widgets_;
 };
 
+// Xlib keeps what it allocates for the first title that is not plain ASCII for the
+// rest of the process; the leak checker is told not to count it.
+void set_title(SDL_Window* window, const std::string& title) {
+#ifdef TAVRIN_LEAK_CHECKS
+  __lsan_disable();
+#endif
+  SDL_SetWindowTitle(window, title.c_str());
+#ifdef TAVRIN_LEAK_CHECKS
+  __lsan_enable();
+#endif
+}
+
 struct Events {
   bool open = true;        // false when the window was asked to close
   bool had_input = false;  // the toolkit received at least one event
@@ -190,7 +207,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     }
     SDL_GL_SwapWindow(window);
     const brevik::window::Commands commands = brevik::window::take_commands(session.widgets());
-    if (commands.title) SDL_SetWindowTitle(window, commands.title->c_str());
+    if (commands.title) set_title(window, *commands.title);
     if (frame.close_requested() || commands.close) return;
     if (!events.open && !commands.cancel_close) return;
     if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
