@@ -123,8 +123,8 @@ TEST_F(WindowTest, FailedScreenshotWriteStillClosesTheWindow) {
 
 TEST_F(WindowTest, TheDemoOpensBesideAnUnreadablePathAndTheWindowCloses) {
   const fs::path shot = folder_ / "shot.ppm";
-  const std::string demo = std::string(std::getenv("TAVRIN_SOURCE_DIR")) + "/examples/demo.track";
-  const ProgramRun run = run_with_shot({demo, "/dev/zero"}, shot);
+  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const ProgramRun run = run_with_shot({demo.string(), "/dev/zero"}, shot);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(read_ppm(shot).pixel_bytes, std::size_t{1400} * 800 * 3);
