@@ -78,6 +78,7 @@ void App::put_live(DocumentState state) {
   focused_track = state.focused_track;
   is_import = state.is_import;
   conflict = state.conflict;
+  undo_frame_had_draft_ = true;  // not known for a parked frame: compared as text once
 }
 
 std::optional<std::filesystem::path> App::document_path(std::size_t index) const {

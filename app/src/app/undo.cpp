@@ -5,13 +5,23 @@ namespace tavrin {
 Snapshot App::snapshot() const { return {selection, model(), source_text(), recorded_position()}; }
 
 void App::begin_undo_frame() {
-  if (!undo_frame) undo_frame = snapshot();
+  if (undo_frame) return;
+  undo_frame = snapshot();
+  undo_frame_had_draft_ = source_draft.has_value();
 }
 
 void App::commit_undo_frame(bool defer) {
   if (defer) return;
   if (source_draft && source_error) return;
   if (!undo_frame) return;
+  // Nothing changed, told without writing the model out as text (the common frame
+  // of a large document): the frame stays open as the state before the next change,
+  // with the selection and position of now.
+  if (!source_draft && !undo_frame_had_draft_ && model() == undo_frame->model) {
+    undo_frame->selection = selection;
+    undo_frame->position = recorded_position();
+    return;
+  }
   Snapshot frame = std::move(*undo_frame);
   undo_frame.reset();
   const std::string text = source_text();

@@ -215,6 +215,8 @@ class App {
 
  private:
   void reset_song_view();
+  // Whether the open undo frame was taken while a source draft stood.
+  bool undo_frame_had_draft_ = false;
   void forget_model_indexes();
 };
 

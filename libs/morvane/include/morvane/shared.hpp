@@ -16,6 +16,7 @@
 #include "morvane/file_format.hpp"
 #include "morvane/store.hpp"
 #include "morvane/watch.hpp"
+#include <optional>
 #include "tamsel/unicode.hpp"
 
 namespace morvane::shared {
@@ -63,12 +64,20 @@ class SharedDocument {
     if (!handle_ || handle_->version() != seen_version_) {
       return;
     }
+    // Polled every frame: while the content is what was last published at this
+    // version, the handle holds its text already and nothing needs storing.
+    if constexpr (std::equality_comparable<typename Format::Content>) {
+      if (published_ && published_->version == seen_version_ && published_->content == document.content) {
+        return;
+      }
+    }
     std::string text = Format::store(document.content);
     if (!tamsel::is_valid_utf8(text)) {
       return;
     }
     if (const std::optional<std::uint64_t> version = handle_->write_if_version(seen_version_, std::move(text))) {
       seen_version_ = *version;
+      remember_published();
     }
   }
 
@@ -121,11 +130,23 @@ class SharedDocument {
     ~PublishWhenDone() { shared.publish_changes(); }
   };
 
+  struct Published {
+    typename Format::Content content;
+    std::uint64_t version = 0;
+  };
+
+  void remember_published() {
+    if constexpr (std::equality_comparable<typename Format::Content>) {
+      published_ = Published{document.content, seen_version_};
+    }
+  }
+
   // Versions start at 1, so a view that has seen none of them is out of step.
   static constexpr std::uint64_t never_seen = 0;
 
   std::optional<store::DocHandle> handle_;
   std::uint64_t seen_version_ = never_seen;
+  std::optional<Published> published_;
 };
 
 }  // namespace morvane::shared
