@@ -134,7 +134,24 @@ struct Events {
 
 // Waits for input, or at most `delay` when one is given, and hands every event to
 // the toolkit and the frame's key list.
-Events pump_events(SDL_Window* window, uikit::FrameInput& input, std::optional<WindowFrame::Delay> delay) {
+// Lets the application rewrite a wheel event (zoom, sideways scroll); false when it
+// took the event.
+bool pass_wheel(WindowApp& app, SDL_Event& event) {
+  if (event.type != SDL_MOUSEWHEEL) return true;
+  const SDL_Keymod held = SDL_GetModState();
+  const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  WheelEvent wheel{event.wheel.preciseX * direction, event.wheel.preciseY * direction, WheelEvent::Unit::Lines,
+                   (held & KMOD_CTRL) != 0, (held & KMOD_SHIFT) != 0};
+  if (!app.raw_wheel(wheel)) return false;
+  event.wheel.preciseX = wheel.x * direction;
+  event.wheel.preciseY = wheel.y * direction;
+  event.wheel.x = static_cast<Sint32>(event.wheel.preciseX);
+  event.wheel.y = static_cast<Sint32>(event.wheel.preciseY);
+  return true;
+}
+
+Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
+                   std::optional<WindowFrame::Delay> delay) {
   SDL_Event event;
   bool have_event = false;
   if (!delay) {
@@ -147,7 +164,7 @@ Events pump_events(SDL_Window* window, uikit::FrameInput& input, std::optional<W
   Events events;
   while (have_event) {
     events.had_input = true;
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (pass_wheel(app, event)) ImGui_ImplSDL2_ProcessEvent(&event);
     uikit::feed_sdl_event(input, event);
     if (event.type == SDL_QUIT) events.open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
@@ -192,7 +209,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
   for (;;) {
     session.widgets().make_current();
     session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
-    const Events events = pump_events(window, session.widgets().input(), wait);
+    const Events events = pump_events(window, app, session.widgets().input(), wait);
     // A close request of the window reaches the frame, which may hold it back.
     brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};

@@ -23,6 +23,7 @@
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"
+#include "tavrin/window_frame.hpp"
 
 namespace tavrin {
 
@@ -44,6 +45,13 @@ struct OpenDialog {
   enum class Purpose { Open, SaveAs };
   io::FileDialog process;
   Purpose purpose = Purpose::Open;
+};
+
+// A zoom the sheet applies on its next frame, anchored at a point of the window or
+// at the sheet's centre.
+struct ZoomRequest {
+  float factor = 1.0f;
+  std::optional<std::pair<float, float>> anchor;  // none: centred
 };
 
 // The eight library tabs, in their order.
@@ -105,6 +113,7 @@ class App {
   float px_per_semitone = 8.0f;
   bool scroll_to_playhead = false;
   bool fit_request = true;
+  std::optional<ZoomRequest> pending_zoom;
 
   // Transport.
   std::function<Instant()> clock = [] { return Clock::now(); };
@@ -200,6 +209,15 @@ class App {
 
   // Selection.
   void clamp_selection();
+
+  // Sheet zoom. Several requests before the sheet's next frame compound; the last
+  // anchor wins.
+  void request_zoom(float factor, std::optional<std::pair<float, float>> anchor);
+  void zoom_by(float factor);
+  // Rewrites one wheel event before the toolkit sees it: Ctrl turns it into a zoom
+  // request (false: the event is taken out), Shift swaps its axes so a plain wheel
+  // scrolls sideways where the toolkit would want Shift.
+  bool raw_wheel(WheelEvent& wheel, std::optional<std::pair<float, float>> pointer);
 
   // Songs.
   void switch_song(const std::string& name);

@@ -16,6 +16,7 @@ class EditorWindow final : public WindowApp {
  public:
   explicit EditorWindow(std::unique_ptr<App> app) : app_(std::move(app)) {}
   void ui(WindowFrame& frame) override;
+  bool raw_wheel(WheelEvent& wheel) override;
   App& app() { return *app_; }
 
  private:
