@@ -78,6 +78,18 @@ TEST_F(History, SavingKeepsTheFilesPreviousBytesAsItsBackup) {
   EXPECT_EQ(app.status, "Nothing to save");
 }
 
+TEST_F(History, APlantedBackupFolderIsRefusedAndTheSaveGoesOn) {
+  fs::create_directories(scratch / "elsewhere");
+  fs::create_directories(scratch / "data");
+  fs::create_directory_symlink(scratch / "elsewhere", scratch / "data" / "morvane");
+  edit(100);
+  gui.press_key(SDLK_s, {.ctrl = true});
+  frame();
+  EXPECT_EQ(app.status, "Saved tune.track (no backup: the backup folder is not private to you)");
+  EXPECT_EQ(read_file(song), app.source_text());
+  EXPECT_TRUE(fs::is_empty(scratch / "elsewhere"));
+}
+
 TEST_F(History, TwoHundredAndOneEditsKeepTwoHundredStates) {
   for (int step = 1; step <= 201; ++step) {
     edit(60.0f + static_cast<float>(step));

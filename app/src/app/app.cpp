@@ -19,6 +19,11 @@ App::App() {
   recent = morvane::recent::recent("tavrin");
 }
 
+void App::remember_recent(const std::filesystem::path& path) {
+  morvane::recent::remember("tavrin", path);
+  recent = morvane::recent::recent("tavrin");
+}
+
 void App::reserialize() {
   source_draft.reset();
   doc.document.modified = true;

@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "morvane/read_file.hpp"
-#include "morvane/recent.hpp"
 #include "morvane/write_atomic.hpp"
 #include "quillet/import_paths.hpp"
 #include "tamsel/unicode.hpp"
@@ -19,11 +18,6 @@ std::filesystem::path canonical_or_given(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::path canonical = std::filesystem::canonical(path, error);
   return error ? path : canonical;
-}
-
-void remember_recent(App& app, const std::filesystem::path& path) {
-  morvane::recent::remember("tavrin", path);
-  app.recent = morvane::recent::recent("tavrin");
 }
 
 LibraryTab library_tab_for(const edit_song::Song& model) {
@@ -60,7 +54,7 @@ void load_path(App& app, const std::filesystem::path& given) {
   const std::filesystem::path path = canonical_or_given(given);
   if (const auto open = app.find_document(path)) {
     app.activate_document(*open);
-    remember_recent(app, path);
+    app.remember_recent(path);
     app.set_status("Switched to " + display_path(path));
     return;
   }
@@ -88,7 +82,7 @@ void load_path(App& app, const std::filesystem::path& given) {
   app.clear_history();
   app.fit_request = true;
   app.library_tab = library_tab_for(app.model());
-  remember_recent(app, path);
+  app.remember_recent(path);
   app.set_status(app.load_status(display_path(path)));
   std::set<std::filesystem::path> visited;
   open_imports_of(app, app.active_document, visited);

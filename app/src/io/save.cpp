@@ -1,6 +1,5 @@
 #include "tavrin/io/save.hpp"
 
-#include "morvane/recent.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/io/dialogs.hpp"
 #include "tavrin/io/open.hpp"
@@ -111,8 +110,7 @@ bool save_as_path(App& app, std::filesystem::path path) {
     return false;
   }
   app.sync_source_text();
-  morvane::recent::remember("tavrin", path);
-  app.recent = morvane::recent::recent("tavrin");
+  app.remember_recent(path);
   app.set_status(saved_status(path, *saved));
   return true;
 }

@@ -182,6 +182,9 @@ class App {
   bool merge_their_version();
   std::filesystem::path handle_dialog_directory() const { return doc.document.dialog_directory(); }
 
+  // Puts the path first in the recent-files list and reads the list again.
+  void remember_recent(const std::filesystem::path& path);
+
   // Saving.
   std::expected<morvane::SaveReport, morvane::SaveError> handle_save();
   std::expected<morvane::SaveReport, morvane::SaveError> handle_save_as(const std::filesystem::path& path);
