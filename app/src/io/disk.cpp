@@ -95,11 +95,7 @@ void reload_conflict(App& app) {
       app.set_status("Reload failed: the document has no file");
       return;
     }
-    auto reloaded = app.doc.edit([](auto& document) { return document.reload(); });
-    if (!reloaded) {
-      app.set_status("Reload failed: " + reloaded.error().message());
-      return;
-    }
+    if (!reload_from_file(app)) return;
   }
   app.conflict.reset();
   settle_live(app);

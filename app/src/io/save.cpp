@@ -115,16 +115,18 @@ bool save_as_path(App& app, std::filesystem::path path) {
   return true;
 }
 
+bool reload_from_file(App& app) {
+  auto reloaded = app.doc.edit([](auto& document) { return document.reload(); });
+  if (!reloaded) app.set_status("Reload failed: " + reloaded.error().message());
+  return reloaded.has_value();
+}
+
 void reload_current(App& app) {
   if (!app.doc.document.path) {
     app.set_status("No file to reload");
     return;
   }
-  auto reloaded = app.doc.edit([](auto& document) { return document.reload(); });
-  if (!reloaded) {
-    app.set_status("Reload failed: " + reloaded.error().message());
-    return;
-  }
+  if (!reload_from_file(app)) return;
   after_reload(app);
   app.set_status("Reloaded " + display_path(*app.doc.document.path));
 }

@@ -15,6 +15,9 @@ void save_as_current(App& app);
 // Saves the live document under the path; true when it was saved.
 bool save_as_path(App& app, std::filesystem::path path);
 void reload_current(App& app);
+// Reads the live document's file again; on failure the status says why. The
+// document must have a file.
+bool reload_from_file(App& app);
 // Saves every tab with unsaved work in turn; stops at a tab that needs a name.
 void save_all_modified(App& app);
 
