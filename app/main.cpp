@@ -1,7 +1,7 @@
 // The Tavrin editor: reads the command line, then opens the window.
 
 #include "tavrin/command_line.hpp"
-#include "tavrin/screenshot.hpp"
+#include "tavrin/ui/editor_window.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
 #include <cstdio>
@@ -15,18 +15,6 @@ namespace {
 constexpr int window_width = 1400;
 constexpr int window_height = 800;
 
-// The frame of the window until the editor's state is drawn in it: an empty window
-// that still serves the debug screenshot.
-class EmptyEditor final : public tavrin::ui::WindowApp {
- public:
-  explicit EmptyEditor(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-
-  void ui(tavrin::WindowFrame& frame) override { tavrin::screenshot::debug_screenshot(frame); }
-
- private:
-  std::vector<std::string> paths_;  // the documents named on the command line
-};
-
 void write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
@@ -34,8 +22,8 @@ void write(std::FILE* stream, std::string_view text) {
 
 int open_window(std::vector<std::string> paths) {
   const tavrin::ui::WindowOptions options{"Tavrin", window_width, window_height};
-  auto create = [paths = std::move(paths)](tavrin::ui::CreationContext&) {
-    return std::make_unique<EmptyEditor>(paths);
+  auto create = [paths = std::move(paths)](tavrin::ui::CreationContext&) -> std::unique_ptr<tavrin::ui::WindowApp> {
+    return std::make_unique<tavrin::ui::EditorWindow>(tavrin::ui::start_editor(paths));
   };
   if (auto ran = tavrin::ui::run_window(options, create); !ran) {
     write(stderr, "Error: could not start the window: " + ran.error().message() + "\n");

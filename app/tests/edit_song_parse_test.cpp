@@ -103,6 +103,8 @@ TEST(EditSongUpgrade, ACurrentFileIsNotConverted) {
            "# Songs\n\n## s\n@tempo 120",  // no final line end
            "# Songs\r\n\r\n## s\r\n@tempo 120\r\n",
            "# Subtitles\n\n\n## s\n0 hi\n",
+           // A description whose text begins with the word is no older directive.
+           "# Meta\n\n## Description\n\ndescription of a theme\n\n# Songs\n\n## s\n@tempo 120\n",
            "",
        }) {
     const auto upgraded = upgraded_source(text, "song");

@@ -77,8 +77,14 @@ class WindowTest : public testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   }
 
+  // The GL driver under Xvfb leaves blocks behind at exit that the leak checker
+  // cannot even name (its module is gone by then); the program's own memory is
+  // checked by the headless tests of the same code.
   ProgramRun run_with_shot(const std::vector<std::string>& arguments, const fs::path& shot) {
-    return run_tavrin(arguments, {{"SDL_VIDEODRIVER"}, {{"TAVRIN_SHOT", shot.string()}}});
+    return run_tavrin(arguments, {{"SDL_VIDEODRIVER"},
+                                  {{"TAVRIN_SHOT", shot.string()},
+                                   {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                                   {"XDG_DATA_HOME", (folder_ / "data").string()}}});
   }
 
   ScratchFolder folder_{"window"};
@@ -113,6 +119,17 @@ TEST_F(WindowTest, FailedScreenshotWriteStillClosesTheWindow) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(WindowTest, TheDemoOpensBesideAnUnreadablePathAndTheWindowCloses) {
+  const fs::path shot = folder_ / "shot.ppm";
+  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const ProgramRun run = run_with_shot({demo.string(), "/dev/zero"}, shot);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(read_ppm(shot).pixel_bytes, std::size_t{1400} * 800 * 3);
+  // Opening put the demo first in the recent list of the data folder.
+  EXPECT_EQ(read_file(folder_ / "data" / "tavrin" / "recent"), fs::canonical(demo).string());
 }
 
 }  // namespace

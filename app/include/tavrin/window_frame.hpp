@@ -10,6 +10,16 @@
 
 namespace tavrin {
 
+// A wheel movement as the window delivers it, before the toolkit sees it.
+struct WheelEvent {
+  enum class Unit { Points, Lines, Pages };
+  float x = 0.0f;
+  float y = 0.0f;
+  Unit unit = Unit::Lines;
+  bool ctrl = false;
+  bool shift = false;
+};
+
 class WindowFrame {
  public:
   using Delay = std::chrono::milliseconds;

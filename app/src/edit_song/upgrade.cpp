@@ -34,9 +34,11 @@ bool is_heading(std::string_view line) { return line.starts_with("# "); }
 std::string_view section_name(std::string_view heading) { return tamsel::trim(heading.substr(2)); }
 
 // Moves the Meta section's "description ..." line into a "## Description" block
-// before the heading that follows the section; true when it did.
+// before the heading that follows the section; true when it did. Only the
+// section's own directive lines, before its first block, count: in a current file
+// the text of the Description block may well begin with the word "description".
 bool move_description(Lines& lines) {
-  bool in_meta = false;
+  bool in_meta_directives = false;
   std::optional<std::string> description;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string& line = lines[index];
@@ -45,8 +47,10 @@ bool move_description(Lines& lines) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {"## Description", "", *description, ""});
         return true;
       }
-      in_meta = section_name(line) == "Meta";
-    } else if (in_meta && !description && line.starts_with("description ")) {
+      in_meta_directives = section_name(line) == "Meta";
+    } else if (line.starts_with("## ")) {
+      in_meta_directives = false;
+    } else if (in_meta_directives && !description && line.starts_with("description ")) {
       description = std::string(tamsel::trim(std::string_view(line).substr(12)));
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
       --index;

@@ -6,8 +6,14 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "brevik/window.hpp"
 #include "uikit/context.hpp"
 #include "uikit/sdl_events.hpp"
+
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define TAVRIN_LEAK_CHECKS 1
+#endif
 
 #include <cstdint>
 #include <optional>
@@ -109,6 +115,18 @@ class WindowSession {
   uikit::Context widgets_;
 };
 
+// Xlib keeps what it allocates for the first title that is not plain ASCII for the
+// rest of the process; the leak checker is told not to count it.
+void set_title(SDL_Window* window, const std::string& title) {
+#ifdef TAVRIN_LEAK_CHECKS
+  __lsan_disable();
+#endif
+  SDL_SetWindowTitle(window, title.c_str());
+#ifdef TAVRIN_LEAK_CHECKS
+  __lsan_enable();
+#endif
+}
+
 struct Events {
   bool open = true;        // false when the window was asked to close
   bool had_input = false;  // the toolkit received at least one event
@@ -116,7 +134,24 @@ struct Events {
 
 // Waits for input, or at most `delay` when one is given, and hands every event to
 // the toolkit and the frame's key list.
-Events pump_events(SDL_Window* window, uikit::FrameInput& input, std::optional<WindowFrame::Delay> delay) {
+// Lets the application rewrite a wheel event (zoom, sideways scroll); false when it
+// took the event.
+bool pass_wheel(WindowApp& app, SDL_Event& event) {
+  if (event.type != SDL_MOUSEWHEEL) return true;
+  const SDL_Keymod held = SDL_GetModState();
+  const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  WheelEvent wheel{event.wheel.preciseX * direction, event.wheel.preciseY * direction, WheelEvent::Unit::Lines,
+                   (held & KMOD_CTRL) != 0, (held & KMOD_SHIFT) != 0};
+  if (!app.raw_wheel(wheel)) return false;
+  event.wheel.preciseX = wheel.x * direction;
+  event.wheel.preciseY = wheel.y * direction;
+  event.wheel.x = static_cast<Sint32>(event.wheel.preciseX);
+  event.wheel.y = static_cast<Sint32>(event.wheel.preciseY);
+  return true;
+}
+
+Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
+                   std::optional<WindowFrame::Delay> delay) {
   SDL_Event event;
   bool have_event = false;
   if (!delay) {
@@ -129,7 +164,7 @@ Events pump_events(SDL_Window* window, uikit::FrameInput& input, std::optional<W
   Events events;
   while (have_event) {
     events.had_input = true;
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    if (pass_wheel(app, event)) ImGui_ImplSDL2_ProcessEvent(&event);
     uikit::feed_sdl_event(input, event);
     if (event.type == SDL_QUIT) events.open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
@@ -174,8 +209,9 @@ void frame_loop(WindowSession& session, WindowApp& app) {
   for (;;) {
     session.widgets().make_current();
     session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
-    const Events events = pump_events(window, session.widgets().input(), wait);
-    if (!events.open) return;
+    const Events events = pump_events(window, app, session.widgets().input(), wait);
+    // A close request of the window reaches the frame, which may hold it back.
+    brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -187,7 +223,11 @@ void frame_loop(WindowSession& session, WindowApp& app) {
       frame.request_repaint();
     }
     SDL_GL_SwapWindow(window);
-    if (frame.close_requested()) return;
+    const brevik::window::Commands commands = brevik::window::take_commands(session.widgets());
+    if (commands.title) set_title(window, *commands.title);
+    if (frame.close_requested() || commands.close) return;
+    if (!events.open && !commands.cancel_close) return;
+    if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
     if (events.had_input) frame.request_repaint();
     wait = frame.repaint_after();
   }

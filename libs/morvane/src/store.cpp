@@ -15,24 +15,39 @@ std::string FileData::read() const {
   return text_;
 }
 
+VersionedText FileData::read_versioned() const {
+  const std::shared_lock lock(lock_);
+  return {text_, version_.load()};
+}
+
 void FileData::write(std::string text) {
-  {
-    const std::unique_lock lock(lock_);
-    text_ = std::move(text);
-  }
+  const std::unique_lock lock(lock_);
+  text_ = std::move(text);
   version_.fetch_add(1);
 }
 
 bool FileData::write_if_changed(std::string text) {
-  {
-    const std::unique_lock lock(lock_);
-    if (text_ == text) {
-      return false;
-    }
-    text_ = std::move(text);
+  const std::unique_lock lock(lock_);
+  if (text_ == text) {
+    return false;
   }
+  text_ = std::move(text);
   version_.fetch_add(1);
   return true;
+}
+
+std::optional<std::uint64_t> FileData::write_if_version(std::uint64_t expected, std::string text) {
+  // The version moves under the same lock as the text, so no other writer can slip
+  // in between the check and the write.
+  const std::unique_lock lock(lock_);
+  if (version_.load() != expected) {
+    return std::nullopt;
+  }
+  if (text_ != text) {
+    text_ = std::move(text);
+    version_.fetch_add(1);
+  }
+  return version_.load();
 }
 
 DocHandle DocumentStore::open(const std::filesystem::path& path, std::string initial_text) {

@@ -30,22 +30,43 @@ std::expected<void, std::error_code> write_all(int descriptor, std::string_view 
   return {};
 }
 
+// The file a write lands in: a symbolic link is followed to the file it names, so
+// saving through a link updates that file and keeps the link.
+std::filesystem::path landing_file(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) {
+    return path;
+  }
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  return error ? path : resolved;
+}
+
+// The mode the new file gets from its first byte on: the target's when it exists,
+// so a private file is never readable by others during a save; else the usual mode
+// of a new file, which the process's umask narrows.
+mode_t new_file_mode(const std::filesystem::path& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) {
+    return status.st_mode & 07777;
+  }
+  return 0666;
+}
+
 // A stale temporary file is removed first and the new one made exclusively, so the
 // write never goes through a link planted under the temporary name.
-std::expected<FileDescriptor, std::error_code> create_fresh(const std::filesystem::path& path) {
+std::expected<FileDescriptor, std::error_code> create_fresh(const std::filesystem::path& path, mode_t mode,
+                                                            bool exact_mode) {
   ::unlink(path.c_str());
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
   if (!file.valid()) {
     return std::unexpected(last_error());
   }
-  return file;
-}
-
-void copy_permissions(int descriptor, const std::filesystem::path& from) {
-  struct stat status {};
-  if (::stat(from.c_str(), &status) == 0) {
-    ::fchmod(descriptor, status.st_mode & 07777);
+  // The umask may have narrowed a copied mode; the target's own mode is put back
+  // before any data is written (a failure is not fatal: the file is narrower).
+  if (exact_mode) {
+    ::fchmod(file.get(), mode);
   }
+  return file;
 }
 
 std::expected<void, std::error_code> write_and_flush(FileDescriptor& file, std::string_view bytes) {
@@ -58,23 +79,38 @@ std::expected<void, std::error_code> write_and_flush(FileDescriptor& file, std::
   return {};
 }
 
+// Makes the rename itself last across a power loss; a folder that cannot be opened
+// or flushed leaves the write done all the same.
+void flush_folder(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (descriptor.valid()) {
+    ::fsync(descriptor.get());
+  }
+}
+
 std::expected<void, std::error_code> write_through(const std::filesystem::path& temporary,
                                                    const std::filesystem::path& path,
                                                    std::string_view bytes) {
-  auto file = create_fresh(temporary);
+  struct stat status {};
+  const bool exists = ::stat(path.c_str(), &status) == 0;
+  auto file = create_fresh(temporary, new_file_mode(path), exists);
   if (!file) {
     return std::unexpected(file.error());
   }
   if (auto flushed = write_and_flush(*file, bytes); !flushed) {
     return flushed;
   }
-  copy_permissions(file->get(), path);
   if (file->close() != 0) {
     return std::unexpected(last_error());
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     return std::unexpected(last_error());
   }
+  flush_folder(path);
   return {};
 }
 
@@ -86,8 +122,9 @@ std::filesystem::path atomic_write_temporary(const std::filesystem::path& path) 
 
 std::expected<void, std::error_code> write_atomic(const std::filesystem::path& path,
                                                   std::string_view bytes) {
-  const std::filesystem::path temporary = atomic_write_temporary(path);
-  auto written = write_through(temporary, path, bytes);
+  const std::filesystem::path target = landing_file(path);
+  const std::filesystem::path temporary = atomic_write_temporary(target);
+  auto written = write_through(temporary, target, bytes);
   if (!written) {
     ::unlink(temporary.c_str());
   }

@@ -162,27 +162,66 @@ TEST(SharedDocument, AnUntitledViewHasNothingToPublishOrAdopt) {
   EXPECT_EQ(view.document.content.lines, "b\n");
 }
 
-TEST(SharedDocument, AttachingAViewWithOtherTextWritesItIntoTheHandle) {
+TEST_F(TwoViews, AViewOpenedOnAHandleWithNewerTextTakesThatText) {
+  first.document.content.lines = "a\nfirst\nc\n";
+  first.publish_changes();
+  // A third tab reads the file, which still holds the old text.
+  const View third = open_view(store, file);
+  EXPECT_EQ(third.document.content.lines, "a\nfirst\nc\n");
+  EXPECT_EQ(third.handle()->read(), "a\nfirst\nc\n");
+  EXPECT_EQ(third.handle()->version(), 2u);
+  EXPECT_TRUE(third.in_step());
+  EXPECT_FALSE(third.document.has_unsaved_changes());
+}
+
+TEST(SharedDocument, AttachingAViewWithUnsavedOtherTextWritesNothingAndLeavesItOutOfStep) {
   const tavrin::test::ScratchFolder scratch;
   store::DocumentStore store;
   const fs::path file = scratch.path() / "saved as.txt";
   const store::DocHandle handle = store.open(file, "what the other view holds\n");
   View view(Document<TextFormat>(Text{"mine\n", std::nullopt}));
+  view.document.modified = true;
   view.attach(handle);
   EXPECT_EQ(view.document.path, file);
+  EXPECT_TRUE(view.document.watcher);
+  EXPECT_EQ(handle.read(), "what the other view holds\n");
+  EXPECT_EQ(handle.version(), 1u);
+  EXPECT_FALSE(view.in_step());
+  EXPECT_EQ(view.document.content.lines, "mine\n");
+  // Its own edits stay out of the handle until the user chooses to overwrite.
+  view.publish_changes();
+  EXPECT_EQ(handle.read(), "what the other view holds\n");
+  view.publish_over();
   EXPECT_EQ(handle.read(), "mine\n");
-  EXPECT_EQ(handle.version(), 2u);
-  EXPECT_EQ(view.seen_version(), 2u);
+  EXPECT_TRUE(view.in_step());
+}
 
-  // Attaching to another file releases the first handle and watches the new file.
-  const fs::path other = scratch.write("other.txt", "other\n");
-  view.attach(store.open(other, "other\n"));
+TEST(SharedDocument, AttachingToAHandleThatHoldsTheViewsTextIsInStepAndWatchesTheNewFile) {
+  const tavrin::test::ScratchFolder scratch;
+  store::DocumentStore store;
+  View view(Document<TextFormat>(Text{"mine\n", std::nullopt}));
+  view.document.modified = true;
+  const fs::path other = scratch.write("other.txt", "mine\n");
+  // Saving under a new name writes the view's text into the file's handle first.
+  const store::DocHandle handle = store.write(other, "mine\n");
+  view.attach(handle);
   EXPECT_EQ(view.document.path, other);
-  EXPECT_EQ(view.handle()->read(), "mine\n");
-  EXPECT_EQ(handle.read(), "mine\n");
+  EXPECT_TRUE(view.in_step());
+  EXPECT_EQ(handle.version(), 1u);
   ASSERT_TRUE(view.document.watcher);
   ASSERT_TRUE(write_atomic(other, "changed\n"));
   EXPECT_TRUE(tavrin::test::eventually([&] { return view.document.watcher->take_change(); }));
+}
+
+TEST(DocHandle, OnlyOneOfTwoWritersAtTheSameVersionGetsThrough) {
+  store::DocumentStore store;
+  store::DocHandle handle = store.open("/songs/one.txt", "start\n");
+  EXPECT_EQ(handle.write_if_version(1, "first\n"), std::optional<std::uint64_t>(2));
+  EXPECT_EQ(handle.write_if_version(1, "second\n"), std::nullopt);
+  EXPECT_EQ(handle.read(), "first\n");
+  // The same text at the current version writes nothing and keeps the version.
+  EXPECT_EQ(handle.write_if_version(2, "first\n"), std::optional<std::uint64_t>(2));
+  EXPECT_EQ(handle.version(), 2u);
 }
 
 TEST(SharedDocument, ViewsOnSeveralThreadsPublishWholeTextsIntoOneHandle) {
@@ -196,6 +235,8 @@ TEST(SharedDocument, ViewsOnSeveralThreadsPublishWholeTextsIntoOneHandle) {
   for (int index = 0; index < publishers; ++index) {
     views.push_back(open_view(store, file));
   }
+  // Every view, the reader's included, is opened before any thread publishes.
+  View reader = open_view(store, file);
   std::atomic<bool> torn{false};
   std::atomic<int> adopted{0};
   {
@@ -209,7 +250,7 @@ TEST(SharedDocument, ViewsOnSeveralThreadsPublishWholeTextsIntoOneHandle) {
         }
       });
     }
-    threads.emplace_back([&, reader = open_view(store, file)]() mutable {
+    threads.emplace_back([&] {
       for (int round = 0; round < rounds; ++round) {
         if (reader.take_handle_version()) {
           ++adopted;
@@ -228,6 +269,39 @@ TEST(SharedDocument, ViewsOnSeveralThreadsPublishWholeTextsIntoOneHandle) {
   ASSERT_FALSE(last.empty());
   EXPECT_NE(std::string("abc").find(last.front()), std::string::npos) << last;
   EXPECT_EQ(last.find_first_not_of(last.front()), 500u) << last;
+}
+
+TEST(SharedDocument, AViewOpenedWhileOthersPublishNeverWritesTheOlderFileText) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path file = scratch.write("song.txt", "start\n");
+  store::DocumentStore store;
+  const store::DocHandle handle = store.open(file, "start\n");
+  std::vector<View> views;
+  for (int index = 0; index < 2; ++index) {
+    views.push_back(open_view(store, file));
+  }
+  std::vector<View> late;
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t index = 0; index < views.size(); ++index) {
+      threads.emplace_back([&view = views[index], index] {
+        for (int round = 0; round < 100; ++round) {
+          view.document.content.lines = std::string(1, static_cast<char>('a' + index)) + std::to_string(round) + "\n";
+          view.publish_over();
+        }
+      });
+    }
+    // Tabs opened meanwhile read the file, which still says "start".
+    for (int round = 0; round < 20; ++round) {
+      late.push_back(open_view(store, file));
+    }
+  }
+  const std::string last = handle.read();
+  EXPECT_NE(last, "start\n");
+  EXPECT_TRUE(last.ends_with("99\n")) << last;
+  for (const View& view : late) {
+    EXPECT_FALSE(view.document.has_unsaved_changes());
+  }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "tavrin_test/scratch_folder.hpp"
 
@@ -82,6 +86,72 @@ TEST(WriteAtomic, NeverWritesThroughALinkUnderTheTemporaryName) {
   EXPECT_EQ(read_file(other), "keep me");
   EXPECT_EQ(read_file(target), "song");
   EXPECT_FALSE(fs::is_symlink(target));
+}
+
+// Sets the process's umask for one test.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+TEST(WriteAtomic, ThePermissionsOfTheTargetHoldWhateverTheUmask) {
+  const tavrin::test::ScratchFolder scratch;
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::others_read}) {
+    const fs::path target = scratch.write("song.track", "old");
+    fs::permissions(target, mode);
+    const ScopedUmask strict(077);
+    ASSERT_TRUE(write_atomic(target, "new"));
+    EXPECT_EQ(fs::status(target).permissions(), mode);
+  }
+}
+
+TEST(WriteAtomic, ThePrivateModeIsTheTemporaryFilesFromItsCreation) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path target = scratch.write("song.track", "old");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  // Another thread keeps reading the temporary file's mode while large texts are
+  // written: it must never see a mode that lets others read.
+  const std::string bytes(std::size_t{8} << 20, 'x');
+  std::atomic<bool> seen_wide{false};
+  std::atomic<bool> done{false};
+  {
+    std::jthread watcher([&] {
+      const fs::path temporary = atomic_write_temporary(target);
+      while (!done) {
+        std::error_code error;
+        const fs::perms perms = fs::status(temporary, error).permissions();
+        if (!error && (perms & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
+          seen_wide = true;
+        }
+      }
+    });
+    for (int round = 0; round < 5; ++round) {
+      ASSERT_TRUE(write_atomic(target, bytes));
+    }
+    done = true;
+  }
+  EXPECT_FALSE(seen_wide);
+}
+
+TEST(WriteAtomic, SavingThroughALinkUpdatesTheFileItNamesAndKeepsTheLink) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path real = scratch.write("real/song.track", "old");
+  const fs::path link = scratch.path() / "link.track";
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(write_atomic(link, "new"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read_file(real), "new");
+  EXPECT_EQ(read_file(link), "new");
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(real)));
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(link)));
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ class WindowApp {
   virtual ~WindowApp() = default;
   // Builds the frame's UI; the toolkit's frame has begun.
   virtual void ui(WindowFrame& frame) = 0;
+  // Sees each wheel event before the toolkit; false takes it out of the frame.
+  virtual bool raw_wheel(WheelEvent& wheel) {
+    (void)wheel;
+    return true;
+  }
 };
 
 struct CreationContext {

@@ -10,17 +10,25 @@
 #include <string>
 #include <utility>
 
+#include "morvane/backup.hpp"
 #include "morvane/file_format.hpp"
 #include "morvane/history.hpp"
 #include "morvane/open_error.hpp"
 #include "morvane/read_file.hpp"
+#include "morvane/save_error.hpp"
 #include "morvane/watch.hpp"
+#include "morvane/write_atomic.hpp"
 
 namespace morvane {
 
 // The folder a file dialog starts in: the folder of the file, else the current
 // folder, else an empty path when even that cannot be read.
 std::filesystem::path dialog_directory_of(const std::optional<std::filesystem::path>& file);
+
+// What a successful save did besides writing the file.
+struct SaveReport {
+  backup::Outcome backup = backup::Outcome::NoFile;
+};
 
 template <FileFormat Format>
 struct Document {
@@ -88,6 +96,29 @@ struct Document {
     content = std::move(*merged);
     modified = true;
     return true;
+  }
+
+  // Writes the content over the file in one step, after the file as it was has been
+  // kept as a backup, and marks the history saved at its cursor. A failed write
+  // leaves the document as it was (the backups may already have moved).
+  std::expected<SaveReport, SaveError> save() {
+    if (!path) {
+      return std::unexpected(SaveError{SaveError::Kind::NoPath, {}});
+    }
+    std::string text = Format::store(content);
+    const SaveReport report{backup::rotate_backups(*path, backups)};
+    if (auto written = write_atomic(*path, text); !written) {
+      return std::unexpected(SaveError{SaveError::Kind::Write, written.error()});
+    }
+    base_text = std::move(text);
+    if (modified) {
+      modified = false;
+      if (Format::store(history.current()) != base_text) {
+        history.checkpoint(content);
+      }
+    }
+    history.mark_saved();
+    return report;
   }
 
   std::filesystem::path dialog_directory() const { return dialog_directory_of(path); }

@@ -16,6 +16,7 @@
 #include "morvane/file_format.hpp"
 #include "morvane/store.hpp"
 #include "morvane/watch.hpp"
+#include <optional>
 #include "tamsel/unicode.hpp"
 
 namespace morvane::shared {
@@ -25,6 +26,9 @@ class SharedDocument {
  public:
   // An untitled view: no handle, nothing to publish to.
   explicit SharedDocument(Document<Format> document) : document(std::move(document)) {}
+  // A view whose content was loaded from the handle's text as it stood at `seen`.
+  SharedDocument(Document<Format> document, store::DocHandle handle, std::uint64_t seen)
+      : document(std::move(document)), handle_(std::move(handle)), seen_version_(seen) {}
 
   Document<Format> document;
 
@@ -34,36 +38,66 @@ class SharedDocument {
   // False once another view has published since this one last wrote or adopted.
   bool in_step() const { return !handle_ || handle_->version() == seen_version_; }
 
-  // Binds the view to the handle's file (and watches it), then publishes, so a view
-  // whose text differs writes it into the handle.
+  // Binds the view to the handle's file (and watches it). Attaching never writes:
+  // the handle may hold what another view published since this view's text was
+  // read. A view whose text is the handle's is in step at once; a clean view with
+  // another text takes the handle's; a view with unsaved changes and another text is
+  // left out of step, so its next poll reports the other view's text as a conflict
+  // instead of either text silently replacing the other.
   void attach(store::DocHandle handle) {
     document.path = handle.path();
     document.watcher = watch::Watcher::create(handle.path());
-    seen_version_ = handle.version();
+    const store::VersionedText shared = handle.read_versioned();
     handle_ = std::move(handle);
-    publish_changes();
+    seen_version_ = never_seen;
+    if (shared.text == Format::store(document.content)) {
+      seen_version_ = shared.version;
+    } else if (!document.has_unsaved_changes()) {
+      take_handle_version();
+    }
   }
 
   // Writes the content's text into the handle while the view is in step; silent
-  // otherwise, and when the text is not UTF-8.
+  // otherwise, and when the text is not UTF-8. The version check and the write are
+  // one step of the handle, so two views publishing at once cannot both pass it.
   void publish_changes() {
     if (!handle_ || handle_->version() != seen_version_) {
+      return;
+    }
+    // Polled every frame: while the content is what was last published at this
+    // version, the handle holds its text already and nothing needs storing.
+    if constexpr (std::equality_comparable<typename Format::Content>) {
+      if (published_ && published_->version == seen_version_ && published_->content == document.content) {
+        return;
+      }
+    }
+    std::string text = Format::store(document.content);
+    if (!tamsel::is_valid_utf8(text)) {
+      return;
+    }
+    if (const std::optional<std::uint64_t> version = handle_->write_if_version(seen_version_, std::move(text))) {
+      seen_version_ = *version;
+      remember_published();
+    }
+  }
+
+  // Publishes over whatever another view wrote.
+  void publish_over() {
+    if (!handle_) {
       return;
     }
     std::string text = Format::store(document.content);
     if (!tamsel::is_valid_utf8(text)) {
       return;
     }
-    handle_->write_if_changed(std::move(text));
-    seen_version_ = handle_->version();
-  }
-
-  // Publishes over whatever another view wrote.
-  void publish_over() {
-    if (handle_) {
-      seen_version_ = handle_->version();
+    // Retried until no other writer comes between the look and the write.
+    for (;;) {
+      const std::uint64_t current = handle_->version();
+      if (const std::optional<std::uint64_t> version = handle_->write_if_version(current, text)) {
+        seen_version_ = *version;
+        return;
+      }
     }
-    publish_changes();
   }
 
   // Adopts the handle's text as this view's clean state; false, with nothing
@@ -72,13 +106,12 @@ class SharedDocument {
     if (!handle_) {
       return false;
     }
-    const std::uint64_t version = handle_->version();
-    const std::string text = handle_->read();
-    auto loaded = Format::load(text, handle_->path());
+    const store::VersionedText shared = handle_->read_versioned();
+    auto loaded = Format::load(shared.text, handle_->path());
     if (!loaded) {
       return false;
     }
-    seen_version_ = version;
+    seen_version_ = shared.version;
     document.adopt(std::move(*loaded));
     return true;
   }
@@ -97,8 +130,23 @@ class SharedDocument {
     ~PublishWhenDone() { shared.publish_changes(); }
   };
 
+  struct Published {
+    typename Format::Content content;
+    std::uint64_t version = 0;
+  };
+
+  void remember_published() {
+    if constexpr (std::equality_comparable<typename Format::Content>) {
+      published_ = Published{document.content, seen_version_};
+    }
+  }
+
+  // Versions start at 1, so a view that has seen none of them is out of step.
+  static constexpr std::uint64_t never_seen = 0;
+
   std::optional<store::DocHandle> handle_;
-  std::uint64_t seen_version_ = 0;
+  std::uint64_t seen_version_ = never_seen;
+  std::optional<Published> published_;
 };
 
 }  // namespace morvane::shared

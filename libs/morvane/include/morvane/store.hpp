@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace morvane::store {
 
 // One file's published text. The text sits behind a reader-writer lock and the
 // version is atomic, so the record may be read and written from several threads.
+// The text together with the version it had, read in one step.
+struct VersionedText {
+  std::string text;
+  std::uint64_t version = 0;
+};
+
 class FileData {
  public:
   FileData(std::filesystem::path path, std::string text);
@@ -25,10 +32,16 @@ class FileData {
   // The normalised absolute path the store keeps it under.
   const std::filesystem::path& path() const { return path_; }
   std::string read() const;
+  VersionedText read_versioned() const;
   // Replaces the text, then counts one version more.
   void write(std::string text);
   // Writes only when the text differs byte for byte; whether it wrote.
   bool write_if_changed(std::string text);
+  // Publishing in one step: only while the version is still `expected` (nobody wrote
+  // since the caller looked) and the text differs. The version after the call when
+  // the record was still at `expected`, written or not; none when another writer came
+  // first, and then nothing is written.
+  std::optional<std::uint64_t> write_if_version(std::uint64_t expected, std::string text);
   // 1 when made, one more after every write.
   std::uint64_t version() const { return version_.load(); }
 
@@ -44,8 +57,12 @@ class DocHandle {
  public:
   const std::filesystem::path& path() const { return data_->path(); }
   std::string read() const { return data_->read(); }
+  VersionedText read_versioned() const { return data_->read_versioned(); }
   void write(std::string text) { data_->write(std::move(text)); }
   bool write_if_changed(std::string text) { return data_->write_if_changed(std::move(text)); }
+  std::optional<std::uint64_t> write_if_version(std::uint64_t expected, std::string text) {
+    return data_->write_if_version(expected, std::move(text));
+  }
   std::uint64_t version() const { return data_->version(); }
 
   // True when both refer to the same record.

@@ -14,7 +14,9 @@ namespace morvane {
 // The temporary file that a write of `path` goes through.
 std::filesystem::path atomic_write_temporary(const std::filesystem::path& path);
 
-// An existing target's permissions carry over to the new file. The error is the
+// An existing target's permissions are the new file's from its creation on; the
+// folder is flushed after the rename; a symbolic link is written through to the
+// file it names (the temporary file then sits beside that file). The error is the
 // system's for the first step that failed.
 std::expected<void, std::error_code> write_atomic(const std::filesystem::path& path,
                                                   std::string_view bytes);

@@ -1,0 +1,135 @@
+#pragma once
+// The small records the application state holds and hands around: what the
+// inspector shows, the clips it refers to, what a sheet edits, a waiting tuning
+// change, one undo entry, a held recorded note and a decoded audio file.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "ostrel/song/note.hpp"
+#include "ostrel/song/placement.hpp"
+#include "tavrin/edit_song/song.hpp"
+
+namespace tavrin {
+
+// One clip of a layer, by its index in that layer's list of its kind. Pairs of a
+// layer index and a clip order by layer, then kind in this order, then index.
+struct ClipRef {
+  enum class Kind { Note, MotifInstance, SubtrackInstance };
+  Kind kind = Kind::Note;
+  std::size_t index = 0;
+
+  static ClipRef note(std::size_t index) { return {Kind::Note, index}; }
+  static ClipRef motif_instance(std::size_t index) { return {Kind::MotifInstance, index}; }
+  static ClipRef subtrack_instance(std::size_t index) { return {Kind::SubtrackInstance, index}; }
+
+  auto operator<=>(const ClipRef&) const = default;
+};
+
+using LayerClip = std::pair<std::size_t, ClipRef>;
+
+// A copied clip.
+using ClipContent = std::variant<ostrel::song::Note, ostrel::song::MotifInstance, ostrel::song::SubtrackInstance>;
+
+// What the inspector edits.
+struct Selection {
+  struct None {
+    bool operator==(const None&) const = default;
+  };
+  struct Track {
+    std::size_t layer = 0;
+    bool operator==(const Track&) const = default;
+  };
+  struct Clips {
+    std::set<LayerClip> clips;
+    bool operator==(const Clips&) const = default;
+  };
+  struct Sound {
+    std::string name;
+    bool operator==(const Sound&) const = default;
+  };
+  struct Motif {
+    std::string name;
+    bool operator==(const Motif&) const = default;
+  };
+  struct Tuning {
+    std::string name;
+    bool operator==(const Tuning&) const = default;
+  };
+  struct Scale {
+    std::string name;
+    bool operator==(const Scale&) const = default;
+  };
+  struct Wave {
+    std::string name;
+    bool operator==(const Wave&) const = default;
+  };
+
+  std::variant<None, Track, Clips, Sound, Motif, Tuning, Scale, Wave> value;
+
+  // A selection of exactly that one clip.
+  static Selection clip(std::size_t layer, ClipRef clip);
+  // True only for a clip selection that holds the pair.
+  bool has_clip(std::size_t layer, ClipRef clip) const;
+  bool is_none() const { return std::holds_alternative<None>(value); }
+
+  bool operator==(const Selection&) const = default;
+};
+
+// What a sheet edits; it keys the saved view of each subject.
+struct SheetSubject {
+  struct Song {
+    auto operator<=>(const Song&) const = default;
+  };
+  struct Motif {
+    std::string name;
+    auto operator<=>(const Motif&) const = default;
+  };
+  struct Instance {
+    std::size_t layer = 0;
+    std::size_t instance = 0;
+    auto operator<=>(const Instance&) const = default;
+  };
+
+  std::variant<Song, Motif, Instance> value;
+
+  auto operator<=>(const SheetSubject&) const = default;
+};
+
+// A requested change of a layer's tuning that would move notes; none is the default tuning.
+struct PendingTuning {
+  std::size_t layer = 0;
+  std::optional<std::string> from;
+  std::optional<std::string> to;
+
+  bool operator==(const PendingTuning&) const = default;
+};
+
+// One entry of the application's undo history.
+struct Snapshot {
+  Selection selection;
+  edit_song::Song model;
+  std::string text;  // the source draft when there was one, else the model's text
+  float position = 0.0f;  // the play position in beats
+};
+
+// A note being recorded while its key is held.
+struct RecordingNote {
+  std::size_t layer = 0;
+  std::size_t note = 0;
+  float start = 0.0f;
+};
+
+// One decoded audio file. The sheet's drawing of its analysis comes with the views.
+struct CachedAudio {
+  std::vector<float> samples;  // interleaved by channel
+  float duration = 0.0f;       // seconds
+};
+
+}  // namespace tavrin

@@ -1,0 +1,47 @@
+#pragma once
+// Opening documents: the one way a `.track` file becomes a tab, its local imports
+// as background tabs, files older than format 0.20 held back for conversion, new
+// untitled documents, and the open dialog.
+
+#include <expected>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace tavrin {
+class App;
+}
+
+namespace tavrin::io {
+
+// The file name as status messages show it: its last component when that is
+// UTF-8, else the whole path made readable.
+std::string display_path(const std::filesystem::path& path);
+
+// The whole file as UTF-8 text; the reason as the status line gives it otherwise.
+std::expected<std::string, std::string> read_document_text(const std::filesystem::path& path);
+
+// Opens the file as the live tab, or switches to its tab; reports in the status line.
+void load_path(App& app, const std::filesystem::path& path);
+
+// Opens the local files the document at the index imports as background tabs
+// marked as imports, following their imports once each.
+void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path>& visited);
+
+// A new empty untitled tab.
+void new_song(App& app);
+
+// The folder every file dialog starts in.
+std::filesystem::path dialog_start_folder(const App& app);
+
+// Starts the open dialog; its answer is opened when the frame polls it.
+void open_dialog(App& app);
+
+// "{stem}_upgraded.track" beside the old file.
+std::filesystem::path upgrade_target(const std::filesystem::path& old_file);
+// Writes the pending conversion beside the old file and opens it.
+void accept_upgrade(App& app);
+// Drops the pending conversion, leaving the old file as it is.
+void leave_upgrade(App& app);
+
+}  // namespace tavrin::io

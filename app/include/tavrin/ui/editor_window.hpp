@@ -1,0 +1,31 @@
+#pragma once
+// The editor as the window runner's application: it owns the state and runs the
+// editor's frame on it.
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "tavrin/app/app.hpp"
+#include "tavrin/ui/window_runner.hpp"
+
+namespace tavrin::ui {
+
+class EditorWindow final : public WindowApp {
+ public:
+  explicit EditorWindow(std::unique_ptr<App> app) : app_(std::move(app)) {}
+  void ui(WindowFrame& frame) override;
+  bool raw_wheel(WheelEvent& wheel) override;
+  App& app() { return *app_; }
+
+ private:
+  std::unique_ptr<App> app_;
+};
+
+// The state the program starts with: each path opened in command-line order (a
+// file that cannot be opened leaves its message in the status line), then the first
+// document tab made live.
+std::unique_ptr<App> start_editor(std::span<const std::string> paths);
+
+}  // namespace tavrin::ui

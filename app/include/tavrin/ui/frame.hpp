@@ -1,0 +1,28 @@
+#pragma once
+// One frame of the editor: the housekeeping tick, the file shortcuts, the document
+// and song tabs with the status line, the modal questions and the window title.
+
+#include "tavrin/app/app.hpp"
+#include "tavrin/window_frame.hpp"
+#include "uikit/context.hpp"
+
+namespace tavrin::ui {
+
+// The whole frame, run once per frame on the user-interface thread.
+void window_ui(App& app, uikit::Context& context, WindowFrame& frame);
+
+// The housekeeping that comes first in every frame.
+void tick(App& app, uikit::Context& context, WindowFrame& frame);
+
+// The file and history chords of the frame's keys.
+void handle_shortcuts(App& app, uikit::Context& context);
+
+// The modal windows, each shown only while its state asks for it.
+void conflict_dialog(App& app, uikit::Context& context);
+void upgrade_dialog(App& app);
+void confirm_dialog(App& app, uikit::Context& context);
+
+// The document tabs, the live document's song tabs and the status line.
+void files_ui(App& app);
+
+}  // namespace tavrin::ui

@@ -1,0 +1,101 @@
+#include "tavrin/app/app.hpp"
+
+#include "morvane/recent.hpp"
+#include "tavrin/settings/file.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr auto status_lifetime = std::chrono::seconds(8);
+
+}  // namespace
+
+App::App(Bare) {}
+
+App::App() {
+  settings = settings::load();
+  catalog = settings::scan_catalog(settings);
+  recent = morvane::recent::recent("tavrin");
+}
+
+void App::remember_recent(const std::filesystem::path& path) {
+  morvane::recent::remember("tavrin", path);
+  recent = morvane::recent::recent("tavrin");
+}
+
+void App::reserialize() {
+  source_draft.reset();
+  doc.document.modified = true;
+  doc.publish_changes();
+  source_error.reset();
+  song_changed = true;
+}
+
+std::string App::window_title() const {
+  return document_tab_title(doc.document.path) + (live_has_unsaved_changes() ? " *" : "") + " \u2014 Tavrin";
+}
+
+void App::expire_status(Instant now) {
+  if (!status) {
+    status_seen.reset();
+    return;
+  }
+  if (!status_seen || status_seen->first != *status) {
+    status_seen.emplace(*status, now);
+    return;
+  }
+  if (now - status_seen->second >= status_lifetime) {
+    status.reset();
+    status_seen.reset();
+  }
+}
+
+void App::clamp_selection() {
+  const auto& layers = model().layers;
+  auto clip_exists = [&](const LayerClip& clip) {
+    if (clip.first >= layers.size()) return false;
+    const auto& layer = layers[clip.first];
+    switch (clip.second.kind) {
+      case ClipRef::Kind::Note: return clip.second.index < layer.notes.size();
+      case ClipRef::Kind::MotifInstance: return clip.second.index < layer.motifs.size();
+      case ClipRef::Kind::SubtrackInstance: return clip.second.index < layer.subtracks.size();
+    }
+    return false;
+  };
+  auto& value = selection.value;
+  if (auto* clips = std::get_if<Selection::Clips>(&value)) {
+    std::erase_if(clips->clips, [&](const LayerClip& clip) { return !clip_exists(clip); });
+    if (clips->clips.empty()) selection = {};
+  } else if (const auto* track = std::get_if<Selection::Track>(&value); track && track->layer >= layers.size()) {
+    selection = {};
+  } else if (const auto* sound = std::get_if<Selection::Sound>(&value); sound && !model().sounds.contains(sound->name)) {
+    selection = {};
+  } else if (const auto* motif = std::get_if<Selection::Motif>(&value); motif && !model().motifs.contains(motif->name)) {
+    selection = {};
+  } else if (const auto* tuning = std::get_if<Selection::Tuning>(&value);
+             tuning && !model().tunings.contains(tuning->name)) {
+    selection = {};
+  } else if (const auto* scale = std::get_if<Selection::Scale>(&value); scale && !model().scales.contains(scale->name)) {
+    selection = {};
+  } else if (const auto* wave = std::get_if<Selection::Wave>(&value); wave && !model().waves.contains(wave->name)) {
+    selection = {};
+  }
+}
+
+// Indexes into the old model mean other notes and layers in a replaced one: the
+// next Delete would edit notes the user never picked.
+void App::forget_model_indexes() {
+  sheet_selection.clear();
+  selected_tracks.clear();
+  if (focused_track >= model().layers.size()) focused_track = 0;
+  clamp_selection();
+}
+
+void App::stop_playback() {
+  play_started.reset();
+  scroll_to_playhead = true;
+  play_position = loop_region ? loop_region->first : play_start_position;
+}
+
+}  // namespace tavrin

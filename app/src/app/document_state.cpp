@@ -1,0 +1,82 @@
+#include "tavrin/app/document_state.hpp"
+
+#include "morvane/read_file.hpp"
+#include "tamsel/unicode.hpp"
+
+namespace tavrin {
+
+LiveDocument untitled_document() { return LiveDocument(morvane::Document<format::Track>(edit_song::Song{})); }
+
+UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, edit_song::Song{}, "", 0.0f}, undo_limit); }
+
+std::expected<DocumentState, format::FormatError> DocumentState::opened(const morvane::store::DocHandle& handle) {
+  const morvane::store::VersionedText shared = handle.read_versioned();
+  auto loaded = format::Track::load(shared.text, handle.path());
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  DocumentState state;
+  morvane::Document<format::Track> document(std::move(*loaded));
+  document.path = handle.path();
+  document.watcher = morvane::watch::Watcher::create(handle.path());
+  state.doc = LiveDocument(std::move(document), handle, shared.version);
+  return state;
+}
+
+DocumentState DocumentState::from_song(edit_song::Song model) {
+  DocumentState state;
+  state.doc = LiveDocument(morvane::Document<format::Track>(std::move(model)));
+  return state;
+}
+
+std::string DocumentState::title() const { return document_tab_title(doc.document.path); }
+
+Snapshot DocumentState::snapshot() const {
+  return {{}, doc.document.content, format::Track::store(doc.document.content), 0.0f};
+}
+
+std::string document_tab_title(const std::optional<std::filesystem::path>& path) {
+  if (path) {
+    const std::string name = path->filename().native();
+    if (!name.empty() && tamsel::is_valid_utf8(name)) return name;
+  }
+  return "untitled";
+}
+
+bool same_file(const std::filesystem::path& first, const std::filesystem::path& second) {
+  if (first == second) return true;
+  std::error_code error;
+  const std::filesystem::path one = std::filesystem::canonical(first, error);
+  if (error) return false;
+  const std::filesystem::path other = std::filesystem::canonical(second, error);
+  return !error && one == other;
+}
+
+PollOutcome poll_shared(LiveDocument& shared) {
+  auto& document = shared.document;
+  bool reloaded = false;
+  if (document.watcher && document.watcher->take_change()) {
+    if (!document.path) {
+      document.watcher->rearm();
+    } else if (auto bytes = morvane::read_file(*document.path); !bytes) {
+      document.watcher->rearm();
+    } else if (*bytes != document.base_text) {
+      if (document.has_unsaved_changes()) {
+        shared.publish_changes();
+        return PollOutcome::ConflictDisk;
+      }
+      if (auto loaded = format::Track::load(*bytes, document.path)) {
+        document.adopt(std::move(*loaded));
+        reloaded = true;
+      } else {
+        document.watcher->rearm();
+      }
+    }
+  }
+  shared.publish_changes();
+  if (!shared.in_step()) {
+    if (!document.has_unsaved_changes() && shared.take_handle_version()) return PollOutcome::Reloaded;
+    return PollOutcome::ConflictOtherView;
+  }
+  return reloaded ? PollOutcome::Reloaded : PollOutcome::Unchanged;
+}
+
+}  // namespace tavrin

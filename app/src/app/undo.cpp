@@ -1,0 +1,85 @@
+#include "tavrin/app/app.hpp"
+
+namespace tavrin {
+
+Snapshot App::snapshot() const { return {selection, model(), source_text(), recorded_position()}; }
+
+void App::begin_undo_frame() {
+  if (undo_frame) return;
+  undo_frame = snapshot();
+  undo_frame_had_draft_ = source_draft.has_value();
+}
+
+void App::commit_undo_frame(bool defer) {
+  if (defer) return;
+  if (source_draft && source_error) return;
+  if (!undo_frame) return;
+  // Nothing changed, told without writing the model out as text (the common frame
+  // of a large document): the frame stays open as the state before the next change,
+  // with the selection and position of now.
+  if (!source_draft && !undo_frame_had_draft_ && model() == undo_frame->model) {
+    undo_frame->selection = selection;
+    undo_frame->position = recorded_position();
+    return;
+  }
+  Snapshot frame = std::move(*undo_frame);
+  undo_frame.reset();
+  const std::string text = source_text();
+  if (text == frame.text) return;
+  if (history.current().text != frame.text) history.checkpoint(std::move(frame));
+  history.checkpoint(snapshot());
+}
+
+void App::apply_snapshot(const Snapshot& restored) {
+  model() = restored.model;
+  doc.document.modified = true;
+  source_draft.reset();
+  doc.publish_changes();
+  selection = restored.selection;
+  source_error.reset();
+  stop_playback();
+  play_position = restored.position;
+  play_start_position = restored.position;
+  forget_model_indexes();
+}
+
+namespace {
+
+// After undo or redo: the document is clean exactly when the cursor is back on the
+// saved entry.
+void follow_saved_marker(const UndoHistory& history, LiveDocument& doc) {
+  if (!history.saved()) {
+    doc.document.modified = true;
+    return;
+  }
+  const bool at_saved = history.at_saved();
+  doc.document.modified = !at_saved;
+  if (at_saved) doc.document.history.mark_saved();
+}
+
+}  // namespace
+
+void App::undo() {
+  if (history.step_back()) {
+    apply_snapshot(Snapshot(history.current()));
+    follow_saved_marker(history, doc);
+  }
+  undo_frame.reset();
+}
+
+void App::redo() {
+  if (history.step_forward()) {
+    apply_snapshot(Snapshot(history.current()));
+    follow_saved_marker(history, doc);
+  }
+  undo_frame.reset();
+}
+
+void App::clear_history() {
+  history.reset(snapshot());
+  undo_frame.reset();
+  audio_cache.clear();
+  forget_model_indexes();
+}
+
+}  // namespace tavrin

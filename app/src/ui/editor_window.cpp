@@ -1,0 +1,27 @@
+#include "tavrin/ui/editor_window.hpp"
+
+#include <imgui.h>
+
+#include "tavrin/io/open.hpp"
+#include "tavrin/ui/frame.hpp"
+#include "uikit/context.hpp"
+
+namespace tavrin::ui {
+
+void EditorWindow::ui(WindowFrame& frame) { window_ui(*app_, uikit::current(), frame); }
+
+bool EditorWindow::raw_wheel(WheelEvent& wheel) {
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  std::optional<std::pair<float, float>> anchor;
+  if (ImGui::IsMousePosValid(&pointer)) anchor = std::pair{pointer.x, pointer.y};
+  return app_->raw_wheel(wheel, anchor);
+}
+
+std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
+  auto app = std::make_unique<App>();
+  for (const std::string& path : paths) io::load_path(*app, path);
+  app->activate_document(0);
+  return app;
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,197 @@
+#include "tavrin/ui/frame.hpp"
+
+#include <imgui.h>
+
+#include "brevik/confirm.hpp"
+#include "brevik/window.hpp"
+#include "tavrin/io/dialogs.hpp"
+#include "tavrin/io/disk.hpp"
+#include "tavrin/io/open.hpp"
+#include "tavrin/io/save.hpp"
+#include "tavrin/screenshot.hpp"
+
+namespace tavrin::ui {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto status_repaint = 8s;
+constexpr auto disk_repaint = 500ms;
+constexpr auto dialog_repaint = 100ms;
+constexpr auto soon = 16ms;
+
+bool pointer_down() {
+  const ImGuiIO& io = ImGui::GetIO();
+  for (const bool down : io.MouseDown) {
+    if (down) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void tick(App& app, uikit::Context& context, WindowFrame& frame) {
+  const Instant now = app.clock();
+  app.expire_status(now);
+  if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
+  screenshot::debug_screenshot(frame);
+  // The frame opened by the last tick has seen that frame's views and shortcuts, so
+  // their edits are closed into the history here, one step per frame (deferred while
+  // a drag is under way); then the next frame opens.
+  app.commit_undo_frame(pointer_down());
+  app.begin_undo_frame();
+  io::poll_watcher(app);
+  io::poll_file_dialog(app, context);
+  io::handle_close_request(app, context);
+  conflict_dialog(app, context);
+  upgrade_dialog(app);
+  confirm_dialog(app, context);
+  if (app.play_started) {
+    frame.request_repaint();
+  } else if (app.file_dialog) {
+    frame.request_repaint_after(dialog_repaint);
+  } else if (app.doc.document.path) {
+    frame.request_repaint_after(disk_repaint);
+  }
+}
+
+void conflict_dialog(App& app, uikit::Context& context) {
+  if (!app.conflict) return;
+  const std::string name = app.doc.document.path ? io::display_path(*app.doc.document.path) : std::string();
+  // Merging folds in the file on disk; a conflict with another tab's text is not
+  // on disk, so merging could only report success while dropping that tab's work.
+  const auto choice = brevik::confirm::resolve_conflict(context, name, app.conflict == ConflictKind::Disk);
+  if (!choice) return;
+  switch (*choice) {
+    case brevik::confirm::ConflictChoice::Reload: io::reload_conflict(app); break;
+    case brevik::confirm::ConflictChoice::Overwrite: io::overwrite_conflict(app); break;
+    case brevik::confirm::ConflictChoice::Merge: io::merge_conflict(app); break;
+  }
+}
+
+void upgrade_dialog(App& app) {
+  if (!app.pending_upgrade) return;
+  const std::filesystem::path& old_file = app.pending_upgrade->first;
+  const std::string first = io::display_path(old_file) +
+                            " is written in the format from before 0.20, where a song had no '## <name>' block of its own.";
+  const std::string second =
+      "Converting writes " + io::display_path(io::upgrade_target(old_file)) + " and leaves the original untouched.";
+  bool convert = false;
+  bool leave = false;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  if (ImGui::Begin("Older file format", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
+    ImGui::TextUnformatted(first.c_str());
+    ImGui::TextUnformatted(second.c_str());
+    convert = ImGui::Button("Convert and open");
+    ImGui::SameLine();
+    leave = ImGui::Button("Leave it alone");
+  }
+  ImGui::End();
+  if (convert) io::accept_upgrade(app);
+  if (leave) io::leave_upgrade(app);
+}
+
+void confirm_dialog(App& app, uikit::Context& context) {
+  io::drop_stale_confirm(app);
+  // While a save dialog asks for a name the question waits behind it.
+  if (!app.pending_confirm || app.file_dialog) return;
+  const auto choice = brevik::confirm::confirm_unsaved(context, io::confirm_question(app.pending_confirm->kind));
+  if (choice) io::answer_confirm(app, context, *choice);
+}
+
+namespace {
+
+// Ctrl held, Shift exactly as asked, Alt not held, the key pressed this frame; the
+// press is consumed so it acts once.
+bool chord(uikit::FrameInput& input, SDL_Keycode key, bool shift) {
+  return input.consume(key, [shift](const uikit::Modifiers& held) {
+    return held.ctrl && held.shift == shift && !held.alt;
+  });
+}
+
+}  // namespace
+
+void handle_shortcuts(App& app, uikit::Context& context) {
+  uikit::FrameInput& input = context.input();
+  if (chord(input, SDLK_q, true)) {
+    app.pending_confirm.reset();
+    app.quitting.go(context);
+    return;
+  }
+  if (chord(input, SDLK_t, false)) io::new_song(app);
+  if (chord(input, SDLK_w, false)) io::close_tab_at(app, app.active_document);
+  // Without the docked layout's top bar these chords are the file and history
+  // commands' only way in.
+  if (!app.docked) {
+    if (chord(input, SDLK_o, false)) io::open_dialog(app);
+    if (chord(input, SDLK_o, true)) io::request_reload(app);
+    if (chord(input, SDLK_s, false)) io::save_current(app);
+    if (chord(input, SDLK_s, true)) io::save_as_current(app);
+    if (!app.pending_confirm) {
+      if (chord(input, SDLK_z, false)) app.undo();
+      if (chord(input, SDLK_y, false)) app.redo();
+    }
+  }
+  if (chord(input, SDLK_q, false)) io::request_quit(app, context);
+}
+
+void files_ui(App& app) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->Pos);
+  ImGui::SetNextWindowSize(viewport->Size);
+  constexpr ImGuiWindowFlags body = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("tavrin-files", nullptr, body)) {
+    std::optional<std::size_t> chosen;
+    std::optional<std::size_t> closed;
+    if (ImGui::BeginTabBar("documents", ImGuiTabBarFlags_AutoSelectNewTabs)) {
+      for (std::size_t index = 0; index < app.documents.size(); ++index) {
+        // Documents opened in the background as imports show only while live.
+        if (app.document_is_import(index) && index != app.active_document) continue;
+        const std::string label = app.document_title(index) + (app.document_has_unsaved_changes(index) ? " *" : "") +
+                                  "###document" + std::to_string(app.document_id_at(index));
+        bool open = true;
+        const ImGuiTabItemFlags flags = index == app.active_document ? ImGuiTabItemFlags_SetSelected : 0;
+        if (ImGui::BeginTabItem(label.c_str(), &open, flags)) ImGui::EndTabItem();
+        if (ImGui::IsItemClicked() && index != app.active_document) chosen = index;
+        if (!open) closed = index;
+      }
+      ImGui::EndTabBar();
+    }
+    if (ImGui::BeginTabBar("songs")) {
+      const std::vector<std::string> songs = app.model().song_order;
+      for (const std::string& song : songs) {
+        const ImGuiTabItemFlags flags = song == app.model().song_name ? ImGuiTabItemFlags_SetSelected : 0;
+        if (ImGui::BeginTabItem((song + "###song-" + song).c_str(), nullptr, flags)) ImGui::EndTabItem();
+        if (ImGui::IsItemClicked()) app.switch_song(song);
+      }
+      ImGui::EndTabBar();
+    }
+    ImGui::SetCursorPosY(ImGui::GetWindowHeight() - ImGui::GetFrameHeightWithSpacing());
+    ImGui::Separator();
+    ImGui::TextUnformatted(app.status ? app.status->c_str() : "");
+    if (closed) {
+      io::close_tab_at(app, *closed);
+    } else if (chosen) {
+      app.activate_document(*chosen);
+    }
+  }
+  ImGui::End();
+}
+
+void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  app.docked = false;
+  tick(app, context, frame);
+  handle_shortcuts(app, context);
+  files_ui(app);
+  const std::string title = app.window_title();
+  if (app.last_title != title) {
+    brevik::window::commands(context).title = title;
+    app.last_title = title;
+  }
+  if (brevik::window::commands(context).repaint) frame.request_repaint_after(soon);
+}
+
+}  // namespace tavrin::ui

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+#include "tavrin/edit_song/parse.hpp"
+#include "tavrin/io/open.hpp"
+
+#include <sys/stat.h>
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Tabs : public EditorTest {
+ protected:
+  // Tabs of files a.track, b.track, c.track, the last one live.
+  void open_three() {
+    for (const char* name : {"a.track", "b.track", "c.track"}) io::load_path(app, scratch.write(name, small_song));
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < app.documents.size(); ++index) names.push_back(app.document_title(index));
+    return names;
+  }
+};
+
+TEST_F(Tabs, OpeningReplacesAnUntouchedUntitledTabAndKeepsOneWithEdits) {
+  io::load_path(app, scratch.write("a.track", small_song));
+  EXPECT_EQ(titles(), std::vector<std::string>{"a.track"});
+  EXPECT_EQ(app.status, "Loaded a.track");
+
+  App edited{App::Bare{}};
+  edited.model().bpm = 90;
+  edited.reserialize();
+  io::load_path(edited, scratch / "a.track");
+  EXPECT_EQ(edited.documents.size(), 2u);
+  EXPECT_EQ(edited.active_document, 1u);
+  edited.activate_document(0);
+  EXPECT_EQ(edited.model().bpm, 90);
+  EXPECT_TRUE(edited.live_has_unsaved_changes());
+}
+
+TEST_F(Tabs, ClosingPicksTheNeighbourAndKeepsIdsUnique) {
+  struct Case {
+    std::size_t live;
+    std::size_t closed;
+    std::vector<std::string> left;
+    std::string now_live;
+  };
+  for (const Case& c : std::vector<Case>{{2, 2, {"a.track", "b.track"}, "b.track"},
+                                         {1, 1, {"a.track", "c.track"}, "c.track"},
+                                         {2, 0, {"b.track", "c.track"}, "c.track"},
+                                         {0, 5, {"a.track", "b.track", "c.track"}, "a.track"}}) {
+    App fresh{App::Bare{}};
+    app = std::move(fresh);
+    open_three();
+    app.activate_document(c.live);
+    app.close_document(c.closed);
+    EXPECT_EQ(titles(), c.left) << c.live << " " << c.closed;
+    EXPECT_EQ(app.document_title(app.active_document), c.now_live);
+  }
+  std::set<std::uint64_t> ids;
+  for (std::size_t index = 0; index < app.documents.size(); ++index) ids.insert(app.document_id_at(index));
+  EXPECT_EQ(ids.size(), app.documents.size());
+}
+
+TEST_F(Tabs, ClosingTheOnlyTabLeavesAFreshUntitledOneWithANewId) {
+  io::load_path(app, scratch.write("a.track", small_song));
+  const std::uint64_t old_id = app.active_document_id;
+  app.close_document(0);
+  EXPECT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.document_title(0), "untitled");
+  EXPECT_GT(app.active_document_id, old_id);
+}
+
+TEST_F(Tabs, OpeningAnOpenFileAgainSwitchesToItThroughAnotherSpelling) {
+  open_three();
+  fs::create_symlink(scratch / "a.track", scratch / "link.track");
+  for (const fs::path& spelling : {scratch / "." / "a.track", scratch / "link.track"}) {
+    app.activate_document(2);
+    io::load_path(app, spelling);
+    EXPECT_EQ(app.active_document, 0u) << spelling;
+    EXPECT_EQ(app.status, "Switched to a.track");
+    EXPECT_EQ(app.documents.size(), 3u);
+  }
+  EXPECT_EQ(app.recent.front(), scratch / "a.track");
+}
+
+TEST_F(Tabs, BadFilesGiveOpenFailedAndChangeNothing) {
+  io::load_path(app, scratch.write("a.track", small_song));
+  ::mkfifo((scratch / "pipe.track").c_str(), 0600);
+  scratch.write("bad.track", "# Songs\n\n## s\n@tempo fast\n");
+  scratch.write("latin1.track", "# Meta\n\ntitle caf\xe9\n");
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {"/dev/zero", "Open failed: not a regular file"},
+      {scratch / "pipe.track", "Open failed: not a regular file"},
+      {scratch / "missing.track", "Open failed: No such file or directory"},
+      {scratch.path(), "Open failed: Is a directory"},
+      {scratch / "latin1.track", "Open failed: not valid UTF-8: invalid UTF-8 sequence at byte 17"},
+  };
+  for (const auto& [path, message] : cases) {
+    io::load_path(app, path);
+    EXPECT_EQ(app.status, message) << path;
+    EXPECT_EQ(app.documents.size(), 1u);
+    EXPECT_EQ(app.document_title(0), "a.track");
+  }
+  io::load_path(app, scratch / "bad.track");
+  ASSERT_TRUE(app.status);
+  EXPECT_TRUE(app.status->starts_with("Open failed: ")) << *app.status;
+  EXPECT_EQ(app.documents.size(), 1u);
+}
+
+TEST_F(Tabs, LocalImportsOpenOnceAsBackgroundTabsAndCyclesEnd) {
+  scratch.write("lib.track", "@import main.track\n@import std:orchestral\n\n# Sounds\n\n## pad\nsine 1\n");
+  const fs::path main = scratch.write("main.track", "@import lib.track\n@import https://example.com/x.track\n" +
+                                                        std::string(small_song));
+  io::load_path(app, main);
+  ASSERT_EQ(app.documents.size(), 2u);
+  EXPECT_EQ(app.document_title(app.active_document), "main.track");
+  EXPECT_TRUE(app.document_is_import(1));
+  EXPECT_EQ(app.document_title(1), "lib.track");
+  EXPECT_FALSE(app.document_is_import(0));
+}
+
+TEST_F(Tabs, AnOlderFileIsHeldBackAndConvertedBesideItself) {
+  const fs::path old = scratch.write("old.song", "# Meta\ndescription An old song\n\n# Songs\n\n## old\n@tempo 100\n");
+  io::load_path(app, old);
+  EXPECT_EQ(app.status, "old.song is from before 0.20 \u2014 convert it to open it");
+  ASSERT_TRUE(app.pending_upgrade);
+  EXPECT_EQ(app.document_title(0), "untitled");
+  io::accept_upgrade(app);
+  EXPECT_EQ(app.document_title(0), "old_upgraded.track");
+  EXPECT_NE(read_file(scratch / "old_upgraded.track").find("## Description"), std::string::npos);
+  // A second conversion finds its target taken and writes nothing.
+  io::load_path(app, old);
+  io::accept_upgrade(app);
+  EXPECT_EQ(app.status, "old_upgraded.track exists already \u2014 move it away first");
+  io::load_path(app, old);
+  io::leave_upgrade(app);
+  EXPECT_EQ(app.status, "old.song was left as it is");
+  EXPECT_FALSE(app.pending_upgrade);
+}
+
+TEST_F(Tabs, ACurrentFileWhoseDescriptionStartsWithTheWordOpensAsItIs) {
+  const std::string text =
+      "# Meta\n\n## Description\n\ndescription of the harbour theme\n\n" + std::string(small_song);
+  io::load_path(app, scratch.write("current.track", text));
+  EXPECT_EQ(app.status, "Loaded current.track");
+  EXPECT_FALSE(app.pending_upgrade);
+  EXPECT_EQ(app.source_text(), edit_song::parse(text)->serialize());
+  EXPECT_NE(app.source_text().find("description of the harbour theme"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrin::test
