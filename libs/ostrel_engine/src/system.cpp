@@ -87,7 +87,11 @@ SoundSystem SoundSystem::open() {
 
 SoundSystem SoundSystem::without_output() { return SoundSystem(nullptr); }
 
-SoundSystem SoundSystem::pulled_by_hand() { return SoundSystem(std::make_unique<Backend>()); }
+SoundSystem SoundSystem::pulled_by_hand(StreamConfig config) {
+  auto backend = std::make_unique<Backend>();
+  backend->config = config;
+  return SoundSystem(std::move(backend));
+}
 
 void SoundSystem::play(std::unique_ptr<playback::Source> source) {
   if (!backend_ || !source) return;

@@ -46,8 +46,8 @@ class SoundSystem {
   // A sound system with no device.
   static SoundSystem without_output();
   // A bus that no device pulls: whoever holds the sound system pulls it through
-  // `bus()`, as offline runs and tests do.
-  static SoundSystem pulled_by_hand();
+  // `bus()`, as offline runs and tests do, standing in for a stream as configured.
+  static SoundSystem pulled_by_hand(StreamConfig config = {});
 
   SoundSystem(SoundSystem&&) noexcept;
   SoundSystem& operator=(SoundSystem&&) noexcept;
