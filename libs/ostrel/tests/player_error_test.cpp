@@ -42,6 +42,8 @@ TEST(PlayerError, EveryCaseShowsItsText) {
       {PlayerError::Document{quillet::ParseError::Section{quillet::AnyError(format::err(4, "unknown directive @x"))}},
        "document error: line 4: unknown directive @x"},
       {PlayerError::TooManyNotes{"drums", 262144}, "layer 'drums' expands to more than 262144 notes"},
+      {PlayerError::TooLong{"layer 'pad'"}, "layer 'pad' would last longer than the longest render of one hour"},
+      {PlayerError::RenderFailed{"bass", "out of memory"}, "could not render layer 'bass': out of memory"},
   };
   ASSERT_EQ(cases.size(), std::variant_size_v<PlayerError::Kind>);
   for (const MessageCase& entry : cases) EXPECT_EQ(entry.error.message(), entry.expected);

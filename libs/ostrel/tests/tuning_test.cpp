@@ -46,6 +46,28 @@ TEST(TuningTest, ExtremePitchesFollowTheFormulaWithoutFaults) {
   EXPECT_EQ(tuning.ratio(-1e30f), 0.0f);
 }
 
+TEST(TuningTest, APitchJustBelowAPeriodBoundaryBelongsToTheNextPeriod) {
+  struct Case {
+    Tuning tuning;
+    float pitch;
+    float expected;
+  };
+  const std::vector<Case> cases = {
+      {Tuning::default_tuning(), -1e-7f, 440.0f},
+      {Tuning::default_tuning(), 12.0f - 1e-7f, 880.0f},
+      {Tuning::default_tuning(), -12.0f - 1e-6f, 220.0f},
+      {Tuning{{}, 3.0f}, -1e-8f, 440.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(pitch_to_frequency_in(c.tuning, c.pitch, 440.0f), c.expected, c.expected * 1e-5f) << c.pitch;
+    EXPECT_NEAR(c.tuning.ratio(c.pitch) * 440.0f, c.expected, c.expected * 1e-5f) << c.pitch;
+  }
+}
+
+TEST(TuningTest, APitchThatIsNotANumberHasNoFrequency) {
+  EXPECT_EQ(pitch_to_frequency_in(Tuning::default_tuning(), std::numeric_limits<float>::quiet_NaN(), 440.0f), 0.0f);
+}
+
 TEST(TuningTest, EqualAndFromRatios) {
   EXPECT_EQ(Tuning::equal(0), (Tuning{{1.0f}, 2.0f}));
   const Tuning five = Tuning::equal(5);

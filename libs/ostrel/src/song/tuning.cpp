@@ -32,8 +32,14 @@ struct PitchPlace {
 PitchPlace place_pitch(const Tuning& tuning, float pitch) {
   const float n = static_cast<float>(tuning.slots_per_period());
   const std::size_t count = tuning.ratios.size();
-  const float k = std::floor(pitch / n);
-  const float q = pitch - k * n;
+  float k = std::floor(pitch / n);
+  float q = pitch - k * n;
+  // Just below a period boundary the remainder rounds up to a whole period; it
+  // belongs to the first slot of the next period, not past the last slot.
+  if (q >= n) {
+    k += 1.0f;
+    q -= n;
+  }
   const float i = std::floor(q);
   const auto index = tamsel::saturate_cast<std::size_t>(i);
   const float r = index < count ? tuning.ratios[index] : 1.0f;
@@ -90,6 +96,8 @@ float Tuning::ratio(float pitch) const {
 }
 
 float pitch_to_frequency_in(const Tuning& tuning, float pitch, float base_hz) {
+  // A pitch that is not a number names no frequency: 0 Hz, which voices hear as silence.
+  if (std::isnan(pitch)) return 0.0f;
   const PitchPlace place = place_pitch(tuning, pitch);
   const float at_slot = base_hz * (place.periods_ratio * place.slot_ratio);
   if (place.fraction == 0.0f) return at_slot;

@@ -56,7 +56,8 @@ struct Tuning {
   bool operator==(const Tuning&) const = default;
 };
 
-// base_hz times the ratio of the pitch in the tuning.
+// base_hz times the ratio of the pitch in the tuning; 0 for a pitch that is not
+// a number.
 float pitch_to_frequency_in(const Tuning& tuning, float pitch, float base_hz);
 
 // Divides every ratio by the first unless the first is 0 or 1; an empty list

@@ -42,6 +42,8 @@ std::string PlayerError::message() const {
           [](const TooManyNotes& e) {
             return format::concat({quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " notes"});
           },
+          [](const TooLong& e) { return format::concat({e.subject, " would last longer than the longest render of one hour"}); },
+          [](const RenderFailed& e) { return format::concat({quoted("could not render layer", e.layer), ": ", e.reason}); },
       },
       kind_);
 }

@@ -78,11 +78,22 @@ class PlayerError {
     std::string layer;
     std::size_t limit = 0;
   };
+  // A render would pass the longest one the engine makes; `subject` names what
+  // would, as "layer 'x'", "song 'x'" or "sung phrase of sound 'x'".
+  struct TooLong {
+    std::string subject;
+  };
+  // A render that ended without a result of its own: memory ran out, or its
+  // thread could not be started.
+  struct RenderFailed {
+    std::string layer;
+    std::string reason;
+  };
 
   using Kind = std::variant<CouldNotCreateSink, UnknownSound, UnknownSample, UnknownSong, UnknownLayer, NoJump,
                             UnknownMotif, CyclicSubtrack, UnknownScale, UnknownTuning, UnknownReverb, UnknownWave,
                             UnknownVoice, InvalidNoteText, VoiceNoteWithoutText, OpenAudio, DecodeAudio, Read,
-                            Document, TooManyNotes>;
+                            Document, TooManyNotes, TooLong, RenderFailed>;
 
   template <class V>
     requires std::is_constructible_v<Kind, V&&>

@@ -1,0 +1,76 @@
+#pragma once
+// The offline renderer: one layer of a song into one interleaved stereo buffer at
+// 44100 frames per second, every note as a sample voice, a synthesised voice or
+// both, sung notes as phrases of the formant singer, panned and then run through
+// the layer's effects; every layer of a song at once, one thread each; and the
+// soft clipper of summed output.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/song/tempo.hpp"
+#include "ostrel/track/multisong/layer.hpp"
+#include "ostrel/track/player/bank.hpp"
+#include "ostrel/track/player/player_error.hpp"
+
+namespace ostrel::track::player::render {
+
+// Interleaved stereo: left and right of frame n at 2n and 2n + 1.
+using StereoBuffer = std::vector<float>;
+// A song's param values by name.
+using Params = std::map<std::string, float>;
+
+// A param's value; 0 when it is missing or not a finite number.
+float param_value(const Params& params, std::string_view name);
+
+// The frames of a looping layer's loop under the tempo: none for a layer that does
+// not loop (or whose loop length is not a number), 0 for a loop of no length, a
+// loop past a slowing tempo's stop held there; a loop past the longest render fails.
+std::expected<std::optional<std::uint64_t>, PlayerError> loop_frames(const multisong::Layer& layer,
+                                                                     const song::Tempo& tempo);
+
+// The layer's notes mixed at their start frames under the tempo, with the layer's
+// pan (or pan 0 with `centre_pan`, for a mixer that pans by itself). A looping
+// layer's buffer is exactly its loop long. Notes whose start the song never
+// reaches (not a number, past a slowing tempo's stop) are left out; a layer
+// that would run past the longest render fails, as does any name that cannot
+// be resolved and any sample that cannot be read.
+std::expected<StereoBuffer, PlayerError> render_layer(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                      const std::optional<std::filesystem::path>& base_folder,
+                                                      const song::Tempo& tempo, bool centre_pan,
+                                                      const Params& params);
+
+// `render_layer`, then the layer's effects over the buffer with the same params;
+// "unknown reverb '{}'" for a reverb preset the bank does not hold. Running out of
+// memory is an error of this render.
+std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::Layer& layer,
+                                                             const bank::SoundBank& bank,
+                                                             const std::optional<std::filesystem::path>& base_folder,
+                                                             const song::Tempo& tempo, const Params& params,
+                                                             bool centre_pan);
+
+// Whether a layer is left out when mute and solo are honoured: it is muted, or
+// another layer of the list is soloed and it is not.
+bool is_silenced(const multisong::Layer& layer, std::span<const multisong::Layer* const> layers);
+
+// Every layer with `render_layer_buffer`, each on its own thread, joined in layer
+// order. One entry per layer in the same order: none for a layer left out by
+// `respect_mute_solo`, else its buffer. The first error in layer order is the
+// result; the other threads still finish first.
+std::expected<std::vector<std::optional<StereoBuffer>>, PlayerError> render_layers_threaded(
+    std::span<const multisong::Layer* const> layers, const bank::SoundBank& bank,
+    const std::optional<std::filesystem::path>& base_folder, const song::Tempo& tempo, const Params& params,
+    bool respect_mute_solo, bool centre_pan);
+
+// x up to magnitude 0.8; above it 0.8 + w * tanh((|x| - 0.8) / w) with w = 0.2 in
+// single precision, the sign kept, so the magnitude approaches 1. NaN stays NaN.
+float soft_clip(float x);
+
+}  // namespace ostrel::track::player::render

@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ostrel/track/export.hpp"
+#include "ostrel/track/player/bank.hpp"
+#include "ostrel/track/player/effects.hpp"
+#include "ostrel/track/player/frames.hpp"
+#include "ostrel/track/player/render.hpp"
+#include "ostrel/track/player/render_time.hpp"
+#include "ostrel/track/player/song_layers.hpp"
+
+namespace ostrel::track::song_export {
+namespace {
+
+namespace render = player::render;
+namespace render_time = player::render_time;
+using render::StereoBuffer;
+using LayerBuffers = std::vector<std::optional<StereoBuffer>>;
+
+// The frames of the song's length under its tempo: 0 for a length that is not a
+// positive number, held at a slowing tempo's stop, failing past the longest render.
+std::expected<std::uint64_t, PlayerError> song_frames(float length, const song::Tempo& tempo, std::string_view song) {
+  if (!(length > 0.0f)) return 0;
+  const auto seconds = render_time::end_seconds(tempo, length);
+  const std::uint64_t frames = seconds ? player::frame_of(*seconds) : render_time::max_render_frames + 1;
+  if (frames > render_time::max_render_frames) {
+    return std::unexpected(PlayerError::TooLong{"song '" + std::string(song) + "'"});
+  }
+  return frames;
+}
+
+// The frame a looping layer wraps back to: its loop skip under the tempo; a skip
+// the song never reaches gives no wrap.
+std::optional<std::uint64_t> loop_start_frame(const multisong::Layer& layer, const song::Tempo& tempo) {
+  const auto seconds = render_time::start_seconds(tempo, std::fmax(layer.loop_skip, 0.0f));
+  if (!seconds) return std::nullopt;
+  return player::frame_of(*seconds);
+}
+
+// Plays a looping layer on up to `frames` as the live mixer does: through once,
+// then from the loop start to the end again and again.
+void repeat_loop(StereoBuffer& buffer, std::uint64_t loop_start, std::uint64_t frames) {
+  const std::size_t once = buffer.size();
+  const std::size_t wrap = 2 * static_cast<std::size_t>(std::min<std::uint64_t>(loop_start, once / 2));
+  const std::size_t target = 2 * static_cast<std::size_t>(frames);
+  if (wrap + 1 >= once || target <= once) return;
+  buffer.reserve(target);
+  buffer.resize(target);
+  const std::size_t period = once - wrap;
+  for (std::size_t k = once; k < target; ++k) buffer[k] = buffer[wrap + (k - once) % period];
+}
+
+float finite_or_one(float gain) { return std::isfinite(gain) ? gain : 1.0f; }
+
+float layer_gain(const multisong::Layer& layer, const render::Params& params) {
+  if (!layer.volume_param) return finite_or_one(layer.volume);
+  const float gain = finite_or_one(render::param_value(params, layer.volume_param->param) * layer.volume_param->scale);
+  return std::max(gain, 0.0f);
+}
+
+// Every heard layer as it sounds in the mix: repeated when it loops, through its
+// bound lowpass, times its gain; none for a layer left out.
+std::expected<LayerBuffers, PlayerError> mixed_layers(const multisong::TrackSections& document, std::string_view name,
+                                                      const std::optional<std::filesystem::path>& base_folder,
+                                                      bool respect_mute_solo) {
+  auto song = player::song_layers::resolve_song_layers(document, name);
+  if (!song) return std::unexpected(std::move(song.error()));
+  const float length = player::song_layers::song_length(document, *document.songs.get(name), song->layers);
+  auto frames = song_frames(length, song->tempo, name);
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  const player::bank::DocumentBank bank(document);
+  auto buffers = render::render_layers_threaded(song->layers, bank, base_folder, song->tempo, song->params,
+                                                respect_mute_solo, false);
+  if (!buffers) return std::unexpected(std::move(buffers.error()));
+  for (std::size_t i = 0; i < buffers->size(); ++i) {
+    std::optional<StereoBuffer>& buffer = (*buffers)[i];
+    if (!buffer) continue;
+    const multisong::Layer& layer = *song->layers[i];
+    const auto loop = render::loop_frames(layer, song->tempo);
+    const auto wrap = loop_start_frame(layer, song->tempo);
+    if (loop && *loop && wrap) repeat_loop(*buffer, *wrap, *frames);
+    if (layer.cutoff_param) {
+      const float cutoff = layer.cutoff_param->cutoff_at(render::param_value(song->params, layer.cutoff_param->param));
+      player::effects::apply_lowpass(*buffer, cutoff, static_cast<float>(player::sample_rate));
+    }
+    const float gain = layer_gain(layer, song->params);
+    for (float& sample : *buffer) sample *= gain;
+  }
+  return buffers;
+}
+
+std::size_t longest(const LayerBuffers& buffers) {
+  std::size_t size = 0;
+  for (const auto& buffer : buffers) size = std::max(size, buffer ? buffer->size() : 0);
+  return size;
+}
+
+}  // namespace
+
+std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multisong::TrackSections& document,
+                                                                  std::string_view song,
+                                                                  const std::optional<std::filesystem::path>& base_folder,
+                                                                  bool respect_mute_solo) {
+  auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
+  if (!layers) return std::unexpected(std::move(layers.error()));
+  StereoSamples mix(longest(*layers), 0.0f);
+  for (std::optional<StereoBuffer>& buffer : *layers) {
+    if (!buffer) continue;
+    for (std::size_t k = 0; k < buffer->size(); ++k) mix[k] += (*buffer)[k];
+    // Each layer's memory goes back as soon as it is in the mix.
+    buffer.reset();
+  }
+  for (float& sample : mix) sample = render::soft_clip(sample);
+  return mix;
+}
+
+std::expected<StereoSamples, PlayerError> render_song_stereo(const multisong::TrackSections& document,
+                                                             std::string_view song,
+                                                             const std::optional<std::filesystem::path>& base_folder) {
+  return render_song_stereo_with(document, song, base_folder, true);
+}
+
+std::expected<std::vector<StereoSamples>, PlayerError> render_song_stems_with(
+    const multisong::TrackSections& document, std::string_view song,
+    const std::optional<std::filesystem::path>& base_folder, bool respect_mute_solo) {
+  auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
+  if (!layers) return std::unexpected(std::move(layers.error()));
+  const std::size_t size = longest(*layers);
+  std::vector<StereoSamples> stems;
+  stems.reserve(layers->size());
+  for (std::optional<StereoBuffer>& buffer : *layers) {
+    StereoSamples stem = buffer ? std::move(*buffer) : StereoSamples{};
+    if (!stem.empty()) stem.resize(size, 0.0f);
+    stems.push_back(std::move(stem));
+  }
+  return stems;
+}
+
+}  // namespace ostrel::track::song_export

@@ -1,0 +1,84 @@
+#pragma once
+// The working state of one layer render and the voices of its notes.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "ostrel/song/sound.hpp"
+#include "ostrel/song/tempo.hpp"
+#include "ostrel/synth/voice.hpp"
+#include "ostrel/track/multisong/layer.hpp"
+#include "ostrel/track/player/bank.hpp"
+#include "ostrel/track/player/flatten.hpp"
+#include "ostrel/track/player/render.hpp"
+#include "ostrel/track/player/resample.hpp"
+#include "ostrel/track/player/samples.hpp"
+#include "ostrel/track/player/voices.hpp"
+
+namespace ostrel::track::player::render::detail {
+
+// A sound as every note of it uses it, resolved once per render.
+struct SoundMaterial {
+  song::Sound sound;
+  bool sings = false;
+  // Built with the first synthesised note of the sound.
+  synth::SharedWavetables tables;
+  voices::LfoTables lfo;
+};
+
+// One mono voice of a note.
+struct NoteSource {
+  std::variant<resample::Resampled, synth::Voice> voice;
+
+  // Output samples before it ends, at most 2^64 - 1.
+  std::uint64_t length() const;
+};
+
+struct NotePlan {
+  std::uint64_t start_frame = 0;
+  std::vector<NoteSource> sources;  // the sample voice first
+
+  // The frame after the last one any source reaches, at most 2^64 - 1.
+  std::uint64_t end_frame() const;
+};
+
+struct LayerRender {
+  const multisong::Layer& layer;
+  const bank::SoundBank& bank;
+  const std::optional<std::filesystem::path>& base_folder;
+  song::Tempo tempo;
+  Params params;
+  std::optional<std::uint64_t> loop_frames;
+  voices::PanGains gains;
+  std::unordered_map<std::string, SoundMaterial> materials;
+  samples::SampleCache samples;
+  StereoBuffer buffer;
+
+  // The sound of that name, resolved on first use: "unknown sound '{}'".
+  std::expected<SoundMaterial*, PlayerError> material(const std::string& name);
+  // The sound's wavetables and LFO tables, built on first use.
+  std::expected<void, PlayerError> prepare_synth(SoundMaterial& material);
+  // "layer '{name}' would last longer than ...".
+  PlayerError too_long() const;
+};
+
+// The voices of a note that is not sung, or none when the song never reaches it.
+std::expected<std::optional<NotePlan>, PlayerError> plan_note(LayerRender& render, const flatten::FlatNote& flat);
+
+// Adds every source of the plan into the buffer, cut at the loop's end.
+void mix_plan(LayerRender& render, NotePlan& plan);
+
+// The rendered sung phrases of the notes, each with the frame it starts at.
+struct SungPhrase {
+  std::uint64_t start_frame = 0;
+  std::vector<float> samples;
+};
+std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRender& render,
+                                                                       const std::vector<const flatten::FlatNote*>& sung);
+
+}  // namespace ostrel::track::player::render::detail

@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "denormals.hpp"
+#include "layer_render.hpp"
+#include "ostrel/track/player/effects.hpp"
+#include "ostrel/track/player/frames.hpp"
+#include "ostrel/track/player/render_time.hpp"
+
+namespace ostrel::track::player::render {
+namespace {
+
+using detail::LayerRender;
+
+const song::Tuning& default_tuning() {
+  static const song::Tuning tuning = song::Tuning::default_tuning();
+  return tuning;
+}
+
+// Values that are not finite numbers count as 0, so none reaches a gain or filter.
+Params finite_params(const Params& params) {
+  Params copy = params;
+  for (auto& [name, value] : copy) {
+    if (!std::isfinite(value)) value = 0.0f;
+  }
+  return copy;
+}
+
+float layer_pan(const multisong::Layer& layer, bool centre_pan, const Params& params) {
+  if (centre_pan) return 0.0f;
+  if (layer.pan_param) return layer.pan_param->pan_at(param_value(params, layer.pan_param->param));
+  return layer.pan;
+}
+
+// The frames every note and phrase reaches: the loop's length for a looping layer,
+// which cuts what sounds past it; else the latest end, which must stay within the
+// longest render.
+class Extent {
+ public:
+  Extent(const LayerRender& render) : render_(render) {}  // NOLINT: only built from a render
+
+  std::expected<void, PlayerError> reach(std::uint64_t end_frame) {
+    if (render_.loop_frames) return {};
+    if (end_frame > render_time::max_render_frames) return std::unexpected(render_.too_long());
+    frames_ = std::max(frames_, end_frame);
+    return {};
+  }
+  std::uint64_t frames() const { return render_.loop_frames.value_or(frames_); }
+
+ private:
+  const LayerRender& render_;
+  std::uint64_t frames_ = 0;
+};
+
+// Notes that are not sung, planned once to learn how far they reach, so that the
+// buffer is sized once; the sung ones are set aside in flattening order.
+std::expected<void, PlayerError> measure_notes(LayerRender& render, const flatten::FlatNotes& notes, Extent& extent,
+                                               std::vector<const flatten::FlatNote*>& sung) {
+  for (const flatten::FlatNote& flat : notes) {
+    auto material = render.material(flat.note.sound);
+    if (!material) return std::unexpected(std::move(material.error()));
+    if ((*material)->sings) {
+      sung.push_back(&flat);
+      continue;
+    }
+    auto plan = detail::plan_note(render, flat);
+    if (!plan) return std::unexpected(std::move(plan.error()));
+    if (*plan) {
+      if (auto reached = extent.reach((*plan)->end_frame()); !reached) return reached;
+    }
+  }
+  return {};
+}
+
+void mix_notes(LayerRender& render, const flatten::FlatNotes& notes) {
+  for (const flatten::FlatNote& flat : notes) {
+    if (render.materials.at(flat.note.sound).sings) continue;
+    // Planned a second time: it succeeded the first time and the caches hold
+    // everything it needs.
+    auto plan = detail::plan_note(render, flat);
+    if (plan && *plan) detail::mix_plan(render, **plan);
+  }
+}
+
+std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                          const std::optional<std::filesystem::path>& base_folder,
+                                                          const song::Tempo& tempo, bool centre_pan,
+                                                          const Params& params) {
+  LayerRender render{layer, bank, base_folder, tempo, finite_params(params), std::nullopt, {}, {}, {}, {}};
+  auto tuning = flatten::named_tuning(layer.tuning, bank);
+  if (!tuning) return std::unexpected(std::move(tuning.error()));
+  auto loop = loop_frames(layer, tempo);
+  if (!loop) return std::unexpected(std::move(loop.error()));
+  render.loop_frames = *loop;
+  auto notes = flatten::flatten_layer(layer, *tuning ? **tuning : default_tuning(), layer.root, bank);
+  if (!notes) return std::unexpected(std::move(notes.error()));
+  render.gains = voices::pan_gains(layer_pan(layer, centre_pan, render.params));
+
+  Extent extent(render);
+  std::vector<const flatten::FlatNote*> sung;
+  if (auto measured = measure_notes(render, *notes, extent, sung); !measured) {
+    return std::unexpected(std::move(measured.error()));
+  }
+  auto phrases = detail::render_sung_notes(render, sung);
+  if (!phrases) return std::unexpected(std::move(phrases.error()));
+  for (const detail::SungPhrase& phrase : *phrases) {
+    const std::uint64_t length = phrase.samples.size();
+    const std::uint64_t end = phrase.start_frame > std::numeric_limits<std::uint64_t>::max() - length ? std::numeric_limits<std::uint64_t>::max() : phrase.start_frame + length;
+    if (auto reached = extent.reach(end); !reached) return std::unexpected(std::move(reached.error()));
+  }
+
+  render.buffer.resize(2 * static_cast<std::size_t>(extent.frames()), 0.0f);
+  mix_notes(render, *notes);
+  for (const detail::SungPhrase& phrase : *phrases) {
+    voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
+                                 render.loop_frames);
+  }
+  return std::move(render.buffer);
+}
+
+// Runs a render with denormals flushed; running out of memory fails the render
+// instead of the program.
+template <class Render>
+std::expected<StereoBuffer, PlayerError> guarded(const multisong::Layer& layer, Render render) {
+  try {
+    const detail::ScopedDenormalFlush flush;
+    return render();
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+  } catch (const std::length_error&) {
+    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+  }
+}
+
+}  // namespace
+
+float param_value(const Params& params, std::string_view name) {
+  const auto found = params.find(std::string(name));
+  return found != params.end() && std::isfinite(found->second) ? found->second : 0.0f;
+}
+
+std::expected<std::optional<std::uint64_t>, PlayerError> loop_frames(const multisong::Layer& layer,
+                                                                     const song::Tempo& tempo) {
+  if (!layer.loop_length || std::isnan(*layer.loop_length)) return std::nullopt;
+  if (*layer.loop_length <= 0.0f) return std::uint64_t{0};
+  const auto seconds = render_time::end_seconds(tempo, *layer.loop_length);
+  const std::uint64_t frames = seconds ? frame_of(*seconds) : std::numeric_limits<std::uint64_t>::max();
+  if (frames > render_time::max_render_frames) {
+    return std::unexpected(PlayerError::TooLong{"loop of layer '" + layer.name + "'"});
+  }
+  return frames;
+}
+
+std::expected<StereoBuffer, PlayerError> render_layer(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                      const std::optional<std::filesystem::path>& base_folder,
+                                                      const song::Tempo& tempo, bool centre_pan,
+                                                      const Params& params) {
+  return guarded(layer, [&] { return render_unguarded(layer, bank, base_folder, tempo, centre_pan, params); });
+}
+
+std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::Layer& layer,
+                                                             const bank::SoundBank& bank,
+                                                             const std::optional<std::filesystem::path>& base_folder,
+                                                             const song::Tempo& tempo, const Params& params,
+                                                             bool centre_pan) {
+  return guarded(layer, [&]() -> std::expected<StereoBuffer, PlayerError> {
+    auto buffer = render_unguarded(layer, bank, base_folder, tempo, centre_pan, params);
+    if (!buffer) return buffer;
+    auto effects = effects::apply_layer_effects(layer.effects, tempo, bank);
+    if (!effects) return std::unexpected(std::move(effects.error()));
+    effects::apply_effects(*buffer, *effects, static_cast<float>(sample_rate), finite_params(params));
+    return buffer;
+  });
+}
+
+}  // namespace ostrel::track::player::render
