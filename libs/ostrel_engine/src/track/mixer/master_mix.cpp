@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ostrel/track/player/render.hpp"
 #include "tamsel/saturate.hpp"
 
 namespace ostrel::track::mixer {
 
 namespace {
-
-constexpr float clip_knee = 0.8f;
-constexpr float clip_width = 1.0f - clip_knee;
-
-// Unchanged up to 0.8, then bent smoothly toward full scale.
-float soft_clip(float x) {
-  const float magnitude = std::fabs(x);
-  if (!(magnitude > clip_knee)) return x;
-  return std::copysign(clip_knee + clip_width * std::tanh((magnitude - clip_knee) / clip_width), x);
-}
 
 float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
@@ -166,7 +157,7 @@ void MasterMix::mix_stingers(StereoFrame& sum, playback::Retirer& retirer) {
 StereoFrame MasterMix::master_stage(StereoFrame sum) {
   const float volume = finite_or(state_->shared->master_volume(), 1.0f);
   // A sum that is no number (infinities of both signs) is silence, never passed on.
-  const auto stage = [&](float x) { return finite_or(soft_clip(x * volume), 0.0f); };
+  const auto stage = [&](float x) { return finite_or(player::render::soft_clip(x * volume), 0.0f); };
   return {stage(sum.left), stage(sum.right)};
 }
 

@@ -47,6 +47,8 @@ using PlayResult = std::expected<void, PlayerError>;
 
 class SongPlayer {
  public:
+  // Renders with the engine's renderer.
+  SongPlayer();
   explicit SongPlayer(std::shared_ptr<const SongRenderer> renderer);
   SongPlayer(const SongPlayer&) = delete;
   SongPlayer& operator=(const SongPlayer&) = delete;

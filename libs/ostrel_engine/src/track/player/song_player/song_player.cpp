@@ -5,11 +5,14 @@
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/player/frames.hpp"
+#include "ostrel/track/player/song_player/engine_renderer.hpp"
 
 #include "song_setup.hpp"
 #include "workers.hpp"
 
 namespace ostrel::track::player::song_player {
+
+SongPlayer::SongPlayer() : SongPlayer(engine_renderer()) {}
 
 SongPlayer::SongPlayer(std::shared_ptr<const SongRenderer> renderer)
     : renderer_(std::move(renderer)), workers_(std::make_unique<NextSongWorkers>()) {}
