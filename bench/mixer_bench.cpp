@@ -17,7 +17,7 @@ namespace {
 using namespace ostrel;
 
 constexpr std::size_t layer_count = 16;
-constexpr std::size_t song_frames = 44100 * 30;
+constexpr std::size_t song_frames = 44100 * 4;
 constexpr std::size_t frames_per_10_ms = 480;
 
 std::vector<float> sine_layer(std::size_t frames, double hz) {

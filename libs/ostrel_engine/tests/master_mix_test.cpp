@@ -57,12 +57,32 @@ TEST(MasterMix, ALayerVolumeGlidesTowardItsTarget) {
   EXPECT_NEAR(rig.mix->slots()[0].volume(), 0.5f, 0.005f);
 }
 
+TEST(MasterMix, ThePanLawKeepsThePowerAndIsUnityAtTheCentre) {
+  struct Case {
+    float pan;
+    float left;
+    float right;
+  };
+  for (const Case c : {Case{0.0f, 1.0f, 1.0f}, Case{-1.0f, 1.4142135f, 0.0f}, Case{1.0f, 0.0f, 1.4142135f},
+                       Case{-5.0f, 1.4142135f, 0.0f}, Case{0.5f, 0.5411961f, 1.3065630f}}) {
+    const PanGains gains = pan_gains(c.pan);
+    EXPECT_NEAR(gains.left, c.left, 2e-7f) << c.pan;
+    EXPECT_NEAR(gains.right, c.right, 2e-7f) << c.pan;
+  }
+  for (float pan = -1.0f; pan <= 1.0f; pan += 0.01f) {
+    const PanGains gains = pan_gains(pan);
+    EXPECT_NEAR(gains.left * gains.left + gains.right * gains.right, 2.0f, 1e-6f) << pan;
+    const float angle = (pan + 1.0f) * 0.7853982f;
+    EXPECT_NEAR(gains.left, std::cos(angle) / 0.70710677f, 2e-7f) << pan;
+  }
+}
+
 TEST(MasterMix, PanMovesTheLayerBetweenTheSides) {
   const auto shared = SharedMix::create(std::vector<float>{1.0f}, std::vector<float>{-1.0f}, {}, 1.0f);
   auto rig = MixRig::over({constant_frames(100, 0.5f, 0.5f)}, {}, shared);
   const StereoFrame left = rig.frame().value();
   EXPECT_NEAR(left.left, 0.5f * 1.4142135f, 1e-6f);
-  EXPECT_EQ(left.right, 0.0f);
+  EXPECT_NEAR(left.right, 0.0f, 1e-7f);
 }
 
 TEST(MasterMix, ALowpassFollowsItsCutoff) {

@@ -8,32 +8,32 @@ namespace ostrel::track::mixer {
 namespace {
 
 constexpr float quarter_pi = 0.7853982f;
-constexpr float centre_gain = 0.70710677f;
 constexpr float minus_two_pi = -6.2831855f;
 
-// Targets read from the shared state, so that a value that slipped in unchecked
-// still never reaches a buffer.
-float volume_target(float volume) { return std::isfinite(volume) ? volume : 1.0f; }
-float pan_target(float pan) { return std::isnan(pan) ? 0.0f : pan; }
+// Sine and cosine of |x| <= π/4 by their series, closer than 1e-7 there; a moving pan
+// needs them every frame, and the library's are several times slower.
+float sine_near_zero(float x) {
+  const float x2 = x * x;
+  return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 / 362880.0f))));
+}
+
+float cosine_near_zero(float x) {
+  const float x2 = x * x;
+  return 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 / 40320.0f)));
+}
 
 }  // namespace
 
 PanGains pan_gains(float pan) {
-  const float held = std::clamp(pan_target(pan), -1.0f, 1.0f);
-  const float angle = (held + 1.0f) * quarter_pi;
-  return {std::cos(angle) / centre_gain, std::sin(angle) / centre_gain};
+  // With θ = (pan + 1)·π/4 = π/4 + x: cos θ / cos(π/4) = cos x − sin x and
+  // sin θ / cos(π/4) = cos x + sin x.
+  const float x = std::clamp(pan_target(pan), -1.0f, 1.0f) * quarter_pi;
+  const float cosine = cosine_near_zero(x);
+  const float sine = sine_near_zero(x);
+  return {std::max(cosine - sine, 0.0f), std::max(cosine + sine, 0.0f)};
 }
 
 PanGlide::PanGlide(float pan) : pan_(pan_target(pan)), gains_(pan_gains(pan_)) {}
-
-PanGains PanGlide::advance(float target) {
-  const float next = pan_ + (pan_target(target) - pan_) * glide_step;
-  if (next != pan_) {
-    pan_ = next;
-    gains_ = pan_gains(pan_);
-  }
-  return gains_;
-}
 
 float lowpass_coefficient(float cutoff_hz) {
   const float cutoff = std::isnan(cutoff_hz) ? 0.0f : std::max(cutoff_hz, 0.0f);
@@ -43,20 +43,7 @@ float lowpass_coefficient(float cutoff_hz) {
 LayerSlot::LayerSlot(const SharedMix& shared, std::size_t index)
     : volume_(volume_target(shared.layer_volume(index))), pan_(shared.layer_pan(index)) {
   const float cutoff = shared.layer_cutoff(index);
-  if (cutoff > 0.0f) lowpass_ = Lowpass{{}, lowpass_coefficient(cutoff)};
-}
-
-SlotOutput LayerSlot::advance(const SharedMix& shared, std::size_t index, StereoFrame input) {
-  volume_ += (volume_target(shared.layer_volume(index)) - volume_) * glide_step;
-  const PanGains gains = pan_.advance(shared.layer_pan(index));
-  if (lowpass_) {
-    Lowpass& filter = *lowpass_;
-    filter.coefficient += (lowpass_coefficient(shared.layer_cutoff(index)) - filter.coefficient) * glide_step;
-    filter.state.left += filter.coefficient * (input.left - filter.state.left);
-    filter.state.right += filter.coefficient * (input.right - filter.state.right);
-    input = filter.state;
-  }
-  return {input, volume_, gains};
+  if (cutoff > 0.0f) lowpass_ = Lowpass{{}, lowpass_coefficient(cutoff), cutoff, lowpass_coefficient(cutoff)};
 }
 
 void LayerSlot::clear_lowpass() {

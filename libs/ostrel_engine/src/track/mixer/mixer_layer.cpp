@@ -1,7 +1,6 @@
 #include "ostrel/track/mixer/mixer_layer.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace ostrel::track::mixer {
@@ -13,8 +12,6 @@ std::uint64_t sample_index(std::uint64_t frame) {
   constexpr std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
   return frame > last / 2 ? last : frame * 2;
 }
-
-float finite_or_zero(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
 
 }  // namespace
 
@@ -34,18 +31,5 @@ void MixerLayer::seek_to_frame(std::uint64_t frame) {
   cursor_ = std::min(index, count);
 }
 
-bool MixerLayer::loops() const { return loop_start_ && *loop_start_ + 1 < samples_.size(); }
-
-bool MixerLayer::is_exhausted() const { return at_end() && !loops(); }
-
-std::optional<StereoFrame> MixerLayer::take_frame() {
-  if (at_end()) {
-    if (!loops()) return std::nullopt;
-    cursor_ = *loop_start_;
-  }
-  const StereoFrame frame{finite_or_zero(samples_[cursor_]), finite_or_zero(samples_[cursor_ + 1])};
-  cursor_ += 2;
-  return frame;
-}
 
 }  // namespace ostrel::track::mixer

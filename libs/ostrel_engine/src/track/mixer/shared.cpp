@@ -30,24 +30,12 @@ std::shared_ptr<SharedMix> SharedMix::create(std::span<const float> volumes, std
 
 SharedMix::SharedMix(std::size_t layer_count) : layers_(layer_count) {}
 
-float SharedMix::layer_volume(std::size_t index) const {
-  return index < layers_.size() ? layers_[index].volume.load() : 1.0f;
-}
-
 void SharedMix::set_layer_volume(std::size_t index, float volume) {
   if (index < layers_.size()) layers_[index].volume.store(finite_or(volume, 1.0f));
 }
 
-float SharedMix::layer_pan(std::size_t index) const {
-  return index < layers_.size() ? layers_[index].pan.load() : 0.0f;
-}
-
 void SharedMix::set_layer_pan(std::size_t index, float pan) {
   if (index < layers_.size()) layers_[index].pan.store(std::clamp(std::isnan(pan) ? 0.0f : pan, -1.0f, 1.0f));
-}
-
-float SharedMix::layer_cutoff(std::size_t index) const {
-  return index < layers_.size() ? layers_[index].cutoff.load() : 0.0f;
 }
 
 void SharedMix::set_layer_cutoff(std::size_t index, float hz) {
@@ -62,8 +50,6 @@ Levels SharedMix::layer_levels(std::size_t index) const {
 
 Levels SharedMix::master_levels() const { return master_meter_.levels(); }
 
-float SharedMix::master_volume() const { return master_volume_.load(); }
-
 void SharedMix::set_master_volume(float volume) { master_volume_.store(finite_or(volume, 1.0f)); }
 
 std::uint64_t SharedMix::position_frames() const { return position_.load(std::memory_order_relaxed); }
@@ -72,11 +58,7 @@ playback::Duration SharedMix::position() const {
   return playback::duration_of_seconds(static_cast<double>(position_frames()) / mix_rate);
 }
 
-bool SharedMix::expects_follower() const { return expects_follower_.load(std::memory_order_relaxed); }
-
 void SharedMix::set_expects_follower(bool expects) { expects_follower_.store(expects, std::memory_order_relaxed); }
-
-void SharedMix::set_position_frames(std::uint64_t frames) { position_.store(frames, std::memory_order_relaxed); }
 
 void SharedMix::publish_layer(std::size_t index, Levels levels) {
   if (index < layers_.size()) layers_[index].meter.publish(levels);

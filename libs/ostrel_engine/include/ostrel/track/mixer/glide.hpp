@@ -3,6 +3,7 @@
 // control 0.005 of the way to its target (a step is half done after about 138
 // frames, 3 ms), so that changes never click.
 
+#include <cmath>
 #include <cstddef>
 #include <optional>
 
@@ -23,6 +24,11 @@ struct PanGains {
   float right = 1.0f;
 };
 
+// Targets read from the shared state, so that a value that slipped in unchecked
+// still never reaches a buffer.
+inline float volume_target(float volume) { return std::isfinite(volume) ? volume : 1.0f; }
+inline float pan_target(float pan) { return std::isnan(pan) ? 0.0f : pan; }
+
 // Constant-power pan normalised to 1 at the centre: -1 gives (1.4142135, 0), +1
 // gives (0, 1.4142135). The pan is held within -1..1; one that is not a number is 0.
 PanGains pan_gains(float pan);
@@ -32,7 +38,14 @@ class PanGlide {
   explicit PanGlide(float pan);
   // One frame's step toward the target pan; the gains are worked out again only
   // while the pan moves.
-  PanGains advance(float target);
+  PanGains advance(float target) {
+    const float next = pan_ + (pan_target(target) - pan_) * glide_step;
+    if (next != pan_) {
+      pan_ = next;
+      gains_ = pan_gains(pan_);
+    }
+    return gains_;
+  }
   float pan() const { return pan_; }
 
  private:
@@ -46,6 +59,9 @@ float lowpass_coefficient(float cutoff_hz);
 struct Lowpass {
   StereoFrame state;
   float coefficient = 0.0f;
+  // The coefficient of the cutoff last read, worked out again only when it changes.
+  float cutoff = 0.0f;
+  float target = 0.0f;
 };
 
 // What one frame of a layer contributes before it is summed.
@@ -63,7 +79,23 @@ class LayerSlot {
   // its cutoff there is above 0.
   LayerSlot(const SharedMix& shared, std::size_t index);
 
-  SlotOutput advance(const SharedMix& shared, std::size_t index, StereoFrame input);
+  SlotOutput advance(const SharedMix& shared, std::size_t index, StereoFrame input) {
+    volume_ += (volume_target(shared.layer_volume(index)) - volume_) * glide_step;
+    const PanGains gains = pan_.advance(shared.layer_pan(index));
+    if (lowpass_) {
+      Lowpass& filter = *lowpass_;
+      const float cutoff = shared.layer_cutoff(index);
+      if (cutoff != filter.cutoff) {
+        filter.cutoff = cutoff;
+        filter.target = lowpass_coefficient(cutoff);
+      }
+      filter.coefficient += (filter.target - filter.coefficient) * glide_step;
+      filter.state.left += filter.coefficient * (input.left - filter.state.left);
+      filter.state.right += filter.coefficient * (input.right - filter.state.right);
+      input = filter.state;
+    }
+    return {input, volume_, gains};
+  }
   // The lowpass forgets its past (the coefficient stays).
   void clear_lowpass();
 

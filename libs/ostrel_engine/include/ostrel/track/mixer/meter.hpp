@@ -1,6 +1,8 @@
 #pragma once
 // Peak and power of the mixed frames since the meters were last published.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "ostrel/track/mixer/shared.hpp"
@@ -14,8 +16,13 @@ struct Accumulator {
   float peak = 0.0f;
   float sum_squares = 0.0f;
 
-  // A sample that is not a number leaves the peak as it is.
-  void add(float left, float right);
+  // A sample that is not a number leaves the peak as it is (std::max keeps its
+  // first argument when the second is not a number).
+  void add(float left, float right) {
+    peak = std::max(peak, std::fabs(left));
+    peak = std::max(peak, std::fabs(right));
+    sum_squares += left * left + right * right;
+  }
   // The levels of the last `frames` frames (peak, and the root mean square over both
   // channels, held finite), starting afresh.
   Levels publish(std::size_t frames);

@@ -56,14 +56,18 @@ class SharedMix {
 
   // Out-of-range indices are ignored by the setters and answered with these
   // defaults: volume 1, pan 0, cutoff 0, levels (0, 0).
-  float layer_volume(std::size_t index) const;
+  float layer_volume(std::size_t index) const {
+    return index < layers_.size() ? layers_[index].volume.load() : 1.0f;
+  }
   // Stores the value as given (callers clamp negatives to 0); one that is not
   // finite is stored as 1.
   void set_layer_volume(std::size_t index, float volume);
-  float layer_pan(std::size_t index) const;
+  float layer_pan(std::size_t index) const { return index < layers_.size() ? layers_[index].pan.load() : 0.0f; }
   // Held within -1..1; one that is not a number is stored as 0.
   void set_layer_pan(std::size_t index, float pan);
-  float layer_cutoff(std::size_t index) const;
+  float layer_cutoff(std::size_t index) const {
+    return index < layers_.size() ? layers_[index].cutoff.load() : 0.0f;
+  }
   // Only for a layer built with a lowpass (stored cutoff above 0): stores max(hz, 0).
   // A layer whose cutoff is 0 keeps it; a cutoff that is not a number is ignored.
   void set_layer_cutoff(std::size_t index, float hz);
@@ -71,7 +75,7 @@ class SharedMix {
   Levels layer_levels(std::size_t index) const;
   Levels master_levels() const;
 
-  float master_volume() const;
+  float master_volume() const { return master_volume_.load(); }
   // A value that is not finite is stored as 1.
   void set_master_volume(float volume);
 
@@ -79,11 +83,11 @@ class SharedMix {
   // The position in seconds of the 44100 Hz mixer clock.
   playback::Duration position() const;
 
-  bool expects_follower() const;
+  bool expects_follower() const { return expects_follower_.load(std::memory_order_relaxed); }
   void set_expects_follower(bool expects);
 
   // Audio side: the mixer's own writes.
-  void set_position_frames(std::uint64_t frames);
+  void set_position_frames(std::uint64_t frames) { position_.store(frames, std::memory_order_relaxed); }
   void publish_layer(std::size_t index, Levels levels);
   void publish_master(Levels levels);
 
