@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/player/song_player.hpp"
+#include "raw_floats.hpp"
 #include "signal_measure.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -44,12 +44,6 @@ triangle 4 -19 4
 
 multisong::SongProgram program() { return {testing::read_document(song_text), "tune", std::nullopt}; }
 
-std::vector<float> floats_of(const std::string& bytes) {
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  return samples;
-}
-
 double decibels(double ratio) { return 20.0 * std::log10(ratio); }
 
 TEST(SongPlayerDevice, TwoSecondsThroughTheFileDriverSoundAsTheOfflineRender) {
@@ -70,7 +64,7 @@ TEST(SongPlayerDevice, TwoSecondsThroughTheFileDriverSoundAsTheOfflineRender) {
         },
         std::chrono::seconds(20)));
   }
-  const std::vector<float> written = floats_of(tavrin::test::read_file(file));
+  const std::vector<float> written = testing::read_floats(file);
   std::size_t onset = 0;
   while (onset < written.size() && std::abs(written[onset]) < 1e-4f) ++onset;
   onset -= onset % 2;

@@ -79,6 +79,48 @@ class LevelRenderer final : public track::player::song_player::SongRenderer {
   }
 };
 
+// Two songs that move between each other every way a song can: a jump-at back into
+// its own song, a random end-of-song jump, a jump with a transition, bound layer
+// controls and a looping layer.
+inline constexpr std::string_view adaptive_songs = R"(# Songs
+
+## a
+@tempo 480
+@length 8
+@param energy 0.5
+@layer la
+@layer pad
+@jump-at 4 a 6
+@jump b if random < 0.5
+@jump a
+
+## b
+@tempo 480
+@length 6
+@layer lb
+@jump a via rise sound sine
+
+# Layers
+
+## la
+@volume param energy 1
+@pan param energy -1 1
+@cutoff param energy 200 4000
+sine 0 10 8
+
+## lb
+sine 0 30 6
+
+## pad
+@loop 2
+sine 0 3 2
+
+# Motifs
+
+## rise
+0 20 1
+)";
+
 struct PlayerRig {
   explicit PlayerRig(system::StreamConfig config = {})
       : audio(system::SoundSystem::pulled_by_hand(config)), renderer(std::make_shared<LevelRenderer>()),

@@ -11,6 +11,13 @@ namespace {
 
 using testing::PlayerRig;
 
+// The text with the first `what` replaced by `with`.
+std::string replaced(std::string_view text, std::string_view what, std::string_view with) {
+  std::string out(text);
+  out.replace(out.find(what), what.size(), with);
+  return out;
+}
+
 // Two songs of 4 beats at 240 bpm (44100 frames each); a's end goes on to b.
 constexpr std::string_view two_songs = R"(# Songs
 
@@ -98,8 +105,7 @@ TEST(SongPlayer, AnEndOfSongJumpHandsOverAtExactlyTheEndFrame) {
 
 TEST(SongPlayer, PlaysConditionsFollowTheEndsOfTheSong) {
   PlayerRig rig;
-  const std::string text = std::string(two_songs).replace(std::string(two_songs).find("@jump b"), 7,
-                                                          "@jump a if plays < 2\n@jump b");
+  const std::string text = replaced(two_songs, "@jump b", "@jump a if plays < 2\n@jump b");
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
   // Each new song, or the same one again, starts its clock afresh.
   std::vector<std::string> songs{"a"};
@@ -122,8 +128,7 @@ TEST(SongPlayer, RandomConditionsDrawFromThePlaybacksGenerator) {
   };
   for (const Case& c : {Case{"if random < 0.88", "b"}, Case{"if random < 0.87", "a"}}) {
     PlayerRig rig;
-    std::string text(two_songs);
-    text.replace(text.find("@jump b"), 7, "@jump b " + c.condition + "\n@jump a");
+    const std::string text = replaced(two_songs, "@jump b", "@jump b " + c.condition + "\n@jump a");
     ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
     rig.play_until([&] { return rig.player.playback()->plays.count("a") > 0; }, PlayerRig::bus_frames_for(44100));
     EXPECT_EQ(rig.player.playback()->rng, 0xE124B63Au);
@@ -183,9 +188,7 @@ TEST(SongPlayer, AJumpAtIntoItsOwnSongAtItsOwnBeatFiresOnce) {
 
 TEST(SongPlayer, AFailedRenderOfAJumpTargetChangesNothing) {
   PlayerRig rig;
-  std::string text(two_songs);
-  text.replace(text.find("## lb"), 5, "## broken");
-  text.replace(text.find("@layer lb"), 9, "@layer broken");
+  const std::string text = replaced(replaced(two_songs, "## lb", "## broken"), "@layer lb", "@layer broken");
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
   const std::uint32_t rng = rig.player.playback()->rng;
   const auto jumped = rig.player.trigger_jump(rig.audio, 0);
@@ -208,8 +211,7 @@ TEST(SongPlayer, TriggeringAJumpThatIsNotThereFails) {
 
 TEST(SongPlayer, TheTransitionOfAJumpByHandSoundsWholeOnTheNewMix) {
   PlayerRig rig;
-  std::string text(two_songs);
-  text.replace(text.find("@jump b"), 7, "@jump b 1 via rise sound sine");
+  std::string text = replaced(two_songs, "@jump b", "@jump b 1 via rise sound sine");
   text += "\n# Motifs\n\n## rise\n0 20 1\n";
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
   rig.pull(2400);
@@ -223,8 +225,7 @@ TEST(SongPlayer, TheTransitionOfAJumpByHandSoundsWholeOnTheNewMix) {
 
 TEST(SongPlayer, AnUnknownTransitionMotifStopsTheJump) {
   PlayerRig rig;
-  std::string text(two_songs);
-  text.replace(text.find("@jump b"), 7, "@jump b via nothing sound sine");
+  std::string text = replaced(two_songs, "@jump b", "@jump b via nothing sound sine");
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
   const auto jumped = rig.player.trigger_jump(rig.audio, 0);
   ASSERT_FALSE(jumped);
@@ -247,8 +248,7 @@ TEST(SongPlayer, AfterTheLastSongALoopingLayerLetsTheOutputEnd) {
 
 TEST(SongPlayer, AFailedNextSongRenderIsReportedOnceAndTheSongPlaysOut) {
   PlayerRig rig;
-  std::string text(two_songs);
-  text.replace(text.find("@layer lb"), 9, "@layer broken");
+  std::string text = replaced(two_songs, "@layer lb", "@layer broken");
   text += "\n## broken\nsine 0 30 4\n";
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
   int errors = 0;

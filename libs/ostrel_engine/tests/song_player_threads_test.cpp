@@ -13,45 +13,6 @@
 namespace ostrel::testing {
 namespace {
 
-constexpr std::string_view songs = R"(# Songs
-
-## a
-@tempo 480
-@length 8
-@param energy 0.5
-@layer la
-@layer pad
-@jump-at 4 a 6
-@jump b if random < 0.5
-@jump a
-
-## b
-@tempo 480
-@length 6
-@layer lb
-@jump a via rise sound sine
-
-# Layers
-
-## la
-@volume param energy 1
-@pan param energy -1 1
-@cutoff param energy 200 4000
-sine 0 10 8
-
-## lb
-sine 0 30 6
-
-## pad
-@loop 2
-sine 0 3 2
-
-# Motifs
-
-## rise
-0 20 1
-)";
-
 TEST(SongPlayerThreads, ThePlayerAndAPullingThreadShareOnlyWhatIsMeantToBeShared) {
   PlayerRig rig;
   std::atomic<std::size_t> pulled{0};
@@ -65,7 +26,7 @@ TEST(SongPlayerThreads, ThePlayerAndAPullingThreadShareOnlyWhatIsMeantToBeShared
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(songs, "a")));
+  ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(adaptive_songs, "a")));
   std::set<std::string> heard;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (int round = 0; pulled < 48000 * 10 && std::chrono::steady_clock::now() < deadline; ++round) {
@@ -80,7 +41,7 @@ TEST(SongPlayerThreads, ThePlayerAndAPullingThreadShareOnlyWhatIsMeantToBeShared
     if (round % 300 == 150) rig.player.pause();
     if (round % 300 == 160) rig.player.resume();
     if (round % 401 == 400) rig.player.seek(std::chrono::milliseconds(100));
-    if (round % 500 == 499) ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(songs, "b")));
+    if (round % 500 == 499) ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(adaptive_songs, "b")));
     if (round % 50 == 0) rig.audio.play(std::make_unique<playback::BufferSource>(std::vector<float>(400, 0.1f), 2, 44100));
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 #include "ostrel/playback/sources.hpp"
+#include "raw_floats.hpp"
 #include "ostrel/system.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -74,9 +74,7 @@ TEST(SoundSystem, TheFileDriverWritesWhatThePlayedSourceHolds) {
     ASSERT_TRUE(sink.append(tone(44100)));
     ASSERT_TRUE(tavrin::test::eventually([&] { return sink.len() == 0; }));
   }
-  const std::string bytes = tavrin::test::read_file(file);
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  const std::vector<float> samples = testing::read_floats(file);
   std::size_t loud = 0;
   for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
     if (std::abs(samples[i] - 0.25f) < 1e-3f && std::abs(samples[i + 1] - 0.25f) < 1e-3f) ++loud;

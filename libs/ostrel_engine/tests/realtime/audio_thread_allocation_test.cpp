@@ -75,43 +75,6 @@ TEST_F(AudioThreadAllocations, TheSongMixerAllocatesNothingOverAMillionFrames) {
   EXPECT_EQ(counted_frees(), 0u);
 }
 
-constexpr std::string_view adaptive_songs = R"(# Songs
-
-## a
-@tempo 240
-@length 8
-@layer la
-@layer pad
-@jump-at 4 a 6
-@jump b if random < 0.5
-@jump a
-
-## b
-@tempo 240
-@length 6
-@layer lb
-@layer pad
-@jump a via rise sound sine
-
-# Layers
-
-## la
-sine 0 10 8
-sine 2 5 1
-
-## lb
-sine 0 30 6
-
-## pad
-@loop 2
-sine 0 3 2
-
-# Motifs
-
-## rise
-0 20 1
-)";
-
 TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAllocateNothing) {
   PlayerRig rig;
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(adaptive_songs, "a")));
