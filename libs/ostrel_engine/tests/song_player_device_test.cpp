@@ -7,7 +7,7 @@
 
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/player/song_player.hpp"
-#include "raw_floats.hpp"
+#include "file_driver.hpp"
 #include "signal_measure.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -50,9 +50,7 @@ TEST(SongPlayerDevice, TwoSecondsThroughTheFileDriverSoundAsTheOfflineRender) {
   tavrin::test::ScratchFolder folder("player-device");
   const auto file = folder / "out.raw";
   {
-    ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
-    ScopedEnvironment pace("SDL_DISKAUDIODELAY", "20");
+    const testing::FileAudioDriver driver(file, 20);
     auto audio = system::SoundSystem::open();
     ASSERT_TRUE(audio.has_output());
     SongPlayer player;

@@ -200,13 +200,24 @@ TEST(SongPlayer, AFailedRenderOfAJumpTargetChangesNothing) {
   EXPECT_NEAR(rig.pull(4800)[2 * 2400], 0.1f, 1e-3f);
 }
 
-TEST(SongPlayer, TriggeringAJumpThatIsNotThereFails) {
-  PlayerRig rig;
-  ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(two_songs, "a")));
-  const auto jumped = rig.player.trigger_jump(rig.audio, 3);
-  ASSERT_FALSE(jumped);
-  EXPECT_EQ(jumped.error().message(), "no jump at index 3");
-  EXPECT_EQ(rig.song(), "a");
+TEST(SongPlayer, AJumpByHandThatCannotBeTakenLeavesTheSong) {
+  struct Case {
+    std::string text;
+    std::size_t index;
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::string(two_songs), 3, "no jump at index 3"},
+      {replaced(two_songs, "@jump b", "@jump b via nothing sound sine"), 0, "unknown motif 'nothing'"},
+  };
+  for (const Case& c : cases) {
+    PlayerRig rig;
+    ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(c.text, "a")));
+    const auto jumped = rig.player.trigger_jump(rig.audio, c.index);
+    ASSERT_FALSE(jumped);
+    EXPECT_EQ(jumped.error().message(), c.message);
+    EXPECT_EQ(rig.song(), "a");
+  }
 }
 
 TEST(SongPlayer, TheTransitionOfAJumpByHandSoundsWholeOnTheNewMix) {
@@ -221,16 +232,6 @@ TEST(SongPlayer, TheTransitionOfAJumpByHandSoundsWholeOnTheNewMix) {
   const auto out = rig.pull(PlayerRig::bus_frames_for(11025 + 2000));
   EXPECT_NEAR(out[2 * 2000], 0.5f, 2e-3f);
   EXPECT_NEAR(out[2 * PlayerRig::bus_frames_for(11025 + 1000)], 0.3f, 2e-3f);
-}
-
-TEST(SongPlayer, AnUnknownTransitionMotifStopsTheJump) {
-  PlayerRig rig;
-  std::string text = replaced(two_songs, "@jump b", "@jump b via nothing sound sine");
-  ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
-  const auto jumped = rig.player.trigger_jump(rig.audio, 0);
-  ASSERT_FALSE(jumped);
-  EXPECT_EQ(jumped.error().message(), "unknown motif 'nothing'");
-  EXPECT_EQ(rig.song(), "a");
 }
 
 TEST(SongPlayer, FiringATransitionWhileNothingPlaysDoesNothing) {

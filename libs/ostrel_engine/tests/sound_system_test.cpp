@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ostrel/playback/sources.hpp"
-#include "raw_floats.hpp"
+#include "file_driver.hpp"
 #include "ostrel/system.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -65,9 +65,7 @@ TEST(SoundSystem, TheFileDriverWritesWhatThePlayedSourceHolds) {
   tavrin::test::ScratchFolder folder("sound-system");
   const auto file = folder / "out.raw";
   {
-    ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnvironment target("SDL_DISKAUDIOFILE", file.string());
-    ScopedEnvironment pace("SDL_DISKAUDIODELAY", "1");
+    const testing::FileAudioDriver driver(file, 1);
     auto audio = SoundSystem::open();
     ASSERT_TRUE(audio.has_output());
     auto sink = audio.create_sink().value();

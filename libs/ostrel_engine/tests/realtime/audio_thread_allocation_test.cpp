@@ -8,11 +8,11 @@
 #include <cstring>
 #include <thread>
 
+#include "../file_driver.hpp"
 #include "../mixer_rig.hpp"
 #include "../song_player_rig.hpp"
 #include "allocation_counter.hpp"
 #include "ostrel/playback/sources.hpp"
-#include "tavrin_test/scoped_environment.hpp"
 
 namespace ostrel::testing {
 namespace {
@@ -100,9 +100,7 @@ TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAl
 
 TEST_F(AudioThreadAllocations, TheOutputDevicesThreadAllocatesNothing) {
   tavrin::test::ScratchFolder folder("realtime");
-  tavrin::test::ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
-  tavrin::test::ScopedEnvironment target("SDL_DISKAUDIOFILE", (folder / "out.raw").string());
-  tavrin::test::ScopedEnvironment pace("SDL_DISKAUDIODELAY", "10");
+  const FileAudioDriver driver(folder / "out.raw", 10);
   watch_threads_named("SDLAudio");
   auto audio = system::SoundSystem::open();
   ASSERT_TRUE(audio.has_output());
