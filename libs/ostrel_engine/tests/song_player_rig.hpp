@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +28,9 @@ using track::player::song_player::SongPlayer;
 
 class LevelRenderer final : public track::player::song_player::SongRenderer {
  public:
-  // Layers of this name fail to render.
+  // Layers of this name fail to render, and of this one throw.
   std::string failing_layer = "broken";
+  std::string throwing_layer = "thrower";
   // While set, song renders wait (up to a few seconds) before they finish.
   mutable std::atomic<bool> hold{false};
   mutable std::atomic<int> song_renders{0};
@@ -41,6 +43,7 @@ class LevelRenderer final : public track::player::song_player::SongRenderer {
     track::player::mixer_build::LayerBuffers buffers;
     for (const auto* layer : layers) {
       if (layer->name == failing_layer) return std::unexpected(PlayerError::UnknownSound{"missing"});
+      if (layer->name == throwing_layer) throw std::runtime_error("render thread failed");
       if (layer->mute) {
         buffers.emplace_back(std::nullopt);
         continue;

@@ -263,6 +263,19 @@ TEST(SongPlayer, AFailedNextSongRenderIsReportedOnceAndTheSongPlaysOut) {
   EXPECT_FALSE(rig.player.is_playing());
 }
 
+TEST(SongPlayer, ANextSongThreadThatEndsWithoutAWordLetsTheSongPlayOut) {
+  PlayerRig rig;
+  const std::string text = replaced(two_songs, "@layer lb", "@layer thrower") + "\n## thrower\nsine 0 30 4\n";
+  ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(text, "a")));
+  for (std::size_t done = 0; done < PlayerRig::bus_frames_for(60000); done += 1024) {
+    rig.pull(1024);
+    ASSERT_TRUE(rig.update_until_rendered());
+  }
+  EXPECT_EQ(rig.song(), "a");
+  EXPECT_FALSE(rig.player.playback()->song_end);
+  EXPECT_FALSE(rig.player.is_playing());
+}
+
 TEST(SongPlayer, TheSongEndNeverWaitsForTheNextSongsRender) {
   PlayerRig rig;
   ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(two_songs, "a")));
