@@ -2,7 +2,12 @@
 
 set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic)
 
-if(TAVRIN_SANITIZE)
+if(TAVRIN_TSAN)
+  # The threads of the mixer and the player under ThreadSanitizer, in a build tree of
+  # their own: it cannot share one with AddressSanitizer.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(TAVRIN_SANITIZE)
   # GCC's undefined-behaviour checks leave out float-to-integer overflow, the commonest
   # fault of audio and drawing code, unless it is named.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow

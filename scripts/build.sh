@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# build.sh release|test: configures and builds one of the two build trees.
+# build.sh release|test|tsan: configures and builds one of the build trees.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-kind=${1:?release or test}
+kind=${1:?release, test or tsan}
 jobs=$(nproc)
+targets=()
 
 case "$kind" in
   release) options=(-DCMAKE_BUILD_TYPE=Release) ;;
@@ -11,8 +12,12 @@ case "$kind" in
   # and still give readable stack traces.
   test) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                  -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON -DTAVRIN_BENCH=ON) ;;
-  *) echo "usage: build.sh release|test" >&2; exit 2 ;;
+  # Only the threads test of the audio engine, under ThreadSanitizer.
+  tsan) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+                 -DTAVRIN_TSAN=ON -DTAVRIN_TESTS=ON)
+        targets=(--target ostrel_engine_thread_tests) ;;
+  *) echo "usage: build.sh release|test|tsan" >&2; exit 2 ;;
 esac
 
 cmake -S "$root" -B "$root/build/$kind" -G Ninja "${options[@]}" >/dev/null
-cmake --build "$root/build/$kind" -j "$jobs"
+cmake --build "$root/build/$kind" -j "$jobs" "${targets[@]}"

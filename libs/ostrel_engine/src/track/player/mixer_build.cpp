@@ -1,6 +1,40 @@
 #include "ostrel/track/player/mixer_build.hpp"
 
+#include <algorithm>
+
+#include "ostrel/track/player/frames.hpp"
+
 namespace ostrel::track::player::mixer_build {
+
+MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, LayerBuffers buffers,
+                            const song_player::ParamMap& song_params, const song::Tempo& tempo,
+                            std::uint64_t start_frame, const song_player::ParamMap& overrides) {
+  MixerBuild build;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    std::optional<std::vector<float>>* buffer = i < buffers.size() ? &buffers[i] : nullptr;
+    if (!buffer || !*buffer || (*buffer)->empty()) {
+      build.layer_slots.emplace_back(std::nullopt);
+      continue;
+    }
+    const multisong::Layer& layer = *layers[i];
+    build.layer_slots.emplace_back(build.mixer_layers.size());
+    std::optional<std::uint64_t> loop_start;
+    if (layer.loop_length) loop_start = frame_of_beat(tempo, std::max(layer.loop_skip, 0.0f));
+    build.mixer_layers.emplace_back(std::move(**buffer), loop_start, start_frame);
+    build.volumes.push_back(layer.volume_param
+                                ? song_player::eval_volume_binding(*layer.volume_param, overrides, song_params)
+                                : layer.volume);
+    build.pans.push_back(layer.pan_param ? song_player::eval_pan_binding(*layer.pan_param, overrides, song_params)
+                                         : layer.pan);
+    build.cutoffs.push_back(
+        layer.cutoff_param ? song_player::eval_cutoff_binding(*layer.cutoff_param, overrides, song_params) : 0.0f);
+  }
+  return build;
+}
+
+std::uint64_t frame_of_beat(const song::Tempo& tempo, float beat) {
+  return frame_of(std::max(tempo.seconds_at(beat), 0.0f));
+}
 
 std::filesystem::path resolve_path(const std::optional<std::filesystem::path>& origin,
                                    const std::filesystem::path& path) {

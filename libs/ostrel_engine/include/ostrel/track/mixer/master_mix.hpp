@@ -1,0 +1,144 @@
+#pragma once
+// The live mixer of one song: a source of the playback graph (2 channels, 44100 Hz)
+// over the song's pre-rendered layers. Per frame it follows each layer's volume, pan
+// and lowpass in the shared mix state with smoothing, adds stingers at the frames
+// they were sent for, applies the master volume and the soft clip, keeps the meters
+// and the position, repeats an optional loop region, and at a chosen frame hands the
+// stream over to a follower mixer prepared for the next song.
+//
+// It runs on the audio thread and never locks, allocates or frees there: stinger
+// slots are made in advance, stingers and followers arrive over lock-free queues,
+// and what it drops (a finished stinger, the mixer it handed over from) is retired
+// to the user-interface thread.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ostrel/playback/lockfree_channel.hpp"
+#include "ostrel/playback/source.hpp"
+#include "ostrel/track/mixer/glide.hpp"
+#include "ostrel/track/mixer/meter.hpp"
+#include "ostrel/track/mixer/mixer_layer.hpp"
+#include "ostrel/track/mixer/shared.hpp"
+
+namespace ostrel::track::mixer {
+
+// A rendered buffer (interleaved stereo at 44100 Hz, at its final gain) and the
+// mixer frame at which its first frame sounds.
+struct PendingStinger final : playback::Disposable {
+  PendingStinger(std::vector<float> stinger_samples, std::uint64_t first_frame)
+      : samples(std::move(stinger_samples)), start_frame(first_frame) {}
+
+  std::vector<float> samples;
+  std::uint64_t start_frame = 0;
+};
+
+// The frames start..end repeat for ever; a region that ends at or before its start
+// is no region.
+struct LoopRegion {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+
+  bool operator==(const LoopRegion&) const = default;
+};
+
+class MasterMix;
+
+// Stingers sounding at once at most; further ones wait in their queue.
+inline constexpr std::size_t stinger_slots = 16;
+inline constexpr std::size_t stinger_queue_capacity = 32;
+inline constexpr std::size_t follower_queue_capacity = 2;
+
+using StingerSender = playback::LockfreeSender<std::unique_ptr<PendingStinger>>;
+using StingerReceiver = playback::LockfreeReceiver<std::unique_ptr<PendingStinger>>;
+using FollowerSender = playback::LockfreeSender<std::unique_ptr<MasterMix>>;
+using FollowerReceiver = playback::LockfreeReceiver<std::unique_ptr<MasterMix>>;
+
+struct MixSenders {
+  StingerSender stingers;
+  FollowerSender followers;
+};
+
+struct MixReceivers {
+  StingerReceiver stingers;
+  FollowerReceiver followers;
+};
+
+// A fresh pair of channels to one mixer.
+std::pair<MixSenders, MixReceivers> mix_channels();
+
+struct MixStart {
+  std::uint64_t start_frame = 0;
+  std::optional<LoopRegion> loop_region;
+  // From this frame on the mixer takes a follower as soon as one arrives.
+  std::optional<std::uint64_t> handover_frame;
+};
+
+class MasterMix final : public playback::Source {
+ public:
+  // Sets the shared position to the start frame.
+  MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> shared, MixStart start,
+            MixReceivers receivers);
+  ~MasterMix() override;
+  MasterMix(const MasterMix&) = delete;
+  MasterMix& operator=(const MasterMix&) = delete;
+
+  std::uint16_t channels() const override { return 2; }
+  std::uint32_t sample_rate() const override { return mix_rate; }
+  // Whole frames; fewer than asked once the stream has ended, which happens when
+  // every layer has run out, no follower is expected and no hand-over lies ahead.
+  std::size_t read(std::span<float> out, playback::Retirer& retirer) override;
+  // Every layer and the position move to the time; lowpass memories are cleared.
+  bool try_seek(playback::Duration time) override;
+
+  // The state of the mix now sounding (the follower's once handed over).
+  std::uint64_t position() const;
+  const SharedMix& shared() const;
+  const std::vector<MixerLayer>& layers() const;
+  const std::vector<LayerSlot>& slots() const;
+  std::optional<LoopRegion> loop_region() const;
+  std::size_t sounding_stingers() const;
+
+ private:
+  struct ActiveStinger {
+    std::unique_ptr<PendingStinger> stinger;
+    std::uint64_t delay = 0;
+    std::size_t cursor = 0;
+    bool finished = false;
+  };
+
+  struct State {
+    std::vector<MixerLayer> layers;
+    std::vector<LayerSlot> slots;
+    std::shared_ptr<SharedMix> shared;
+    std::optional<LoopRegion> loop_region;
+    std::optional<std::uint64_t> handover_frame;
+    MixReceivers receivers;
+    std::array<ActiveStinger, stinger_slots> stingers;
+    std::uint64_t position = 0;
+    std::size_t meter_frames = 0;
+    Accumulator master_meter;
+  };
+
+  std::optional<StereoFrame> mix_frame(playback::Retirer& retirer);
+  void wrap_or_hand_over(playback::Retirer& retirer);
+  bool has_ended() const;
+  StereoFrame mix_layers();
+  void receive_stingers();
+  void mix_stingers(StereoFrame& sum, playback::Retirer& retirer);
+  StereoFrame master_stage(StereoFrame sum);
+  void advance_meters(StereoFrame out);
+  void retire_leftovers(playback::Retirer& retirer);
+
+  std::unique_ptr<State> state_;
+  // The mixer this one handed over from, until it could be retired.
+  std::unique_ptr<MasterMix> handed_over_;
+  bool stingers_to_retire_ = false;
+};
+
+}  // namespace ostrel::track::mixer

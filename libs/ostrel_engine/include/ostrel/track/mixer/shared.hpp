@@ -1,0 +1,109 @@
+#pragma once
+// The mix state a running song mixer shares with the user-interface thread: live
+// volume, pan and lowpass cutoff per layer, the master volume, the meters and the
+// play position. Every value is its own atomic cell with one writing side, so
+// neither thread ever waits for the other.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "ostrel/playback/float_cell.hpp"
+#include "ostrel/playback/source.hpp"
+
+namespace ostrel::track::mixer {
+
+inline constexpr std::uint32_t mix_rate = 44100;
+
+// Peak and root mean square of a stretch of output.
+struct Levels {
+  float peak = 0.0f;
+  float rms = 0.0f;
+
+  bool operator==(const Levels&) const = default;
+};
+
+// The last published levels of a layer or of the master output. Its two cells are
+// independent: a reader may see a peak of one publish beside the rms of the next.
+class Meter {
+ public:
+  Levels levels() const { return {peak_.load(), rms_.load()}; }
+  void publish(Levels levels) {
+    peak_.store(levels.peak);
+    rms_.store(levels.rms);
+  }
+
+ private:
+  playback::FloatCell peak_;
+  playback::FloatCell rms_;
+};
+
+class SharedMix {
+ public:
+  // One layer per volume; pans and cutoffs are taken index by index, 0 where their
+  // lists are shorter. A cutoff of 0 means the layer has no live lowpass.
+  static std::shared_ptr<SharedMix> create(std::span<const float> volumes, std::span<const float> pans,
+                                           std::span<const float> cutoffs, float master_volume);
+
+  explicit SharedMix(std::size_t layer_count);
+  SharedMix(const SharedMix&) = delete;
+  SharedMix& operator=(const SharedMix&) = delete;
+
+  std::size_t layer_count() const { return layers_.size(); }
+
+  // Out-of-range indices are ignored by the setters and answered with these
+  // defaults: volume 1, pan 0, cutoff 0, levels (0, 0).
+  float layer_volume(std::size_t index) const {
+    return index < layers_.size() ? layers_[index].volume.load() : 1.0f;
+  }
+  // Stores the value as given (callers clamp negatives to 0); one that is not
+  // finite is stored as 1.
+  void set_layer_volume(std::size_t index, float volume);
+  float layer_pan(std::size_t index) const { return index < layers_.size() ? layers_[index].pan.load() : 0.0f; }
+  // Held within -1..1; one that is not a number is stored as 0.
+  void set_layer_pan(std::size_t index, float pan);
+  float layer_cutoff(std::size_t index) const {
+    return index < layers_.size() ? layers_[index].cutoff.load() : 0.0f;
+  }
+  // Only for a layer built with a lowpass (stored cutoff above 0): stores max(hz, 0).
+  // A layer whose cutoff is 0 keeps it; a cutoff that is not a number is ignored.
+  void set_layer_cutoff(std::size_t index, float hz);
+
+  Levels layer_levels(std::size_t index) const;
+  Levels master_levels() const;
+
+  float master_volume() const { return master_volume_.load(); }
+  // A value that is not finite is stored as 1.
+  void set_master_volume(float volume);
+
+  std::uint64_t position_frames() const;
+  // The position in seconds of the 44100 Hz mixer clock.
+  playback::Duration position() const;
+
+  bool expects_follower() const { return expects_follower_.load(std::memory_order_relaxed); }
+  void set_expects_follower(bool expects);
+
+  // Audio side: the mixer's own writes.
+  void set_position_frames(std::uint64_t frames) { position_.store(frames, std::memory_order_relaxed); }
+  void publish_layer(std::size_t index, Levels levels);
+  void publish_master(Levels levels);
+
+ private:
+  struct Layer {
+    playback::FloatCell volume{1.0f};
+    playback::FloatCell pan{0.0f};
+    playback::FloatCell cutoff{0.0f};
+    Meter meter;
+  };
+
+  std::vector<Layer> layers_;
+  Meter master_meter_;
+  playback::FloatCell master_volume_{1.0f};
+  std::atomic<std::uint64_t> position_{0};
+  std::atomic<bool> expects_follower_{false};
+};
+
+}  // namespace ostrel::track::mixer

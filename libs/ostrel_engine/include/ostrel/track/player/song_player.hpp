@@ -1,0 +1,160 @@
+#pragma once
+// The live song player: plays a song program through the sound system and follows it
+// from song to song. Starting a song renders all of its layers up front, builds the
+// real-time mixer over them and appends it to a fresh sink; from then on the audio
+// thread pulls the mix and the player only writes controls into the shared mix state,
+// reads meters and the position back, and sends rendered buffers over the mixer's
+// channels. Each frame `update` applies the param bindings, fires the jump-ats and,
+// near the song's end, decides what follows: the next song is rendered on a thread of
+// its own 0.5 s ahead and handed to the running mixer, which switches at the exact end
+// frame. Every call belongs to the user-interface thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ostrel/playback/sink.hpp"
+#include "ostrel/playback/source.hpp"
+#include "ostrel/song/binding.hpp"
+#include "ostrel/song/tempo.hpp"
+#include "ostrel/system.hpp"
+#include "ostrel/track/mixer/master_mix.hpp"
+#include "ostrel/track/mixer/shared.hpp"
+#include "ostrel/track/multisong/song_program.hpp"
+#include "ostrel/track/player/player_error.hpp"
+#include "ostrel/track/player/song_player/bindings.hpp"
+#include "ostrel/track/player/song_player/next_song.hpp"
+#include "ostrel/track/player/song_player/playback.hpp"
+#include "ostrel/track/player/song_player/renderer.hpp"
+
+namespace ostrel::track::player::song_player {
+
+class NextSongWorkers;
+
+// Where and how loud a playback starts, settled before its first sample sounds.
+struct PlayStart {
+  float beat = 0.0f;
+  // When set, playback starts at this time of the song instead of at the beat.
+  std::optional<playback::Duration> time;
+  float master_volume = 1.0f;
+};
+
+using PlayResult = std::expected<void, PlayerError>;
+
+class SongPlayer {
+ public:
+  // Renders with the engine's renderer.
+  SongPlayer();
+  explicit SongPlayer(std::shared_ptr<const SongRenderer> renderer);
+  SongPlayer(const SongPlayer&) = delete;
+  SongPlayer& operator=(const SongPlayer&) = delete;
+  // Waits for a next-song thread still rendering.
+  ~SongPlayer();
+
+  // A new playback from the program's entry song at beat 0, at master volume 1.
+  PlayResult play(system::SoundSystem& audio, multisong::SongProgram program);
+  PlayResult play_at(system::SoundSystem& audio, multisong::SongProgram program, float start_beat);
+  // A new playback whose start and master volume hold from its first sample.
+  PlayResult start(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from);
+
+  // Replaces the song playing (and its output) with another of the playing document,
+  // from a beat, at its own tempo or the given bpm. Nothing changes, and the old
+  // output keeps sounding, unless the render and the sink succeed.
+  PlayResult enter_song(system::SoundSystem& audio, const std::string& name, float start_beat,
+                        std::optional<float> bpm);
+
+  // One step of adaptive playback; call it every frame.
+  PlayResult update(system::SoundSystem& audio);
+
+  // Renders the transition and lays it over the running mix from now on.
+  PlayResult fire_transition(const multisong::JumpTransition& transition);
+  // Takes the current song's jump at that index at once, its condition untested.
+  PlayResult trigger_jump(system::SoundSystem& audio, std::size_t index);
+
+  void stop();
+  void pause();
+  void resume();
+  bool is_paused() const;
+  // While a sink still holds the mixer (it has not run out).
+  bool is_playing() const;
+  void seek(playback::Duration time);
+
+  // The audible position: the mixer's, less what the device buffers ahead.
+  playback::Duration position() const;
+  std::optional<float> current_song_beat() const;
+
+  void set_master_volume(float volume);
+  float master_volume() const { return master_volume_; }
+  void set_layer_volume(std::size_t song_layer, float volume);
+  void set_speed(float speed);
+
+  // Per song layer, in song layer order; empty while nothing plays.
+  std::vector<mixer::Levels> layer_levels() const;
+  mixer::Levels master_levels() const;
+
+  const std::optional<Playback>& playback() const { return playback_; }
+  const std::optional<NextSong>& next_song() const { return next_song_; }
+  const song::Tempo& tempo() const { return tempo_; }
+  // The live param values; the editor writes them directly, and they outlive songs.
+  ParamMap& param_overrides() { return param_overrides_; }
+
+ private:
+  struct Entry {
+    float beat = 0.0f;
+    // Overrides the beat when set.
+    std::optional<playback::Duration> time;
+    std::optional<float> bpm;
+    bool by_jump = false;
+    // Queued on the new mix at its first frame.
+    std::vector<float> transition;
+  };
+  struct Output {
+    playback::Sink sink;
+    std::shared_ptr<mixer::SharedMix> shared;
+    mixer::MixSenders senders;
+  };
+
+  PlayResult begin(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from);
+  PlayResult enter(system::SoundSystem& audio, const std::string& name, const Entry& entry);
+  void replace_output(Output output);
+  void drop_output();
+  void apply_bindings();
+  std::optional<PlayResult> fire_jump_ats(system::SoundSystem& audio);
+  void decide_next_song();
+  void start_next_song_thread(JumpPlan plan);
+  std::optional<PlayResult> collect_render();
+  void prepare_follower(RenderedNext rendered, JumpPlan plan);
+  PlayResult act_at_end(system::SoundSystem& audio, NextSong next);
+  void finish_jump(NextSong::Prepared prepared);
+  PlayResult take_jump(system::SoundSystem& audio, const JumpPlan& plan);
+  std::expected<std::vector<float>, PlayerError> render_transition(
+      const std::optional<multisong::JumpTransition>& transition) const;
+  void queue_stinger(std::vector<float> samples, std::uint64_t start_frame);
+  playback::Duration now() const;
+  const multisong::Song* current_song() const;
+
+  std::shared_ptr<const SongRenderer> renderer_;
+  std::unique_ptr<NextSongWorkers> workers_;
+
+  std::optional<mixer::MixSenders> senders_;
+  std::optional<NextSong> next_song_;
+  std::vector<std::optional<std::size_t>> layer_slots_;
+  std::vector<std::optional<song::VolumeBinding>> volume_bindings_;
+  std::vector<std::optional<song::CutoffBinding>> cutoff_bindings_;
+  std::vector<std::optional<song::PanBinding>> pan_bindings_;
+  std::optional<multisong::TempoParam> tempo_param_;
+  std::optional<Playback> playback_;
+  playback::Duration output_latency_{};
+  std::optional<playback::Sink> output_;
+  std::shared_ptr<mixer::SharedMix> shared_;
+  ParamMap song_params_;
+  ParamMap param_overrides_;
+  float master_volume_ = 1.0f;
+  song::Tempo tempo_{120.0f, 1.0f, 1.1920929e-7f};
+};
+
+}  // namespace ostrel::track::player::song_player

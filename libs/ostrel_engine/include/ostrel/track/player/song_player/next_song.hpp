@@ -1,0 +1,65 @@
+#pragma once
+// What follows the song now playing, from the decision made shortly before its end
+// until the end itself.
+
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ostrel/playback/source.hpp"
+#include "ostrel/track/mixer/master_mix.hpp"
+#include "ostrel/track/mixer/shared.hpp"
+#include "ostrel/track/multisong/jump.hpp"
+#include "ostrel/track/player/mixer_build.hpp"
+#include "ostrel/track/player/player_error.hpp"
+#include "tamsel/channel.hpp"
+
+namespace ostrel::track::player::song_player {
+
+// A jump as it is taken: where to, over which transition, at which tempo and beat.
+struct JumpPlan {
+  std::string target;
+  std::optional<multisong::JumpTransition> transition;
+  std::optional<float> bpm;
+  float skip = 0.0f;
+
+  static JumpPlan of(const multisong::Jump& jump, std::optional<float> bpm);
+};
+
+// What the next-song thread sends: the target's layers and, when the jump has one,
+// its transition.
+struct RenderedNext {
+  mixer_build::LayerBuffers layers;
+  std::vector<float> transition;
+};
+using RenderResult = std::expected<RenderedNext, PlayerError>;
+
+struct NextSong {
+  // The next-song thread renders the target.
+  struct Rendering {
+    tamsel::ChannelReceiver<RenderResult> results;
+    JumpPlan plan;
+  };
+  // The target's mixer went to the running one, which hands over at the end frame.
+  struct Prepared {
+    mixer::MixSenders senders;
+    std::shared_ptr<mixer::SharedMix> shared;
+    std::vector<std::optional<std::size_t>> layer_slots;
+    JumpPlan plan;
+    std::optional<playback::Duration> song_end;
+  };
+  // The target is entered when the song ends.
+  struct Switch {
+    JumpPlan plan;
+  };
+  // Nothing follows.
+  struct End {};
+
+  std::variant<Rendering, Prepared, Switch, End> state;
+};
+
+}  // namespace ostrel::track::player::song_player

@@ -1,0 +1,35 @@
+#include "ostrel/track/mixer/mixer_layer.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace ostrel::track::mixer {
+
+namespace {
+
+// The sample index of a frame, saturated.
+std::uint64_t sample_index(std::uint64_t frame) {
+  constexpr std::uint64_t last = std::numeric_limits<std::uint64_t>::max();
+  return frame > last / 2 ? last : frame * 2;
+}
+
+}  // namespace
+
+MixerLayer::MixerLayer(std::vector<float> samples, std::optional<std::uint64_t> loop_start_frame,
+                       std::uint64_t start_frame)
+    : samples_(std::move(samples)) {
+  if (loop_start_frame) loop_start_ = std::min<std::uint64_t>(sample_index(*loop_start_frame), samples_.size());
+  seek_to_frame(start_frame);
+}
+
+void MixerLayer::seek_to_frame(std::uint64_t frame) {
+  const std::uint64_t count = samples_.size();
+  std::uint64_t index = sample_index(frame);
+  if (loop_start_ && index >= count && *loop_start_ < count) {
+    index = *loop_start_ + (index - count) % (count - *loop_start_);
+  }
+  cursor_ = std::min(index, count);
+}
+
+
+}  // namespace ostrel::track::mixer

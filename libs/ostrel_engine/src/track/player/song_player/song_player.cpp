@@ -1,0 +1,179 @@
+#include "ostrel/track/player/song_player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ostrel/track/multisong/resolve.hpp"
+#include "ostrel/track/player/frames.hpp"
+#include "ostrel/track/player/song_player/engine_renderer.hpp"
+
+#include "song_setup.hpp"
+#include "workers.hpp"
+
+namespace ostrel::track::player::song_player {
+
+SongPlayer::SongPlayer() : SongPlayer(engine_renderer()) {}
+
+SongPlayer::SongPlayer(std::shared_ptr<const SongRenderer> renderer)
+    : renderer_(std::move(renderer)), workers_(std::make_unique<NextSongWorkers>()) {}
+
+SongPlayer::~SongPlayer() = default;
+
+PlayResult SongPlayer::play(system::SoundSystem& audio, multisong::SongProgram program) {
+  return play_at(audio, std::move(program), 0.0f);
+}
+
+PlayResult SongPlayer::play_at(system::SoundSystem& audio, multisong::SongProgram program, float start_beat) {
+  PlayStart from;
+  from.beat = start_beat;
+  return start(audio, std::move(program), from);
+}
+
+PlayResult SongPlayer::start(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from) {
+  stop();
+  master_volume_ = std::max(std::isfinite(from.master_volume) ? from.master_volume : 1.0f, 0.0f);
+  output_latency_ = audio.output_latency();
+  Playback playback;
+  playback.song = program.entry;
+  playback.origin = std::move(program.origin);
+  playback.document = std::make_shared<const multisong::TrackDocument>(std::move(program.document));
+  playback_ = std::move(playback);
+  Entry entry;
+  entry.beat = from.beat;
+  entry.time = from.time;
+  return enter(audio, playback_->song, entry);
+}
+
+PlayResult SongPlayer::enter_song(system::SoundSystem& audio, const std::string& name, float start_beat,
+                                  std::optional<float> bpm) {
+  Entry entry;
+  entry.beat = start_beat;
+  entry.bpm = bpm;
+  entry.by_jump = true;
+  return enter(audio, name, entry);
+}
+
+PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name, const Entry& entry) {
+  if (!playback_) return {};
+  const multisong::TrackSections& document = playback_->document->sections;
+  auto setup = set_up_song(document, name, entry.bpm);
+  if (!setup) return std::unexpected(setup.error());
+  const std::optional<double> start_seconds =
+      entry.time ? std::optional(std::max(playback::seconds_of(*entry.time), 0.0)) : std::nullopt;
+  const std::uint64_t start_frame =
+      start_seconds ? frame_of(*start_seconds) : mixer_build::frame_of_beat(setup->tempo, entry.beat);
+  const float start_beat = start_seconds ? setup->tempo.beat_at(static_cast<float>(*start_seconds)) : entry.beat;
+  const ParamMap song_params = params_of(*setup->song);
+  const ParamMap render_params = effective_params(song_params, param_overrides_);
+  auto buffers =
+      renderer_->render_song_layers(setup->layers, {document, playback_->origin, setup->tempo, render_params});
+  if (!buffers) return std::unexpected(buffers.error());
+  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, std::move(*buffers), song_params,
+                                                                setup->tempo, start_frame, param_overrides_);
+  std::vector<std::optional<std::size_t>> layer_slots = build.layer_slots;
+
+  std::optional<Output> output;
+  std::optional<playback::Duration> song_end = playback::Duration::zero();
+  if (!build.mixer_layers.empty()) {
+    SongMix mix = make_song_mix(std::move(build), *setup, start_frame, master_volume_, entry.transition);
+    std::optional<playback::Sink> sink = audio.create_sink();
+    if (!sink || !sink->append(std::move(mix.mixer))) return std::unexpected(PlayerError::CouldNotCreateSink{});
+    song_end = mix.song_end;
+    output = Output{std::move(*sink), std::move(mix.shared), std::move(mix.senders)};
+  }
+
+  // Rendered and connected: only now does the playback move to the new song.
+  drop_output();
+  if (output) replace_output(std::move(*output));
+  playback_->song = name;
+  playback_->fired = spent_jump_ats(*setup->song, start_beat, entry.by_jump);
+  if (setup->song->seed) playback_->rng = *setup->song->seed;
+  playback_->song_end = song_end;
+  layer_slots_ = std::move(layer_slots);
+  const song_layers::LayerBindings bindings = song_layers::layer_bindings(setup->layers);
+  volume_bindings_ = bindings.volume;
+  cutoff_bindings_ = bindings.cutoff;
+  pan_bindings_ = bindings.pan;
+  tempo_param_ = setup->song->tempo_param;
+  tempo_ = setup->tempo;
+  song_params_ = song_params;
+  return {};
+}
+
+void SongPlayer::replace_output(Output output) {
+  output_ = std::move(output.sink);
+  shared_ = std::move(output.shared);
+  senders_ = std::move(output.senders);
+}
+
+void SongPlayer::drop_output() {
+  if (output_) output_->stop();
+  output_.reset();
+  senders_.reset();
+  next_song_.reset();
+  shared_.reset();
+}
+
+void SongPlayer::stop() {
+  drop_output();
+  layer_slots_.clear();
+  playback_.reset();
+}
+
+void SongPlayer::pause() {
+  if (output_) output_->pause();
+}
+
+void SongPlayer::resume() {
+  if (output_) output_->resume();
+}
+
+bool SongPlayer::is_paused() const { return output_ && output_->is_paused(); }
+
+bool SongPlayer::is_playing() const { return output_ && output_->len() > 0; }
+
+void SongPlayer::seek(playback::Duration time) {
+  if (output_) output_->seek(std::max(time, playback::Duration::zero()));
+}
+
+playback::Duration SongPlayer::now() const { return shared_ ? shared_->position() : playback::Duration::zero(); }
+
+playback::Duration SongPlayer::position() const {
+  if (!shared_) return playback::Duration::zero();
+  return std::max(shared_->position() - output_latency_, playback::Duration::zero());
+}
+
+std::optional<float> SongPlayer::current_song_beat() const {
+  if (!playback_) return std::nullopt;
+  return tempo_.beat_at(static_cast<float>(playback::seconds_of(position())));
+}
+
+void SongPlayer::set_master_volume(float volume) {
+  master_volume_ = std::max(std::isfinite(volume) ? volume : 1.0f, 0.0f);
+  if (shared_) shared_->set_master_volume(master_volume_);
+}
+
+void SongPlayer::set_layer_volume(std::size_t song_layer, float volume) {
+  if (song_layer >= layer_slots_.size() || !shared_ || !layer_slots_[song_layer]) return;
+  shared_->set_layer_volume(*layer_slots_[song_layer], std::max(volume, 0.0f));
+}
+
+void SongPlayer::set_speed(float speed) {
+  if (output_) output_->set_speed(speed);
+}
+
+std::vector<mixer::Levels> SongPlayer::layer_levels() const {
+  if (!shared_) return {};
+  std::vector<mixer::Levels> levels;
+  for (const auto& slot : layer_slots_) levels.push_back(slot ? shared_->layer_levels(*slot) : mixer::Levels{});
+  return levels;
+}
+
+mixer::Levels SongPlayer::master_levels() const { return shared_ ? shared_->master_levels() : mixer::Levels{}; }
+
+const multisong::Song* SongPlayer::current_song() const {
+  if (!playback_) return nullptr;
+  return multisong::resolve_song(playback_->document->sections, playback_->song);
+}
+
+}  // namespace ostrel::track::player::song_player
