@@ -1,5 +1,6 @@
 #include "tavrin/io/dialogs.hpp"
 
+#include "tavrin/io/file_tasks.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 
@@ -22,6 +23,10 @@ void poll_file_dialog(App& app, uikit::Context& context) {
   const OpenDialog::Purpose purpose = app.file_dialog->purpose;
   app.file_dialog.reset();
   const bool confirm_waits = std::exchange(app.confirm_waits_for_dialog, false);
+  if (purpose == OpenDialog::Purpose::FileTask) {
+    answer_file_task(app, *answer);
+    return;
+  }
   if (const auto* failed = std::get_if<DialogFailed>(&*answer)) {
     app.set_status("File dialog failed: " + failed->reason);
     return;

@@ -73,12 +73,18 @@ std::vector<std::string> zenity_arguments(const DialogRequest& request) {
     arguments.emplace_back("--save");
     arguments.emplace_back("--confirm-overwrite");
     start /= request.default_name;
-  } else if (!start.empty()) {
-    start /= "";  // a trailing slash: start inside the folder
+  } else {
+    if (request.kind == DialogRequest::Kind::Folder) arguments.emplace_back("--directory");
+    if (!start.empty()) start /= "";  // a trailing slash: start inside the folder
   }
   if (!start.empty()) arguments.push_back("--filename=" + start.native());
-  if (!request.extension.empty()) {
-    arguments.push_back("--file-filter=" + request.filter_label + " | *." + request.extension);
+  std::vector<DialogFilter> filters;
+  if (!request.extension.empty()) filters.push_back({request.filter_label, {request.extension}});
+  filters.insert(filters.end(), request.more_filters.begin(), request.more_filters.end());
+  for (const DialogFilter& filter : filters) {
+    std::string argument = "--file-filter=" + filter.label + " |";
+    for (const std::string& extension : filter.extensions) argument += " *." + extension;
+    arguments.push_back(std::move(argument));
   }
   return arguments;
 }

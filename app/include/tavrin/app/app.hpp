@@ -21,6 +21,7 @@
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/io/file_dialog.hpp"
+#include "tavrin/io/files_handle.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/window_frame.hpp"
@@ -40,9 +41,10 @@ struct PendingConfirm {
   bool operator==(const PendingConfirm&) const = default;
 };
 
-// A file dialog that is open, and what its answer is for.
+// A file dialog that is open, and what its answer is for. The answers of the file
+// exchange commands (exports, MIDI import, recordings) go to `io::answer_file_task`.
 struct OpenDialog {
-  enum class Purpose { Open, SaveAs };
+  enum class Purpose { Open, SaveAs, FileTask };
   io::FileDialog process;
   Purpose purpose = Purpose::Open;
 };
@@ -139,6 +141,10 @@ class App {
   // Settings and catalogue.
   settings::Settings settings;
   std::vector<settings::CatalogEntry> catalog;
+
+  // Exports, MIDI import, microphone takes, dropped files and downloads: what they
+  // keep between frames.
+  io::FilesHandle files = io::make_files_state();
 
   // The model of the live document.
   edit_song::Song& model() { return doc.document.content; }

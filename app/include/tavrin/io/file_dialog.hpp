@@ -14,13 +14,20 @@
 
 namespace tavrin::io {
 
+// A choice of file names the dialog offers: "MIDI" for *.mid and *.midi.
+struct DialogFilter {
+  std::string label;
+  std::vector<std::string> extensions;
+};
+
 struct DialogRequest {
-  enum class Kind { Open, Save };
+  enum class Kind { Open, Save, Folder };
   Kind kind = Kind::Open;
   std::filesystem::path start_folder;
   std::string default_name;  // the file name a save dialog proposes
   std::string filter_label;  // "Track"
   std::string extension;     // "track"
+  std::vector<DialogFilter> more_filters;  // offered after the first
 };
 
 struct Picked {

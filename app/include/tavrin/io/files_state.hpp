@@ -1,0 +1,80 @@
+#pragma once
+// What the file exchange keeps between frames: the answer a file dialog is awaited
+// for, the microphone take in progress or waiting for a choice, the files dropped on
+// the window since the last frame, and the download in flight.
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "ostrel/record/recorder.hpp"
+#include "tamsel/channel.hpp"
+#include "tavrin/io/files_handle.hpp"
+
+namespace tavrin::io {
+
+// What the open file dialog's answer is for.
+struct ExportAudioTask {};
+struct ExportStemsTask {};
+struct ExportPackTask {
+  std::string text;
+};
+struct ExportSubtitlesTask {
+  std::string text;
+};
+struct ImportMidiTask {};
+struct AddSampleZoneTask {
+  std::string sound;
+};
+struct SaveRecordingTask {
+  ostrel::record::Recording take;
+};
+using FileTask = std::variant<ExportAudioTask, ExportStemsTask, ExportPackTask, ExportSubtitlesTask, ImportMidiTask,
+                              AddSampleZoneTask, SaveRecordingTask>;
+
+// A take whose file name is taken, waiting for "Overwrite", "Keep both" or "Discard".
+struct PendingRecording {
+  ostrel::record::Recording take;
+  std::filesystem::path target;
+};
+
+// A downloaded text, or a whole status message saying why there is none.
+using FetchResult = std::expected<std::string, std::string>;
+
+// One download: its thread sends at most one result. Dropping it asks the thread to
+// stop and joins it.
+struct Fetch {
+  std::string url;
+  tamsel::ChannelReceiver<FetchResult> receiver;
+  std::jthread thread;  // declared last, so it is joined before the channel goes
+};
+
+struct FilesState {
+  // The headless demo, which nothing in the program starts: no file dialog opens,
+  // and the microphone plays back a prepared file instead of recording.
+  bool headless = false;
+  std::optional<std::filesystem::path> prepared_recording;
+  std::optional<std::chrono::steady_clock::time_point> headless_recording_since;
+
+  std::optional<FileTask> dialog_task;
+
+  std::optional<ostrel::record::Recorder> recorder;
+  std::string recording_name = "recording";
+  std::optional<PendingRecording> pending_recording;
+
+  // Paths the window reported as dropped, in order, for the next frame.
+  std::vector<std::filesystem::path> dropped;
+
+  std::optional<Fetch> fetch;
+  // Downloads replaced by a newer one, told to stop; dropped once their thread has
+  // ended, so replacing one never waits for it.
+  std::vector<Fetch> stopping;
+  std::chrono::milliseconds fetch_time_limit = std::chrono::seconds(20);
+};
+
+}  // namespace tavrin::io
