@@ -1,6 +1,7 @@
 // The Tavrin editor: reads the command line, then opens the window.
 
 #include "tavrin/command_line.hpp"
+#include "tavrin/io/url_fetch.hpp"
 #include "tavrin/ui/editor_window.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
@@ -46,5 +47,7 @@ int main(int argc, char** argv) {
     write(stderr, command_line::demo_refusal);
     return 1;
   }
+  // The HTTP library starts here, before any thread: its start-up is not safe beside them.
+  if (!tavrin::io::start_network()) write(stderr, "Warning: the HTTP client did not start; links cannot be opened\n");
   return open_window(std::move(std::get<command_line::OpenPaths>(command).paths));
 }

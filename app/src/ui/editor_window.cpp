@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "uikit/context.hpp"
@@ -16,6 +17,8 @@ bool EditorWindow::raw_wheel(WheelEvent& wheel) {
   if (ImGui::IsMousePosValid(&pointer)) anchor = std::pair{pointer.x, pointer.y};
   return app_->raw_wheel(wheel, anchor);
 }
+
+void EditorWindow::dropped_file(std::string path) { app_->files->dropped.emplace_back(std::move(path)); }
 
 std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
   auto app = std::make_unique<App>();

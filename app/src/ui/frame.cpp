@@ -6,9 +6,11 @@
 #include "brevik/window.hpp"
 #include "tavrin/io/dialogs.hpp"
 #include "tavrin/io/disk.hpp"
+#include "tavrin/io/exchange_poll.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/screenshot.hpp"
+#include "tavrin/ui/recording_dialog.hpp"
 
 namespace tavrin::ui {
 
@@ -42,11 +44,13 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   app.commit_undo_frame(pointer_down());
   app.begin_undo_frame();
   io::poll_watcher(app);
+  io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);
   io::handle_close_request(app, context);
   conflict_dialog(app, context);
   upgrade_dialog(app);
   confirm_dialog(app, context);
+  recording_dialog(app);
   if (app.play_started) {
     frame.request_repaint();
   } else if (app.file_dialog) {

@@ -150,6 +150,14 @@ bool pass_wheel(WindowApp& app, SDL_Event& event) {
   return true;
 }
 
+// Hands a dropped file's path to the application. SDL gives the event's text to
+// the program to free; dropped text and the begin and end marks carry no path.
+void pass_drop(WindowApp& app, const SDL_Event& event) {
+  if (event.drop.file == nullptr) return;
+  if (event.type == SDL_DROPFILE) app.dropped_file(event.drop.file);
+  SDL_free(event.drop.file);
+}
+
 Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
                    std::optional<WindowFrame::Delay> delay) {
   SDL_Event event;
@@ -166,6 +174,7 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
     events.had_input = true;
     if (pass_wheel(app, event)) ImGui_ImplSDL2_ProcessEvent(&event);
     uikit::feed_sdl_event(input, event);
+    if (event.type >= SDL_DROPFILE && event.type <= SDL_DROPCOMPLETE) pass_drop(app, event);
     if (event.type == SDL_QUIT) events.open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
         event.window.windowID == SDL_GetWindowID(window)) {

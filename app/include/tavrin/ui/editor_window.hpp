@@ -17,6 +17,7 @@ class EditorWindow final : public WindowApp {
   explicit EditorWindow(std::unique_ptr<App> app) : app_(std::move(app)) {}
   void ui(WindowFrame& frame) override;
   bool raw_wheel(WheelEvent& wheel) override;
+  void dropped_file(std::string path) override;
   App& app() { return *app_; }
 
  private:

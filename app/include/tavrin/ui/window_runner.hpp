@@ -34,6 +34,8 @@ class WindowApp {
     (void)wheel;
     return true;
   }
+  // A file dropped on the window, before the frame that handles it.
+  virtual void dropped_file(std::string path) { (void)path; }
 };
 
 struct CreationContext {

@@ -1,0 +1,214 @@
+// Song documents opened from URLs served on 127.0.0.1, while the editor keeps
+// drawing frames: what loads, what fails, and what a downloaded document may reach.
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.hpp"
+#include "io_tools.hpp"
+#include "tavrin/io/files_state.hpp"
+#include "tavrin/io/url_fetch.hpp"
+#include "tavrin/io/url_open.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The HTTP library starts once, before the tests start threads.
+const bool network_started = [] { return io::start_network(); }();
+
+// Answers that the plain file server cannot give.
+constexpr std::string_view server_script = R"(import sys, time, http.server
+SONG = b"@import std:drums\n\n# Songs\n\n## remote\n@tempo 100\n@layer beat\n\n# Layers\n\n## beat\nkick 0 0 1\n"
+class Answers(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+    def send(self, code, body, headers=()):
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+    def do_GET(self):
+        path = self.path
+        if path == "/to-file":
+            self.send(302, b"", [("Location", "file:///etc/passwd")])
+        elif path.startswith("/hops/"):
+            left = int(path[6:])
+            if left == 0:
+                self.send(200, SONG)
+            else:
+                self.send(302, b"", [("Location", "/hops/%d" % (left - 1))])
+        elif path in ("/big", "/big-with-length"):
+            self.send_response(200)
+            if path == "/big-with-length":
+                self.send_header("Content-Length", str(100 * 1024 * 1024))
+            self.end_headers()
+            chunk = b"# " + b"x" * (1024 * 1024 - 3) + b"\n"
+            try:
+                for _ in range(100):
+                    self.wfile.write(chunk)
+            except OSError:
+                pass
+        elif path == "/latin1":
+            self.send(200, b"# Songs\n\n## caf\xe9\n")
+        elif path == "/slow":
+            time.sleep(1.0)
+            self.send(200, SONG.replace(b"remote", b"slow"))
+        else:
+            self.send(404, b"missing")
+    def log_message(self, *args):
+        pass
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Answers).serve_forever()
+)";
+
+class Urls : public EditorTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(network_started); }
+
+  // Frames until the download has ended, at most the limit; the frames drawn.
+  int frames_until_done(std::chrono::milliseconds limit = 10s) {
+    int frames = 0;
+    const auto deadline = Clock::now() + limit;
+    while (app.files->fetch && Clock::now() < deadline) {
+      frame();
+      ++frames;
+      std::this_thread::sleep_for(2ms);
+    }
+    return frames;
+  }
+  LocalServer script_server() {
+    const fs::path script = scratch.write("answers.py", server_script);
+    return LocalServer::running_script(script);
+  }
+};
+
+TEST_F(Urls, ADocumentFromTheFileServerLoadsWithinASecondAsAnUntouchedTab) {
+  scratch.write("site/song.track", small_song);
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  const std::string url = server.url("/song.track");
+  const auto started = Clock::now();
+  io::open_url(app, url);
+  EXPECT_EQ(app.status, "Fetching " + url + "\u2026");
+  EXPECT_TRUE(app.files->fetch) << "the download runs beside the frames";
+  frames_until_done();
+  EXPECT_LT(Clock::now() - started, 1s);
+  EXPECT_EQ(app.status, "Loaded " + url);
+  EXPECT_EQ(app.model().song_name, "tune");
+  EXPECT_EQ(app.documents.size(), 1u) << "the untouched untitled tab is replaced";
+  EXPECT_FALSE(app.doc.document.path);
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+  EXPECT_TRUE(app.recent.empty());
+}
+
+TEST_F(Urls, ASilentServerFailsAtTheTimeLimitWhileFramesGoOn) {
+  const SilentServer silent;
+  app.files->fetch_time_limit = 1s;
+  const auto started = Clock::now();
+  io::open_url(app, silent.url());
+  const int frames = frames_until_done();
+  EXPECT_GE(Clock::now() - started, 900ms);
+  EXPECT_GT(frames, 20) << "the editor kept drawing";
+  ASSERT_TRUE(app.status);
+  EXPECT_TRUE(app.status->starts_with("Open failed: ")) << *app.status;
+  EXPECT_NE(app.status->find("timed out"), std::string::npos) << *app.status;
+  EXPECT_EQ(app.documents.size(), 1u);
+}
+
+TEST_F(Urls, RefusedAndFailedDownloadsSayWhyAndOpenNothing) {
+  const LocalServer server = script_server();
+  ASSERT_TRUE(server.ready());
+  struct Case {
+    std::string url;
+    std::string status;
+  };
+  const std::vector<Case> cases{
+      {"file:///etc/passwd", "Open failed: only http and https links can be opened"},
+      {"FILE:///etc/passwd", "Open failed: only http and https links can be opened"},
+      {"ftp://127.0.0.1/song.track", "Open failed: only http and https links can be opened"},
+      {"/etc/passwd", "Open failed: only http and https links can be opened"},
+      {server.url("/to-file"), "Open failed: only http and https links can be opened"},
+      {server.url("/hops/6"), "Open failed: Maximum (5) redirects followed"},
+      {server.url("/big"), "Open failed: the document is larger than 16 MiB"},
+      {server.url("/big-with-length"), "Open failed: the document is larger than 16 MiB"},
+      {server.url("/missing"), "Open failed: The requested URL returned error: 404"},
+  };
+  for (const Case& c : cases) {
+    io::open_url(app, c.url);
+    frames_until_done();
+    EXPECT_EQ(app.status, c.status) << c.url;
+  }
+  io::open_url(app, server.url("/latin1"));
+  frames_until_done();
+  EXPECT_TRUE(app.status->starts_with("Read failed: not valid UTF-8")) << *app.status;
+  EXPECT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.model().song_name, "song");
+}
+
+TEST_F(Urls, FiveRedirectsAreFollowed) {
+  const LocalServer server = script_server();
+  ASSERT_TRUE(server.ready());
+  io::open_url(app, server.url("/hops/5"));
+  frames_until_done();
+  EXPECT_EQ(app.status, "Loaded " + server.url("/hops/5"));
+  EXPECT_EQ(app.model().song_name, "remote");
+  EXPECT_TRUE(app.model().sounds.contains("kick")) << "std: banks resolve";
+}
+
+TEST_F(Urls, ADownloadedDocumentReachesNoFileOfThisComputer) {
+  const fs::path local = scratch.write("local.track", "# Sounds\n\n## secret\nsine 1\n");
+  const fs::path wav = scratch / "private.wav";
+  const std::string remote = "@import " + local.string() + "\n@import local.track\n@import std:drums\n\n" +
+                             "# Songs\n\n## remote\n@layer a\n\n# Layers\n\n## a\nkick 0 0 1\nsampled 1 0 1\n\n" +
+                             "# Sounds\n\n## sampled\n@sample \"" + wav.string() + "\"\n@sample held\n\n" +
+                             "# Samples\n\n## held\n@file \"/etc/passwd\"\n";
+  scratch.write("site/remote.track", remote);
+  // A relative import would be found from the current folder, were it read.
+  const ScopedCurrentFolder here(scratch.path());
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  io::open_url(app, server.url("/remote.track"));
+  frames_until_done();
+  EXPECT_TRUE(app.model().sounds.contains("kick"));
+  EXPECT_FALSE(app.model().sounds.contains("secret")) << "no local import is read";
+  ASSERT_TRUE(app.model().sounds.contains("sampled"));
+  EXPECT_TRUE(app.model().sounds.at("sampled").sample_zones.empty());
+  EXPECT_TRUE(app.model().samples.empty());
+  ASSERT_TRUE(app.status);
+  EXPECT_TRUE(app.status->starts_with("Loaded " + server.url("/remote.track"))) << *app.status;
+  EXPECT_NE(app.status->find("left out 2 sample file(s)"), std::string::npos) << *app.status;
+}
+
+TEST_F(Urls, ANewerLinkReplacesOneInFlightWithoutWaitingForIt) {
+  const LocalServer server = script_server();
+  ASSERT_TRUE(server.ready());
+  io::open_url(app, server.url("/slow"));
+  const auto started = Clock::now();
+  io::open_url(app, server.url("/hops/0"));
+  EXPECT_LT(Clock::now() - started, 200ms) << "the first download is not waited for";
+  frames_until_done();
+  EXPECT_EQ(app.model().song_name, "remote");
+  // The first one ends on its own and is never opened.
+  ASSERT_TRUE(eventually([&] {
+    frame();
+    return app.files->stopping.empty();
+  }));
+  EXPECT_EQ(app.model().song_name, "remote");
+  EXPECT_EQ(app.documents.size(), 1u);
+}
+
+TEST(FetchSource, TheFetchOfAStoppedThreadEndsEarly) {
+  ASSERT_TRUE(network_started);
+  const SilentServer silent;
+  std::stop_source stop;
+  stop.request_stop();
+  const auto started = Clock::now();
+  const auto result = io::fetch_source(silent.url(), 20s, stop.get_token());
+  EXPECT_LT(Clock::now() - started, 5s);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Open failed: the download was stopped");
+}
+
+}  // namespace
+}  // namespace tavrin::test
