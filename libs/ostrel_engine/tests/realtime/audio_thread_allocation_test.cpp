@@ -100,7 +100,9 @@ TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAl
 
 TEST_F(AudioThreadAllocations, TheOutputDevicesThreadAllocatesNothing) {
   tavrin::test::ScratchFolder folder("realtime");
-  const FileAudioDriver driver(folder / "out.raw", 10);
+  // Paced near real time (a device buffer is 8192 frames, 171 ms): a driver racing
+  // far ahead of the player would pass song ends before their follower is rendered.
+  const FileAudioDriver driver(folder / "out.raw", 120);
   watch_threads_named("SDLAudio");
   auto audio = system::SoundSystem::open();
   ASSERT_TRUE(audio.has_output());
@@ -115,7 +117,7 @@ TEST_F(AudioThreadAllocations, TheOutputDevicesThreadAllocatesNothing) {
     const auto size = std::filesystem::file_size(folder / "out.raw", error);
     return error ? 0 : size;
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while (written() < ten_seconds && std::chrono::steady_clock::now() < deadline) {
     player.update(audio);
     if (player.playback()) songs.insert(player.playback()->song);
