@@ -200,6 +200,21 @@ TEST_F(Takes, AnUntitledDocumentAsksWhereAndUsesTheNameAsChosen) {
   EXPECT_EQ(app.status, "Recording discarded");
 }
 
+TEST_F(Takes, AChosenSongDocumentIsNeverTheTakesFile) {
+  const fs::path other = scratch.write("other.track", small_song);
+  io::new_song(app);
+  fake_zenity(song.string());
+  io::save_recording(app, tone(0.5f));
+  answer_dialog();
+  EXPECT_EQ(app.status, "Recording save failed: tune.track is open in a tab \u2014 choose another file");
+  fake_zenity(other.string());
+  io::save_recording(app, tone(0.5f));
+  answer_dialog();
+  EXPECT_EQ(app.status, "Recording save failed: other.track is a song document \u2014 choose another file name");
+  EXPECT_EQ(read_file(other), small_song);
+  EXPECT_EQ(read_file(song), small_song);
+}
+
 TEST_F(Takes, TheHeadlessMicrophonePlaysThePreparedFileForTheSteppedTime) {
   app.files->headless = true;
   Instant now{};

@@ -180,7 +180,8 @@ void save_recording(App& app, Recording take) {
 }
 
 TakeWritten write_recording(App& app, const Recording& take, const std::filesystem::path& target, TakeFile file) {
-  if (auto refused = refused_target(app, target, true)) {
+  // WAV data under a song document's name would break that document.
+  if (auto refused = refused_target(app, target, false)) {
     app.set_status("Recording save failed: " + *refused);
     return TakeWritten::Failed;
   }
