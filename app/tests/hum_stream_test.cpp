@@ -50,12 +50,14 @@ TEST(HumPitch, GeneratedAndSungSignalsAt110_220And440HzWithinATenthOfASemitone) 
   }
 }
 
-TEST(HumPitch, SilenceAndAHissUnderTheGateHaveNoPitch) {
+TEST(HumPitch, SilenceAHissUnderTheGateAndSamplesThatAreNotNumbersHaveNoPitch) {
   std::vector<float> hiss(cd_rate);
   std::mt19937 random(7);
   std::uniform_real_distribution<float> level(-0.005f, 0.005f);
   for (float& sample : hiss) sample = level(random);
-  for (auto& samples : {std::vector<float>(cd_rate, 0.0f), hiss}) {
+  std::vector<float> broken = sine_wave(440, 1.0, cd_rate);
+  broken[cd_rate / 2 - 100] = std::numeric_limits<float>::quiet_NaN();
+  for (auto& samples : {std::vector<float>(cd_rate, 0.0f), hiss, broken}) {
     HumStream stream = HumStream::from_samples(samples, cd_rate, Instant{});
     EXPECT_FALSE(stream.detect(settings::Settings{}, at(0.5)));
   }
