@@ -35,6 +35,7 @@ bool pointer_down() {
 
 void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   const Instant now = app.clock();
+  if (app.advance_param_fade(now)) frame.request_repaint();
   app.expire_status(now);
   if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
   screenshot::debug_screenshot(frame);
