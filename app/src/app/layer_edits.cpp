@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/layer_rows.hpp"
 #include "tavrin/edit/names.hpp"
@@ -22,10 +23,18 @@ void App::add_track() {
   reserialize();
 }
 
-void App::rename_layer(const std::string& old_name, const std::string& new_name) {
+void App::rename_layer(const std::string& old_name, const std::string& typed) {
+  // The file trims a layer's name where it reads it: spaces around it would be lost
+  // on the next reload.
+  const std::string new_name(tamsel::trim(typed));
   if (new_name == old_name) return;
   if (editing::layer_name_taken(model(), new_name) || new_name.empty()) {
     set_status("A layer name must be unique and not empty");
+    return;
+  }
+  // A subtrack line names its layer by one word; a placed layer keeps such a name.
+  if (!editing::is_plain_name(new_name) && editing::placed_as_subtrack(model(), old_name)) {
+    set_status("A layer placed as a subtrack needs a name without spaces");
     return;
   }
   editing::rename_layer_references(model(), old_name, new_name);

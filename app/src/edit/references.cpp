@@ -154,6 +154,15 @@ void forget_layer_reference(edit_song::Song& model, const std::string& name) {
   for (auto& [song_name, song] : model.other_songs) std::erase(song.layers, name);
 }
 
+bool placed_as_subtrack(const edit_song::Song& model, const std::string& name) {
+  bool placed = false;
+  for_each_layer(model, [&](const multisong::Layer& layer) {
+    placed = placed || std::ranges::find(layer.subtracks, name, &ostrel::song::SubtrackInstance::layer) !=
+                           layer.subtracks.end();
+  });
+  return placed;
+}
+
 bool layer_name_taken(const edit_song::Song& model, const std::string& name) {
   bool taken = false;
   for_each_layer(model, [&](const multisong::Layer& layer) { taken = taken || layer.name == name; });
