@@ -37,10 +37,9 @@ TEST_F(Layers, NewLayerTakesANameNoLayerOfTheDocumentHas) {
       {{}, {"Layer 1"}, "Layer 2"},
       {{"Layer 1", "Layer 3"}, {}, "Layer 2"},
   };
-  for (std::size_t index = 0; index < cases.size(); ++index) {
-    const auto& example = cases[index];
+  for (const auto& example : cases) {
     SCOPED_TRACE(example.expected);
-    open(document_of(example.played, example.elsewhere), "case" + std::to_string(index) + ".track");
+    open(document_of(example.played, example.elsewhere));
     const auto model = commit([&] { app.add_track(); });
     std::vector<std::string> expected = example.played;
     expected.push_back(example.expected);
@@ -145,7 +144,7 @@ TEST_F(Layers, ReorderMovesTheLayerToTheSlot) {
       {1, 0, {"B", "A", "C"}},
   };
   for (const auto& [from, to, expected] : cases) {
-    open(document_of({"A", "B", "C"}, {}), "order" + std::to_string(from) + std::to_string(to) + ".track");
+    open(document_of({"A", "B", "C"}, {}));
     EXPECT_EQ(layer_names(commit([&] { app.reorder_track(from, to); }).layers), expected) << from << " to " << to;
   }
 }
@@ -183,7 +182,7 @@ TEST_F(Layers, SheetSelectionFollowsItsNotesWhenLayersLeaveOrMove) {
   };
   for (const auto& [label, operation] : cases) {
     SCOPED_TRACE(label);
-    open(document_of({"A", "B", "C"}, {}), label + ".track");
+    open(document_of({"A", "B", "C"}, {}));
     app.sheet_selection = {{0, 0}, {2, 0}, {motif_row, 1}};
     auto expected = selected_notes(app);
     commit([&] { operation(app); });

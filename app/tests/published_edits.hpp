@@ -42,13 +42,13 @@ class PublishedEditTest : public EditorTest {
  protected:
   void TearDown() override { undo_every_edit(); }
 
-  // Opens the text, in the form the model writes it, as the live document; the
-  // edits of the one before are undone first.
-  void open(std::string_view text, const std::string& name = "song.track") {
+  // Opens the text, in the form the model writes it, as the live document in a file
+  // of its own; the edits of the one before are undone first.
+  void open(std::string_view text) {
     undo_every_edit();
     auto model = edit_song::parse_resolved(text, scratch.path());
     ASSERT_TRUE(model) << model.error().message();
-    io::load_path(app, scratch.write(name, model->serialize()));
+    io::load_path(app, scratch.write("song" + std::to_string(++opened_) + ".track", model->serialize()));
     ASSERT_TRUE(app.doc.handle()) << app.status.value_or("");
     app.status.reset();
   }
@@ -87,6 +87,7 @@ class PublishedEditTest : public EditorTest {
   }
 
   std::vector<std::pair<std::string, std::string>> steps_;
+  int opened_ = 0;
 };
 
 // The names of the layers, in order.
