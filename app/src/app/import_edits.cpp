@@ -33,7 +33,9 @@ void App::remove_import(std::size_t index) {
 }
 
 void App::set_import_alias(std::size_t index, const std::optional<std::string>& alias) {
-  const std::optional<std::string> kept = alias && !tamsel::is_blank(*alias) ? alias : std::nullopt;
+  // The import line is read trimmed: spaces around the alias would not come back.
+  std::optional<std::string> kept;
+  if (alias && !tamsel::is_blank(*alias)) kept = std::string(tamsel::trim(*alias));
   auto& list = model().imports;
   if (index >= list.size() || list[index].alias == kept) return;
   list[index].alias = kept;
