@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "published_edits.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/imports.hpp"
 
 namespace tavrin::test {
@@ -164,6 +165,20 @@ TEST_F(Imports, OpeningAnImportShowsItsTab) {
   EXPECT_EQ(app.active_document, kit_tab);
   EXPECT_FALSE(app.status);
   app.activate_document(song);
+}
+
+TEST_F(Imports, TheImportDialogImportsThePickedFile) {
+  const fs::path bells = scratch.write("sounds/bells.track", "# Sounds\n\n## bell\nsine 1\n");
+  fake_zenity(bells.string());
+  io::add_import_dialog(app);
+  answer_dialog();
+  EXPECT_EQ(app.status, "Imported sounds/bells.track");
+  EXPECT_EQ(app.dialog_dir, scratch / "sounds");
+  EXPECT_NE(read_file(scratch / "zenity.args").find("*.track"), std::string::npos);
+  app.files->headless = true;
+  io::add_import_dialog(app);
+  EXPECT_EQ(app.status, "File dialogs are skipped in a headless demo");
+  EXPECT_FALSE(app.file_dialog);
 }
 
 }  // namespace

@@ -98,5 +98,13 @@ TEST_F(MixSnapshots, ASnapshotOfNoDeclaredParamLeavesTheRunningFade) {
   EXPECT_EQ(app.param_fade->targets.at(0).param, "intensity");
 }
 
+TEST_F(MixSnapshots, EachFrameAdvancesTheFade) {
+  app.fade_seconds = 0.0f;
+  recall({"loud", {{"warmth", 1.0f}}});
+  frame();
+  EXPECT_EQ(app.param_values.at("warmth"), 1.0f);
+  EXPECT_FALSE(app.param_fade);
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -7,24 +7,47 @@ namespace tavrin {
 
 namespace {
 
-// Moves the item to its trimmed new name when the rename applies; the name it now
-// has, or none when nothing changed (a refusal has set the status).
-template <class Value>
-std::optional<std::string> renamed_item(App& app, std::map<std::string, Value>& map, const std::string& old_name,
-                                        std::string_view new_name) {
-  const std::string name(tamsel::trim(new_name));
+using Rewrite = void (*)(edit_song::Song&, const std::string&, const std::string&);
+using Drop = std::size_t (*)(edit_song::Song&, const std::string&);
+
+// A new item under the default name of its map, selected; the caller commits.
+template <class Chosen, class Value>
+std::string add_item(App& app, std::map<std::string, Value>& map, std::string_view base, Value value) {
+  const std::string name = editing::unique_name(base, map);
+  map.emplace(name, std::move(value));
+  app.selection.value = Chosen{name};
+  return name;
+}
+
+// Moves the item to its trimmed new name, rewrites the references to it and selects
+// it; the new name, or none when nothing changed (a refusal has set the status).
+template <class Chosen, class Value>
+std::optional<std::string> rename_item(App& app, std::map<std::string, Value>& map, const std::string& old_name,
+                                       std::string_view typed, Rewrite rewrite) {
+  const std::string name(tamsel::trim(typed));
   if (name == old_name) return std::nullopt;
   if (app.reject_name(name, map.contains(name))) return std::nullopt;
   auto found = map.extract(old_name);
   if (found.empty()) return std::nullopt;
   found.key() = name;
   map.insert(std::move(found));
+  rewrite(app.model(), old_name, name);
+  app.selection.value = Chosen{name};
+  app.reserialize();
   return name;
 }
 
-std::string counted(std::string_view first, const std::string& name, std::string_view middle, std::size_t count,
-                    std::string_view last) {
-  return std::string(first) + name + std::string(middle) + std::to_string(count) + std::string(last);
+// Removes the item, deals with its references and reports their count: "Deleted
+// {kind} "{name}"{before}{count}{after}".
+template <class Value>
+void delete_item(App& app, std::map<std::string, Value>& map, const std::string& name, Drop drop,
+                 std::string_view kind, std::string_view before, std::string_view after) {
+  map.erase(name);
+  const std::size_t count = drop(app.model(), name);
+  app.set_status("Deleted " + std::string(kind) + " \"" + name + "\"" + std::string(before) + std::to_string(count) +
+                 std::string(after));
+  app.selection = {};
+  app.reserialize();
 }
 
 }  // namespace
@@ -42,64 +65,47 @@ bool App::reject_name(const std::string& name, bool taken) {
 }
 
 void App::add_sound() {
-  const std::string name = editing::unique_name("sound", model().sounds);
-  model().sounds.emplace(name, editing::default_sound());
-  model().own_sounds.insert(name);
-  selection.value = Selection::Sound{name};
+  model().own_sounds.insert(add_item<Selection::Sound>(*this, model().sounds, "sound", editing::default_sound()));
   reserialize();
 }
 
 void App::add_wave() {
-  const std::string name = editing::unique_name("wave", model().waves);
-  model().waves.emplace(name, std::vector<ostrel::song::WavePoint>{{.x = 0.0f, .y = -1.0f}, {.x = 0.5f, .y = 1.0f}});
-  selection.value = Selection::Wave{name};
+  add_item<Selection::Wave>(*this, model().waves, "wave",
+                            std::vector<ostrel::song::WavePoint>{{.x = 0.0f, .y = -1.0f}, {.x = 0.5f, .y = 1.0f}});
   reserialize();
 }
 
 void App::add_scale() {
-  const std::string name = editing::unique_name("scale", model().scales);
-  model().scales.emplace(name, ostrel::song::Scale{});
-  selection.value = Selection::Scale{name};
+  add_item<Selection::Scale>(*this, model().scales, "scale", ostrel::song::Scale{});
   reserialize();
 }
 
 void App::add_tuning() {
-  const std::string name = editing::unique_name("tuning", model().tunings);
-  model().tunings.emplace(name, ostrel::song::Tuning::default_tuning());
-  selection.value = Selection::Tuning{name};
+  add_item<Selection::Tuning>(*this, model().tunings, "tuning", ostrel::song::Tuning::default_tuning());
   reserialize();
 }
 
 void App::rename_sound(const std::string& old_name, const std::string& new_name) {
-  const auto name = renamed_item(*this, model().sounds, old_name, new_name);
-  if (!name) return;
-  editing::rename_sound_references(model(), old_name, *name);
-  selection.value = Selection::Sound{*name};
-  reserialize();
+  rename_item<Selection::Sound>(*this, model().sounds, old_name, new_name, editing::rename_sound_references);
 }
 
 void App::rename_wave(const std::string& old_name, const std::string& new_name) {
-  const auto name = renamed_item(*this, model().waves, old_name, new_name);
-  if (!name) return;
-  editing::rename_wave_references(model(), old_name, *name);
-  selection.value = Selection::Wave{*name};
-  reserialize();
+  rename_item<Selection::Wave>(*this, model().waves, old_name, new_name, editing::rename_wave_references);
 }
 
 void App::rename_scale(const std::string& old_name, const std::string& new_name) {
-  const auto name = renamed_item(*this, model().scales, old_name, new_name);
-  if (!name) return;
-  editing::rename_scale_references(model(), old_name, *name);
-  selection.value = Selection::Scale{*name};
-  reserialize();
+  rename_item<Selection::Scale>(*this, model().scales, old_name, new_name, editing::rename_scale_references);
 }
 
 void App::rename_tuning(const std::string& old_name, const std::string& new_name) {
-  const auto name = renamed_item(*this, model().tunings, old_name, new_name);
-  if (!name) return;
-  editing::rename_tuning_references(model(), old_name, *name);
-  selection.value = Selection::Tuning{*name};
-  reserialize();
+  rename_item<Selection::Tuning>(*this, model().tunings, old_name, new_name, editing::rename_tuning_references);
+}
+
+void App::rename_motif(const std::string& old_name, const std::string& new_name) {
+  const bool edited = motif_subject == old_name;
+  const auto name =
+      rename_item<Selection::Motif>(*this, model().motifs, old_name, new_name, editing::rename_motif_references);
+  if (name && edited) motif_subject = *name;
 }
 
 void App::duplicate_sound(const std::string& name) {
@@ -118,34 +124,30 @@ void App::delete_sound(const std::string& name) {
   model().sounds.erase(name);
   model().own_sounds.erase(name);
   const std::size_t uses = editing::count_sound_uses(model(), name);
-  set_status(uses > 0 ? counted("Deleted sound \"", name, "\" \u2014 ", uses, " notes and placements still use it")
-                      : "Deleted sound \"" + name + "\"");
+  const std::string deleted = "Deleted sound \"" + name + "\"";
+  set_status(uses > 0 ? deleted + " \u2014 " + std::to_string(uses) + " notes and placements still use it" : deleted);
   selection = {};
   reserialize();
 }
 
 void App::delete_wave(const std::string& name) {
-  model().waves.erase(name);
-  const std::size_t harmonics = editing::drop_wave_references(model(), name);
-  set_status(counted("Deleted wave \"", name, "\" \u2014 ", harmonics, " harmonics fell back to sine"));
-  selection = {};
-  reserialize();
+  delete_item(*this, model().waves, name, editing::drop_wave_references, "wave", " \u2014 ",
+              " harmonics fell back to sine");
 }
 
 void App::delete_scale(const std::string& name) {
-  model().scales.erase(name);
-  const std::size_t layers = editing::drop_scale_references(model(), name);
-  set_status(counted("Deleted scale \"", name, "\" \u2014 ", layers, " layers no longer snap to it"));
-  selection = {};
-  reserialize();
+  delete_item(*this, model().scales, name, editing::drop_scale_references, "scale", " \u2014 ",
+              " layers no longer snap to it");
 }
 
 void App::delete_tuning(const std::string& name) {
-  model().tunings.erase(name);
-  const std::size_t uses = editing::drop_tuning_references(model(), name);
-  set_status(counted("Deleted tuning \"", name, "\" \u2014 ", uses, " layers and placements fell back to the default"));
-  selection = {};
-  reserialize();
+  delete_item(*this, model().tunings, name, editing::drop_tuning_references, "tuning", " \u2014 ",
+              " layers and placements fell back to the default");
+}
+
+void App::delete_motif(const std::string& name) {
+  delete_item(*this, model().motifs, name, editing::drop_motif_references, "motif", " and its ", " placements");
+  motif_subject.reset();
 }
 
 void App::add_motif() {
@@ -154,24 +156,6 @@ void App::add_motif() {
   model().motifs.emplace(name, std::vector<ostrel::song::Note>{});
   selection.value = Selection::Motif{name};
   motif_subject = name;
-  reserialize();
-}
-
-void App::rename_motif(const std::string& old_name, const std::string& new_name) {
-  const auto name = renamed_item(*this, model().motifs, old_name, new_name);
-  if (!name) return;
-  editing::rename_motif_references(model(), old_name, *name);
-  if (motif_subject == old_name) motif_subject = *name;
-  selection.value = Selection::Motif{*name};
-  reserialize();
-}
-
-void App::delete_motif(const std::string& name) {
-  model().motifs.erase(name);
-  const std::size_t placements = editing::drop_motif_references(model(), name);
-  set_status(counted("Deleted motif \"", name, "\" and its ", placements, " placements"));
-  selection = {};
-  motif_subject.reset();
   reserialize();
 }
 

@@ -39,6 +39,38 @@ std::size_t clear(std::optional<std::string>& name, const std::string& dropped) 
   return 1;
 }
 
+// The optional name that a layer, a motif placement and a subtrack placement each
+// hold for one kind of item.
+struct OptionalNames {
+  std::optional<std::string> multisong::Layer::* layer;
+  std::optional<std::string> ostrel::song::MotifInstance::* motif;
+  std::optional<std::string> ostrel::song::SubtrackInstance::* subtrack;
+};
+
+constexpr OptionalNames scale_fields{&multisong::Layer::scale, &ostrel::song::MotifInstance::snap,
+                                     &ostrel::song::SubtrackInstance::snap};
+constexpr OptionalNames tuning_fields{&multisong::Layer::tuning, &ostrel::song::MotifInstance::tuning,
+                                      &ostrel::song::SubtrackInstance::tuning};
+
+void rename_fields(edit_song::Song& model, const OptionalNames& fields, const std::string& from,
+                   const std::string& to) {
+  for_each_layer(model, [&](multisong::Layer& layer) {
+    replace(layer.*fields.layer, from, to);
+    for (auto& placement : layer.motifs) replace(placement.*fields.motif, from, to);
+    for (auto& placement : layer.subtracks) replace(placement.*fields.subtrack, from, to);
+  });
+}
+
+std::size_t drop_fields(edit_song::Song& model, const OptionalNames& fields, const std::string& name) {
+  std::size_t count = 0;
+  for_each_layer(model, [&](multisong::Layer& layer) {
+    count += clear(layer.*fields.layer, name);
+    for (auto& placement : layer.motifs) count += clear(placement.*fields.motif, name);
+    for (auto& placement : layer.subtracks) count += clear(placement.*fields.subtrack, name);
+  });
+  return count;
+}
+
 }  // namespace
 
 void rename_sound_references(edit_song::Song& model, const std::string& from, const std::string& to) {
@@ -81,39 +113,19 @@ std::size_t drop_wave_references(edit_song::Song& model, const std::string& name
 }
 
 void rename_scale_references(edit_song::Song& model, const std::string& from, const std::string& to) {
-  for_each_layer(model, [&](multisong::Layer& layer) {
-    replace(layer.scale, from, to);
-    for (auto& placement : layer.motifs) replace(placement.snap, from, to);
-    for (auto& placement : layer.subtracks) replace(placement.snap, from, to);
-  });
+  rename_fields(model, scale_fields, from, to);
 }
 
 std::size_t drop_scale_references(edit_song::Song& model, const std::string& name) {
-  std::size_t count = 0;
-  for_each_layer(model, [&](multisong::Layer& layer) {
-    count += clear(layer.scale, name);
-    for (auto& placement : layer.motifs) count += clear(placement.snap, name);
-    for (auto& placement : layer.subtracks) count += clear(placement.snap, name);
-  });
-  return count;
+  return drop_fields(model, scale_fields, name);
 }
 
 void rename_tuning_references(edit_song::Song& model, const std::string& from, const std::string& to) {
-  for_each_layer(model, [&](multisong::Layer& layer) {
-    replace(layer.tuning, from, to);
-    for (auto& placement : layer.motifs) replace(placement.tuning, from, to);
-    for (auto& placement : layer.subtracks) replace(placement.tuning, from, to);
-  });
+  rename_fields(model, tuning_fields, from, to);
 }
 
 std::size_t drop_tuning_references(edit_song::Song& model, const std::string& name) {
-  std::size_t count = 0;
-  for_each_layer(model, [&](multisong::Layer& layer) {
-    count += clear(layer.tuning, name);
-    for (auto& placement : layer.motifs) count += clear(placement.tuning, name);
-    for (auto& placement : layer.subtracks) count += clear(placement.tuning, name);
-  });
-  return count;
+  return drop_fields(model, tuning_fields, name);
 }
 
 void rename_motif_references(edit_song::Song& model, const std::string& from, const std::string& to) {
