@@ -86,16 +86,33 @@ TEST_F(Layers, DeletingALayerOfTheSongForgetsItEverywhere) {
   const auto model = commit([&] { app.delete_track(1); });
   EXPECT_EQ(layer_names(model.layers), (std::vector<std::string>{"lead"}));
   EXPECT_EQ(model.other_songs.at("verse").layers, (std::vector<std::string>{"Layer 3"}));
+  EXPECT_TRUE(layer_named(model, "Layer 3").subtracks.empty());
   EXPECT_EQ(app.status, "Deleted layer \"bass\" with 1 notes");
   EXPECT_TRUE(app.selection.is_none());
 }
 
 TEST_F(Layers, DeletingALayerElsewhereTakesItOutOfTheOtherSongs) {
   open(two_songs);
+  app.selection = Selection::clip(1, ClipRef::note(0));
   const auto model = commit([&] { app.delete_inactive_layer(0); });
   EXPECT_TRUE(model.other_layers.empty());
   EXPECT_EQ(model.other_songs.at("verse").layers, (std::vector<std::string>{"bass"}));
   EXPECT_EQ(app.status, "Deleted layer \"Layer 3\"");
+  EXPECT_EQ(app.selection, Selection::clip(1, ClipRef::note(0)));
+}
+
+TEST_F(Layers, DeletingAPlacedLayerRemovesItsPlacements) {
+  open(two_songs);
+  commit([&] {
+    app.detach_layer(1);  // bass
+    app.attach_layer(0);  // Layer 3
+  });
+  ASSERT_EQ(layer_names(app.model().other_layers), (std::vector<std::string>{"bass"}));
+  app.selection = Selection::clip(1, ClipRef::subtrack_instance(0));
+  const auto model = commit([&] { app.delete_inactive_layer(0); });
+  EXPECT_TRUE(layer_named(model, "Layer 3").subtracks.empty());
+  EXPECT_TRUE(model.other_songs.at("verse").layers == std::vector<std::string>{"Layer 3"});
+  EXPECT_TRUE(app.selection.is_none());
 }
 
 TEST_F(Layers, IndexesOutOfRangeChangeNothing) {

@@ -57,6 +57,7 @@ TEST_F(SongTime, InsertingMovesWhatStartsAtOrAfterThePoint) {
 
 TEST_F(SongTime, RemovingDeletesWhatStartsInTheSpanAndPullsTheRestBack) {
   app.sheet_selection = {{0, 1}};
+  app.selection = Selection::clip(0, ClipRef::note(0));
   app.loop_region = {{0.0f, 2.0f}};
   const auto model = commit([&] { app.remove_time(8.0f, 4.0f); });
   EXPECT_FALSE(note_at(model, 0));
@@ -68,6 +69,7 @@ TEST_F(SongTime, RemovingDeletesWhatStartsInTheSpanAndPullsTheRestBack) {
   EXPECT_EQ(model.length, 12.0f);
   EXPECT_EQ(marker_beats(model), (std::vector<float>{8.0f, 12.0f}));
   EXPECT_TRUE(app.sheet_selection.empty());
+  EXPECT_TRUE(app.selection.is_none());
   EXPECT_FALSE(app.loop_region);
   EXPECT_EQ(app.status, "Removed 4 beats at 8");
 }

@@ -14,6 +14,17 @@ namespace multisong = ostrel::track::multisong;
 
 }  // namespace
 
+// A layer gone from the document leaves no song and no placement naming it: either
+// would fail to render.
+void App::forget_deleted_layer(const std::string& name) {
+  if (editing::layer_name_taken(model(), name)) return;
+  forget_layer_reference(name);
+  // Selected placements after a removed one would now name their neighbours.
+  if (editing::drop_subtrack_placements(model(), name) > 0 && std::holds_alternative<Selection::Clips>(selection.value)) {
+    selection = {};
+  }
+}
+
 void App::add_track() {
   // Checked against every layer of the document: layers are found by name, so a
   // second "Layer 3" elsewhere would make another song play this one's notes.
@@ -46,7 +57,7 @@ void App::delete_track(std::size_t index) {
   if (index >= layers.size()) return;
   const multisong::Layer removed = std::move(layers[index]);
   layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(index));
-  if (!editing::layer_name_taken(model(), removed.name)) forget_layer_reference(removed.name);
+  forget_deleted_layer(removed.name);
   editing::move_sheet_rows(sheet_selection, layers.size() + 1, editing::removal_move(index));
   set_status("Deleted layer \"" + removed.name + "\" with " + std::to_string(removed.notes.size()) + " notes");
   selection = {};
@@ -58,7 +69,7 @@ void App::delete_inactive_layer(std::size_t index) {
   if (index >= others.size()) return;
   const std::string name = others[index].name;
   others.erase(others.begin() + static_cast<std::ptrdiff_t>(index));
-  if (!editing::layer_name_taken(model(), name)) forget_layer_reference(name);
+  forget_deleted_layer(name);
   set_status("Deleted layer \"" + name + "\"");
   reserialize();
 }

@@ -59,6 +59,8 @@ void App::remove_time(float beat, float beats) {
   if (!usable_beats(beats) || !std::isfinite(beat) || !std::isfinite(beat + beats)) return;
   editing::remove_song_time(model(), beat, beats);
   sheet_selection.clear();
+  // Selected clips after a removed one would now name their neighbours.
+  if (std::holds_alternative<Selection::Clips>(selection.value)) selection = {};
   loop_region.reset();
   reserialize();
   set_status("Removed " + trim_float(beats) + " beats at " + trim_float(beat));

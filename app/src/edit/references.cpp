@@ -166,6 +166,16 @@ void forget_layer_reference(edit_song::Song& model, const std::string& name) {
   for (auto& [song_name, song] : model.other_songs) std::erase(song.layers, name);
 }
 
+std::size_t drop_subtrack_placements(edit_song::Song& model, const std::string& name) {
+  std::size_t count = 0;
+  for_each_layer(model, [&](multisong::Layer& layer) {
+    count += std::erase_if(layer.subtracks, [&](const ostrel::song::SubtrackInstance& placement) {
+      return placement.layer == name;
+    });
+  });
+  return count;
+}
+
 bool placed_as_subtrack(const edit_song::Song& model, const std::string& name) {
   bool placed = false;
   for_each_layer(model, [&](const multisong::Layer& layer) {

@@ -302,6 +302,7 @@ class App {
   bool undo_frame_had_draft_ = false;
   void forget_model_indexes();
   void reparse_imports();
+  void forget_deleted_layer(const std::string& name);
 };
 
 }  // namespace tavrin

@@ -43,6 +43,8 @@ std::size_t drop_motif_references(edit_song::Song& model, const std::string& nam
 void rename_layer_references(edit_song::Song& model, const std::string& from, const std::string& to);
 // The name taken out of every other song's layer list.
 void forget_layer_reference(edit_song::Song& model, const std::string& name);
+// The subtrack placements that place the layer removed; their count.
+std::size_t drop_subtrack_placements(edit_song::Song& model, const std::string& name);
 // Whether a subtrack placement on any layer places the layer of that name.
 bool placed_as_subtrack(const edit_song::Song& model, const std::string& name);
 // Whether any layer of the document bears the name.
