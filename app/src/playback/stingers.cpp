@@ -99,7 +99,7 @@ void App::apply_mix_snapshot(const std::string& name) {
   const auto snapshot = model().snapshots.find(name);
   if (snapshot == model().snapshots.end()) return;
   ParamFade fade;
-  fade.started = clock();
+  fade.start = clock();
   fade.seconds = fade_seconds;
   for (const auto& [param, to] : snapshot->second) {
     float from = 0.0f;
@@ -113,18 +113,6 @@ void App::apply_mix_snapshot(const std::string& name) {
   param_fade = std::move(fade);
 }
 
-bool App::advance_param_fade() {
-  if (!param_fade) return false;
-  const float elapsed = std::chrono::duration<float>(clock() - param_fade->started).count();
-  const float t = !(param_fade->seconds > 0.0f) ? 1.0f : std::min(elapsed / param_fade->seconds, 1.0f);
-  for (const auto& target : param_fade->targets) {
-    const float value = target.from + (target.to - target.from) * t;
-    param_values[target.param] = value;
-    player.param_overrides()[target.param] = value;
-  }
-  if (t < 1.0f) return true;
-  param_fade.reset();
-  return false;
-}
+bool App::advance_param_fade() { return advance_param_fade(clock()); }
 
 }  // namespace tavrin

@@ -24,6 +24,8 @@
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/transport.hpp"
+#include "tavrin/edit/snapshots.hpp"
+#include "tavrin/imports/usage.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
 #include "tavrin/settings/catalog.hpp"
@@ -242,6 +244,58 @@ class App {
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
 
+  // Edits of layers, library items, motifs, markers and the time line, imports and
+  // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,
+  // what does not apply (an index out of range, an unknown name) is ignored.
+  bool reject_name(const std::string& name, bool taken);
+  void add_track();
+  void rename_layer(const std::string& old_name, const std::string& new_name);
+  void delete_track(std::size_t index);
+  void delete_inactive_layer(std::size_t index);
+  void attach_layer(std::size_t index);
+  void detach_layer(std::size_t index);
+  void reorder_track(std::size_t from, std::size_t to);
+  std::vector<std::string> songs_using_layer(const std::string& name) const;
+  void forget_layer_reference(const std::string& name);
+  void add_sound();
+  void add_wave();
+  void add_scale();
+  void add_tuning();
+  void rename_sound(const std::string& old_name, const std::string& new_name);
+  void rename_wave(const std::string& old_name, const std::string& new_name);
+  void rename_scale(const std::string& old_name, const std::string& new_name);
+  void rename_tuning(const std::string& old_name, const std::string& new_name);
+  void duplicate_sound(const std::string& name);
+  void delete_sound(const std::string& name);
+  void delete_wave(const std::string& name);
+  void delete_scale(const std::string& name);
+  void delete_tuning(const std::string& name);
+  void add_motif();
+  void rename_motif(const std::string& old_name, const std::string& new_name);
+  void delete_motif(const std::string& name);
+  void add_motif_instance(std::size_t layer, float beat);
+  void place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose);
+  float motif_drop_transpose(const std::string& motif, float pitch) const;
+  void add_marker(float beat);
+  void sort_markers();
+  std::optional<std::string> marker_name_error(std::size_t index, std::string_view name) const;
+  void insert_time(float beat, float beats);
+  void remove_time(float beat, float beats);
+  void scale_region(std::pair<float, float> region, float factor);
+  void add_import(const std::string& path);
+  void remove_import(std::size_t index);
+  void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
+  const std::vector<imports::ImportUsage>& import_usage();
+  std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
+  std::vector<MixSnapshot> mix_snapshots() const;
+  void set_mix_snapshots(const std::vector<MixSnapshot>& list);
+  void apply_mix_snapshot(const MixSnapshot& snapshot);
+  float current_param_value(const std::string& param) const;
+  // One step of the running fade; true while it goes on.
+  bool advance_param_fade(Instant now);
+  std::optional<ParamFade> param_fade;
+  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
+
   // Audio files of samples, decoded once into `audio_cache`. Relative paths are
   // found from the base folder given (the current folder without one); the
   // queries that take a path text or a sound find them from the live document's
@@ -268,7 +322,6 @@ class App {
   ostrel::track::player::song_player::SongPlayer player;
   std::optional<ostrel::playback::Sink> stinger_player;
   std::vector<PendingStinger> pending_stingers;
-  std::optional<ParamFade> param_fade;
   // Plays the current song from the play position (held inside a loop region), or,
   // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
   void start_playback();
@@ -318,6 +371,8 @@ class App {
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;
   void forget_model_indexes();
+  void reparse_imports();
+  void forget_deleted_layer(const std::string& name);
 };
 
 }  // namespace tavrin
