@@ -43,6 +43,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // a drag is under way); then the next frame opens.
   app.commit_undo_frame(pointer_down());
   app.begin_undo_frame();
+  app.follow_playback();
   io::poll_watcher(app);
   io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);

@@ -18,8 +18,12 @@
 
 #include "brevik/window.hpp"
 #include "morvane/store.hpp"
+#include "ostrel/playback/sink.hpp"
+#include "ostrel/system.hpp"
+#include "ostrel/track/player/song_player.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
+#include "tavrin/app/transport.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
 #include "tavrin/settings/catalog.hpp"
@@ -235,8 +239,39 @@ class App {
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
 
-  // Transport: what editing needs of it; playing comes with the song player.
+  // Playback: the output device (absent when none opens: every play is silent), the
+  // song player and the sink of the last stinger.
+  std::optional<ostrel::system::SoundSystem> audio;
+  ostrel::track::player::song_player::SongPlayer player;
+  std::optional<ostrel::playback::Sink> stinger_player;
+  std::vector<PendingStinger> pending_stingers;
+  std::optional<ParamFade> param_fade;
+  // Plays the current song from the play position (held inside a loop region), or,
+  // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
+  void start_playback();
+  // Stops the song and the stingers; the cursor goes back to the loop start, else to
+  // where playback last started.
   void stop_playback();
+  void stop_to_start();
+  // Space: start, pause, resume, or restart from the paused beat when the song changed.
+  void toggle_play_pause();
+  // The player's beat on the playing song's tempo curve; none while stopped.
+  std::optional<float> current_play_beat() const;
+  // A seek: restarts a running playback there and ends a paused one.
+  void set_play_position(float beat);
+  // The last beat the notes and motif placements of one layer, or of all, reach.
+  float end_beat(std::optional<std::size_t> layer) const;
+  float content_end_beat() const { return end_beat(std::nullopt); }
+  std::optional<std::string> current_song_name() const;
+  // The frame's transport step, while playing: the player's update, following it to
+  // another song, the loop region and the song's end.
+  void follow_playback();
+  // Shows the song the player moved to, in this document or another open one.
+  void follow_playing_song(const std::string& name);
+  void clear_song_selection();
+  std::optional<std::filesystem::path> playback_origin() const;
+  void start_motif_alone(const std::string& motif);
+  void start_program(ostrel::track::multisong::SongProgram program, float beat);
   // The play position as the undo history records it.
   float recorded_position() const { return play_position; }
 
