@@ -2,17 +2,6 @@
 
 namespace tavrin::playback {
 
-ostrel::song::Sound default_sound() {
-  ostrel::song::Sound sound;
-  sound.harmonics.push_back({"sine", 1.0f, 1.0f, 0.0f});
-  sound.attack = {0.01f, ostrel::song::CurveShape::linear()};
-  sound.decay = {0.2f, ostrel::song::CurveShape::linear()};
-  sound.release = {0.0f, ostrel::song::CurveShape::linear()};
-  sound.sustain = 1.0f;
-  sound.volume = 1.0f;
-  return sound;
-}
-
 edit_song::Song motif_song(const edit_song::Song& model, const std::string& motif, const std::string& sound,
                            const std::string& layer_name) {
   edit_song::Song alone = model;

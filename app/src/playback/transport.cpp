@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/default_sound.hpp"
 #include "tavrin/playback/motif_song.hpp"
 
 namespace tavrin {
@@ -62,7 +63,7 @@ void App::start_motif_alone(const std::string& motif) {
   }
   edit_song::Song alone = playback::motif_song(model(), motif, sound, "audition");
   if (!alone.sounds.contains(sound)) {
-    alone.sounds.emplace(sound, playback::default_sound());
+    alone.sounds.emplace(sound, default_sound());
     alone.own_sounds.insert(sound);
   }
   start_program(alone.to_program(playback_origin()), 0.0f);

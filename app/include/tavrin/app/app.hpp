@@ -272,6 +272,21 @@ class App {
   std::optional<std::filesystem::path> playback_origin() const;
   void start_motif_alone(const std::string& motif);
   void start_program(ostrel::track::multisong::SongProgram program, float beat);
+  // Stingers: played at once while stopped, else queued for the next bar line, which
+  // the frame's `tick_stingers` reaches; `play_stinger` renders and plays one now.
+  void trigger_stinger(std::string motif);
+  void play_stinger(const std::string& motif);
+  void tick_stingers();
+  // Takes the running song's jump at that index at once.
+  void trigger_jump(std::size_t index);
+  // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
+  // the fade, which asks for another frame (true) until it reaches its values.
+  void apply_mix_snapshot(const std::string& name);
+  bool advance_param_fade();
+  // The first sound by name, or a new sine "default" when the model has none.
+  std::string ensure_default_sound();
+  // The chosen sound when the model has it, else the default one, which is chosen.
+  std::string active_sound_name();
   // The play position as the undo history records it.
   float recorded_position() const { return play_position; }
 

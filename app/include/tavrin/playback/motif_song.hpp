@@ -5,13 +5,9 @@
 
 #include <string>
 
-#include "ostrel/song/sound.hpp"
 #include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::playback {
-
-// A sine with a short attack and decay: the sound of a document that has none.
-ostrel::song::Sound default_sound();
 
 edit_song::Song motif_song(const edit_song::Song& model, const std::string& motif, const std::string& sound,
                            const std::string& layer_name);
