@@ -129,6 +129,11 @@ TEST_F(NoteRecordingTest, ARefusedNoteStillSoundsButRecordsNothing) {
   EXPECT_TRUE(app.recording_notes.empty());
   EXPECT_TRUE(app.piano_voices.contains(SDL_SCANCODE_F));
   EXPECT_EQ(app.model().layers[0].notes.size(), 1u);
+  EXPECT_FALSE(app.recording_clock);
+  wait_beats(2.0);
+  keys({up(SDL_SCANCODE_F)});
+  tap(SDL_SCANCODE_G, 0.5);
+  EXPECT_FLOAT_EQ(lead_note(1).start, 0.0f);
 }
 
 TEST_F(NoteRecordingTest, WhilePlayingNotesFollowThePlayBeat) {

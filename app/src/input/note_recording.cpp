@@ -84,7 +84,13 @@ void App::record_piano_note(input::PianoKey key, std::int32_t pitch) {
   start_recording_clock();
   const float start = input::snapped(recording_beat(), snap);
   const std::optional<RecordingNote> added = add_live_note(static_cast<float>(pitch), start, recording_minimum_duration());
-  if (added) recording_notes.emplace(key, *added);
+  if (added) {
+    recording_notes.emplace(key, *added);
+  } else if (recording_notes.empty()) {
+    // No note holds the clock: left running it would place the next key's note
+    // as far on as this key was held.
+    recording_clock.reset();
+  }
 }
 
 std::optional<RecordingNote> App::add_live_note(float pitch, float start, float duration) {
