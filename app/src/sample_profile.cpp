@@ -49,19 +49,23 @@ float root_mean_square(std::span<const float> window) {
   return window.empty() ? 0.0f : std::sqrt(sum / static_cast<float>(window.size()));
 }
 
-// Levels that are not numbers are left out; 0 when none is.
+// Levels that are not finite (a file's samples can be NaN or infinite) are left
+// out; 0 when none is.
 float loudest_of(const std::vector<ProfileFrame>& frames) {
   float loudest = 0.0f;
   for (const ProfileFrame& frame : frames) {
-    if (!std::isnan(frame.level)) loudest = std::max(loudest, frame.level);
+    if (std::isfinite(frame.level)) loudest = std::max(loudest, frame.level);
   }
   return loudest;
 }
 
+// A frame without a finite level is drawn as silence rather than handing NaN to
+// the sheet.
 void normalize_levels(std::vector<ProfileFrame>& frames) {
   const float loudest = loudest_of(frames);
   const float silent = std::max(silent_share * loudest, silent_level);
   for (ProfileFrame& frame : frames) {
+    if (!std::isfinite(frame.level)) frame.level = 0.0f;
     if (frame.level < silent) frame = {false, 0.0f, frame.level};
     frame.level = loudest > 0.0f ? frame.level / loudest : 0.0f;
   }

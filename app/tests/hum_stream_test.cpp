@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <random>
 
 #include "hum_signals.hpp"
@@ -50,12 +52,14 @@ TEST(HumPitch, GeneratedAndSungSignalsAt110_220And440HzWithinATenthOfASemitone) 
   }
 }
 
-TEST(HumPitch, SilenceAndAHissUnderTheGateHaveNoPitch) {
+TEST(HumPitch, SilenceAHissUnderTheGateAndSamplesThatAreNotNumbersHaveNoPitch) {
   std::vector<float> hiss(cd_rate);
   std::mt19937 random(7);
   std::uniform_real_distribution<float> level(-0.005f, 0.005f);
   for (float& sample : hiss) sample = level(random);
-  for (auto& samples : {std::vector<float>(cd_rate, 0.0f), hiss}) {
+  std::vector<float> broken = sine_wave(440, 1.0, cd_rate);
+  broken[cd_rate / 2 - 100] = std::numeric_limits<float>::quiet_NaN();
+  for (auto& samples : {std::vector<float>(cd_rate, 0.0f), hiss, broken}) {
     HumStream stream = HumStream::from_samples(samples, cd_rate, Instant{});
     EXPECT_FALSE(stream.detect(settings::Settings{}, at(0.5)));
   }
@@ -166,6 +170,23 @@ TEST(HumFeed, TheRingGivesTheNewestSamplesInOrderOnceEnoughHaveArrived) {
   EXPECT_EQ(window, (std::vector<double>{39, 40, 41, 42}));
   std::vector<double> too_long(5);
   EXPECT_FALSE(ring.copy_newest(too_long));
+}
+
+TEST(HumFeed, ACopyRacingTheInputThreadIsWholeOrRefusedNeverTorn) {
+  hum::MonoRing ring(256);
+  std::atomic<bool> done = false;
+  std::jthread input([&] {
+    for (int i = 0; i < 500000; ++i) ring.push(static_cast<float>(i));
+    done = true;
+  });
+  std::vector<double> window(256);
+  std::size_t copies = 0;
+  while (!done || copies == 0) {
+    if (!ring.copy_newest(window)) continue;
+    ++copies;
+    for (std::size_t i = 1; i < window.size(); ++i) ASSERT_EQ(window[i], window[i - 1] + 1) << "torn at " << i;
+  }
+  EXPECT_GT(copies, 0u);
 }
 
 // Stereo signed 16-bit blocks of a 220 Hz hum, as a device would deliver them.

@@ -65,6 +65,18 @@ TEST(SampleProfile, QuietFramesAreUnvoicedUnderAShareOfTheLoudestOrAnAbsoluteFlo
   EXPECT_NEAR(whisper.frames.at(10).level, 1.0f, 0.02f);
 }
 
+TEST(SampleProfile, SamplesThatAreNotNumbersMakeSilentFramesAndLeaveTheOthers) {
+  std::vector<float> signal = sine_wave(440, 1.0, 44100, 0.5f);
+  signal[4 * 220 * 20] = std::numeric_limits<float>::quiet_NaN();
+  signal[4 * 220 * 30] = std::numeric_limits<float>::infinity();
+  const SampleProfile profile = SampleProfile::analyze(signal, 1, 44100);
+  for (const std::size_t k : {20u, 30u}) {
+    EXPECT_EQ(profile.frames.at(k), (ProfileFrame{false, 0.0f, 0.0f})) << k;
+  }
+  EXPECT_TRUE(profile.frames.at(10).voiced);
+  EXPECT_NEAR(profile.frames.at(10).level, 1.0f, 0.02f);
+}
+
 TEST(SampleProfile, AStereoFileOfEqualChannelsProfilesAsItsLeftChannel) {
   const std::vector<float> left = sung_vowel(196.0, 1.5, 48000);
   EXPECT_EQ(SampleProfile::analyze(stereo_of(left), 2, 48000), SampleProfile::analyze(left, 1, 48000));

@@ -24,19 +24,17 @@ MonoRing::MonoRing(std::size_t window)
 
 void MonoRing::push(float sample) noexcept {
   const std::uint64_t index = pushed_.load(std::memory_order_relaxed);
-  // Orders the count published for the previous sample before this slot's store,
-  // so a reader that sees the new value also sees that the slot is being rewritten.
-  std::atomic_thread_fence(std::memory_order_release);
-  slots_[index % capacity_].store(sample, std::memory_order_relaxed);
+  // Released, so that a reader who sees the new value also sees the count published
+  // before it, and knows the slot was being rewritten.
+  slots_[index % capacity_].store(sample, std::memory_order_release);
   pushed_.store(index + 1, std::memory_order_release);
 }
 
+// Only called once `out.size()` samples have arrived; the count never falls.
 bool MonoRing::try_copy(std::span<double> out) const noexcept {
   const std::uint64_t end = pushed_.load(std::memory_order_acquire);
-  if (end < out.size()) return false;
   const std::uint64_t first = end - out.size();
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = slots_[(first + i) % capacity_].load(std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = slots_[(first + i) % capacity_].load(std::memory_order_acquire);
   // The writer may be storing the sample after the last one it published; every
   // index up to that one could have overwritten a slot that was copied.
   const std::uint64_t being_written = pushed_.load(std::memory_order_relaxed);

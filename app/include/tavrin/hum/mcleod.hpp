@@ -13,7 +13,8 @@ namespace tavrin::hum {
 class McLeodDetector {
  public:
   // For windows of `window` samples followed by `padding` zeros; every buffer and
-  // FFT plan is made here, none during detection.
+  // FFT plan is made here, none during detection. FFTW's planner serves one thread
+  // at a time: detectors are made on the user-interface thread.
   McLeodDetector(std::size_t window, std::size_t padding);
   ~McLeodDetector();
   McLeodDetector(McLeodDetector&&) noexcept;
