@@ -20,6 +20,10 @@ bool EditorWindow::raw_wheel(WheelEvent& wheel) {
 
 void EditorWindow::dropped_file(std::string path) { app_->files->dropped.emplace_back(std::move(path)); }
 
+// Held piano keys would never see their release: their voices would sound on and
+// their recorded notes keep the undo step open.
+void EditorWindow::focus_lost() { app_->release_held_keys(); }
+
 std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
   auto app = std::make_unique<App>();
   for (const std::string& path : paths) io::load_path(*app, path);

@@ -40,10 +40,13 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   screenshot::debug_screenshot(frame);
   // The frame opened by the last tick has seen that frame's views and shortcuts, so
   // their edits are closed into the history here, one step per frame (deferred while
-  // a drag is under way); then the next frame opens.
-  app.commit_undo_frame(pointer_down());
+  // a drag, a hummed phrase or held recorded keys are under way); then the next
+  // frame opens.
+  app.commit_undo_frame(pointer_down() || app.hum || !app.recording_notes.empty());
   app.begin_undo_frame();
   app.follow_playback();
+  app.grow_recorded_notes();
+  app.hum_step();
   app.tick_stingers();
   if (app.advance_param_fade(now)) frame.request_repaint();
   io::poll_watcher(app);
@@ -54,7 +57,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   upgrade_dialog(app);
   confirm_dialog(app, context);
   recording_dialog(app);
-  if (app.play_started) {
+  if (app.play_started || app.hum || !app.recording_notes.empty()) {
     frame.request_repaint();
   } else if (app.file_dialog) {
     frame.request_repaint_after(dialog_repaint);

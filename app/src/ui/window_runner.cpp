@@ -176,6 +176,7 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
     uikit::feed_sdl_event(input, event);
     if (event.type >= SDL_DROPFILE && event.type <= SDL_DROPCOMPLETE) pass_drop(app, event);
     if (event.type == SDL_QUIT) events.open = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.focus_lost();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
         event.window.windowID == SDL_GetWindowID(window)) {
       events.open = false;

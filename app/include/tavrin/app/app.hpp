@@ -20,6 +20,7 @@
 #include "morvane/store.hpp"
 #include "ostrel/playback/sink.hpp"
 #include "ostrel/system.hpp"
+#include "ostrel/synth/voice.hpp"
 #include "ostrel/track/player/song_player.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
@@ -27,7 +28,11 @@
 #include "tavrin/edit/curves.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/edit/snapshots.hpp"
+#include "tavrin/hum/extend_curve.hpp"
+#include "tavrin/hum/hum_stream.hpp"
 #include "tavrin/imports/usage.hpp"
+#include "tavrin/input/live_records.hpp"
+#include "tavrin/input/piano_keys.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
 #include "tavrin/settings/catalog.hpp"
@@ -436,7 +441,77 @@ class App {
   // The play position as the undo history records it.
   float recorded_position() const { return play_position; }
 
+  // Live input: auditions, the computer keyboard as a piano, notes recorded from
+  // held keys, and humming into notes.
+  bool recording = false;
+  std::map<input::PianoKey, RecordingNote> recording_notes;
+  std::map<input::PianoKey, ostrel::synth::VoiceHandle> piano_voices;
+  std::optional<input::RecordingClock> recording_clock;
+  std::int32_t piano_octave = 0;
+  std::uint64_t syllable_counter = 0;
+  std::optional<HumStream> hum;
+  std::optional<RecordingNote> hum_note;
+  std::optional<std::int32_t> hum_pitch;
+  std::optional<input::HumCandidate> hum_candidate;
+  std::optional<Instant> hum_silence;
+  std::vector<hum::CurvePoint> hum_glide;
+  std::optional<input::Reveal> reveal;
+
+  // One note of 0.7 s at once: sung (the text, else the next syllable) when the
+  // sound has a voice, else synthesised. Silent for a sound the model lacks.
+  void audition(const std::string& sound, float pitch, std::string_view text);
+  // An audition of the active sound with the next syllable.
+  void piano_play(float pitch);
+  // The voice through the sound system at the master volume; dropped without one.
+  void play_preview(ostrel::synth::Voice voice);
+  // The frame's piano keys: every release; the presses only without text focus.
+  void handle_piano_keys(uikit::FrameInput& input, bool text_focus);
+  void press_piano_key(input::PianoKey key, std::int32_t offset);
+  void release_piano_key(input::PianoKey key);
+  // Releases every held key, as when the window stops receiving key releases.
+  void release_held_keys();
+  // The octave shift moved by steps, within its range.
+  void shift_piano_octave(std::int32_t steps);
+
+  // Note recording from the piano keys; turning it off finishes the held notes.
+  void toggle_recording();
+  // The play beat while playing, else the recording clock's beat, else the cursor.
+  float recording_beat() const;
+  float recording_minimum_duration() const;
+  // The frame's growth of the held notes to the recording beat.
+  void grow_recorded_notes();
+  void finish_all_recorded_notes();
+
+  // Humming into notes from the microphone.
+  void toggle_hum();
+  // The frame's humming step: the detector's answer for now, turned into notes.
+  void hum_step();
+  // One answer of the detector (a semitone from A4, or none) at an instant.
+  void hum_heard(std::optional<double> semitone, Instant now);
+  // Ends the hummed note.
+  void hum_finish();
+
+  // The focused, active and audible layers of the mixer and the sheet.
+  void focus_track(std::size_t layer);
+  bool track_active(std::size_t layer) const;
+  bool track_audible(std::size_t layer) const;
+
  private:
+  // Live input's helpers.
+  const ostrel::song::Sound* active_sound() const;
+  float frame_recording_beat();
+  void start_recording_clock();
+  bool still_written(const RecordingNote& note) const;
+  std::optional<RecordingNote> add_live_note(float pitch, float start, float duration);
+  void record_piano_note(input::PianoKey key, std::int32_t pitch);
+  void finish_live_note(const RecordingNote& note, float beat);
+  void rest_cursor_at(float end);
+  void hum_note_mode(std::optional<double> semitone, Instant now, float beat);
+  void hum_glide_mode(std::optional<double> semitone, Instant now, float beat);
+  void hum_confirm(std::int32_t semitone);
+  void hum_grow(float beat);
+  void hum_silence_timer(Instant now);
+
   void reset_song_view();
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;

@@ -122,11 +122,14 @@ struct Snapshot {
   float position = 0.0f;  // the play position in beats
 };
 
-// A note being recorded while its key is held.
+// A note being recorded while its key is held, or being hummed. Its start and
+// pitch tell whether the note at that place is still the one written: a Delete,
+// undo or re-parse meanwhile puts another note there, or none.
 struct RecordingNote {
   std::size_t layer = 0;
   std::size_t note = 0;
   float start = 0.0f;
+  float pitch = 0.0f;
 };
 
 // One decoded audio file, with the analysis the sheet draws over its notes.

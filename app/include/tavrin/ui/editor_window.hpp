@@ -18,6 +18,7 @@ class EditorWindow final : public WindowApp {
   void ui(WindowFrame& frame) override;
   bool raw_wheel(WheelEvent& wheel) override;
   void dropped_file(std::string path) override;
+  void focus_lost() override;
   App& app() { return *app_; }
 
  private:

@@ -36,6 +36,8 @@ class WindowApp {
   }
   // A file dropped on the window, before the frame that handles it.
   virtual void dropped_file(std::string path) { (void)path; }
+  // The window stopped receiving keys: releases of keys held now go elsewhere.
+  virtual void focus_lost() {}
 };
 
 struct CreationContext {
