@@ -60,11 +60,15 @@ void files_ui(App& app, const brevik::Rect& area, const Body& body) {
   Files files(app, body);
   dock->ui(area, files);
   app.document_dock = std::move(dock);
-  // Each close is looked up again: closing one document shifts the others' places.
-  for (const std::uint64_t id : files.closed_ids()) {
+  close_tabs(app, files.closed_ids());
+  if (files.new_requested()) new_file(app);
+}
+
+void close_tabs(App& app, std::span<const std::uint64_t> ids) {
+  // Each id is looked up again: closing one document shifts the others' places.
+  for (const std::uint64_t id : ids) {
     if (const auto index = app.index_of_document(id)) io::close_tab_at(app, *index);
   }
-  if (files.new_requested()) new_file(app);
 }
 
 void new_file(App& app) {

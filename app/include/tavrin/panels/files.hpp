@@ -45,6 +45,11 @@ std::vector<std::uint64_t> document_keys(const App& app);
 // One frame of the document dock filling the area; closes and the "+" act after it.
 void files_ui(App& app, const brevik::Rect& area, const Body& body);
 
+// The close requests of the tabs the user closed, in order: a document without
+// unsaved work closes at once, otherwise the question about it is asked. Ids of
+// documents no longer open are skipped.
+void close_tabs(App& app, std::span<const std::uint64_t> ids);
+
 // A new untitled document whose tab stands right after the previously live one.
 void new_file(App& app);
 
