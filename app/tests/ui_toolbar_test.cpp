@@ -137,6 +137,30 @@ TEST_F(Toolbar, OneCommandLeavesTheBarAFrame) {
   EXPECT_EQ(app.history.cursor(), cursor + 1);
 }
 
+TEST_F(Toolbar, TheCloseButtonAsksToQuitAsTheQuitCommandDoes) {
+  open("a.track");
+  edit(150.0f);
+  frame();
+  const float side = ImGui::GetFrameHeight();
+  gui.click({1400.0f - side / 2.0f, side / 2.0f}, view());
+  ASSERT_TRUE(app.pending_confirm);
+  EXPECT_EQ(app.pending_confirm->kind, PendingConfirm::Kind::Quit);
+  EXPECT_FALSE(brevik::window::commands(gui.widgets()).close);
+}
+
+TEST_F(Toolbar, CtrlTPlacesTheNewDocumentNextToTheActiveOne) {
+  open("a.track");
+  open("b.track");
+  app.activate_document(0);
+  frame();
+  gui.press_key(SDLK_t, {.ctrl = true});
+  frame();
+  frame();
+  ASSERT_EQ(app.documents.size(), 3u);
+  EXPECT_EQ(app.document_dock->keys(),
+            (std::vector<std::uint64_t>{app.document_id_at(0), app.active_document_id, app.document_id_at(1)}));
+}
+
 TEST_F(Toolbar, TheControlsFilterSaveListsExactlyTheSaveCommands) {
   frame();
   gui.press_key(SDLK_h, {.alt = true});
