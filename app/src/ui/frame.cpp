@@ -134,18 +134,9 @@ void handle_shortcuts(App& app, uikit::Context& context) {
   }
   if (chord(input, SDLK_t, false)) panels::new_file(app);
   if (chord(input, SDLK_w, false)) io::close_tab_at(app, app.active_document);
-  // Without the docked layout's top bar these chords are the file and history
-  // commands' only way in.
-  if (!app.docked) {
-    if (chord(input, SDLK_o, false)) io::open_dialog(app);
-    if (chord(input, SDLK_o, true)) io::request_reload(app);
-    if (chord(input, SDLK_s, false)) io::save_current(app);
-    if (chord(input, SDLK_s, true)) io::save_as_current(app);
-    if (!app.pending_confirm) {
-      if (chord(input, SDLK_z, false)) app.undo();
-      if (chord(input, SDLK_y, false)) app.redo();
-    }
-  }
+  // Open, save, save as, undo and redo are the top bar's; its reload slot has no
+  // key of its own there, so the reload chord stays with the file chords.
+  if (chord(input, SDLK_o, true)) io::request_reload(app);
   if (chord(input, SDLK_q, false)) io::request_quit(app, context);
 }
 
