@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "brevik/top_bar/draw.hpp"
 #include "brevik/window.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin_test/draw_text.hpp"
@@ -73,6 +74,21 @@ TEST_F(Toolbar, UndoAndRedoAreOfferedOnlyWhenTheyCanAct) {
   EXPECT_FALSE(history(true).can_redo);
   app.pending_confirm = PendingConfirm{PendingConfirm::Kind::Quit, app.active_document_id};
   EXPECT_FALSE(history(false).can_undo) << "a question about unsaved work is pending";
+}
+
+TEST_F(Toolbar, TheControlsListTheEditorsFileEditAndSettingsSections) {
+  app.model() = edit_song::Song{};
+  const auto sections = brevik::top_bar::sections(bar_model(app, false));
+  std::vector<std::string> titles;
+  for (const auto& section : sections) titles.push_back(section.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Settings"}));
+  std::vector<std::string> file;
+  for (const auto& row : sections[0].rows) file.push_back(row.label);
+  std::vector<std::string> expected = {"Save", "Save as...", "Open...", "Reload"};
+  expected.insert(expected.end(), fixed_rows.begin(), fixed_rows.end());
+  EXPECT_EQ(file, expected);
+  EXPECT_EQ(sections[0].rows[0].command, Command::of(Kind::Save));
+  EXPECT_EQ(sections[0].rows[4].keys, "Ctrl+T");
 }
 
 TEST_F(Toolbar, TheBarCarriesRecentFilesAndTheStatus) {
