@@ -1,5 +1,6 @@
 #include "tavrin/panels/files.hpp"
 
+#include "brevik/dock/one_bar.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/io/open.hpp"
@@ -45,12 +46,9 @@ int Files::domain(const std::uint64_t& id) {
 }
 
 std::vector<std::uint64_t> document_keys(const App& app) {
-  std::vector<std::uint64_t> ids;
-  for (std::size_t index = 0; index < app.documents.size(); ++index) {
-    if (app.document_is_import(index) && index != app.active_document) continue;
-    ids.push_back(app.document_id_at(index));
-  }
-  return ids;
+  std::vector<brevik::dock::OpenDocument> open;
+  for (const DocumentState& parked : app.documents) open.push_back({parked.id, parked.is_import});
+  return brevik::dock::shown_documents(open, 0, open.size(), app.active_document, app.active_document_id);
 }
 
 void files_ui(App& app, const brevik::Rect& area, const Body& body) {
