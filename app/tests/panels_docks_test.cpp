@@ -170,6 +170,30 @@ TEST_F(Docks, ClosingAnUnsavedDocumentsTabAsksAndItsTabComesBack) {
   EXPECT_EQ(document_tabs(), (std::vector<std::string>{"a.track", "b.track \u2022"}));
 }
 
+TEST_F(Docks, DocumentTabsKeepTheirDraggedOrderButNotASplit) {
+  open("a.track");
+  open("b.track");
+  open("c.track");
+  const std::uint64_t a = app.document_id_at(0);
+  frame();
+  app.document_dock->shift(a, brevik::dock::Step::Forward);
+  frame();
+  frame();
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"b.track", "a.track", "c.track"}));
+  // c dragged out beside the bar: the next frame folds it back into one bar, in the
+  // order the tabs were gathered.
+  brevik::tiles::Layout& layout = app.document_dock->layout.layout;
+  const TileId bar = *layout.root;
+  const TileId c = *app.document_dock->layout.find(app.active_document_id);
+  layout.detach(bar, c);
+  const TileId beside = layout.insert_tabs({c});
+  layout.root = layout.insert_linear(brevik::tiles::Direction::Horizontal, {bar, beside});
+  frame();
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"b.track", "a.track", "c.track"}));
+  const TileId root = *app.document_dock->layout.layout.root;
+  EXPECT_NE(app.document_dock->layout.layout.get_as<brevik::tiles::Tabs>(root), nullptr);
+}
+
 TEST_F(Docks, TabsClosedInOneFrameReachTheirOwnDocuments) {
   open("a.track");
   open("b.track");
