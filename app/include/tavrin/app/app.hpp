@@ -24,7 +24,7 @@
 #include "tavrin/app/records.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
-#include "tavrin/panels/bars.hpp"
+#include "tavrin/panels/tab_bars.hpp"
 #include "tavrin/panels/default_layout.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "tavrin/panels/bar.hpp"
+#include "tavrin/panels/top_bar.hpp"
 
 namespace tavrin::ui::toolbar {
 

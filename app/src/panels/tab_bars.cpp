@@ -1,4 +1,4 @@
-#include "tavrin/panels/bars.hpp"
+#include "tavrin/panels/tab_bars.hpp"
 
 #include "brevik/dock/one_bar.hpp"
 

@@ -1,4 +1,4 @@
-#include "tavrin/panels/bar.hpp"
+#include "tavrin/panels/top_bar.hpp"
 
 #include "brevik/top_bar/with_panels.hpp"
 #include "tavrin/panels/panel_dock.hpp"
