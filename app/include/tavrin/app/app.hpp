@@ -462,7 +462,6 @@ class App {
   std::map<input::PianoKey, ostrel::synth::VoiceHandle> piano_voices;
   std::optional<input::RecordingClock> recording_clock;
   std::int32_t piano_octave = 0;
-  std::uint64_t syllable_counter = 0;
   std::optional<HumStream> hum;
   std::optional<RecordingNote> hum_note;
   std::optional<std::int32_t> hum_pitch;
