@@ -5,6 +5,7 @@
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
+#include "tavrin/ui/lyric_tab.hpp"
 #include "uikit/context.hpp"
 
 namespace tavrin::ui {
@@ -17,6 +18,8 @@ bool EditorWindow::raw_wheel(WheelEvent& wheel) {
   if (ImGui::IsMousePosValid(&pointer)) anchor = std::pair{pointer.x, pointer.y};
   return app_->raw_wheel(wheel, anchor);
 }
+
+bool EditorWindow::raw_key(const uikit::KeyEvent& key) { return ui::raw_key(*app_, key); }
 
 void EditorWindow::dropped_file(std::string path) { app_->files->dropped.emplace_back(std::move(path)); }
 

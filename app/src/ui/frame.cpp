@@ -18,6 +18,7 @@
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
+#include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
 namespace tavrin::ui {
@@ -131,7 +132,7 @@ bool chord(uikit::FrameInput& input, SDL_Keycode key, bool shift) {
 
 }  // namespace
 
-void handle_shortcuts(App& app, uikit::Context& context) {
+void file_shortcuts(App& app, uikit::Context& context) {
   uikit::FrameInput& input = context.input();
   if (chord(input, SDLK_q, true)) {
     app.pending_confirm.reset();

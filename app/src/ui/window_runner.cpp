@@ -150,6 +150,18 @@ bool pass_wheel(WindowApp& app, SDL_Event& event) {
   return true;
 }
 
+// Lets the application see a key press first (a Tab in the lyric field); false when
+// it took the press.
+bool pass_key(WindowApp& app, const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return true;
+  const SDL_Keysym& key = event.key.keysym;
+  return app.raw_key({.key = key.sym,
+                      .scancode = key.scancode,
+                      .pressed = true,
+                      .repeat = event.key.repeat != 0,
+                      .modifiers = uikit::Modifiers::from_sdl(key.mod)});
+}
+
 // Hands a dropped file's path to the application. SDL gives the event's text to
 // the program to free; dropped text and the begin and end marks carry no path.
 void pass_drop(WindowApp& app, const SDL_Event& event) {
@@ -172,8 +184,10 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
   Events events;
   while (have_event) {
     events.had_input = true;
-    if (pass_wheel(app, event)) ImGui_ImplSDL2_ProcessEvent(&event);
-    uikit::feed_sdl_event(input, event);
+    if (pass_wheel(app, event) && pass_key(app, event)) {
+      ImGui_ImplSDL2_ProcessEvent(&event);
+      uikit::feed_sdl_event(input, event);
+    }
     if (event.type >= SDL_DROPFILE && event.type <= SDL_DROPCOMPLETE) pass_drop(app, event);
     if (event.type == SDL_QUIT) events.open = false;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.focus_lost();

@@ -83,6 +83,9 @@ struct SheetView {
   bool fit_request = true;
 };
 
+// Tab or Shift+Tab pressed in the lyric field this frame.
+enum class LyricTab { None, Forward, Backward };
+
 // The eight library tabs, in their order.
 using LibraryTab = panels::LibraryTab;
 
@@ -137,6 +140,7 @@ class App {
   std::optional<std::pair<std::size_t, std::size_t>> instance_subject;
   std::optional<PendingTuning> pending_tuning;
   LibraryTab library_tab = LibraryTab::Sounds;
+  LyricTab lyric_tab = LyricTab::None;
 
   // Sheet view state.
   SheetSubject sheet_subject;

@@ -17,6 +17,7 @@ class EditorWindow final : public WindowApp {
   explicit EditorWindow(std::unique_ptr<App> app) : app_(std::move(app)) {}
   void ui(WindowFrame& frame) override;
   bool raw_wheel(WheelEvent& wheel) override;
+  bool raw_key(const uikit::KeyEvent& key) override;
   void dropped_file(std::string path) override;
   void focus_lost() override;
   App& app() { return *app_; }

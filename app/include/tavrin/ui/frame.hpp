@@ -15,7 +15,7 @@ void window_ui(App& app, uikit::Context& context, WindowFrame& frame);
 void tick(App& app, uikit::Context& context, WindowFrame& frame);
 
 // The file and history chords of the frame's keys.
-void handle_shortcuts(App& app, uikit::Context& context);
+void file_shortcuts(App& app, uikit::Context& context);
 
 // The modal windows, each shown only while its state asks for it.
 void conflict_dialog(App& app, uikit::Context& context);

@@ -3,6 +3,7 @@
 // application once per frame until the window closes.
 
 #include "tavrin/window_frame.hpp"
+#include "uikit/frame_input.hpp"
 
 #include <expected>
 #include <functional>
@@ -32,6 +33,12 @@ class WindowApp {
   // Sees each wheel event before the toolkit; false takes it out of the frame.
   virtual bool raw_wheel(WheelEvent& wheel) {
     (void)wheel;
+    return true;
+  }
+  // Sees each key press before the toolkit and the frame's key list; false takes it
+  // out of the frame.
+  virtual bool raw_key(const uikit::KeyEvent& key) {
+    (void)key;
     return true;
   }
   // A file dropped on the window, before the frame that handles it.

@@ -1,0 +1,252 @@
+#include "tavrin/ui/shortcuts.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "kestrune/focus.hpp"
+#include "tavrin/ui/chords.hpp"
+#include "tavrin/ui/frame.hpp"
+#include "tavrin/ui/lyric_focus.hpp"
+#include "tavrin/ui/lyric_tab.hpp"
+
+namespace tavrin::ui {
+
+namespace {
+
+using chords::take;
+
+constexpr float volume_step = 0.05f;
+constexpr float volume_big_step = 0.2f;
+
+// A one-line field of the toolkit or a text area of the editor holds the keys.
+bool text_has_focus() { return ImGui::GetIO().WantTextInput || kestrune::focus::any(); }
+
+bool notes_selected(const App& app) { return !app.sheet_selection.empty(); }
+bool one_note_selected(const App& app) { return app.sheet_selection.size() == 1; }
+
+float play_beat(const App& app) { return app.current_play_beat().value_or(app.play_position); }
+
+float beats_per_bar(const App& app) { return std::max(1.0f, static_cast<float>(app.model().signature.beats_per_bar)); }
+
+// The time step of nudges and inserted time: the snap when there is one, else a beat.
+float time_step(const App& app) { return app.snap > 0.0f ? app.snap : 1.0f; }
+
+void escape(App& app, uikit::FrameInput& input) {
+  if (!chords::press_of(input, chords::escape).came) return;
+  take(input, chords::escape);
+  if (!app.selection.is_none() || notes_selected(app)) {
+    app.selection = {};
+    app.sheet_selection.clear();
+  } else {
+    app.loop_region.reset();
+  }
+}
+
+bool delete_selected(App& app) {
+  if (notes_selected(app)) {
+    app.sheet_delete_selection();
+    return true;
+  }
+  if (app.motif_subject || app.instance_subject) return false;
+  const auto* clips = std::get_if<Selection::Clips>(&app.selection.value);
+  if (!clips) return false;
+  // From the last to the first, so the indexes still to delete stay valid.
+  const std::vector<LayerClip> doomed(clips->clips.rbegin(), clips->clips.rend());
+  for (const auto& [layer, clip] : doomed) app.delete_clip(layer, clip);
+  return true;
+}
+
+void delete_keys(App& app, uikit::FrameInput& input) {
+  if (!chords::delete_keys(input) || !delete_selected(app)) return;
+  take(input, chords::delete_key);
+  take(input, chords::backspace);
+}
+
+bool focused_layer_is_in_song(const App& app) { return app.focused_track < app.model().layers.size(); }
+
+void step_playhead(App& app, const chords::Seek& keys) {
+  const chords::Press& arrow = keys.right.came ? keys.right : keys.left;
+  if (!arrow.shift && one_note_selected(app) && app.select_adjacent_note(keys.right.came)) return;
+  const float step = arrow.shift ? beats_per_bar(app) : 1.0f;
+  app.set_play_position(play_beat(app) + (keys.right.came ? step : -step));
+}
+
+void seek(App& app, uikit::FrameInput& input) {
+  const chords::Seek keys = chords::seek_keys(input);
+  if (keys.home) {
+    app.set_play_position(0.0f);
+    take(input, chords::home);
+  }
+  if (keys.end.came && !keys.home) {
+    const bool one_layer = keys.end.shift && focused_layer_is_in_song(app);
+    app.set_play_position(app.end_beat(one_layer ? std::optional(app.focused_track) : std::nullopt));
+    take(input, chords::end);
+  }
+  if ((keys.left.came || keys.right.came) && !keys.home && !keys.end.came) {
+    step_playhead(app, keys);
+    take(input, chords::left);
+    take(input, chords::right);
+  }
+}
+
+void select_notes(App& app, uikit::FrameInput& input) {
+  const chords::SelectAll keys = chords::selection_chords(input);
+  if (keys.all) {
+    app.select_all_notes();
+    take(input, chords::select_all);
+  }
+  if (keys.layer) {
+    app.select_track_notes(app.focused_track);
+    take(input, chords::select_layer);
+  }
+}
+
+void transform_notes(App& app, uikit::FrameInput& input) {
+  if (!notes_selected(app)) return;
+  const chords::Transform keys = chords::note_transform_keys(input);
+  const auto pitch = [](const chords::Press& press) { return press.shift ? 12.0f : 1.0f; };
+  const auto beats = [&](const chords::Press& press) { return press.shift ? beats_per_bar(app) : time_step(app); };
+  if (keys.up.came) app.sheet_nudge_selection(pitch(keys.up), 0.0f);
+  if (keys.down.came) app.sheet_nudge_selection(-pitch(keys.down), 0.0f);
+  if (keys.left.came) app.sheet_nudge_selection(0.0f, -beats(keys.left));
+  if (keys.right.came) app.sheet_nudge_selection(0.0f, beats(keys.right));
+  for (const chords::Chord& arrow : {chords::nudge_up, chords::nudge_down, chords::nudge_left, chords::nudge_right}) {
+    take(input, arrow);
+  }
+}
+
+void insert_time(App& app) {
+  if (app.loop_region && app.loop_region->second > app.loop_region->first) {
+    app.insert_time(app.loop_region->first, app.loop_region->second - app.loop_region->first);
+  } else {
+    app.insert_time(app.play_position, time_step(app));
+  }
+}
+
+void song_chords(App& app, uikit::FrameInput& input) {
+  const chords::Song keys = chords::song_chords(input);
+  if (keys.loop) app.loop_region_from_selection();
+  if (keys.insert_time) insert_time(app);
+  if (keys.marker) app.add_marker(play_beat(app));
+  if (keys.record) app.toggle_recording();
+  for (const chords::Chord& chord : {chords::loop, chords::insert_time, chords::marker, chords::record}) {
+    take(input, chord);
+  }
+}
+
+void adjust_volume(App& app, uikit::FrameInput& input) {
+  if (!notes_selected(app)) return;
+  const chords::Volume keys = chords::note_volume_keys(input);
+  if (!keys.up.came && !keys.down.came) return;
+  const chords::Press& arrow = keys.up.came ? keys.up : keys.down;
+  const float amount = arrow.shift ? volume_big_step : volume_step;
+  app.sheet_adjust_volume(keys.up.came ? amount : -amount);
+  app.reserialize();
+  take(input, chords::up);
+  take(input, chords::down);
+}
+
+void step_layer(App& app, const chords::View& keys) {
+  const std::size_t count = app.model().layers.size();
+  if (count == 0) return;
+  const auto focus = [&](std::size_t layer) {
+    app.focused_track = layer % count;
+    app.selected_tracks = {app.focused_track};
+  };
+  if (keys.next_layer) focus(app.focused_track + 1);
+  if (keys.previous_layer) focus(app.focused_track + count - 1);
+}
+
+void step_document_tabs(App& app, const chords::View& keys) {
+  if (!app.document_dock) return;
+  using brevik::dock::Step;
+  const auto step = [&](Step direction) {
+    const auto next = app.document_dock->step(app.active_document_id, direction);
+    if (const auto index = next ? app.index_of_document(*next) : std::nullopt) app.activate_document(*index);
+  };
+  if (keys.next_tab) step(Step::Forward);
+  if (keys.previous_tab) step(Step::Back);
+  if (keys.tab_forward) app.document_dock->shift(app.active_document_id, Step::Forward);
+  if (keys.tab_back) app.document_dock->shift(app.active_document_id, Step::Back);
+}
+
+void view_keys(App& app, uikit::FrameInput& input) {
+  const chords::View keys = chords::view_keys(input);
+  step_layer(app, keys);
+  step_document_tabs(app, keys);
+  if (!app.model().layers.empty()) {
+    take(input, chords::next_layer);
+    take(input, chords::previous_layer);
+  }
+  if (app.document_dock) {
+    for (const chords::Chord& chord : {chords::next_tab, chords::previous_tab, chords::tab_forward, chords::tab_back}) {
+      take(input, chord);
+    }
+  }
+}
+
+void play_key(App& app, uikit::FrameInput& input) {
+  const chords::Play keys = chords::play_key(input);
+  if (keys.to_start) app.stop_to_start();
+  if (keys.stop) app.stop_playback();
+  if (keys.toggle) app.toggle_play_pause();
+  take(input, chords::space);
+}
+
+void focus_lyric(App& app, uikit::FrameInput& input) {
+  if (app.recording || !one_note_selected(app) || !chords::lyric_focus_key(input)) return;
+  // The press is the field's to skip: a field that saw it would end the edit at once.
+  take(input, chords::enter);
+  take(input, chords::keypad_enter);
+  lyric_focus::request();
+}
+
+void clipboard(App& app, uikit::FrameInput& input) {
+  const chords::Clipboard keys = chords::clipboard_chords(input);
+  if (keys.copy) app.copy_selected_clips();
+  if (keys.paste) app.paste_clips();
+  if (keys.duplicate) app.duplicate_selected_clips();
+  for (const chords::Chord& chord : {chords::copy, chords::paste, chords::duplicate}) take(input, chord);
+}
+
+void redo(App& app, uikit::FrameInput& input) {
+  if (!chords::redo_chord(input)) return;
+  app.redo();
+  take(input, chords::redo);
+}
+
+// The steps before the piano keys, which act only without text focus.
+void editing_keys(App& app, uikit::FrameInput& input) {
+  escape(app, input);
+  delete_keys(app, input);
+  seek(app, input);
+  select_notes(app, input);
+  transform_notes(app, input);
+  song_chords(app, input);
+  adjust_volume(app, input);
+  view_keys(app, input);
+  play_key(app, input);
+  focus_lyric(app, input);
+}
+
+}  // namespace
+
+void handle_shortcuts(App& app, uikit::Context& context) {
+  uikit::FrameInput& input = context.input();
+  const bool held_back = app.pending_confirm.has_value();
+  const bool typing = text_has_focus();
+  if (!held_back && !typing) editing_keys(app, input);
+  // Releases always end their voices: one held back would sound until the window
+  // loses focus.
+  app.handle_piano_keys(input, held_back || typing);
+  if (!held_back && !typing) {
+    clipboard(app, input);
+    redo(app, input);
+  }
+  follow_lyric_tab(app);
+  file_shortcuts(app, context);
+}
+
+}  // namespace tavrin::ui
