@@ -135,6 +135,22 @@ auto playhead_at(float beat) {
   return [beat](const EveryShortcut& t) { EXPECT_FLOAT_EQ(t.editor().play_position, beat); };
 }
 
+// Playback running from the beat.
+auto playing_from(float beat) {
+  return [beat](EveryShortcut& t) {
+    at_beat(beat)(t);
+    t.editor().start_playback();
+    ASSERT_TRUE(t.editor().play_started) << t.editor().play_error.value_or("");
+  };
+}
+
+auto stopped_at(float beat) {
+  return [beat](const EveryShortcut& t) {
+    EXPECT_FALSE(t.editor().play_started);
+    EXPECT_FLOAT_EQ(t.editor().play_position, beat);
+  };
+}
+
 // The second note of the lead (pitch 2, beat 1) selected, snap a quarter beat.
 void second_note_selected(EveryShortcut& t) {
   t.editor().snap = 0.25f;
@@ -347,31 +363,22 @@ const KeyCase cases[] = {
        EXPECT_FALSE(state(t).player.is_paused());
      }},
     {"CtrlSpaceStopsAtTheStart",
-     [](EveryShortcut& t) {
-       at_beat(3.0f)(t);
-       state(t).start_playback();
-     },
+     playing_from(3.0f),
      {{SDLK_SPACE, ctrl_shift}},
      [](const EveryShortcut& t) {
-       EXPECT_FALSE(state(t).play_started);
-       EXPECT_FLOAT_EQ(state(t).play_position, 0.0f);
+       stopped_at(0.0f)(t);
        EXPECT_FLOAT_EQ(state(t).play_start_position, 0.0f);
      }},
     {"ShiftSpaceStops",
-     [](EveryShortcut& t) {
-       at_beat(3.0f)(t);
-       state(t).start_playback();
-     },
-     {{SDLK_SPACE, shift}},
+     playing_from(3.0f),
+     {{SDLK_SPACE, shift}}, stopped_at(3.0f)},
+    {"SpaceWhilePlayingPauses", playing_from(3.0f), {{SDLK_SPACE}},
      [](const EveryShortcut& t) {
-       EXPECT_FALSE(state(t).play_started);
-       EXPECT_FLOAT_EQ(state(t).play_position, 3.0f);
+       EXPECT_TRUE(state(t).play_started);
+       EXPECT_TRUE(state(t).player.is_paused());
      }},
     {"HomeWhilePlayingRestartsAtZero",
-     [](EveryShortcut& t) {
-       at_beat(3.0f)(t);
-       state(t).start_playback();
-     },
+     playing_from(3.0f),
      {{SDLK_HOME}},
      [](const EveryShortcut& t) {
        EXPECT_TRUE(state(t).play_started);
@@ -379,15 +386,10 @@ const KeyCase cases[] = {
      }},
     {"HomeWhilePausedStopsAtZero",
      [](EveryShortcut& t) {
-       at_beat(3.0f)(t);
-       state(t).start_playback();
+       playing_from(3.0f)(t);
        state(t).toggle_play_pause();
      },
-     {{SDLK_HOME}},
-     [](const EveryShortcut& t) {
-       EXPECT_FALSE(state(t).play_started);
-       EXPECT_FLOAT_EQ(state(t).play_position, 0.0f);
-     }},
+     {{SDLK_HOME}}, stopped_at(0.0f)},
 
     // Enter into the lyric field.
     {"EnterWithOneNoteAsksForTheLyricField", [](EveryShortcut& t) { t.select({{0, 1}}); }, {{SDLK_RETURN}},
