@@ -1,5 +1,6 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/references.hpp"
 
@@ -13,7 +14,7 @@ using Drop = std::size_t (*)(edit_song::Song&, const std::string&);
 // A new item under the default name of its map, selected; the caller commits.
 template <class Chosen, class Value>
 std::string add_item(App& app, std::map<std::string, Value>& map, std::string_view base, Value value) {
-  const std::string name = editing::unique_name(base, map);
+  const std::string name = unique_name(base, [&](const std::string& taken) { return map.contains(taken); });
   map.emplace(name, std::move(value));
   app.selection.value = Chosen{name};
   return name;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -17,13 +16,6 @@ namespace tavrin::editing {
 // fallback once the 32-bit counter reaches its largest value.
 std::string numbered_name(std::string_view base, std::string_view separator, std::uint32_t first,
                           std::string_view fallback, const std::function<bool(const std::string&)>& taken);
-
-// "{base} {n}" for the first n from 1 that is not a key of the map; the base alone
-// when every number is taken.
-template <class Value>
-std::string unique_name(std::string_view base, const std::map<std::string, Value>& map) {
-  return numbered_name(base, " ", 1, base, [&](const std::string& name) { return map.contains(name); });
-}
 
 // A name a rename may give a library item: at least one character, none of them
 // white space.
