@@ -46,6 +46,21 @@ TEST_F(Library, RenamedSoundNamesFollowTheNameRule) {
   EXPECT_EQ(app.selection, (Selection{Selection::Sound{"buzz"}}));
 }
 
+TEST_F(Library, NamesTheFileWouldReadOtherwiseAreRefused) {
+  // A note line starting "@x" reads as a directive, one starting "#x" as a section.
+  for (const std::string name : {"@x", "#x"}) {
+    app.status.reset();
+    commit([&] { app.rename_sound("lead", name); });
+    EXPECT_EQ(app.status, "A song file cannot hold that name") << name;
+    EXPECT_TRUE(app.model().sounds.contains("lead"));
+    EXPECT_EQ(app.model().jumps.at(0).transition->sound, "lead");
+    EXPECT_EQ(app.model().layers.at(0).notes.at(0).sound, "lead");
+  }
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+  // Names the lines hold as they are pass.
+  EXPECT_TRUE(commit([&] { app.rename_sound("lead", "x::y"); }).sounds.contains("x::y"));
+}
+
 TEST_F(Library, RenamingAnUnknownItemChangesNothing) {
   commit([&] {
     app.rename_sound("nothing", "other");

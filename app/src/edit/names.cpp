@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tamsel/unicode.hpp"
+#include "tavrin/edit_song/parse.hpp"
 
 namespace tavrin::editing {
 
@@ -45,6 +46,12 @@ std::string numbered_name(std::string_view base, std::string_view separator, std
 bool is_plain_name(std::string_view name) {
   const auto words = tamsel::split_white_space(name);
   return words.size() == 1 && words.front().size() == name.size();
+}
+
+bool text_reads_back(const edit_song::Song& model) {
+  const std::string text = model.serialize();
+  const auto again = edit_song::parse(text);
+  return again && again->serialize() == text;
 }
 
 ostrel::song::Sound default_sound() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ostrel/song/sound.hpp"
+#include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::editing {
 
@@ -20,6 +21,14 @@ std::string numbered_name(std::string_view base, std::string_view separator, std
 // A name a rename may give a library item: at least one character, none of them
 // white space.
 bool is_plain_name(std::string_view name);
+
+// Whether the model's text reads back as the same text. A typed name may hold what
+// the line that writes it gives another meaning (a sound named "@x" makes its notes
+// read as a directive, "#x" starts a section), which would leave a file that no
+// longer reads, or reads as something else.
+bool text_reads_back(const edit_song::Song& model);
+// The refusal of a name that would leave the text unreadable.
+inline constexpr std::string_view unwritable_name = "A song file cannot hold that name";
 
 // One harmonic of the wave "sine" at multiplier and weight 1, the rest at defaults.
 ostrel::song::Sound default_sound();
