@@ -145,7 +145,8 @@ TEST_F(Library, DeletesReportWhatTheyLeaveOrClear) {
        [](const edit_song::Song& model) { EXPECT_EQ(model.sounds.at("lead").harmonics.at(1).wave, "sine"); }},
       {"unknown wave", [](App& app) { app.delete_wave("none"); },
        "Deleted wave \"none\" \u2014 0 harmonics fell back to sine", [](const edit_song::Song&) {}},
-      {"scale", [](App& app) { app.delete_scale("minor"); }, "Deleted scale \"minor\" \u2014 5 layers no longer snap to it",
+      {"scale", [](App& app) { app.delete_scale("minor"); },
+       "Deleted scale \"minor\" \u2014 5 layers no longer snap to it",
        [](const edit_song::Song& model) {
          const auto& layer = layer_named(model, "Layer 3");
          EXPECT_FALSE(layer.scale);

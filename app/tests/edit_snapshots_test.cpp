@@ -41,7 +41,8 @@ TEST_F(MixSnapshots, ListedInNameOrderAndWrittenBackWhole) {
   const auto model = commit([&] {
     app.set_mix_snapshots({{"calm", {{"intensity", 0.1f}}}, {"calm", {{"warmth", 0.5f}}}, {"peak", {}}});
   });
-  EXPECT_EQ(model.snapshots, (std::map<std::string, edit_song::ParamValues>{{"calm", {{"warmth", 0.5f}}}, {"peak", {}}}));
+  const std::map<std::string, edit_song::ParamValues> expected = {{"calm", {{"warmth", 0.5f}}}, {"peak", {}}};
+  EXPECT_EQ(model.snapshots, expected);
 }
 
 TEST_F(MixSnapshots, WritingBackTheSameListStillCommits) {

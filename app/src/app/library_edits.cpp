@@ -105,13 +105,15 @@ void App::rename_scale(const std::string& old_name, const std::string& new_name)
 }
 
 void App::rename_tuning(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Tuning>(*this, &edit_song::Song::tunings, old_name, new_name, editing::rename_tuning_references);
+  rename_item<Selection::Tuning>(*this, &edit_song::Song::tunings, old_name, new_name,
+                                 editing::rename_tuning_references);
 }
 
 void App::rename_motif(const std::string& old_name, const std::string& new_name) {
   const bool edited = motif_subject == old_name;
   const auto name =
-      rename_item<Selection::Motif>(*this, &edit_song::Song::motifs, old_name, new_name, editing::rename_motif_references);
+      rename_item<Selection::Motif>(*this, &edit_song::Song::motifs, old_name, new_name,
+                                    editing::rename_motif_references);
   if (name && edited) motif_subject = *name;
 }
 
