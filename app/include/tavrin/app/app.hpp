@@ -268,8 +268,12 @@ class App {
   void follow_playback();
   // Shows the song the player moved to, in this document or another open one.
   void follow_playing_song(const std::string& name);
+  // Drops the selections, which name layers and notes of the song shown before.
   void clear_song_selection();
+  // The folder the live document's relative sample paths resolve against.
   std::optional<std::filesystem::path> playback_origin() const;
+  // The two ends of a start: the motif alone on a layer "audition", and handing a
+  // program to the player, which sets `play_error` and `play_started`.
   void start_motif_alone(const std::string& motif);
   void start_program(ostrel::track::multisong::SongProgram program, float beat);
   // Stingers: played at once while stopped, else queued for the next bar line, which
