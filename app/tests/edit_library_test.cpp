@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "published_edits.hpp"
-#include "tavrin/edit/names.hpp"
+#include "tavrin/app/default_sound.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -187,7 +187,7 @@ TEST_F(Library, AddsTakeTheFirstFreeNumberAndSelectTheItem) {
   open("# Sounds\n\n## sound 1\nsine 1\n\n## sound 3\nsine 1\n\n# Motifs\n\n## motif1\n0 0 1\n\n## motif2\n0 0 1\n");
   auto model = commit([&] { app.add_sound(); });
   EXPECT_TRUE(model.sounds.contains("sound 2"));
-  EXPECT_EQ(model.sounds.at("sound 2"), editing::default_sound());
+  EXPECT_EQ(model.sounds.at("sound 2").harmonics, default_sound().harmonics);
   model = commit([&] { app.add_wave(); });
   model = commit([&] { app.add_wave(); });
   EXPECT_EQ(app.selection, (Selection{Selection::Wave{"wave 2"}}));

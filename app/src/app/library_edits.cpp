@@ -1,5 +1,6 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/default_sound.hpp"
 #include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/references.hpp"
@@ -72,7 +73,7 @@ bool App::reject_name(const std::string& name, bool taken) {
 }
 
 void App::add_sound() {
-  model().own_sounds.insert(add_item<Selection::Sound>(*this, model().sounds, "sound", editing::default_sound()));
+  model().own_sounds.insert(add_item<Selection::Sound>(*this, model().sounds, "sound", default_sound()));
   reserialize();
 }
 
@@ -166,13 +167,6 @@ void App::add_motif() {
   selection.value = Selection::Motif{name};
   motif_subject = name;
   reserialize();
-}
-
-std::string App::ensure_default_sound() {
-  if (!model().sounds.empty()) return model().sounds.begin()->first;
-  model().sounds.emplace("default", editing::default_sound());
-  model().own_sounds.insert("default");
-  return "default";
 }
 
 }  // namespace tavrin

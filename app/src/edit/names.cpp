@@ -54,12 +54,6 @@ bool text_reads_back(const edit_song::Song& model) {
   return again && again->serialize() == text;
 }
 
-ostrel::song::Sound default_sound() {
-  ostrel::song::Sound sound;
-  sound.harmonics.push_back({.wave = "sine", .multiplier = 1.0f, .weight = 1.0f, .duty = 0.0f});
-  return sound;
-}
-
 bool same_source(std::string_view a, std::string_view b) {
   const auto first = components(a);
   const auto second = components(b);

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "ostrel/song/sound.hpp"
 #include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::editing {
@@ -29,9 +28,6 @@ bool is_plain_name(std::string_view name);
 bool text_reads_back(const edit_song::Song& model);
 // The refusal of a name that would leave the text unreadable.
 inline constexpr std::string_view unwritable_name = "A song file cannot hold that name";
-
-// One harmonic of the wave "sine" at multiplier and weight 1, the rest at defaults.
-ostrel::song::Sound default_sound();
 
 // True when path `a` names the source that `b` does: equal by components, `a`
 // ending with `b` by whole components, or the same file name (or neither has one).
