@@ -45,6 +45,16 @@ TEST_F(Imports, DuplicatesAreFoundByTheirTextNotTheirFile) {
   EXPECT_EQ(import_paths(), (std::vector<std::string>{"../lib/kit.track", "lib/../lib/kit.track"}));
 }
 
+TEST_F(Imports, WordsThatAnImportLineCannotHoldAreRefused) {
+  commit([&] { app.add_import("my kit.track"); });
+  EXPECT_EQ(app.status, "Import failed: my kit.track holds a space, which an import line cannot hold");
+  commit([&] { app.add_import("std:drums"); });
+  commit([&] { app.set_import_alias(0, "a b"); });
+  EXPECT_EQ(app.status, "An alias is one word");
+  EXPECT_EQ(import_paths(), (std::vector<std::string>{"std:drums"}));
+  EXPECT_FALSE(app.model().imports.at(0).alias);
+}
+
 TEST_F(Imports, RemovingTheOnlyImportTakesItsItemsAway) {
   commit([&] { app.add_import("std:drums"); });
   app.status.reset();

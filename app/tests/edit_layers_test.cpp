@@ -78,6 +78,12 @@ TEST_F(Layers, RenameRefusesATakenOrEmptyName) {
   commit([&] { app.rename_layer("bass", "bass"); });
   EXPECT_FALSE(app.status);
   EXPECT_FALSE(app.live_has_unsaved_changes());
+  // A name no layer bears renames nothing, and still commits.
+  const std::string before = published();
+  commit([&] { app.rename_layer("nothing", "other"); });
+  EXPECT_EQ(published(), before);
+  EXPECT_TRUE(app.doc.document.modified);
+  EXPECT_FALSE(app.status);
 }
 
 TEST_F(Layers, DeletingALayerOfTheSongForgetsItEverywhere) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "published_edits.hpp"
-#include "tavrin/edit/names.hpp"
+#include "tavrin/app/default_sound.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -44,6 +44,21 @@ TEST_F(Library, RenamedSoundNamesFollowTheNameRule) {
     EXPECT_TRUE(model.sounds.contains(example.stored));
   }
   EXPECT_EQ(app.selection, (Selection{Selection::Sound{"buzz"}}));
+}
+
+TEST_F(Library, NamesTheFileWouldReadOtherwiseAreRefused) {
+  // A note line starting "@x" reads as a directive, one starting "#x" as a section.
+  for (const std::string name : {"@x", "#x"}) {
+    app.status.reset();
+    commit([&] { app.rename_sound("lead", name); });
+    EXPECT_EQ(app.status, "A song file cannot hold that name") << name;
+    EXPECT_TRUE(app.model().sounds.contains("lead"));
+    EXPECT_EQ(app.model().jumps.at(0).transition->sound, "lead");
+    EXPECT_EQ(app.model().layers.at(0).notes.at(0).sound, "lead");
+  }
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+  // Names the lines hold as they are pass.
+  EXPECT_TRUE(commit([&] { app.rename_sound("lead", "x::y"); }).sounds.contains("x::y"));
 }
 
 TEST_F(Library, RenamingAnUnknownItemChangesNothing) {
@@ -130,7 +145,8 @@ TEST_F(Library, DeletesReportWhatTheyLeaveOrClear) {
        [](const edit_song::Song& model) { EXPECT_EQ(model.sounds.at("lead").harmonics.at(1).wave, "sine"); }},
       {"unknown wave", [](App& app) { app.delete_wave("none"); },
        "Deleted wave \"none\" \u2014 0 harmonics fell back to sine", [](const edit_song::Song&) {}},
-      {"scale", [](App& app) { app.delete_scale("minor"); }, "Deleted scale \"minor\" \u2014 5 layers no longer snap to it",
+      {"scale", [](App& app) { app.delete_scale("minor"); },
+       "Deleted scale \"minor\" \u2014 5 layers no longer snap to it",
        [](const edit_song::Song& model) {
          const auto& layer = layer_named(model, "Layer 3");
          EXPECT_FALSE(layer.scale);
@@ -171,7 +187,7 @@ TEST_F(Library, AddsTakeTheFirstFreeNumberAndSelectTheItem) {
   open("# Sounds\n\n## sound 1\nsine 1\n\n## sound 3\nsine 1\n\n# Motifs\n\n## motif1\n0 0 1\n\n## motif2\n0 0 1\n");
   auto model = commit([&] { app.add_sound(); });
   EXPECT_TRUE(model.sounds.contains("sound 2"));
-  EXPECT_EQ(model.sounds.at("sound 2"), editing::default_sound());
+  EXPECT_EQ(model.sounds.at("sound 2").harmonics, default_sound().harmonics);
   model = commit([&] { app.add_wave(); });
   model = commit([&] { app.add_wave(); });
   EXPECT_EQ(app.selection, (Selection{Selection::Wave{"wave 2"}}));

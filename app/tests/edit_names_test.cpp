@@ -22,10 +22,7 @@ TEST(EditNames, SameSourceByComponentsEndingOrFileName) {
   for (const auto& [a, b, same] : cases) EXPECT_EQ(same_source(a, b), same) << a << " / " << b;
 }
 
-TEST(EditNames, NumberedNamesTakeTheFirstFreeNumber) {
-  const std::map<std::string, int> sounds = {{"sound 1", 0}, {"sound 3", 0}};
-  EXPECT_EQ(unique_name("sound", sounds), "sound 2");
-  EXPECT_EQ(unique_name("wave", std::map<std::string, int>{}), "wave 1");
+TEST(EditNames, NumberedNamesTakeTheFirstFreeNumberFromTheFirstGiven) {
   EXPECT_EQ(numbered_name("bass", "_", 2, "bass_copy", [](const std::string& name) { return name == "bass_2"; }),
             "bass_3");
 }

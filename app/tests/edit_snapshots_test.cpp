@@ -23,7 +23,7 @@ class MixSnapshots : public PublishedEditTest {
   }
   void at(std::chrono::milliseconds after_start) {
     now = start_ + after_start;
-    app.advance_param_fade(now);
+    app.advance_param_fade();
   }
   void recall(const MixSnapshot& snapshot) {
     start_ = now;
@@ -41,7 +41,8 @@ TEST_F(MixSnapshots, ListedInNameOrderAndWrittenBackWhole) {
   const auto model = commit([&] {
     app.set_mix_snapshots({{"calm", {{"intensity", 0.1f}}}, {"calm", {{"warmth", 0.5f}}}, {"peak", {}}});
   });
-  EXPECT_EQ(model.snapshots, (std::map<std::string, edit_song::ParamValues>{{"calm", {{"warmth", 0.5f}}}, {"peak", {}}}));
+  const std::map<std::string, edit_song::ParamValues> expected = {{"calm", {{"warmth", 0.5f}}}, {"peak", {}}};
+  EXPECT_EQ(model.snapshots, expected);
 }
 
 TEST_F(MixSnapshots, WritingBackTheSameListStillCommits) {
@@ -62,7 +63,7 @@ TEST_F(MixSnapshots, AFadeMovesOnlyDeclaredParamsAlongItsTime) {
   app.fade_seconds = 2.0f;
   recall({"mixed", {{"intensity", 1.0f}, {"pad", 0.5f}}});
   ASSERT_TRUE(app.param_fade);
-  EXPECT_EQ(app.param_fade->targets, (std::vector<FadeTarget>{{"intensity", 0.0f, 1.0f}}));
+  EXPECT_EQ(app.param_fade->targets, (std::vector<ParamFade::Target>{{"intensity", 0.0f, 1.0f}}));
   at(500ms);
   EXPECT_FLOAT_EQ(app.param_values.at("intensity"), 0.25f);
   EXPECT_FALSE(app.param_values.contains("pad"));
@@ -77,14 +78,14 @@ TEST_F(MixSnapshots, ANewRecallStartsFromWhereTheOldOneHadReached) {
   recall({"loud", {{"intensity", 1.0f}, {"warmth", 1.0f}}});
   at(1000ms);
   recall({"calm", {{"intensity", 0.0f}}});
-  EXPECT_EQ(app.param_fade->targets, (std::vector<FadeTarget>{{"intensity", 0.5f, 0.0f}}));
+  EXPECT_EQ(app.param_fade->targets, (std::vector<ParamFade::Target>{{"intensity", 0.5f, 0.0f}}));
 }
 
 TEST_F(MixSnapshots, AFadeWithoutLengthEndsOnTheNextFrame) {
   for (const float seconds : {0.0f, -1.0f, std::nanf("")}) {
     app.fade_seconds = seconds;
     recall({"calm", {{"intensity", 0.2f}}});
-    EXPECT_FALSE(app.advance_param_fade(now));
+    EXPECT_FALSE(app.advance_param_fade());
     EXPECT_EQ(app.param_values.at("intensity"), 0.2f);
     EXPECT_FALSE(app.param_fade);
   }

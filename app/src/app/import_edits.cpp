@@ -16,6 +16,12 @@ void App::reparse_imports() {
 
 void App::add_import(const std::string& path) {
   if (path.empty()) return;
+  // The import line is split at white space: a path holding some would make a text
+  // that no longer reads.
+  if (!editing::is_plain_name(path)) {
+    set_status("Import failed: " + path + " holds a space, which an import line cannot hold");
+    return;
+  }
   if (std::ranges::find(model().imports, path, &edit_song::Import::path) != model().imports.end()) {
     set_status(path + " is already imported");
     return;
@@ -38,6 +44,10 @@ void App::set_import_alias(std::size_t index, const std::optional<std::string>& 
   if (alias && !tamsel::is_blank(*alias)) kept = std::string(tamsel::trim(*alias));
   auto& list = model().imports;
   if (index >= list.size() || list[index].alias == kept) return;
+  if (kept && !editing::is_plain_name(*kept)) {
+    set_status("An alias is one word");
+    return;
+  }
   list[index].alias = kept;
   reparse_imports();
 }

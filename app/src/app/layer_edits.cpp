@@ -20,9 +20,8 @@ void App::forget_deleted_layer(const std::string& name) {
   if (editing::layer_name_taken(model(), name)) return;
   forget_layer_reference(name);
   // Selected placements after a removed one would now name their neighbours.
-  if (editing::drop_subtrack_placements(model(), name) > 0 && std::holds_alternative<Selection::Clips>(selection.value)) {
-    selection = {};
-  }
+  const std::size_t dropped = editing::drop_subtrack_placements(model(), name);
+  if (dropped > 0 && std::holds_alternative<Selection::Clips>(selection.value)) selection = {};
 }
 
 void App::add_track() {

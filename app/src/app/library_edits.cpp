@@ -1,5 +1,7 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/default_sound.hpp"
+#include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/references.hpp"
 
@@ -13,7 +15,7 @@ using Drop = std::size_t (*)(edit_song::Song&, const std::string&);
 // A new item under the default name of its map, selected; the caller commits.
 template <class Chosen, class Value>
 std::string add_item(App& app, std::map<std::string, Value>& map, std::string_view base, Value value) {
-  const std::string name = editing::unique_name(base, map);
+  const std::string name = unique_name(base, [&](const std::string& taken) { return map.contains(taken); });
   map.emplace(name, std::move(value));
   app.selection.value = Chosen{name};
   return name;
@@ -22,16 +24,22 @@ std::string add_item(App& app, std::map<std::string, Value>& map, std::string_vi
 // Moves the item to its trimmed new name, rewrites the references to it and selects
 // it; the new name, or none when nothing changed (a refusal has set the status).
 template <class Chosen, class Value>
-std::optional<std::string> rename_item(App& app, std::map<std::string, Value>& map, const std::string& old_name,
-                                       std::string_view typed, Rewrite rewrite) {
+std::optional<std::string> rename_item(App& app, std::map<std::string, Value> edit_song::Song::* items,
+                                       const std::string& old_name, std::string_view typed, Rewrite rewrite) {
   const std::string name(tamsel::trim(typed));
   if (name == old_name) return std::nullopt;
-  if (app.reject_name(name, map.contains(name))) return std::nullopt;
-  auto found = map.extract(old_name);
-  if (found.empty()) return std::nullopt;
+  if (app.reject_name(name, (app.model().*items).contains(name))) return std::nullopt;
+  if (!(app.model().*items).contains(old_name)) return std::nullopt;
+  edit_song::Song before = app.model();
+  auto found = (app.model().*items).extract(old_name);
   found.key() = name;
-  map.insert(std::move(found));
+  (app.model().*items).insert(std::move(found));
   rewrite(app.model(), old_name, name);
+  if (!editing::text_reads_back(app.model())) {
+    app.model() = std::move(before);
+    app.set_status(std::string(editing::unwritable_name));
+    return std::nullopt;
+  }
   app.selection.value = Chosen{name};
   app.reserialize();
   return name;
@@ -65,7 +73,7 @@ bool App::reject_name(const std::string& name, bool taken) {
 }
 
 void App::add_sound() {
-  model().own_sounds.insert(add_item<Selection::Sound>(*this, model().sounds, "sound", editing::default_sound()));
+  model().own_sounds.insert(add_item<Selection::Sound>(*this, model().sounds, "sound", default_sound()));
   reserialize();
 }
 
@@ -86,25 +94,27 @@ void App::add_tuning() {
 }
 
 void App::rename_sound(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Sound>(*this, model().sounds, old_name, new_name, editing::rename_sound_references);
+  rename_item<Selection::Sound>(*this, &edit_song::Song::sounds, old_name, new_name, editing::rename_sound_references);
 }
 
 void App::rename_wave(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Wave>(*this, model().waves, old_name, new_name, editing::rename_wave_references);
+  rename_item<Selection::Wave>(*this, &edit_song::Song::waves, old_name, new_name, editing::rename_wave_references);
 }
 
 void App::rename_scale(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Scale>(*this, model().scales, old_name, new_name, editing::rename_scale_references);
+  rename_item<Selection::Scale>(*this, &edit_song::Song::scales, old_name, new_name, editing::rename_scale_references);
 }
 
 void App::rename_tuning(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Tuning>(*this, model().tunings, old_name, new_name, editing::rename_tuning_references);
+  rename_item<Selection::Tuning>(*this, &edit_song::Song::tunings, old_name, new_name,
+                                 editing::rename_tuning_references);
 }
 
 void App::rename_motif(const std::string& old_name, const std::string& new_name) {
   const bool edited = motif_subject == old_name;
   const auto name =
-      rename_item<Selection::Motif>(*this, model().motifs, old_name, new_name, editing::rename_motif_references);
+      rename_item<Selection::Motif>(*this, &edit_song::Song::motifs, old_name, new_name,
+                                    editing::rename_motif_references);
   if (name && edited) motif_subject = *name;
 }
 

@@ -25,7 +25,7 @@ float App::current_param_value(const std::string& param) const {
 }
 
 void App::apply_mix_snapshot(const MixSnapshot& snapshot) {
-  std::vector<FadeTarget> targets;
+  std::vector<ParamFade::Target> targets;
   for (const auto& [param, value] : snapshot.values) {
     if (model().params.contains(param)) targets.push_back({param, current_param_value(param), value});
   }
@@ -35,19 +35,6 @@ void App::apply_mix_snapshot(const MixSnapshot& snapshot) {
   }
   const float seconds = std::isnan(fade_seconds) ? 0.0f : std::max(fade_seconds, 0.0f);
   param_fade = ParamFade{std::move(targets), clock(), seconds};
-}
-
-bool App::advance_param_fade(Instant now) {
-  if (!param_fade) return false;
-  const float progress = param_fade->progress(now);
-  for (const FadeTarget& target : param_fade->targets) {
-    const float value = target.from + (target.to - target.from) * progress;
-    param_values[target.param] = value;
-    player.param_overrides()[target.param] = value;
-  }
-  if (progress < 1.0f) return true;
-  param_fade.reset();
-  return false;
 }
 
 }  // namespace tavrin

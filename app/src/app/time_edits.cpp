@@ -37,7 +37,9 @@ void App::sort_markers() {
 
 std::optional<std::string> App::marker_name_error(std::size_t index, std::string_view name) const {
   if (name.empty()) return "A marker needs a name";
-  if (tamsel::split_white_space(name).size() != 1) return "A marker name is one word \u2014 the format reads only the first";
+  if (tamsel::split_white_space(name).size() != 1) {
+    return "A marker name is one word \u2014 the format reads only the first";
+  }
   if (ostrel::track::format::read_float(tamsel::trim(name))) {
     return "A marker name may not be a bare number \u2014 a jump could not tell it from a beat";
   }
@@ -75,7 +77,8 @@ void App::scale_region(std::pair<float, float> region, float factor) {
   const std::size_t moved = editing::scale_song_region(model(), start, end, factor);
   loop_region = {start, scaled_end};
   reserialize();
-  const std::string scaled = "Scaled " + trim_float(start) + ".." + trim_float(end) + " by " + trim_float(factor) + "\u00d7";
+  const std::string scaled =
+      "Scaled " + trim_float(start) + ".." + trim_float(end) + " by " + trim_float(factor) + "\u00d7";
   set_status(moved > 0 ? scaled + " \u2014 " + std::to_string(moved) + " motif instance(s) moved but kept their length"
                        : scaled);
 }

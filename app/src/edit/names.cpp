@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tamsel/unicode.hpp"
+#include "tavrin/edit_song/parse.hpp"
 
 namespace tavrin::editing {
 
@@ -47,10 +48,10 @@ bool is_plain_name(std::string_view name) {
   return words.size() == 1 && words.front().size() == name.size();
 }
 
-ostrel::song::Sound default_sound() {
-  ostrel::song::Sound sound;
-  sound.harmonics.push_back({.wave = "sine", .multiplier = 1.0f, .weight = 1.0f, .duty = 0.0f});
-  return sound;
+bool text_reads_back(const edit_song::Song& model) {
+  const std::string text = model.serialize();
+  const auto again = edit_song::parse(text);
+  return again && again->serialize() == text;
 }
 
 bool same_source(std::string_view a, std::string_view b) {

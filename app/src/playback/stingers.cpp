@@ -97,22 +97,21 @@ void App::tick_stingers() {
 
 void App::apply_mix_snapshot(const std::string& name) {
   const auto snapshot = model().snapshots.find(name);
-  if (snapshot == model().snapshots.end()) return;
-  ParamFade fade;
-  fade.start = clock();
-  fade.seconds = fade_seconds;
-  for (const auto& [param, to] : snapshot->second) {
-    float from = 0.0f;
-    if (const auto live = param_values.find(param); live != param_values.end()) {
-      from = live->second;
-    } else if (const auto value = model().params.find(param); value != model().params.end()) {
-      from = value->second;
-    }
-    fade.targets.push_back({param, from, to});
-  }
-  param_fade = std::move(fade);
+  if (snapshot != model().snapshots.end()) apply_mix_snapshot(MixSnapshot{name, snapshot->second});
 }
 
-bool App::advance_param_fade() { return advance_param_fade(clock()); }
+bool App::advance_param_fade() {
+  if (!param_fade) return false;
+  const float elapsed = std::chrono::duration<float>(clock() - param_fade->started).count();
+  const float t = !(param_fade->seconds > 0.0f) ? 1.0f : std::min(elapsed / param_fade->seconds, 1.0f);
+  for (const auto& target : param_fade->targets) {
+    const float value = target.from + (target.to - target.from) * t;
+    param_values[target.param] = value;
+    player.param_overrides()[target.param] = value;
+  }
+  if (t < 1.0f) return true;
+  param_fade.reset();
+  return false;
+}
 
 }  // namespace tavrin

@@ -57,7 +57,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   app.grow_recorded_notes();
   app.hum_step();
   app.tick_stingers();
-  if (app.advance_param_fade(now)) frame.request_repaint();
+  if (app.advance_param_fade()) frame.request_repaint();
   io::poll_watcher(app);
   io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);

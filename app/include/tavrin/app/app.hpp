@@ -326,9 +326,6 @@ class App {
   void set_mix_snapshots(const std::vector<MixSnapshot>& list);
   void apply_mix_snapshot(const MixSnapshot& snapshot);
   float current_param_value(const std::string& param) const;
-  // One step of the running fade; true while it goes on.
-  bool advance_param_fade(Instant now);
-  std::optional<ParamFade> param_fade;
   std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
 
   // Sheet subjects, note edits, selections, clips, curves and tuning changes. Rows
@@ -415,6 +412,7 @@ class App {
   ostrel::track::player::song_player::SongPlayer player;
   std::optional<ostrel::playback::Sink> stinger_player;
   std::vector<PendingStinger> pending_stingers;
+  std::optional<ParamFade> param_fade;
   // Plays the current song from the play position (held inside a loop region), or,
   // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
   void start_playback();
@@ -437,8 +435,12 @@ class App {
   void follow_playback();
   // Shows the song the player moved to, in this document or another open one.
   void follow_playing_song(const std::string& name);
+  // Drops the selections, which name layers and notes of the song shown before.
   void clear_song_selection();
+  // The folder the live document's relative sample paths resolve against.
   std::optional<std::filesystem::path> playback_origin() const;
+  // The two ends of a start: the motif alone on a layer "audition", and handing a
+  // program to the player, which sets `play_error` and `play_started`.
   void start_motif_alone(const std::string& motif);
   void start_program(ostrel::track::multisong::SongProgram program, float beat);
   // Stingers: played at once while stopped, else queued for the next bar line, which
@@ -449,7 +451,8 @@ class App {
   // Takes the running song's jump at that index at once.
   void trigger_jump(std::size_t index);
   // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
-  // the fade, which asks for another frame (true) until it reaches its values.
+  // the fade, which asks for another frame (true) until it reaches its values. By
+  // name: the document's snapshot of that name, nothing when there is none.
   void apply_mix_snapshot(const std::string& name);
   bool advance_param_fade();
   // The first sound by name, or a new sine "default" when the model has none.

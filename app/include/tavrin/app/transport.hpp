@@ -1,6 +1,8 @@
 #pragma once
-// The stingers waiting for their bar line, which the frame tick plays.
+// The timed records of the transport that the frame tick advances: stingers waiting
+// for their bar line and a running fade of params towards a mix snapshot.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,20 @@ struct PendingStinger {
   float beat = 0.0f;
 
   bool operator==(const PendingStinger&) const = default;
+};
+
+// A change of params towards a mix snapshot, advanced once per frame.
+struct ParamFade {
+  struct Target {
+    std::string param;
+    float from = 0.0f;
+    float to = 0.0f;
+
+    bool operator==(const Target&) const = default;
+  };
+  std::vector<Target> targets;
+  std::chrono::steady_clock::time_point started;
+  float seconds = 0.0f;  // 0 or less: the values are reached at once
 };
 
 }  // namespace tavrin

@@ -5,11 +5,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 
-#include "ostrel/song/sound.hpp"
+#include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::editing {
 
@@ -18,19 +17,17 @@ namespace tavrin::editing {
 std::string numbered_name(std::string_view base, std::string_view separator, std::uint32_t first,
                           std::string_view fallback, const std::function<bool(const std::string&)>& taken);
 
-// "{base} {n}" for the first n from 1 that is not a key of the map; the base alone
-// when every number is taken.
-template <class Value>
-std::string unique_name(std::string_view base, const std::map<std::string, Value>& map) {
-  return numbered_name(base, " ", 1, base, [&](const std::string& name) { return map.contains(name); });
-}
-
 // A name a rename may give a library item: at least one character, none of them
 // white space.
 bool is_plain_name(std::string_view name);
 
-// One harmonic of the wave "sine" at multiplier and weight 1, the rest at defaults.
-ostrel::song::Sound default_sound();
+// Whether the model's text reads back as the same text. A typed name may hold what
+// the line that writes it gives another meaning (a sound named "@x" makes its notes
+// read as a directive, "#x" starts a section), which would leave a file that no
+// longer reads, or reads as something else.
+bool text_reads_back(const edit_song::Song& model);
+// The refusal of a name that would leave the text unreadable.
+inline constexpr std::string_view unwritable_name = "A song file cannot hold that name";
 
 // True when path `a` names the source that `b` does: equal by components, `a`
 // ending with `b` by whole components, or the same file name (or neither has one).
