@@ -96,7 +96,10 @@ class App {
   std::uint64_t next_document_id = 0;
   morvane::store::DocumentStore store;
   std::vector<std::filesystem::path> recent;
+  // Decoded audio files, keyed by their absolute path: two documents that name
+  // `kick.wav` in different folders name two files.
   std::map<std::filesystem::path, CachedAudio> audio_cache;
+  std::map<std::filesystem::path, FailedAudio> audio_failures;
   std::optional<std::filesystem::path> dialog_dir;
   std::optional<std::pair<std::filesystem::path, std::string>> pending_upgrade;
   std::optional<PendingConfirm> pending_confirm;
@@ -304,6 +307,26 @@ class App {
   void request_layer_tuning(std::size_t layer, const std::optional<std::string>& tuning);
   void apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap);
   std::size_t tuning_steps(const std::optional<std::string>& tuning) const;
+
+  // Audio files of samples, decoded once into `audio_cache`. Relative paths are
+  // found from the base folder given (the current folder without one); the
+  // queries that take a path text or a sound find them from the live document's
+  // folder.
+  // Decodes the file unless it is cached; a file that would not decode is left
+  // out, and its text given, until it changes on disk.
+  std::optional<std::string> load_audio_for_waveform(const std::filesystem::path& path,
+                                                     const std::optional<std::filesystem::path>& base);
+  // The cached file's decoded audio, or none.
+  const CachedAudio* cached_audio(const std::string& path_text) const;
+  // The cached file's length in beats at the current song's tempo, at least a
+  // quarter beat; 1 beat when it is not cached.
+  float audio_beats(const std::string& path_text) const;
+  // The file the sound plays at the pitch: its zone chosen as the renderer
+  // chooses it, the zone's own file or that of the sample it names.
+  std::optional<std::string> sample_note_file(const std::string& sound, float pitch) const;
+  // How many beats that file lasts played at the pitch (an octave up halves it),
+  // at least 0.05; none when it is not cached.
+  std::optional<float> sample_note_beats(const std::string& sound, float pitch) const;
 
   // Transport: what editing needs of it; playing comes with the song player.
   void stop_playback();
