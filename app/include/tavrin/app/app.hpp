@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "brevik/accent/theme.hpp"
+#include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
 #include "morvane/store.hpp"
 #include "tavrin/app/document_state.hpp"
@@ -24,6 +26,8 @@
 #include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
+#include "tavrin/panels/tab_bars.hpp"
+#include "tavrin/panels/default_layout.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/window_frame.hpp"
@@ -69,7 +73,7 @@ struct SheetView {
 };
 
 // The eight library tabs, in their order.
-enum class LibraryTab { Sounds, Layers, Motifs, Subs, Tunings, Scales, Waves, Imports };
+using LibraryTab = panels::LibraryTab;
 
 // The kinds of library item a pack holds.
 enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
@@ -152,6 +156,16 @@ class App {
   std::optional<std::string> last_title;
   bool docked = false;
   brevik::window::Quitting quitting;
+
+  // The window's three docks (the open documents, the live document's songs, the
+  // current song's panels), the panel a view asks to have shown, the subject of the
+  // sheet panel clicked last, and the shell's colours.
+  std::optional<brevik::dock::Dock<std::uint64_t>> document_dock = panels::document_bar({});
+  std::optional<brevik::dock::Dock<panels::SongTab>> song_dock = panels::song_bar({});
+  std::optional<brevik::dock::Dock<panels::PanelKind>> panel_dock = panels::default_dock_layout();
+  std::optional<panels::PanelKind> pending_panel_focus;
+  SheetSubject active_sheet_subject;
+  brevik::accent::AccentSettings accent;
 
   // Settings and catalogue.
   settings::Settings settings;
