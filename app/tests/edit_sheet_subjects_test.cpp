@@ -88,6 +88,17 @@ TEST_F(SheetEdits, TwoSheetsDrawnInOneFrameEachSeeTheirOwnZoom) {
   }
 }
 
+TEST_F(SheetEdits, AFrameEndsOnTheSubjectOfTheSheetPressedLast) {
+  app.active_sheet_subject = riff_subject;
+  frame();
+  EXPECT_EQ(app.sheet_subject, riff_subject);
+  EXPECT_EQ(app.motif_subject, "riff");
+  app.model().motifs.erase("riff");
+  frame();
+  EXPECT_EQ(app.sheet_subject, song_subject);
+  EXPECT_FALSE(app.motif_subject);
+}
+
 TEST_F(PublishedEdits, ObjectsAreFocusedByKindWordAndName) {
   open("# Songs\n\n## tune\n@tempo 120\n@layer lead\n@layer twin\n\n## other\n@tempo 90\n@layer lead\n\n"
        "# Layers\n\n## lead\nbeep 0 0 1\n\n## twin\nbeep 0 0 1\n\n"
