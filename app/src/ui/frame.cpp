@@ -51,6 +51,9 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // a drag is under way); then the next frame opens.
   app.commit_undo_frame(pointer_down());
   app.begin_undo_frame();
+  app.follow_playback();
+  app.tick_stingers();
+  if (app.advance_param_fade()) frame.request_repaint();
   io::poll_watcher(app);
   io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);

@@ -20,8 +20,12 @@
 #include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
 #include "morvane/store.hpp"
+#include "ostrel/playback/sink.hpp"
+#include "ostrel/system.hpp"
+#include "ostrel/track/player/song_player.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
+#include "tavrin/app/transport.hpp"
 #include "tavrin/edit/curves.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/io/file_dialog.hpp"
@@ -342,8 +346,58 @@ class App {
   // at least 0.05; none when it is not cached.
   std::optional<float> sample_note_beats(const std::string& sound, float pitch) const;
 
-  // Transport: what editing needs of it; playing comes with the song player.
+  // Playback: the output device (absent when none opens: every play is silent), the
+  // song player and the sink of the last stinger.
+  std::optional<ostrel::system::SoundSystem> audio;
+  ostrel::track::player::song_player::SongPlayer player;
+  std::optional<ostrel::playback::Sink> stinger_player;
+  std::vector<PendingStinger> pending_stingers;
+  std::optional<ParamFade> param_fade;
+  // Plays the current song from the play position (held inside a loop region), or,
+  // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
+  void start_playback();
+  // Stops the song and the stingers; the cursor goes back to the loop start, else to
+  // where playback last started.
   void stop_playback();
+  void stop_to_start();
+  // Space: start, pause, resume, or restart from the paused beat when the song changed.
+  void toggle_play_pause();
+  // The player's beat on the playing song's tempo curve; none while stopped.
+  std::optional<float> current_play_beat() const;
+  // A seek: restarts a running playback there and ends a paused one.
+  void set_play_position(float beat);
+  // The last beat the notes and motif placements of one layer, or of all, reach.
+  float end_beat(std::optional<std::size_t> layer) const;
+  float content_end_beat() const { return end_beat(std::nullopt); }
+  std::optional<std::string> current_song_name() const;
+  // The frame's transport step, while playing: the player's update, following it to
+  // another song, the loop region and the song's end.
+  void follow_playback();
+  // Shows the song the player moved to, in this document or another open one.
+  void follow_playing_song(const std::string& name);
+  // Drops the selections, which name layers and notes of the song shown before.
+  void clear_song_selection();
+  // The folder the live document's relative sample paths resolve against.
+  std::optional<std::filesystem::path> playback_origin() const;
+  // The two ends of a start: the motif alone on a layer "audition", and handing a
+  // program to the player, which sets `play_error` and `play_started`.
+  void start_motif_alone(const std::string& motif);
+  void start_program(ostrel::track::multisong::SongProgram program, float beat);
+  // Stingers: played at once while stopped, else queued for the next bar line, which
+  // the frame's `tick_stingers` reaches; `play_stinger` renders and plays one now.
+  void trigger_stinger(std::string motif);
+  void play_stinger(const std::string& motif);
+  void tick_stingers();
+  // Takes the running song's jump at that index at once.
+  void trigger_jump(std::size_t index);
+  // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
+  // the fade, which asks for another frame (true) until it reaches its values.
+  void apply_mix_snapshot(const std::string& name);
+  bool advance_param_fade();
+  // The first sound by name, or a new sine "default" when the model has none.
+  std::string ensure_default_sound();
+  // The chosen sound when the model has it, else the default one, which is chosen.
+  std::string active_sound_name();
   // The play position as the undo history records it.
   float recorded_position() const { return play_position; }
 
