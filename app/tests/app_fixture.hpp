@@ -97,8 +97,9 @@ class PublishedEdits : public EditorTest {
   }
 
   // Runs the edit as the one change of a frame, then `look` at the state it left.
-  // The published text must read back; undo must give the text before the edit
-  // byte for byte, and redo the text after it. Returns the text read back.
+  // The published text must read back and be written back byte for byte; undo must
+  // give the text before the edit, and redo the text after it. Returns the model
+  // read back.
   edit_song::Song edited(const std::function<void()>& edit, const std::function<void()>& look = {}) {
     const std::string before = published();
     app.begin_undo_frame();
@@ -106,6 +107,7 @@ class PublishedEdits : public EditorTest {
     app.commit_undo_frame(false);
     const std::string after = published();
     edit_song::Song read = reread();
+    EXPECT_EQ(read.serialize(), after) << "the text read back is written back otherwise";
     if (look) look();
     if (after != before) {
       app.undo();

@@ -1,9 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "new_note_sound.hpp"
 #include "ostrel/song/total_order.hpp"
-#include "play_position.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/clips.hpp"
 
@@ -63,7 +61,7 @@ void App::move_clip_between_tracks(std::size_t layer, ClipRef clip, std::size_t 
 }
 
 void App::add_clip(std::size_t layer, float start) {
-  std::string sound = new_note_sound::ensure_sound(*this);
+  std::string sound = ensure_default_sound();
   if (layer >= model().layers.size()) return;
   auto& notes = model().layers[layer].notes;
   notes.push_back(ostrel::song::Note::flat(std::move(sound), start, 0.0f, default_clip_length));
@@ -85,7 +83,7 @@ void App::paste_clips() {
     set_status(no_clipboard_in_motif);
     return;
   }
-  const float at = play_position::playing_beat(*this).value_or(play_position);
+  const float at = current_play_beat().value_or(play_position);
   float first = editing::clip_start(clipboard.front().second);
   for (const auto& [layer, content] : clipboard) {
     const float start = editing::clip_start(content);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "new_note_sound.hpp"
 #include "sheet_rows.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/curves.hpp"
@@ -91,7 +90,7 @@ std::optional<sheet_ops::NoteFields> App::instance_note_fields(std::size_t note)
 
 std::optional<std::pair<std::size_t, std::size_t>> App::sheet_add_note(float pitch, float start, float duration) {
   if (instance_subject) return std::nullopt;
-  const std::string sound = new_note_sound::active_sound(*this);
+  const std::string sound = active_sound_name();
   const std::string text = model().sounds.at(sound).voice.empty() ? "" : next_syllable(syllable_counter);
   pitch = std::fmin(std::fmax(pitch, sheet_ops::lowest_piano_pitch), sheet_ops::highest_piano_pitch);
   song::Note note = song::Note::flat(sound, std::fmax(start, 0.0f), pitch, std::fmax(duration, shortest_added_note));

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <ranges>
 
-#include "play_position.hpp"
 #include "sheet_rows.hpp"
 #include "tavrin/app/app.hpp"
 
@@ -114,7 +113,7 @@ bool App::select_adjacent_note(bool forward) {
   if (!found) return false;
   sheet_selection = {{row, *found}};
   mirror_sheet_selection();
-  play_position::seek(*this, notes[*found].start);
+  set_play_position(notes[*found].start);
   return true;
 }
 

@@ -1,4 +1,3 @@
-#include "play_position.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
 
@@ -48,7 +47,7 @@ void App::apply_tuning_change(std::size_t layer, const std::optional<std::string
     changed.tuning = tuning;
   }
   reserialize();
-  if (const std::optional<float> beat = play_position::playing_beat(*this)) play_position::seek(*this, *beat);
+  if (const std::optional<float> beat = current_play_beat()) set_play_position(*beat);
 }
 
 }  // namespace tavrin

@@ -17,7 +17,7 @@ constexpr float no_length = 1.1920929e-7f;
 // A frequency floor, so that silence and nonsense still have a logarithm.
 constexpr float lowest_frequency = 0.000001f;
 // Where the nearest pitch is looked for when a frequency has no place in the
-// tuning's periods (a period ratio that does not grow, a base of 0).
+// tuning's periods (silence, a period ratio that does not grow, a base of 0).
 constexpr std::int64_t fallback_reach = 72;
 // Past this, floats no longer hold every whole pitch around the estimate.
 constexpr float searchable_pitch = 16'777'216.0f;
@@ -27,7 +27,8 @@ float log_frequency(float frequency) { return std::log(std::fmax(frequency, lowe
 // The fractional pitch of the frequency when every period were split evenly: the
 // nearest whole pitch lies within one period of it.
 std::optional<float> estimated_pitch(const song::Tuning& tuning, float frequency, float base_frequency) {
-  const double periods = std::log(static_cast<double>(std::fmax(frequency, lowest_frequency)) / base_frequency) /
+  if (!(frequency > 0.0f)) return std::nullopt;
+  const double periods = std::log(static_cast<double>(frequency) / base_frequency) /
                          std::log(static_cast<double>(tuning.period));
   const double pitch = periods * static_cast<double>(tuning.slots_per_period());
   if (!std::isfinite(pitch) || !(tuning.period > 1.0f)) return std::nullopt;
