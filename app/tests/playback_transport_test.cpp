@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "ostrel/playback/source.hpp"
@@ -308,6 +310,19 @@ TEST_F(Transport, TheEndBeatIsTheLastNoteOrMotifNoteAnyLayerReaches) {
   EXPECT_EQ(app.end_beat(0), 3.5f) << "a NaN does not win";
   app.model().layers.clear();
   EXPECT_EQ(app.content_end_beat(), 0.0f);
+}
+
+TEST_F(Transport, TheExampleSongPlaysWithItsImportedSounds) {
+  const std::filesystem::path demo =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  io::load_path(app, demo);
+  ASSERT_EQ(app.doc.document.path, demo);
+  app.start_playback();
+  ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+  const std::vector<float> sound = play_for(1.0);
+  EXPECT_NEAR(beat(), 96.0f / 60.0f, beat_tolerance) << "at its own 96 bpm";
+  EXPECT_TRUE(std::ranges::any_of(sound, [](float sample) { return std::abs(sample) > 0.01f; }));
+  EXPECT_FALSE(app.play_error);
 }
 
 }  // namespace

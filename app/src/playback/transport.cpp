@@ -22,6 +22,14 @@ bool valid_region(const std::optional<std::pair<float, float>>& region) {
   return region && region->first < region->second;
 }
 
+// The chosen sound when the model has it, else its first by name; a model without
+// sounds gets one "default" in the copy that plays.
+std::string audition_sound(const edit_song::Song& model, const std::optional<std::string>& chosen) {
+  if (chosen && model.sounds.contains(*chosen)) return *chosen;
+  if (!model.sounds.empty()) return model.sounds.begin()->first;
+  return "default";
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> App::playback_origin() const {
@@ -52,15 +60,7 @@ void App::start_playback() {
 
 void App::start_motif_alone(const std::string& motif) {
   if (!model().motifs.contains(motif)) return;
-  std::string sound;
-  const auto& sounds = model().sounds;
-  if (chosen_sound && sounds.contains(*chosen_sound)) {
-    sound = *chosen_sound;
-  } else if (!sounds.empty()) {
-    sound = sounds.begin()->first;
-  } else {
-    sound = "default";
-  }
+  const std::string sound = audition_sound(model(), chosen_sound);
   edit_song::Song alone = playback::motif_song(model(), motif, sound, "audition");
   if (!alone.sounds.contains(sound)) {
     alone.sounds.emplace(sound, default_sound());

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "brevik/accent/theme.hpp"
+#include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
 #include "morvane/store.hpp"
 #include "ostrel/playback/sink.hpp"
@@ -31,6 +33,8 @@
 #include "tavrin/input/piano_keys.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
+#include "tavrin/panels/tab_bars.hpp"
+#include "tavrin/panels/default_layout.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/window_frame.hpp"
@@ -66,7 +70,7 @@ struct ZoomRequest {
 };
 
 // The eight library tabs, in their order.
-enum class LibraryTab { Sounds, Layers, Motifs, Subs, Tunings, Scales, Waves, Imports };
+using LibraryTab = panels::LibraryTab;
 
 // The kinds of library item a pack holds.
 enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
@@ -149,6 +153,16 @@ class App {
   std::optional<std::string> last_title;
   bool docked = false;
   brevik::window::Quitting quitting;
+
+  // The window's three docks (the open documents, the live document's songs, the
+  // current song's panels), the panel a view asks to have shown, the subject of the
+  // sheet panel clicked last, and the shell's colours.
+  std::optional<brevik::dock::Dock<std::uint64_t>> document_dock = panels::document_bar({});
+  std::optional<brevik::dock::Dock<panels::SongTab>> song_dock = panels::song_bar({});
+  std::optional<brevik::dock::Dock<panels::PanelKind>> panel_dock = panels::default_dock_layout();
+  std::optional<panels::PanelKind> pending_panel_focus;
+  SheetSubject active_sheet_subject;
+  brevik::accent::AccentSettings accent;
 
   // Settings and catalogue.
   settings::Settings settings;
@@ -296,8 +310,12 @@ class App {
   void follow_playback();
   // Shows the song the player moved to, in this document or another open one.
   void follow_playing_song(const std::string& name);
+  // Drops the selections, which name layers and notes of the song shown before.
   void clear_song_selection();
+  // The folder the live document's relative sample paths resolve against.
   std::optional<std::filesystem::path> playback_origin() const;
+  // The two ends of a start: the motif alone on a layer "audition", and handing a
+  // program to the player, which sets `play_error` and `play_started`.
   void start_motif_alone(const std::string& motif);
   void start_program(ostrel::track::multisong::SongProgram program, float beat);
   // Stingers: played at once while stopped, else queued for the next bar line, which

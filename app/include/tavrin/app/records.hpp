@@ -17,6 +17,7 @@
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/placement.hpp"
 #include "tavrin/edit_song/song.hpp"
+#include "tavrin/panels/payloads.hpp"
 #include "tavrin/sample_profile.hpp"
 
 namespace tavrin {
@@ -85,25 +86,8 @@ struct Selection {
   bool operator==(const Selection&) const = default;
 };
 
-// What a sheet edits; it keys the saved view of each subject.
-struct SheetSubject {
-  struct Song {
-    auto operator<=>(const Song&) const = default;
-  };
-  struct Motif {
-    std::string name;
-    auto operator<=>(const Motif&) const = default;
-  };
-  struct Instance {
-    std::size_t layer = 0;
-    std::size_t instance = 0;
-    auto operator<=>(const Instance&) const = default;
-  };
-
-  std::variant<Song, Motif, Instance> value;
-
-  auto operator<=>(const SheetSubject&) const = default;
-};
+// What a sheet edits; it keys the saved view of each subject and the sheet panels.
+using SheetSubject = panels::SheetSubject;
 
 // A requested change of a layer's tuning that would move notes; none is the default tuning.
 struct PendingTuning {
