@@ -1,7 +1,9 @@
-// Note recording through the editor's frames: the tick lengthens held notes, and the
-// notes of keys held together become one undo step.
+// Note recording and humming through the editor's frames: the tick lengthens held
+// notes and hums notes, frames follow each other while either goes on, and what was
+// written meanwhile becomes one undo step.
 
 #include "app_fixture.hpp"
+#include "hum_signals.hpp"
 #include "tavrin/io/open.hpp"
 
 namespace tavrin::test {
@@ -60,6 +62,26 @@ TEST_F(RecordingFrames, HeldKeysGrowInTheTickAndUndoAsOneStep) {
   EXPECT_FLOAT_EQ(lead()[4].pitch, 9.0f);
   EXPECT_FLOAT_EQ(lead()[4].duration(), 1.0f);
   EXPECT_NE(app.source_text(), before);
+  app.undo();
+  EXPECT_EQ(app.source_text(), before);
+}
+
+TEST_F(RecordingFrames, HummingRunsInTheTickWithFramesOneAfterAnother) {
+  const std::string before = app.source_text();
+  app.play_position = 4.0f;
+  app.hum = HumStream::from_samples(sine_wave(440.0, 1.0, 48000, 0.3f), 48000, now);
+  for (int index = 0; index < 30; ++index) {
+    now += std::chrono::microseconds(16667);
+    WindowFrame window;
+    gui.frame([&] { ui::tick(app, gui.widgets(), window); });
+    EXPECT_EQ(window.repaint_after(), WindowFrame::Delay::zero());
+  }
+  ASSERT_EQ(lead().size(), 4u);
+  EXPECT_FLOAT_EQ(lead()[3].pitch, 0.0f);
+  EXPECT_FLOAT_EQ(lead()[3].start, 4.0f);
+  app.toggle_hum();
+  frame();
+  frame();
   app.undo();
   EXPECT_EQ(app.source_text(), before);
 }
