@@ -444,24 +444,18 @@ TEST_F(Shortcuts, CtrlShiftZRedoesWhatCtrlZUndid) {
   EXPECT_EQ(app.source_text(), edited);
 }
 
-TEST_F(Shortcuts, AnActingChordIsTakenOutOfTheFrame) {
+TEST_F(Shortcuts, ChordsLeaveTheirPressesToTheViewsButTheLyricEnterIsTaken) {
   select({{0, 1}});
-  std::vector<bool> left;
+  std::vector<bool> taken;
   gui.press_key(SDLK_UP, ctrl);
-  gui.press_key(SDLK_UP);
+  gui.press_key(SDLK_HOME);
+  gui.press_key(SDLK_RETURN);
   gui.frame([&] {
     ui::window_ui(app, gui.widgets(), window);
-    for (const uikit::KeyEvent& event : gui.widgets().input().events()) left.push_back(event.consumed);
+    for (const uikit::KeyEvent& event : gui.widgets().input().events()) taken.push_back(event.consumed);
   });
-  EXPECT_EQ(left, (std::vector<bool>{true, true}));
-
-  app.sheet_selection.clear();
-  app.selection = {};
-  gui.press_key(SDLK_UP);  // no notes: the key stays for the views
-  gui.frame([&] {
-    ui::window_ui(app, gui.widgets(), window);
-    EXPECT_TRUE(gui.widgets().input().pressed(SDLK_UP));
-  });
+  EXPECT_FLOAT_EQ(note(0, 1).pitch, 3.0f);
+  EXPECT_EQ(taken, (std::vector<bool>{false, false, true}));
 }
 
 TEST_F(Shortcuts, AnAutoRepeatedEnterIsNoLyricRequest) {

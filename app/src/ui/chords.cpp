@@ -4,6 +4,57 @@ namespace tavrin::ui::chords {
 
 namespace {
 
+// Which modifiers a chord allows.
+enum class Mods {
+  Any,         // whatever is held
+  None,        // nothing held at all
+  Plain,       // neither Ctrl nor Alt; Shift optional
+  Command,     // Ctrl held, Alt not held, Shift exactly as the chord says
+  CtrlXorAlt,  // exactly one of Ctrl and Alt; Shift optional
+};
+
+struct Chord {
+  SDL_Keycode key = SDLK_UNKNOWN;
+  Mods mods = Mods::Any;
+  bool shift = false;         // for Mods::Command: Shift held
+  bool skip_repeats = false;  // an auto-repeat of a held key does not count
+};
+
+constexpr Chord command(SDL_Keycode key, bool shift = false) { return {key, Mods::Command, shift}; }
+
+constexpr Chord escape{SDLK_ESCAPE};
+constexpr Chord delete_key{SDLK_DELETE};
+constexpr Chord backspace{SDLK_BACKSPACE};
+constexpr Chord home{SDLK_HOME};
+constexpr Chord end{SDLK_END};
+constexpr Chord left{SDLK_LEFT, Mods::Plain};
+constexpr Chord right{SDLK_RIGHT, Mods::Plain};
+constexpr Chord up{SDLK_UP, Mods::Plain};
+constexpr Chord down{SDLK_DOWN, Mods::Plain};
+constexpr Chord nudge_up{SDLK_UP, Mods::CtrlXorAlt};
+constexpr Chord nudge_down{SDLK_DOWN, Mods::CtrlXorAlt};
+constexpr Chord nudge_left{SDLK_LEFT, Mods::CtrlXorAlt};
+constexpr Chord nudge_right{SDLK_RIGHT, Mods::CtrlXorAlt};
+constexpr Chord select_all = command(SDLK_a);
+constexpr Chord select_layer = command(SDLK_a, true);
+constexpr Chord loop = command(SDLK_l);
+constexpr Chord insert_time = command(SDLK_i);
+constexpr Chord marker = command(SDLK_m);
+constexpr Chord record = command(SDLK_r);
+constexpr Chord next_layer{SDLK_PAGEDOWN, Mods::None};
+constexpr Chord previous_layer{SDLK_PAGEUP, Mods::None};
+constexpr Chord next_tab = command(SDLK_PAGEDOWN);
+constexpr Chord previous_tab = command(SDLK_PAGEUP);
+constexpr Chord tab_forward = command(SDLK_PAGEDOWN, true);
+constexpr Chord tab_back = command(SDLK_PAGEUP, true);
+constexpr Chord space{SDLK_SPACE};
+constexpr Chord enter{SDLK_RETURN, Mods::None, false, true};
+constexpr Chord keypad_enter{SDLK_KP_ENTER, Mods::None, false, true};
+constexpr Chord copy = command(SDLK_c);
+constexpr Chord paste = command(SDLK_v);
+constexpr Chord duplicate = command(SDLK_d);
+constexpr Chord redo = command(SDLK_z, true);
+
 bool allows(const Chord& chord, const uikit::Modifiers& held) {
   switch (chord.mods) {
     case Mods::Any: return true;
@@ -20,10 +71,6 @@ bool counts(const Chord& chord, const uikit::KeyEvent& event) {
          allows(chord, event.modifiers);
 }
 
-bool pressed(const uikit::FrameInput& input, const Chord& chord) { return press_of(input, chord).came; }
-
-}  // namespace
-
 Press press_of(const uikit::FrameInput& input, const Chord& chord) {
   for (const uikit::KeyEvent& event : input.events()) {
     if (counts(chord, event)) return {true, event.modifiers.shift};
@@ -31,12 +78,18 @@ Press press_of(const uikit::FrameInput& input, const Chord& chord) {
   return {};
 }
 
+bool pressed(const uikit::FrameInput& input, const Chord& chord) { return press_of(input, chord).came; }
+
 void take(uikit::FrameInput& input, const Chord& chord) {
   const auto events = input.events();
   for (std::size_t index = 0; index < events.size(); ++index) {
     if (counts(chord, events[index])) input.consume_at(index);
   }
 }
+
+}  // namespace
+
+bool escape_key(const uikit::FrameInput& input) { return pressed(input, escape); }
 
 bool delete_keys(const uikit::FrameInput& input) { return pressed(input, delete_key) || pressed(input, backspace); }
 
@@ -77,6 +130,11 @@ Play play_key(const uikit::FrameInput& input) {
 }
 
 bool lyric_focus_key(const uikit::FrameInput& input) { return pressed(input, enter) || pressed(input, keypad_enter); }
+
+void take_lyric_focus_key(uikit::FrameInput& input) {
+  take(input, enter);
+  take(input, keypad_enter);
+}
 
 Song song_chords(const uikit::FrameInput& input) {
   return {pressed(input, loop), pressed(input, insert_time), pressed(input, marker), pressed(input, record)};

@@ -15,8 +15,6 @@ namespace tavrin::ui {
 
 namespace {
 
-using chords::take;
-
 constexpr float volume_step = 0.05f;
 constexpr float volume_big_step = 0.2f;
 
@@ -33,9 +31,8 @@ float beats_per_bar(const App& app) { return std::max(1.0f, static_cast<float>(a
 // The time step of nudges and inserted time: the snap when there is one, else a beat.
 float time_step(const App& app) { return app.snap > 0.0f ? app.snap : 1.0f; }
 
-void escape(App& app, uikit::FrameInput& input) {
-  if (!chords::press_of(input, chords::escape).came) return;
-  take(input, chords::escape);
+void escape(App& app, const uikit::FrameInput& input) {
+  if (!chords::escape_key(input)) return;
   if (!app.selection.is_none() || notes_selected(app)) {
     app.selection = {};
     app.sheet_selection.clear();
@@ -44,24 +41,17 @@ void escape(App& app, uikit::FrameInput& input) {
   }
 }
 
-bool delete_selected(App& app) {
+void delete_selected(App& app) {
   if (notes_selected(app)) {
     app.sheet_delete_selection();
-    return true;
+    return;
   }
-  if (app.motif_subject || app.instance_subject) return false;
+  if (app.motif_subject || app.instance_subject) return;
   const auto* clips = std::get_if<Selection::Clips>(&app.selection.value);
-  if (!clips) return false;
+  if (!clips) return;
   // From the last to the first, so the indexes still to delete stay valid.
   const std::vector<LayerClip> doomed(clips->clips.rbegin(), clips->clips.rend());
   for (const auto& [layer, clip] : doomed) app.delete_clip(layer, clip);
-  return true;
-}
-
-void delete_keys(App& app, uikit::FrameInput& input) {
-  if (!chords::delete_keys(input) || !delete_selected(app)) return;
-  take(input, chords::delete_key);
-  take(input, chords::backspace);
 }
 
 bool focused_layer_is_in_song(const App& app) { return app.focused_track < app.model().layers.size(); }
@@ -73,48 +63,29 @@ void step_playhead(App& app, const chords::Seek& keys) {
   app.set_play_position(play_beat(app) + (keys.right.came ? step : -step));
 }
 
-void seek(App& app, uikit::FrameInput& input) {
-  const chords::Seek keys = chords::seek_keys(input);
+void seek(App& app, const chords::Seek& keys) {
   if (keys.home) {
     app.set_play_position(0.0f);
-    take(input, chords::home);
-  }
-  if (keys.end.came && !keys.home) {
+  } else if (keys.end.came) {
     const bool one_layer = keys.end.shift && focused_layer_is_in_song(app);
     app.set_play_position(app.end_beat(one_layer ? std::optional(app.focused_track) : std::nullopt));
-    take(input, chords::end);
-  }
-  if ((keys.left.came || keys.right.came) && !keys.home && !keys.end.came) {
+  } else if (keys.left.came || keys.right.came) {
     step_playhead(app, keys);
-    take(input, chords::left);
-    take(input, chords::right);
   }
 }
 
-void select_notes(App& app, uikit::FrameInput& input) {
-  const chords::SelectAll keys = chords::selection_chords(input);
-  if (keys.all) {
-    app.select_all_notes();
-    take(input, chords::select_all);
-  }
-  if (keys.layer) {
-    app.select_track_notes(app.focused_track);
-    take(input, chords::select_layer);
-  }
+void select_notes(App& app, const chords::SelectAll& keys) {
+  if (keys.all) app.select_all_notes();
+  if (keys.layer) app.select_track_notes(app.focused_track);
 }
 
-void transform_notes(App& app, uikit::FrameInput& input) {
-  if (!notes_selected(app)) return;
-  const chords::Transform keys = chords::note_transform_keys(input);
+void transform_notes(App& app, const chords::Transform& keys) {
   const auto pitch = [](const chords::Press& press) { return press.shift ? 12.0f : 1.0f; };
   const auto beats = [&](const chords::Press& press) { return press.shift ? beats_per_bar(app) : time_step(app); };
   if (keys.up.came) app.sheet_nudge_selection(pitch(keys.up), 0.0f);
   if (keys.down.came) app.sheet_nudge_selection(-pitch(keys.down), 0.0f);
   if (keys.left.came) app.sheet_nudge_selection(0.0f, -beats(keys.left));
   if (keys.right.came) app.sheet_nudge_selection(0.0f, beats(keys.right));
-  for (const chords::Chord& arrow : {chords::nudge_up, chords::nudge_down, chords::nudge_left, chords::nudge_right}) {
-    take(input, arrow);
-  }
 }
 
 void insert_time(App& app) {
@@ -125,27 +96,19 @@ void insert_time(App& app) {
   }
 }
 
-void song_chords(App& app, uikit::FrameInput& input) {
-  const chords::Song keys = chords::song_chords(input);
+void song_chords(App& app, const chords::Song& keys) {
   if (keys.loop) app.loop_region_from_selection();
   if (keys.insert_time) insert_time(app);
   if (keys.marker) app.add_marker(play_beat(app));
   if (keys.record) app.toggle_recording();
-  for (const chords::Chord& chord : {chords::loop, chords::insert_time, chords::marker, chords::record}) {
-    take(input, chord);
-  }
 }
 
-void adjust_volume(App& app, uikit::FrameInput& input) {
-  if (!notes_selected(app)) return;
-  const chords::Volume keys = chords::note_volume_keys(input);
+void adjust_volume(App& app, const chords::Volume& keys) {
   if (!keys.up.came && !keys.down.came) return;
   const chords::Press& arrow = keys.up.came ? keys.up : keys.down;
   const float amount = arrow.shift ? volume_big_step : volume_step;
   app.sheet_adjust_volume(keys.up.came ? amount : -amount);
   app.reserialize();
-  take(input, chords::up);
-  take(input, chords::down);
 }
 
 void step_layer(App& app, const chords::View& keys) {
@@ -172,62 +135,38 @@ void step_document_tabs(App& app, const chords::View& keys) {
   if (keys.tab_back) app.document_dock->shift(app.active_document_id, Step::Back);
 }
 
-void view_keys(App& app, uikit::FrameInput& input) {
-  const chords::View keys = chords::view_keys(input);
-  step_layer(app, keys);
-  step_document_tabs(app, keys);
-  if (!app.model().layers.empty()) {
-    take(input, chords::next_layer);
-    take(input, chords::previous_layer);
-  }
-  if (app.document_dock) {
-    for (const chords::Chord& chord : {chords::next_tab, chords::previous_tab, chords::tab_forward, chords::tab_back}) {
-      take(input, chord);
-    }
-  }
-}
-
-void play_key(App& app, uikit::FrameInput& input) {
-  const chords::Play keys = chords::play_key(input);
+void play_key(App& app, const chords::Play& keys) {
   if (keys.to_start) app.stop_to_start();
   if (keys.stop) app.stop_playback();
   if (keys.toggle) app.toggle_play_pause();
-  take(input, chords::space);
 }
 
 void focus_lyric(App& app, uikit::FrameInput& input) {
   if (app.recording || !one_note_selected(app) || !chords::lyric_focus_key(input)) return;
-  // The press is the field's to skip: a field that saw it would end the edit at once.
-  take(input, chords::enter);
-  take(input, chords::keypad_enter);
+  // A field that saw the press would end the edit it just began.
+  chords::take_lyric_focus_key(input);
   lyric_focus::request();
 }
 
-void clipboard(App& app, uikit::FrameInput& input) {
-  const chords::Clipboard keys = chords::clipboard_chords(input);
+void clipboard(App& app, const chords::Clipboard& keys) {
   if (keys.copy) app.copy_selected_clips();
   if (keys.paste) app.paste_clips();
   if (keys.duplicate) app.duplicate_selected_clips();
-  for (const chords::Chord& chord : {chords::copy, chords::paste, chords::duplicate}) take(input, chord);
-}
-
-void redo(App& app, uikit::FrameInput& input) {
-  if (!chords::redo_chord(input)) return;
-  app.redo();
-  take(input, chords::redo);
 }
 
 // The steps before the piano keys, which act only without text focus.
 void editing_keys(App& app, uikit::FrameInput& input) {
   escape(app, input);
-  delete_keys(app, input);
-  seek(app, input);
-  select_notes(app, input);
-  transform_notes(app, input);
-  song_chords(app, input);
-  adjust_volume(app, input);
-  view_keys(app, input);
-  play_key(app, input);
+  if (chords::delete_keys(input)) delete_selected(app);
+  seek(app, chords::seek_keys(input));
+  select_notes(app, chords::selection_chords(input));
+  if (notes_selected(app)) transform_notes(app, chords::note_transform_keys(input));
+  song_chords(app, chords::song_chords(input));
+  if (notes_selected(app)) adjust_volume(app, chords::note_volume_keys(input));
+  const chords::View view = chords::view_keys(input);
+  step_layer(app, view);
+  step_document_tabs(app, view);
+  play_key(app, chords::play_key(input));
   focus_lyric(app, input);
 }
 
@@ -242,8 +181,8 @@ void handle_shortcuts(App& app, uikit::Context& context) {
   // loses focus.
   app.handle_piano_keys(input, held_back || typing);
   if (!held_back && !typing) {
-    clipboard(app, input);
-    redo(app, input);
+    clipboard(app, chords::clipboard_chords(input));
+    if (chords::redo_chord(input)) app.redo();
   }
   follow_lyric_tab(app);
   file_shortcuts(app, context);
