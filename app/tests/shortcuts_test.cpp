@@ -25,7 +25,7 @@ using NotePairs = std::set<std::pair<std::size_t, std::size_t>>;
 constexpr std::string_view two_layers =
     "# Songs\n\n## tune\n@tempo 120\n@layer lead\n@layer bass\n\n# Layers\n\n"
     "## lead\nbeep 0 0 1\nbeep 1 2 1\nbeep 2 4 1\n\n## bass\nbeep 0 -12 2\n\n"
-    "# Sounds\n\n## beep\nsine 1\n";
+    "# Motifs\n\n## riff\n0 2 1\n\n# Sounds\n\n## beep\nsine 1\n";
 
 std::string in_three_four() {
   std::string text(two_layers);
@@ -270,6 +270,12 @@ const KeyCase cases[] = {
        lead_starts({0.0f, 1.0f})(t);
        EXPECT_TRUE(state(t).model().layers.at(1).notes.empty());
      }},
+    {"DeleteWhileAMotifIsEditedLeavesTheClips",
+     [](EveryShortcut& t) {
+       state(t).selection.value = Selection::Clips{{{0, ClipRef::note(0)}}};
+       state(t).motif_subject = "riff";
+     },
+     {{SDLK_DELETE}}, lead_starts({0.0f, 1.0f, 2.0f})},
     {"DeleteWithALayerSelectedDoesNothing",
      [](EveryShortcut& t) { state(t).selection = Selection{Selection::Track{0}}; }, {{SDLK_DELETE}},
      lead_starts({0.0f, 1.0f, 2.0f})},

@@ -154,7 +154,8 @@ void clipboard(App& app, const chords::Clipboard& keys) {
   if (keys.duplicate) app.duplicate_selected_clips();
 }
 
-// The steps before the piano keys, which act only without text focus.
+// The keys before the piano's, which act only while no question waits and no text
+// field has the keys.
 void editing_keys(App& app, uikit::FrameInput& input) {
   escape(app, input);
   if (chords::delete_keys(input)) delete_selected(app);
