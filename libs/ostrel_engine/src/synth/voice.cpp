@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cycle_read.hpp"
+#include "eased_ramp.hpp"
 #include "ostrel/waveform.hpp"
 #include "tamsel/saturate.hpp"
 
@@ -111,6 +112,39 @@ double Voice::note_progress(std::uint64_t p) const {
   return note_samples_ == 0 ? 0.0 : static_cast<double>(p) / static_cast<double>(note_samples_);
 }
 
+Voice::StageRamp Voice::attack_ramp() const {
+  const auto span = static_cast<double>(attack_samples_);
+  return {sound_.attack.shape, 0.0, 1.0 / span, &Voice::attack_active, &Voice::attack_level};
+}
+
+Voice::StageRamp Voice::decay_ramp() const {
+  const auto span = static_cast<double>(decay_samples_);
+  return {sound_.decay.shape, 1.0 + decay_start() / span, -1.0 / span,
+          &Voice::decay_active, &Voice::decay_level};
+}
+
+Voice::StageRamp Voice::release_ramp() const {
+  const auto span = static_cast<double>(release_samples_);
+  return {sound_.release.shape, 1.0 + static_cast<double>(note_samples_) / span, -1.0 / span,
+          &Voice::release_active, &Voice::release_level};
+}
+
+Voice::StageRamp Voice::held_release_ramp() const {
+  const auto span = static_cast<double>(std::max<std::uint64_t>(held_release_samples_, 1));
+  return {held_release_shape(), 1.0 + static_cast<double>(release_start_) / span, -1.0 / span,
+          &Voice::held_release_active, &Voice::held_level};
+}
+
+bool Voice::attack_active(std::uint64_t p) const { return p < attack_samples_; }
+
+bool Voice::decay_active(std::uint64_t p) const {
+  return decay_samples_ > 0 && static_cast<double>(p) - decay_start() > 0.0;
+}
+
+bool Voice::release_active(std::uint64_t p) const { return p >= note_samples_ && release_samples_ > 0; }
+
+bool Voice::held_release_active(std::uint64_t) const { return released_; }
+
 float Voice::attack_level(std::uint64_t p) const {
   if (p >= attack_samples_) return 1.0f;
   return waveform::eased(sound_.attack.shape,
@@ -128,21 +162,20 @@ float Voice::held_level(std::uint64_t p) const {
   return falling(held_release_shape(), 1.0 - since / span);
 }
 
-float Voice::one_shot_level(std::uint64_t p) const {
-  const auto at = static_cast<double>(p);
-  const auto note = static_cast<double>(note_samples_);
-  float decay = 1.0f;
-  if (decay_samples_ > 0) {
-    const auto span = static_cast<double>(decay_samples_);
-    const double decay_start = note - span;
-    if (at - decay_start > 0.0) decay = falling(sound_.decay.shape, 1.0 - (at - decay_start) / span);
-  }
-  float release = 1.0f;
-  if (p >= note_samples_ && release_samples_ > 0) {
-    release = falling(sound_.release.shape, 1.0 - (at - note) / static_cast<double>(release_samples_));
-  }
-  return decay * release;
+float Voice::decay_level(std::uint64_t p) const {
+  if (decay_samples_ == 0) return 1.0f;
+  const auto span = static_cast<double>(decay_samples_);
+  const double since = static_cast<double>(p) - decay_start();
+  return since > 0.0 ? falling(sound_.decay.shape, 1.0 - since / span) : 1.0f;
 }
+
+float Voice::release_level(std::uint64_t p) const {
+  if (p < note_samples_ || release_samples_ == 0) return 1.0f;
+  const double since = static_cast<double>(p) - static_cast<double>(note_samples_);
+  return falling(sound_.release.shape, 1.0 - since / static_cast<double>(release_samples_));
+}
+
+float Voice::one_shot_level(std::uint64_t p) const { return decay_level(p) * release_level(p); }
 
 float Voice::level(std::uint64_t p) const {
   const float attack = attack_level(p);
@@ -251,20 +284,56 @@ float Voice::filter_coefficient(std::uint64_t p) {
   return coefficient_;
 }
 
+void Voice::stage_levels(StageRamp ramp, std::uint64_t p, std::span<float> out) const {
+  const std::uint64_t last = p + out.size() - 1;
+  const bool first_active = (this->*ramp.active)(p);
+  if (first_active != (this->*ramp.active)(last)) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = (this->*ramp.level)(p + i);
+  } else if (first_active) {
+    eased_ramp(ramp.shape, ramp.x0 + ramp.dx * static_cast<double>(p), ramp.dx, out);
+  } else {
+    std::fill(out.begin(), out.end(), 1.0f);
+  }
+}
+
+void Voice::levels(std::uint64_t p, std::span<float> out) const {
+  const std::size_t n = out.size();
+  std::array<float, block_samples> attack_block;
+  std::array<float, block_samples> falling_block;
+  const std::span attack = std::span(attack_block).first(n);
+  const std::span falling = std::span(falling_block).first(n);
+  stage_levels(attack_ramp(), p, attack);
+  if (sustained_) {
+    stage_levels(held_release_ramp(), p, out);
+  } else {
+    stage_levels(decay_ramp(), p, out);
+    stage_levels(release_ramp(), p, falling);
+    for (std::size_t i = 0; i < n; ++i) out[i] *= falling[i];
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const float body = out[i];
+    out[i] = (!std::isnan(body) && body < attack[i] ? body : attack[i]) * sound_.sustain;
+  }
+}
+
 void Voice::amplitudes(std::uint64_t p, std::span<float> out) {
   const std::uint64_t last = p + out.size() - 1;
-  const auto amplitude = [&](std::uint64_t at) {
-    const float gain = gain_cursor_.at(gain_curve_, static_cast<float>(note_progress(at)));
-    return tremolo_factor(at) * level(at) * sound_.volume * gain * 0.5f;
-  };
+  const float from = static_cast<float>(note_progress(p));
   const bool tremolo_holds = !(sound_.tremolo.depth > 0.0f) || tremolo_table_.empty();
-  if (tremolo_holds && level_holds(p, last) &&
-      gain_cursor_.is_flat_over(gain_curve_, static_cast<float>(note_progress(p)),
-                                static_cast<float>(note_progress(last)))) {
-    std::fill(out.begin(), out.end(), amplitude(p));
+  const bool gain_holds = gain_cursor_.is_flat_over(gain_curve_, from, static_cast<float>(note_progress(last)));
+  const float gain = gain_cursor_.at(gain_curve_, from);
+  if (tremolo_holds && gain_holds && level_holds(p, last)) {
+    std::fill(out.begin(), out.end(), tremolo_factor(p) * level(p) * sound_.volume * gain * 0.5f);
     return;
   }
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = amplitude(p + i);
+  levels(p, out);
+  const float tremolo = tremolo_factor(p);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint64_t at = p + i;
+    const float tremolo_at = tremolo_holds ? tremolo : tremolo_factor(at);
+    const float gain_at = gain_holds ? gain : gain_cursor_.at(gain_curve_, static_cast<float>(note_progress(at)));
+    out[i] = tremolo_at * out[i] * sound_.volume * gain_at * 0.5f;
+  }
 }
 
 std::span<const float> Voice::frequencies(std::uint64_t p, std::span<float> out) {

@@ -103,6 +103,8 @@ class Voice {
   double note_progress(std::uint64_t p) const;
   float attack_level(std::uint64_t p) const;
   float held_level(std::uint64_t p) const;
+  float decay_level(std::uint64_t p) const;
+  float release_level(std::uint64_t p) const;
   float one_shot_level(std::uint64_t p) const;
   float level(std::uint64_t p) const;
   // Whether the level is the sustain level alone, with no stage moving it.
@@ -126,6 +128,26 @@ class Voice {
   // 2^(offset / 12), worked out again only for a new offset.
   float pitch_factor(float offset);
   float filter_coefficient(std::uint64_t p);
+  // One stage of the envelope: the shape eased over x0 + dx * p while `active`,
+  // else level 1; `level` is the stage's level at one sample.
+  struct StageRamp {
+    song::CurveShape shape;
+    double x0;
+    double dx;
+    bool (Voice::*active)(std::uint64_t) const;
+    float (Voice::*level)(std::uint64_t) const;
+  };
+  bool attack_active(std::uint64_t p) const;
+  bool decay_active(std::uint64_t p) const;
+  bool release_active(std::uint64_t p) const;
+  bool held_release_active(std::uint64_t p) const;
+  StageRamp attack_ramp() const;
+  StageRamp decay_ramp() const;
+  StageRamp release_ramp() const;
+  StageRamp held_release_ramp() const;
+  void stage_levels(StageRamp ramp, std::uint64_t p, std::span<float> out) const;
+  // The envelope level of each sample of the block.
+  void levels(std::uint64_t p, std::span<float> out) const;
   // The factor of every stage that scales the sample, one per sample of the block.
   void amplitudes(std::uint64_t p, std::span<float> out);
   // The frequency of each sample; a single value when it holds for the whole block.
