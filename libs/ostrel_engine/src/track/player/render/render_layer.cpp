@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "denormals.hpp"
+#include "../denormals.hpp"
 #include "layer_render.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/frames.hpp"
@@ -129,7 +129,7 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
 template <class Render>
 std::expected<StereoBuffer, PlayerError> guarded(const multisong::Layer& layer, Render render) {
   try {
-    const detail::ScopedDenormalFlush flush;
+    const player::detail::ScopedDenormalFlush flush;
     return render();
   } catch (const std::bad_alloc&) {
     return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
