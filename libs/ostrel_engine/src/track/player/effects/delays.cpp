@@ -13,6 +13,8 @@ namespace ostrel::track::player::effects {
 namespace {
 
 constexpr float longest_feedback = 0.95f;
+// Below 1, so that every tail dies: at this decay one falls by 60 dB in about 25 s.
+constexpr float longest_decay = 0.99f;
 constexpr std::array<float, 4> comb_frames = {1553.0f, 1579.0f, 1597.0f, 1613.0f};
 
 std::size_t line_frames(std::size_t frames, std::size_t longest_line) {
@@ -81,8 +83,8 @@ Reverb::Reverb(const song::Effect::Reverb& effect, float sample_rate, std::size_
     : predelay(predelay_line(effect.predelay, sample_rate, longest_line)),
       combs(combs_of_room(effect.room_size, longest_line)),
       // The Hadamard matrix doubles a frame's level, so half the decay is the loop
-      // gain; a decay above 1 would grow without end.
-      feedback(0.5f * detail::clamp_number(effect.decay, 0.0f, 1.0f)),
+      // gain; a decay of 1 would never die away and above 1 would grow without end.
+      feedback(0.5f * detail::clamp_number(effect.decay, 0.0f, longest_decay)),
       mix(detail::finite_or(effect.mix, 0.0f)) {}
 
 StereoFrame Reverb::process(StereoFrame input) {
