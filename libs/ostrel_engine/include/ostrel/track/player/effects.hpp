@@ -168,6 +168,8 @@ struct Reverb {
   void process_block(std::span<StereoFrame> frames);
 };
 
+// Every processor's `process_block` runs it over a block of frames in place and
+// leaves only finite samples; `process` is one frame of the same, unchecked.
 using Processor = std::variant<Lowpass, Highpass, Echo, Tremolo, Bitcrusher, Compressor, Eq, Reverb>;
 
 // The processors of a resolved effect list, in list order, one for each effect that

@@ -75,7 +75,7 @@ StereoFrame Bitcrusher::process(StereoFrame input) const {
 }
 
 void Bitcrusher::process_block(std::span<StereoFrame> frames) {
-  for (StereoFrame& frame : frames) frame = process(frame);
+  for (StereoFrame& frame : frames) frame = detail::finite_frame(process(frame));
 }
 
 Compressor::Compressor(const song::Effect::Compressor& effect, float sample_rate)
@@ -111,7 +111,9 @@ void Compressor::process_block(std::span<StereoFrame> frames) {
     Compressor local = *this;  // in registers: the targets cannot alias a copy of our own
     for (std::size_t i = 0; i < part.size(); ++i) targets[i] = local.follow(targets[i]);
     gain = local.gain;
-    for (std::size_t i = 0; i < part.size(); ++i) part[i] = {part[i].left * targets[i], part[i].right * targets[i]};
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      part[i] = detail::finite_frame({part[i].left * targets[i], part[i].right * targets[i]});
+    }
   }
   keep_state_finite();
 }

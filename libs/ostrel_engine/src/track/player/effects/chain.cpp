@@ -84,7 +84,6 @@ StereoFrame EffectChain::process(StereoFrame input) {
 void EffectChain::run_block(std::span<StereoFrame> frames) {
   for (Processor& processor : processors_) {
     std::visit([frames](auto& stage) { stage.process_block(frames); }, processor);
-    detail::keep_finite(frames);
   }
 }
 

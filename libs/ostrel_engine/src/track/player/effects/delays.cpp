@@ -70,7 +70,7 @@ void Echo::process_block(std::span<StereoFrame> frames) {
       const StereoFrame input = out[i];
       const StereoFrame delayed = slots[i];
       slots[i] = input + delayed * feedback;
-      out[i] = blend(input, delayed, mix);
+      out[i] = detail::finite_frame(blend(input, delayed, mix));
     }
     // What goes round again must stay a number.
     detail::keep_finite(slots);
@@ -121,7 +121,7 @@ void Reverb::process_block(std::span<StereoFrame> frames) {
       ring[1][i] = (a - b + c - e) * feedback + delayed[i];
       ring[2][i] = (a + b - c - e) * feedback + delayed[i];
       ring[3][i] = (a - b - c + e) * feedback + delayed[i];
-      out[i] = blend(out[i], (a + b + c + e) * 0.25f, mix);
+      out[i] = detail::finite_frame(blend(out[i], (a + b + c + e) * 0.25f, mix));
     }
     // What goes round again must stay a number.
     for (StereoFrame* comb : ring) detail::keep_finite({comb, count});

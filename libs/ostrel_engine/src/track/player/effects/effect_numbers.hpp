@@ -24,20 +24,21 @@ inline StereoFrame finite_frame(StereoFrame frame) {
   return {std::isfinite(frame.left) ? frame.left : 0.0f, std::isfinite(frame.right) ? frame.right : 0.0f};
 }
 
-// Every frame of a block made finite, in a pass of its own so that it adds nothing
-// to the chain of a filter's state from one frame to the next.
+// Every frame of a block made finite.
 inline void keep_finite(std::span<StereoFrame> frames) {
   for (StereoFrame& frame : frames) frame = finite_frame(frame);
 }
 
-// Runs a processor that holds no buffers over a block, frame by frame. It works
-// on a copy, which the frames cannot alias, so its state stays in registers; a
-// state that overflowed is set back to silence at the end of the block.
+// Runs a processor that holds no buffers over a block, frame by frame, its
+// outputs kept finite. It works on a copy, which the frames cannot alias, so its
+// state stays in registers; only the outputs are checked, which keeps the check
+// out of the chain from one state to the next, and a state that overflowed is
+// set back to silence at the end of the block.
 template <class Stage>
 void process_frames(Stage& stage, std::span<StereoFrame> frames) {
   static_assert(std::is_trivially_copyable_v<Stage>);
   Stage local = stage;
-  for (StereoFrame& frame : frames) frame = local.process(frame);
+  for (StereoFrame& frame : frames) frame = finite_frame(local.process(frame));
   local.keep_state_finite();
   stage = local;
 }
