@@ -16,12 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "brevik/accent/theme.hpp"
+#include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
 #include "morvane/store.hpp"
+#include "ostrel/playback/sink.hpp"
+#include "ostrel/system.hpp"
+#include "ostrel/track/player/song_player.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
+#include "tavrin/app/transport.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
+#include "tavrin/panels/tab_bars.hpp"
+#include "tavrin/panels/default_layout.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/window_frame.hpp"
@@ -57,7 +65,7 @@ struct ZoomRequest {
 };
 
 // The eight library tabs, in their order.
-enum class LibraryTab { Sounds, Layers, Motifs, Subs, Tunings, Scales, Waves, Imports };
+using LibraryTab = panels::LibraryTab;
 
 // The kinds of library item a pack holds.
 enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
@@ -84,7 +92,10 @@ class App {
   std::uint64_t next_document_id = 0;
   morvane::store::DocumentStore store;
   std::vector<std::filesystem::path> recent;
+  // Decoded audio files, keyed by their absolute path: two documents that name
+  // `kick.wav` in different folders name two files.
   std::map<std::filesystem::path, CachedAudio> audio_cache;
+  std::map<std::filesystem::path, FailedAudio> audio_failures;
   std::optional<std::filesystem::path> dialog_dir;
   std::optional<std::pair<std::filesystem::path, std::string>> pending_upgrade;
   std::optional<PendingConfirm> pending_confirm;
@@ -137,6 +148,16 @@ class App {
   std::optional<std::string> last_title;
   bool docked = false;
   brevik::window::Quitting quitting;
+
+  // The window's three docks (the open documents, the live document's songs, the
+  // current song's panels), the panel a view asks to have shown, the subject of the
+  // sheet panel clicked last, and the shell's colours.
+  std::optional<brevik::dock::Dock<std::uint64_t>> document_dock = panels::document_bar({});
+  std::optional<brevik::dock::Dock<panels::SongTab>> song_dock = panels::song_bar({});
+  std::optional<brevik::dock::Dock<panels::PanelKind>> panel_dock = panels::default_dock_layout();
+  std::optional<panels::PanelKind> pending_panel_focus;
+  SheetSubject active_sheet_subject;
+  brevik::accent::AccentSettings accent;
 
   // Settings and catalogue.
   settings::Settings settings;
@@ -235,8 +256,78 @@ class App {
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
 
-  // Transport: what editing needs of it; playing comes with the song player.
+  // Audio files of samples, decoded once into `audio_cache`. Relative paths are
+  // found from the base folder given (the current folder without one); the
+  // queries that take a path text or a sound find them from the live document's
+  // folder.
+  // Decodes the file unless it is cached; a file that would not decode is left
+  // out, and its text given, until it changes on disk.
+  std::optional<std::string> load_audio_for_waveform(const std::filesystem::path& path,
+                                                     const std::optional<std::filesystem::path>& base);
+  // The cached file's decoded audio, or none.
+  const CachedAudio* cached_audio(const std::string& path_text) const;
+  // The cached file's length in beats at the current song's tempo, at least a
+  // quarter beat; 1 beat when it is not cached.
+  float audio_beats(const std::string& path_text) const;
+  // The file the sound plays at the pitch: its zone chosen as the renderer
+  // chooses it, the zone's own file or that of the sample it names.
+  std::optional<std::string> sample_note_file(const std::string& sound, float pitch) const;
+  // How many beats that file lasts played at the pitch (an octave up halves it),
+  // at least 0.05; none when it is not cached.
+  std::optional<float> sample_note_beats(const std::string& sound, float pitch) const;
+
+  // Playback: the output device (absent when none opens: every play is silent), the
+  // song player and the sink of the last stinger.
+  std::optional<ostrel::system::SoundSystem> audio;
+  ostrel::track::player::song_player::SongPlayer player;
+  std::optional<ostrel::playback::Sink> stinger_player;
+  std::vector<PendingStinger> pending_stingers;
+  std::optional<ParamFade> param_fade;
+  // Plays the current song from the play position (held inside a loop region), or,
+  // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
+  void start_playback();
+  // Stops the song and the stingers; the cursor goes back to the loop start, else to
+  // where playback last started.
   void stop_playback();
+  void stop_to_start();
+  // Space: start, pause, resume, or restart from the paused beat when the song changed.
+  void toggle_play_pause();
+  // The player's beat on the playing song's tempo curve; none while stopped.
+  std::optional<float> current_play_beat() const;
+  // A seek: restarts a running playback there and ends a paused one.
+  void set_play_position(float beat);
+  // The last beat the notes and motif placements of one layer, or of all, reach.
+  float end_beat(std::optional<std::size_t> layer) const;
+  float content_end_beat() const { return end_beat(std::nullopt); }
+  std::optional<std::string> current_song_name() const;
+  // The frame's transport step, while playing: the player's update, following it to
+  // another song, the loop region and the song's end.
+  void follow_playback();
+  // Shows the song the player moved to, in this document or another open one.
+  void follow_playing_song(const std::string& name);
+  // Drops the selections, which name layers and notes of the song shown before.
+  void clear_song_selection();
+  // The folder the live document's relative sample paths resolve against.
+  std::optional<std::filesystem::path> playback_origin() const;
+  // The two ends of a start: the motif alone on a layer "audition", and handing a
+  // program to the player, which sets `play_error` and `play_started`.
+  void start_motif_alone(const std::string& motif);
+  void start_program(ostrel::track::multisong::SongProgram program, float beat);
+  // Stingers: played at once while stopped, else queued for the next bar line, which
+  // the frame's `tick_stingers` reaches; `play_stinger` renders and plays one now.
+  void trigger_stinger(std::string motif);
+  void play_stinger(const std::string& motif);
+  void tick_stingers();
+  // Takes the running song's jump at that index at once.
+  void trigger_jump(std::size_t index);
+  // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
+  // the fade, which asks for another frame (true) until it reaches its values.
+  void apply_mix_snapshot(const std::string& name);
+  bool advance_param_fade();
+  // The first sound by name, or a new sine "default" when the model has none.
+  std::string ensure_default_sound();
+  // The chosen sound when the model has it, else the default one, which is chosen.
+  std::string active_sound_name();
   // The play position as the undo history records it.
   float recorded_position() const { return play_position; }
 
