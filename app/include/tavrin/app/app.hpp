@@ -28,6 +28,8 @@
 #include "tavrin/app/transport.hpp"
 #include "tavrin/edit/curves.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
+#include "tavrin/edit/snapshots.hpp"
+#include "tavrin/imports/usage.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
 #include "tavrin/panels/tab_bars.hpp"
@@ -326,6 +328,55 @@ class App {
   void apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap);
   std::size_t tuning_steps(const std::optional<std::string>& tuning) const;
 
+  // Edits of layers, library items, motifs, markers and the time line, imports and
+  // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,
+  // what does not apply (an index out of range, an unknown name) is ignored.
+  bool reject_name(const std::string& name, bool taken);
+  void add_track();
+  void rename_layer(const std::string& old_name, const std::string& new_name);
+  void delete_track(std::size_t index);
+  void delete_inactive_layer(std::size_t index);
+  void attach_layer(std::size_t index);
+  void detach_layer(std::size_t index);
+  void reorder_track(std::size_t from, std::size_t to);
+  std::vector<std::string> songs_using_layer(const std::string& name) const;
+  void forget_layer_reference(const std::string& name);
+  void add_sound();
+  void add_wave();
+  void add_scale();
+  void add_tuning();
+  void rename_sound(const std::string& old_name, const std::string& new_name);
+  void rename_wave(const std::string& old_name, const std::string& new_name);
+  void rename_scale(const std::string& old_name, const std::string& new_name);
+  void rename_tuning(const std::string& old_name, const std::string& new_name);
+  void duplicate_sound(const std::string& name);
+  void delete_sound(const std::string& name);
+  void delete_wave(const std::string& name);
+  void delete_scale(const std::string& name);
+  void delete_tuning(const std::string& name);
+  void add_motif();
+  void rename_motif(const std::string& old_name, const std::string& new_name);
+  void delete_motif(const std::string& name);
+  void add_motif_instance(std::size_t layer, float beat);
+  void place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose);
+  float motif_drop_transpose(const std::string& motif, float pitch) const;
+  void add_marker(float beat);
+  void sort_markers();
+  std::optional<std::string> marker_name_error(std::size_t index, std::string_view name) const;
+  void insert_time(float beat, float beats);
+  void remove_time(float beat, float beats);
+  void scale_region(std::pair<float, float> region, float factor);
+  void add_import(const std::string& path);
+  void remove_import(std::size_t index);
+  void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
+  const std::vector<imports::ImportUsage>& import_usage();
+  std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
+  std::vector<MixSnapshot> mix_snapshots() const;
+  void set_mix_snapshots(const std::vector<MixSnapshot>& list);
+  void apply_mix_snapshot(const MixSnapshot& snapshot);
+  float current_param_value(const std::string& param) const;
+  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
+
   // Audio files of samples, decoded once into `audio_cache`. Relative paths are
   // found from the base folder given (the current folder without one); the
   // queries that take a path text or a sound find them from the live document's
@@ -391,7 +442,8 @@ class App {
   // Takes the running song's jump at that index at once.
   void trigger_jump(std::size_t index);
   // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
-  // the fade, which asks for another frame (true) until it reaches its values.
+  // the fade, which asks for another frame (true) until it reaches its values. By
+  // name: the document's snapshot of that name, nothing when there is none.
   void apply_mix_snapshot(const std::string& name);
   bool advance_param_fade();
   // The first sound by name, or a new sine "default" when the model has none.
@@ -406,6 +458,8 @@ class App {
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;
   void forget_model_indexes();
+  void reparse_imports();
+  void forget_deleted_layer(const std::string& name);
 };
 
 }  // namespace tavrin
