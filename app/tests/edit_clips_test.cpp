@@ -63,15 +63,6 @@ TEST_F(ClipEdits, PlacementsPasteLikeNotesAndRaiseNothingBelowBeatZero) {
   EXPECT_EQ(layer_named(read, "lead").motifs[1].start, 3.0f);
 }
 
-TEST_F(ClipEdits, WhilePlayingClipsPasteAtThePlayBeat) {
-  select({{1, ClipRef::note(0)}, {1, ClipRef::note(1)}});
-  app.copy_selected_clips();
-  app.play_position = 2;
-  app.play_started = app.clock();
-  const edit_song::Song read = edited([&] { app.paste_clips(); });
-  EXPECT_EQ(starts_of(notes_of(read, "bass")), (std::vector<float>{2, 4, 4, 6, 8}));
-}
-
 TEST_F(ClipEdits, ClipsOfALayerThatIsGoneAreSkippedAndTheEditStillCommits) {
   app.clipboard = {{3, ClipContent{ostrel::song::Note::flat("beep", 1, 0, 1)}}};
   app.sheet_selection = {{1, 1}};

@@ -6,6 +6,8 @@
 #include "sheet_rows.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/curves.hpp"
+#include "tavrin/edit/names.hpp"
+#include "tavrin/edit/references.hpp"
 #include "tavrin/serialize.hpp"
 
 namespace tavrin {
@@ -31,15 +33,8 @@ std::string next_syllable(std::uint64_t& counter) {
 // "Layer n" that no layer of the document bears, in any song: lookups by name take
 // the first layer of a name, so a second one would lose its notes on reload.
 std::string free_layer_name(const edit_song::Song& model) {
-  const auto taken = [&](const std::string& name) {
-    const auto named = [&](const auto& layer) { return layer.name == name; };
-    return std::ranges::any_of(model.layers, named) || std::ranges::any_of(model.other_layers, named);
-  };
-  for (std::uint32_t n = 1; n < UINT32_MAX; ++n) {
-    std::string name = "Layer " + std::to_string(n);
-    if (!taken(name)) return name;
-  }
-  return "Layer";
+  return editing::numbered_name("Layer", " ", 1, "Layer",
+                                [&](const std::string& name) { return editing::layer_name_taken(model, name); });
 }
 
 float volume_in_range(float volume) { return std::clamp(std::fmax(volume, 0.0f), 0.0f, loudest); }
