@@ -252,7 +252,8 @@ const KeyCase cases[] = {
      {{SDLK_ESCAPE, shift}}, [](const EveryShortcut& t) { EXPECT_FALSE(state(t).loop_region); }},
     {"DeleteRemovesEverySelectedClipOfALayer",
      [](EveryShortcut& t) {
-       state(t).selection.value = Selection::Clips{{{0, ClipRef::note(0)}, {0, ClipRef::note(1)}, {0, ClipRef::note(2)}}};
+       state(t).selection.value =
+           Selection::Clips{{{0, ClipRef::note(0)}, {0, ClipRef::note(1)}, {0, ClipRef::note(2)}}};
      },
      {{SDLK_DELETE}},
      [](const EveryShortcut& t) {
@@ -346,7 +347,8 @@ const KeyCase cases[] = {
      }},
     {"CtrlShiftMAddsNoMarker", at_beat(2.0f), {{SDLK_m, ctrl_shift}},
      [](const EveryShortcut& t) { EXPECT_TRUE(state(t).model().markers.empty()); }},
-    {"CtrlRTurnsRecordingOn", nullptr, {{SDLK_r, ctrl}}, [](const EveryShortcut& t) { EXPECT_TRUE(state(t).recording); }},
+    {"CtrlRTurnsRecordingOn", nullptr, {{SDLK_r, ctrl}},
+     [](const EveryShortcut& t) { EXPECT_TRUE(state(t).recording); }},
 
     // Layers.
     {"PageUpAtTheFirstLayerFocusesTheLast", nullptr, {{SDLK_PAGEUP}},
@@ -416,7 +418,8 @@ const KeyCase cases[] = {
      [](EveryShortcut& t) { state(t).selection = Selection::clip(1, ClipRef::note(0)); }, {{SDLK_d, ctrl}},
      [](const EveryShortcut& t) { EXPECT_EQ(state(t).model().layers.at(1).notes.size(), 2u); }},
     {"CtrlCThenCtrlVPastesTheClip",
-     [](EveryShortcut& t) { state(t).selection = Selection::clip(1, ClipRef::note(0)); }, {{SDLK_c, ctrl}, {SDLK_v, ctrl}},
+     [](EveryShortcut& t) { state(t).selection = Selection::clip(1, ClipRef::note(0)); },
+     {{SDLK_c, ctrl}, {SDLK_v, ctrl}},
      [](const EveryShortcut& t) { EXPECT_EQ(state(t).model().layers.at(1).notes.size(), 2u); }},
 };
 
@@ -507,7 +510,8 @@ class LyricField : public Shortcuts {
       ui::window_ui(app, gui.widgets(), window);
       ImGui::Begin("inspector");
       const bool asked = ui::lyric_focus::take_request();
-      const auto response = brevik::field::text_field({.id = ui::lyric_focus::id(), .text = &lyric, .request_focus = asked});
+      const auto response =
+          brevik::field::text_field({.id = ui::lyric_focus::id(), .text = &lyric, .request_focus = asked});
       ui::lyric_focus::note(response.has_focus);
       ImGui::End();
     });
@@ -594,17 +598,18 @@ TEST_F(Shortcuts, APendingConfirmationHoldsTheEditingKeysButNotTheLyricTabOrFile
   EXPECT_EQ(app.documents.size(), tabs + 1);
 }
 
-TEST_F(Shortcuts, AFocusedTextFieldKeepsStepsOneToSeventeen) {
+TEST_F(Shortcuts, AFocusedTextFieldKeepsEveryEditingKey) {
   select({{0, 1}});
   app.set_play_position(1.0f);
   app.loop_region = {{1.0f, 2.0f}};
   const std::string before = app.source_text();
   frame_with_text_field();
   frame_with_text_field();
-  for (const Press& one : std::vector<Press>{{SDLK_ESCAPE},       {SDLK_DELETE},    {SDLK_HOME},      {SDLK_RIGHT},
-                                             {SDLK_a, ctrl},      {SDLK_UP, ctrl},  {SDLK_l, ctrl},   {SDLK_i, ctrl},
-                                             {SDLK_m, ctrl},      {SDLK_r, ctrl},   {SDLK_UP},        {SDLK_PAGEUP},
-                                             {SDLK_SPACE},        {SDLK_RETURN},    {SDLK_d, ctrl},   {SDLK_z, ctrl_shift}}) {
+  const std::vector<Press> typed{{SDLK_ESCAPE},  {SDLK_DELETE},  {SDLK_HOME},     {SDLK_RIGHT},
+                                 {SDLK_a, ctrl}, {SDLK_UP, ctrl}, {SDLK_l, ctrl},  {SDLK_i, ctrl},
+                                 {SDLK_m, ctrl}, {SDLK_r, ctrl},  {SDLK_UP},       {SDLK_PAGEUP},
+                                 {SDLK_SPACE},   {SDLK_RETURN},   {SDLK_d, ctrl},  {SDLK_z, ctrl_shift}};
+  for (const Press& one : typed) {
     gui.press_key(one.key, one.modifiers);
     frame_with_text_field();
     frame_with_text_field();

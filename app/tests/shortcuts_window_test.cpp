@@ -60,7 +60,8 @@ class LyricWindow final : public ui::WindowApp {
   bool lyric_field() {
     ImGui::Begin("inspector");
     const bool asked = ui::lyric_focus::take_request();
-    const auto response = brevik::field::text_field({.id = ui::lyric_focus::id(), .text = &lyric_, .request_focus = asked});
+    const auto response =
+        brevik::field::text_field({.id = ui::lyric_focus::id(), .text = &lyric_, .request_focus = asked});
     ui::lyric_focus::note(response.has_focus);
     ImGui::End();
     return response.has_focus;
