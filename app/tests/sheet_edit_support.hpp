@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app_fixture.hpp"
+#include "published_edits.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
 
 namespace tavrin::test {
@@ -21,16 +21,6 @@ inline constexpr std::string_view two_layer_song =
 using sheet_ops::instance_row;
 using sheet_ops::motif_row;
 
-inline const ostrel::track::multisong::Layer& layer_named(const edit_song::Song& model, std::string_view name) {
-  const auto found = std::ranges::find(model.layers, name, &ostrel::track::multisong::Layer::name);
-  if (found == model.layers.end()) {
-    ADD_FAILURE() << "no layer " << name;
-    static const ostrel::track::multisong::Layer none;
-    return none;
-  }
-  return *found;
-}
-
 // The notes of a layer as the text gives them back: sorted by start.
 inline const std::vector<ostrel::song::Note>& notes_of(const edit_song::Song& model, std::string_view layer) {
   return layer_named(model, layer).notes;
@@ -43,7 +33,7 @@ inline std::vector<float> starts_of(const std::vector<ostrel::song::Note>& notes
   return starts;
 }
 
-class SheetEdits : public PublishedEdits {
+class SheetEdits : public PublishedEditTest {
  protected:
   void SetUp() override { open(two_layer_song); }
   // Edits go to the placement of riff on lead.
