@@ -8,13 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "tavrin/app/app.hpp"
-#include "tavrin/edit_song/parse.hpp"
-#include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin_test/headless_gui.hpp"
 #include "tavrin_test/scoped_environment.hpp"
@@ -70,56 +67,6 @@ class EditorTest : public ::testing::Test {
     app.model().bpm = bpm;
     app.reserialize();
   }
-};
-
-// An editor with a song file open, whose edits are checked on the text they publish
-// into the file's shared handle rather than on the model's fields.
-class PublishedEdits : public EditorTest {
- protected:
-  // Opens the text as a new file, first shaped by `shape` when given and written in
-  // the editor's own form, so that the published text before the first edit is the file's.
-  void open(std::string_view text, const std::function<void(edit_song::Song&)>& shape = {}) {
-    auto model = edit_song::parse(text);
-    ASSERT_TRUE(model) << model.error().message();
-    if (shape) shape(*model);
-    const std::string name = "songs/edited " + std::to_string(++opened_) + ".track";
-    io::load_path(app, scratch.write(name, model->serialize()));
-    ASSERT_EQ(published(), model->serialize());
-  }
-
-  std::string published() const { return app.doc.handle()->read(); }
-
-  // The published text read back by the document reader.
-  edit_song::Song reread() const {
-    auto model = edit_song::parse(published());
-    EXPECT_TRUE(model) << model.error().message();
-    return model ? std::move(*model) : edit_song::Song{};
-  }
-
-  // Runs the edit as the one change of a frame, then `look` at the state it left.
-  // The published text must read back and be written back byte for byte; undo must
-  // give the text before the edit, and redo the text after it. Returns the model
-  // read back.
-  edit_song::Song edited(const std::function<void()>& edit, const std::function<void()>& look = {}) {
-    const std::string before = published();
-    app.begin_undo_frame();
-    edit();
-    app.commit_undo_frame(false);
-    const std::string after = published();
-    edit_song::Song read = reread();
-    EXPECT_EQ(read.serialize(), after) << "the text read back is written back otherwise";
-    if (look) look();
-    if (after != before) {
-      app.undo();
-      EXPECT_EQ(published(), before) << "undo";
-      app.redo();
-      EXPECT_EQ(published(), after) << "redo";
-    }
-    return read;
-  }
-
- private:
-  int opened_ = 0;
 };
 
 }  // namespace tavrin::test

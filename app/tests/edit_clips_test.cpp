@@ -30,25 +30,24 @@ TEST_F(ClipEdits, PastedClipsKeepTheirSpacingFromThePasteBeat) {
   };
   for (const Case& c : {Case{{0, 1}, 10, {10, 12}}, Case{{0, 2}, 1, {1, 5}}, Case{{1}, 0, {0}},
                         Case{{0, 1, 2}, 0, {0, 2, 4}}}) {
+    open(clip_song);
     std::set<LayerClip> clips;
     for (const std::size_t note : c.copied) clips.emplace(1, ClipRef::note(note));
     select(clips);
     app.copy_selected_clips();
     app.play_position = c.cursor;
-    const edit_song::Song read = edited([&] { app.paste_clips(); }, [&] {
-      Pairs pasted;
-      std::set<LayerClip> pasted_clips;
-      for (std::size_t i = 0; i < c.added.size(); ++i) {
-        pasted.emplace(1, 3 + i);
-        pasted_clips.emplace(1, ClipRef::note(3 + i));
-      }
-      EXPECT_EQ(app.sheet_selection, pasted);
-      EXPECT_EQ(app.selection, Selection{Selection::Clips{pasted_clips}});
-    });
+    const edit_song::Song read = commit([&] { app.paste_clips(); });
+    Pairs pasted;
+    std::set<LayerClip> pasted_clips;
+    for (std::size_t i = 0; i < c.added.size(); ++i) {
+      pasted.emplace(1, 3 + i);
+      pasted_clips.emplace(1, ClipRef::note(3 + i));
+    }
+    EXPECT_EQ(app.sheet_selection, pasted);
+    EXPECT_EQ(app.selection, Selection{Selection::Clips{pasted_clips}});
     std::vector<float> starts = starts_of(notes_of(read, "bass"));
     for (const float start : {4.0f, 6.0f, 8.0f}) starts.erase(std::ranges::find(starts, start));
     EXPECT_EQ(starts, c.added) << c.cursor;
-    app.undo();
   }
 }
 
@@ -57,7 +56,7 @@ TEST_F(ClipEdits, PlacementsPasteLikeNotesAndRaiseNothingBelowBeatZero) {
   app.copy_selected_clips();
   ASSERT_EQ(app.clipboard.size(), 2u);
   app.play_position = 0;
-  const edit_song::Song read = edited([&] { app.paste_clips(); });
+  const edit_song::Song read = commit([&] { app.paste_clips(); });
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{0, 1}));
   ASSERT_EQ(layer_named(read, "lead").motifs.size(), 2u);
   EXPECT_EQ(layer_named(read, "lead").motifs[1].start, 3.0f);
@@ -104,10 +103,9 @@ TEST_F(ClipEdits, CopyingLeavesOutClipsThatAreGone) {
 
 TEST_F(ClipEdits, DuplicatesLandHalfABeatLaterAndOnlyNotesJoinTheSheetSelection) {
   select({{0, ClipRef::note(0)}, {0, ClipRef::motif_instance(0)}});
-  const edit_song::Song read = edited([&] { app.duplicate_selected_clips(); }, [&] {
-    EXPECT_EQ(app.sheet_selection, (Pairs{{0, 1}}));
-    EXPECT_EQ(app.selection, (Selection{Selection::Clips{{{0, ClipRef::note(1)}, {0, ClipRef::motif_instance(1)}}}}));
-  });
+  const edit_song::Song read = commit([&] { app.duplicate_selected_clips(); });
+  EXPECT_EQ(app.sheet_selection, (Pairs{{0, 1}}));
+  EXPECT_EQ(app.selection, (Selection{Selection::Clips{{{0, ClipRef::note(1)}, {0, ClipRef::motif_instance(1)}}}}));
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{1, 1.5f}));
   ASSERT_EQ(layer_named(read, "lead").motifs.size(), 2u);
   EXPECT_EQ(layer_named(read, "lead").motifs[1].start, 4.5f);
@@ -116,24 +114,23 @@ TEST_F(ClipEdits, DuplicatesLandHalfABeatLaterAndOnlyNotesJoinTheSheetSelection)
 TEST_F(ClipEdits, InAMotifDuplicatesAreTheSelectedNotesHalfABeatLater) {
   app.motif_subject = "riff";
   app.sheet_selection = {{motif_row, 0}};
-  const edit_song::Song read = edited([&] { app.duplicate_selected_clips(); },
-                                      [&] { EXPECT_EQ(app.sheet_selection, (Pairs{{motif_row, 1}})); });
+  const edit_song::Song read = commit([&] { app.duplicate_selected_clips(); });
+  EXPECT_EQ(app.sheet_selection, (Pairs{{motif_row, 1}}));
   ASSERT_EQ(read.motifs.at("riff").size(), 2u);
   EXPECT_EQ(read.motifs.at("riff")[1].start, 0.5f);
   EXPECT_EQ(read.motifs.at("riff")[1].pitch, 2.0f);
 }
 
 TEST_F(ClipEdits, AMovedClipKeepsItsValuesAndIsSelectedOnItsNewLayer) {
-  const edit_song::Song read = edited([&] { app.move_clip_between_tracks(1, ClipRef::note(1), 0); }, [&] {
-    EXPECT_EQ(app.selection, Selection::clip(0, ClipRef::note(1)));
-    EXPECT_EQ(app.sheet_selection, (Pairs{{0, 1}}));
-  });
+  const edit_song::Song read = commit([&] { app.move_clip_between_tracks(1, ClipRef::note(1), 0); });
+  EXPECT_EQ(app.selection, Selection::clip(0, ClipRef::note(1)));
+  EXPECT_EQ(app.sheet_selection, (Pairs{{0, 1}}));
   EXPECT_EQ(starts_of(notes_of(read, "bass")), (std::vector<float>{4, 8}));
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{1, 6}));
   EXPECT_EQ(notes_of(read, "lead")[1].pitch, -10.0f);
 
-  const edit_song::Song placed = edited([&] { app.move_clip_between_tracks(0, ClipRef::motif_instance(0), 2); },
-                                        [&] { EXPECT_TRUE(app.sheet_selection.empty()); });
+  const edit_song::Song placed = commit([&] { app.move_clip_between_tracks(0, ClipRef::motif_instance(0), 2); });
+  EXPECT_TRUE(app.sheet_selection.empty());
   EXPECT_TRUE(layer_named(placed, "lead").motifs.empty());
   ASSERT_EQ(layer_named(placed, "pad").motifs.size(), 1u);
   EXPECT_EQ(layer_named(placed, "pad").motifs[0].start, 4.0f);
@@ -148,21 +145,20 @@ TEST_F(ClipEdits, AMovedClipKeepsItsValuesAndIsSelectedOnItsNewLayer) {
 TEST_F(ClipEdits, DeletingAClipClearsTheInspectorAndShiftsTheSheetSelection) {
   select({{1, ClipRef::note(1)}});
   app.sheet_selection = {{1, 0}, {1, 2}, {0, 0}};
-  const edit_song::Song read = edited([&] { app.delete_clip(1, ClipRef::note(0)); }, [&] {
-    EXPECT_TRUE(app.selection.is_none());
-    EXPECT_EQ(app.sheet_selection, (Pairs{{1, 1}, {0, 0}}));
-  });
+  const edit_song::Song read = commit([&] { app.delete_clip(1, ClipRef::note(0)); });
+  EXPECT_TRUE(app.selection.is_none());
+  EXPECT_EQ(app.sheet_selection, (Pairs{{1, 1}, {0, 0}}));
   EXPECT_EQ(starts_of(notes_of(read, "bass")), (std::vector<float>{6, 8}));
 
   app.sheet_selection = {{0, 0}};
-  const edit_song::Song unplaced = edited([&] { app.delete_clip(0, ClipRef::motif_instance(0)); },
-                                          [&] { EXPECT_EQ(app.sheet_selection, (Pairs{{0, 0}})); });
+  const edit_song::Song unplaced = commit([&] { app.delete_clip(0, ClipRef::motif_instance(0)); });
+  EXPECT_EQ(app.sheet_selection, (Pairs{{0, 0}}));
   EXPECT_TRUE(layer_named(unplaced, "lead").motifs.empty());
 }
 
 TEST_F(ClipEdits, ADefaultClipIsABeatOfTheFirstSound) {
-  const edit_song::Song read = edited([&] { app.add_clip(2, 3); },
-                                      [&] { EXPECT_EQ(app.selection, Selection::clip(2, ClipRef::note(0))); });
+  const edit_song::Song read = commit([&] { app.add_clip(2, 3); });
+  EXPECT_EQ(app.selection, Selection::clip(2, ClipRef::note(0)));
   ASSERT_EQ(notes_of(read, "pad").size(), 1u);
   EXPECT_EQ(notes_of(read, "pad")[0], ostrel::song::Note::flat("beep", 3, 0, 1));
 }

@@ -91,7 +91,8 @@ TEST(Loudness, SlidersSpanFortyDecibels) {
 class CurveEdits : public SheetEdits {
  protected:
   // bass's note with a pitch curve of (0, 0), (0.5, 2), (1, 0).
-  void SetUp() override {
+  void SetUp() override { open_curved(); }
+  void open_curved() {
     open(two_layer_song, [](edit_song::Song& model) {
       model.layers[1].notes[0].set_pitch_curve({{0, 0, Shape::ease()}, {0.5f, 2, Shape::ease()}, {1, 0, Shape::linear()}});
     });
@@ -112,14 +113,14 @@ TEST_F(CurveEdits, ADraggedPointStaysBetweenItsNeighboursAndTheLastAtTheEnd) {
                         // A path starts at the note's pitch: it jumps to the moved first point.
                         Case{0, 0, -1, {{0, -1}, {0.001f, -1}, {0.5f, 2}, {1, 0}}},
                         Case{1, -4, 2, {{0, 0}, {0.001f, 2}, {1, 0}}}}) {
-    const edit_song::Song read = edited([&] { app.sheet_set_curve_point(1, 0, c.point, c.x, c.y, CurveKind::Pitch); });
+    open_curved();
+    const edit_song::Song read = commit([&] { app.sheet_set_curve_point(1, 0, c.point, c.x, c.y, CurveKind::Pitch); });
     const auto points = pitch_points(read);
     ASSERT_EQ(points.size(), c.points.size()) << c.point;
     for (std::size_t i = 0; i < points.size(); ++i) {
       EXPECT_NEAR(points[i].first, c.points[i].first, 1e-6) << c.point << " " << i;
       EXPECT_NEAR(points[i].second, c.points[i].second, 1e-6) << c.point << " " << i;
     }
-    app.undo();
   }
   const std::string before = published();
   app.sheet_set_curve_point(1, 0, 3, 0.5f, 1, CurveKind::Pitch);
@@ -129,25 +130,27 @@ TEST_F(CurveEdits, ADraggedPointStaysBetweenItsNeighboursAndTheLastAtTheEnd) {
 
 TEST_F(CurveEdits, InsertedPointsGoAfterPointsOfTheSameX) {
   std::optional<std::size_t> index;
-  edit_song::Song read = edited([&] { index = app.sheet_insert_curve_point(1, 0, 1.5f, 1, CurveKind::Pitch); });
+  edit_song::Song read = commit([&] { index = app.sheet_insert_curve_point(1, 0, 1.5f, 1, CurveKind::Pitch); });
   EXPECT_EQ(index, 3u);
   EXPECT_EQ(pitch_points(read), (std::vector<std::pair<float, float>>{{0, 0}, {0.5f, 2}, {1, 0}, {1, 1}}));
-  app.undo();
-  read = edited([&] { index = app.sheet_insert_curve_point(1, 0, 0.5f, 5, CurveKind::Pitch); });
+  open_curved();
+  read = commit([&] { index = app.sheet_insert_curve_point(1, 0, 0.5f, 5, CurveKind::Pitch); });
   EXPECT_EQ(index, 2u);
   EXPECT_EQ(app.curve_points(1, 0, CurveKind::Pitch).value().at(2).y, 5.0f);
   EXPECT_FALSE(app.sheet_insert_curve_point(1, 9, 0.5f, 5, CurveKind::Pitch));
 }
 
 TEST_F(CurveEdits, DeletingTheLastPointAwayFromNeutralEmptiesTheCurve) {
-  const edit_song::Song read = edited([&] { app.sheet_delete_curve_point(1, 0, 1, CurveKind::Pitch); });
+  const edit_song::Song read = commit([&] { app.sheet_delete_curve_point(1, 0, 1, CurveKind::Pitch); });
   EXPECT_TRUE(notes_of(read, "bass").at(0).segments.empty());
   EXPECT_EQ(notes_of(read, "bass").at(0).last_segment.delta, 0.0f);
   EXPECT_EQ(notes_of(read, "bass").at(0).duration(), 2.0f);
 
-  app.model().layers[1].notes[0].volume_curve = {{0, 1.00005f}, {0.5f, 0.2f}, {1, 0.99995f}};
-  app.reserialize();
-  const edit_song::Song louder = edited([&] { app.sheet_delete_curve_point(1, 0, 1, CurveKind::Volume); });
+  commit([&] {
+    app.set_curve_points(1, 0, CurveKind::Volume, {{0, 1.00005f}, {0.5f, 0.2f}, {1, 0.99995f}});
+    app.reserialize();
+  });
+  const edit_song::Song louder = commit([&] { app.sheet_delete_curve_point(1, 0, 1, CurveKind::Volume); });
   EXPECT_TRUE(notes_of(louder, "bass").at(0).volume_curve.empty());
 }
 
@@ -157,7 +160,7 @@ TEST_F(CurveEdits, FadesAreWrittenWithoutCrossingAndReadFromTheVolumeCurve) {
   };
   for (const Case c : {Case{{0.7f, 0.6f}, {0.7f, 0.3f}}, Case{{0.25f, 0.25f}, {0.25f, 0.25f}}, Case{{-1, 2}, {0, 1}},
                        Case{{0, 0}, {0, 0}}}) {
-    const edit_song::Song read = edited([&] {
+    const edit_song::Song read = commit([&] {
       app.sheet_set_fades(1, 0, c.written);
       app.reserialize();
     });
@@ -167,14 +170,14 @@ TEST_F(CurveEdits, FadesAreWrittenWithoutCrossingAndReadFromTheVolumeCurve) {
     EXPECT_FLOAT_EQ(fades->second, c.stored.second);
     EXPECT_EQ(app.sheet_fades(1, 0), fades);
   }
-  EXPECT_TRUE(notes_of(reread(), "bass").at(0).volume_curve.empty());
+  EXPECT_TRUE(notes_of(published_model(), "bass").at(0).volume_curve.empty());
   edit_placement();
   EXPECT_FALSE(app.sheet_fades(instance_row, 0));
   EXPECT_FALSE(app.curve_points(instance_row, 0, CurveKind::Volume));
 }
 
 TEST_F(CurveEdits, AGlideReplacesThePitchPathWithOneRamp) {
-  edit_song::Song read = edited([&] {
+  edit_song::Song read = commit([&] {
     app.sheet_set_glide(1, 0, 0);
     app.reserialize();
   });
@@ -183,7 +186,7 @@ TEST_F(CurveEdits, AGlideReplacesThePitchPathWithOneRamp) {
   EXPECT_EQ(note.last_segment.delta, 0.0f);
   EXPECT_EQ(note.duration(), 2.0f);
 
-  read = edited([&] {
+  read = commit([&] {
     app.sheet_set_glide(1, 0, 3);
     app.reserialize();
   });
@@ -194,9 +197,11 @@ TEST_F(CurveEdits, AGlideReplacesThePitchPathWithOneRamp) {
 
 TEST_F(CurveEdits, APlacedNoteGlidesThroughItsOverride) {
   edit_placement();
-  app.set_curve_points(instance_row, 0, CurveKind::Pitch, {{0, 0, Shape::ease()}, {1, 5, Shape::linear()}});
-  app.reserialize();
-  edit_song::Song read = edited([&] {
+  commit([&] {
+    app.set_curve_points(instance_row, 0, CurveKind::Pitch, {{0, 0, Shape::ease()}, {1, 5, Shape::linear()}});
+    app.reserialize();
+  });
+  edit_song::Song read = commit([&] {
     app.sheet_set_glide(instance_row, 0, 2);
     app.reserialize();
   });

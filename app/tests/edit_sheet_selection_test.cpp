@@ -55,14 +55,14 @@ TEST(GroupMove, PitchesStayWithinTwoOctavesAndStartsAfterBeatZero) {
 
 TEST_F(SelectionEdits, ANudgeMovesEverySelectedNoteWithinTheLimits) {
   app.sheet_selection = {{0, 1}, {0, 3}, {2, 0}};
-  edit_song::Song read = edited([&] { app.sheet_nudge_selection(20, -5); });
+  edit_song::Song read = commit([&] { app.sheet_nudge_selection(20, -5); });
   // pad's note at 7 may rise by 17 only; the earliest start, 0, keeps the beats.
   EXPECT_EQ(pitches(read, "lead"), (std::vector<float>{0, 18, 2, 20, 4}));
   EXPECT_EQ(pitches(read, "pad"), std::vector<float>{24});
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{0, 1, 2, 3, 4}));
 
   app.sheet_selection = {{0, 1}, {0, 3}, {0, 9}};
-  read = edited([&] { app.sheet_nudge_selection(0, -2); });
+  read = commit([&] { app.sheet_nudge_selection(0, -2); });
   // The earliest selected note starts at 1, so both move by one beat only.
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{0, 0, 2, 2, 4}));
 
@@ -76,18 +76,18 @@ TEST_F(SelectionEdits, ANudgeMovesEverySelectedNoteWithinTheLimits) {
 TEST_F(SheetEdits, APlacedNoteMovesThroughItsOverrideAndNeverBeforeThePlacement) {
   edit_placement();
   app.sheet_selection = {{instance_row, 0}};
-  edit_song::Song read = edited([&] { app.sheet_nudge_selection(0, 1); });
+  edit_song::Song read = commit([&] { app.sheet_nudge_selection(0, 1); });
   ASSERT_EQ(placement(read).overrides.size(), 1u);
   EXPECT_EQ(placement(read).overrides[0].start, 1.0f);
   EXPECT_FALSE(placement(read).overrides[0].pitch);
 
   app.sheet_selection = {{instance_row, 0}};
-  read = edited([&] { app.sheet_nudge_selection(2, -3); });
+  read = commit([&] { app.sheet_nudge_selection(2, -3); });
   EXPECT_EQ(placement(read).overrides[0].start, 0.0f);
   EXPECT_EQ(placement(read).overrides[0].pitch, 4.0f);
 }
 
-TEST_F(PublishedEdits, SteppingTakesTheNextNoteThatStartsLaterAndMovesTheCursor) {
+TEST_F(PublishedEditTest, SteppingTakesTheNextNoteThatStartsLaterAndMovesTheCursor) {
   open("# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\n"
        "beep 2 0 1\nbeep 2.00005 1 1\nbeep 3 2 1\nbeep 3 3 1\nbeep 5 4 1\n\n# Sounds\n\n## beep\nsine 1\n");
   struct Case {
@@ -117,10 +117,9 @@ TEST_F(PublishedEdits, SteppingTakesTheNextNoteThatStartsLaterAndMovesTheCursor)
 TEST_F(SelectionEdits, DeletingTheSelectionRemovesExactlyTheSelectedNotes) {
   app.sheet_selection = {{0, 1}, {0, 3}, {0, 12}, {9, 0}};
   app.selection = Selection::clip(0, ClipRef::note(1));
-  const edit_song::Song read = edited([&] { app.sheet_delete_selection(); }, [&] {
-    EXPECT_TRUE(app.sheet_selection.empty());
-    EXPECT_TRUE(app.selection.is_none());
-  });
+  const edit_song::Song read = commit([&] { app.sheet_delete_selection(); });
+  EXPECT_TRUE(app.sheet_selection.empty());
+  EXPECT_TRUE(app.selection.is_none());
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{0, 2, 4}));
   EXPECT_EQ(notes_of(read, "bass").size(), 1u);
 }
@@ -128,7 +127,7 @@ TEST_F(SelectionEdits, DeletingTheSelectionRemovesExactlyTheSelectedNotes) {
 TEST_F(SheetEdits, DeletingInAPlacementSkipsNotesAndInAMotifRemovesThem) {
   edit_placement();
   app.sheet_selection = {{instance_row, 1}, {instance_row, 7}};
-  edit_song::Song read = edited([&] { app.sheet_delete_selection(); });
+  edit_song::Song read = commit([&] { app.sheet_delete_selection(); });
   ASSERT_EQ(placement(read).overrides.size(), 1u);
   EXPECT_TRUE(placement(read).overrides[0].skip);
   EXPECT_EQ(placement(read).overrides[0].index, 1u);
@@ -138,8 +137,8 @@ TEST_F(SheetEdits, DeletingInAPlacementSkipsNotesAndInAMotifRemovesThem) {
   app.motif_subject = "riff";
   // Two rows naming note 0 remove it once.
   app.sheet_selection = {{0, 0}, {motif_row, 0}};
-  read = edited([&] { app.sheet_delete_selection(); },
-                [&] { EXPECT_EQ(app.selection, Selection{Selection::Motif{"riff"}}); });
+  read = commit([&] { app.sheet_delete_selection(); });
+  EXPECT_EQ(app.selection, Selection{Selection::Motif{"riff"}});
   ASSERT_EQ(read.motifs.at("riff").size(), 1u);
   EXPECT_EQ(read.motifs.at("riff")[0].start, 1.0f);
   EXPECT_EQ(notes_of(read, "lead").size(), 1u);
@@ -147,11 +146,11 @@ TEST_F(SheetEdits, DeletingInAPlacementSkipsNotesAndInAMotifRemovesThem) {
 
 TEST_F(SelectionEdits, DeleteAfterDeletingAClipRemovesTheNotesTheUserSelected) {
   app.sheet_selection = {{0, 2}, {0, 4}, {1, 0}};
-  app.delete_clip(0, ClipRef::note(0));
+  commit([&] { app.delete_clip(0, ClipRef::note(0)); });
   EXPECT_EQ(app.sheet_selection, (Pairs{{0, 1}, {0, 3}, {1, 0}}));
-  app.delete_clip(0, ClipRef::note(1));
+  commit([&] { app.delete_clip(0, ClipRef::note(1)); });
   EXPECT_EQ(app.sheet_selection, (Pairs{{0, 2}, {1, 0}}));
-  const edit_song::Song read = edited([&] { app.sheet_delete_selection(); });
+  const edit_song::Song read = commit([&] { app.sheet_delete_selection(); });
   // Left of lead: the notes at 1 and 3, which nobody selected or deleted.
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{1, 3}));
   EXPECT_TRUE(notes_of(read, "bass").empty());
@@ -165,7 +164,7 @@ TEST_F(SelectionEdits, ASelectionClampedToANewModelNamesNoNoteOfIt) {
   app.sheet_selection = {{0, 1}};
   app.clamp_selection();
   EXPECT_TRUE(app.sheet_selection.empty());
-  const edit_song::Song read = edited([&] { app.sheet_delete_selection(); });
+  const edit_song::Song read = commit([&] { app.sheet_delete_selection(); });
   EXPECT_EQ(notes_of(read, "lead").size(), 5u);
 }
 
@@ -176,13 +175,14 @@ TEST_F(SelectionEdits, QuantizingPutsStartsAndLengthsOnTheGrid) {
   };
   for (const Case c : {Case{0, 1.13f, 0.3f, 1.25f, 0.25f}, Case{0, 1.13f, 0.1f, 1.25f, 0.25f},
                        Case{1, 2.5f, 1.4f, 3, 1}, Case{0.5f, 0.2f, 2.3f, 0, 2.5f}, Case{-1, 0.1f, 0.2f, 0, 0.25f}}) {
-    app.model().layers[1].notes[0].start = c.start;
-    sheet_ops::scale_note_duration(app.model().layers[1].notes[0].segments, app.model().layers[1].notes[0].last_segment,
-                                   c.duration);
-    app.reserialize();
+    commit([&] {
+      app.sheet_set_start(1, 0, c.start);
+      app.sheet_set_duration(1, 0, c.duration);
+      app.reserialize();
+    });
     app.snap = c.snap;
     app.sheet_selection = {{1, 0}};
-    const edit_song::Song read = edited([&] { app.quantize_selection(); });
+    const edit_song::Song read = commit([&] { app.quantize_selection(); });
     EXPECT_FLOAT_EQ(notes_of(read, "bass").at(0).start, c.start_on_grid) << c.start;
     EXPECT_FLOAT_EQ(notes_of(read, "bass").at(0).duration(), c.duration_on_grid) << c.duration;
   }
@@ -240,8 +240,8 @@ TEST_F(SheetEdits, AMotifOrAPlacementBeingEditedIsWhatTheSelectionMirrors) {
 TEST_F(SelectionEdits, DuplicatesLandOnTheirNotesAndBecomeTheSelection) {
   app.sheet_selection = {{0, 1}, {2, 0}, {0, 30}};
   std::pair<std::size_t, std::size_t> anchor;
-  const edit_song::Song read = edited([&] { anchor = app.sheet_duplicate_selection(2, 0); },
-                                      [&] { EXPECT_EQ(app.sheet_selection, (Pairs{{0, 5}, {2, 1}})); });
+  const edit_song::Song read = commit([&] { anchor = app.sheet_duplicate_selection(2, 0); });
+  EXPECT_EQ(app.sheet_selection, (Pairs{{0, 5}, {2, 1}}));
   EXPECT_EQ(anchor, (std::pair<std::size_t, std::size_t>{2, 1}));
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{0, 1, 1, 2, 3, 4}));
   EXPECT_EQ(pitches(read, "pad"), (std::vector<float>{7, 7}));

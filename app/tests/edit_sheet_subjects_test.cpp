@@ -99,7 +99,7 @@ TEST_F(SheetEdits, AFrameEndsOnTheSubjectOfTheSheetPressedLast) {
   EXPECT_FALSE(app.motif_subject);
 }
 
-TEST_F(PublishedEdits, ObjectsAreFocusedByKindWordAndName) {
+TEST_F(PublishedEditTest, ObjectsAreFocusedByKindWordAndName) {
   open("# Songs\n\n## tune\n@tempo 120\n@layer lead\n@layer twin\n\n## other\n@tempo 90\n@layer lead\n\n"
        "# Layers\n\n## lead\nbeep 0 0 1\n\n## twin\nbeep 0 0 1\n\n"
        "# Motifs\n\n## riff\n0 2 1\n\n# Sounds\n\n## beep\nsine 1\n\n"

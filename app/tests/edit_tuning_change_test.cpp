@@ -17,7 +17,7 @@ constexpr std::string_view tuned_song =
     "# Tunings\n\n## just\n1 16/15 9/8 6/5 5/4 4/3 45/32 3/2 8/5 5/3 9/5 15/8\n\n## quarter\nequal 24\n\n"
     "## fine\nequal 53\n";
 
-class TuningChange : public PublishedEdits {
+class TuningChange : public PublishedEditTest {
  protected:
   void SetUp() override { open(tuned_song); }
   std::vector<float> pitches(const edit_song::Song& read) {
@@ -28,7 +28,7 @@ class TuningChange : public PublishedEdits {
 };
 
 TEST_F(TuningChange, AsManyStepsApplyAtOnceAndKeepThePitchNumbers) {
-  const edit_song::Song read = edited([&] { app.request_layer_tuning(0, "just"); });
+  const edit_song::Song read = commit([&] { app.request_layer_tuning(0, "just"); });
   EXPECT_FALSE(app.pending_tuning);
   EXPECT_EQ(layer_named(read, "lead").tuning, "just");
   EXPECT_EQ(pitches(read), (std::vector<float>{1, -7}));
@@ -40,13 +40,13 @@ TEST_F(TuningChange, OtherStepCountsWaitForTheDialogsAnswer) {
   EXPECT_EQ(app.pending_tuning, (PendingTuning{0, std::nullopt, "quarter"}));
   EXPECT_EQ(published(), before);
 
-  edit_song::Song read = edited([&] { app.apply_tuning_change(0, "quarter", true); });
+  edit_song::Song read = commit([&] { app.apply_tuning_change(0, "quarter", true); });
   EXPECT_EQ(pitches(read), (std::vector<float>{2, -14}));
   EXPECT_EQ(layer_named(read, "lead").tuning, "quarter");
   EXPECT_EQ(layer_named(read, "lead").motifs.at(0).overrides.size(), 0u);
   EXPECT_EQ(read.motifs.at("riff").at(0).pitch, 5.0f);
-  app.undo();
-  read = edited([&] { app.apply_tuning_change(0, "quarter", false); });
+  open(tuned_song);
+  read = commit([&] { app.apply_tuning_change(0, "quarter", false); });
   EXPECT_EQ(pitches(read), (std::vector<float>{1, -7}));
   // Neither answer clears the question: the dialog does.
   EXPECT_TRUE(app.pending_tuning);
@@ -60,11 +60,13 @@ TEST_F(TuningChange, RemappedNotesGoToTheNearestPitchOfTheNewTuning) {
   for (const Case& c : {Case{std::nullopt, 0.5f, 0}, Case{std::nullopt, 100, 100}, Case{std::nullopt, -100, -100},
                         Case{"fine", 24, 106}, Case{"fine", 31, 137}, Case{"fine", -31, -137},
                         Case{"quarter", 70, 140}, Case{"just", 0, 0}}) {
-    app.model().layers[0].notes[0].pitch = c.pitch;
-    app.reserialize();
-    const edit_song::Song read = edited([&] { app.apply_tuning_change(0, c.to, true); });
+    open(tuned_song);
+    commit([&] {
+      app.sheet_set_pitch(0, 0, c.pitch);
+      app.reserialize();
+    });
+    const edit_song::Song read = commit([&] { app.apply_tuning_change(0, c.to, true); });
     EXPECT_EQ(notes_of(read, "lead").at(0).pitch, c.remapped) << c.pitch;
-    app.undo();
   }
 }
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app_fixture.hpp"
 #include "published_edits.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
 
@@ -34,7 +33,7 @@ inline std::vector<float> starts_of(const std::vector<ostrel::song::Note>& notes
   return starts;
 }
 
-class SheetEdits : public PublishedEdits {
+class SheetEdits : public PublishedEditTest {
  protected:
   void SetUp() override { open(two_layer_song); }
   // Edits go to the placement of riff on lead.
