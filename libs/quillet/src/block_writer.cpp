@@ -1,10 +1,21 @@
 #include "quillet/blocks.hpp"
+#include "quillet/concat.hpp"
 
 namespace quillet {
 
 void separate(std::string& out) {
   if (out.empty() || out.ends_with("\n\n")) return;
   out += '\n';
+}
+
+void write_section_heading(std::string& out, std::string_view heading) {
+  separate(out);
+  out += concat({"# ", heading, "\n"});
+}
+
+void write_item_heading(std::string& out, std::string_view name) {
+  separate(out);
+  out += concat({"## ", name, "\n"});
 }
 
 void write_line(std::string& out, std::string_view line) {

@@ -45,6 +45,10 @@ void trim_blank_edges(Instance& instance);
 // Appends a line feed unless the output is empty or already ends with a blank line.
 void separate(std::string& out);
 
+// Appends the heading of a `#` section, or of a `##` item, after a blank line.
+void write_section_heading(std::string& out, std::string_view heading);
+void write_item_heading(std::string& out, std::string_view name);
+
 // Appends a verbatim line and its line feed. Carriage returns at the end of the line are
 // left out: written before the line feed they would read back as part of the line break,
 // and writing the text again would then change it.

@@ -2,6 +2,7 @@
 // A whole sectioned text: preamble, `# Meta`, the application's typed sections and
 // every section they do not know, kept verbatim.
 
+#include <concepts>
 #include <expected>
 #include <span>
 #include <string>
@@ -61,9 +62,16 @@ struct Document {
 
   // Preamble, meta, imports, the typed sections in the set's order, then the rest.
   std::string serialize() const {
+    return serialize_with([this](std::string& out) { sections.serialize(out); });
+  }
+
+  // The same text with the typed sections written by the caller, who may keep the
+  // text of items it wrote before.
+  template <std::invocable<std::string&> WriteSections>
+  std::string serialize_with(WriteSections&& write_sections) const {
     std::string out;
     detail::serialize_head(out, preamble, meta, unknown);
-    sections.serialize(out);
+    write_sections(out);
     detail::serialize_tail(out, unknown);
     return out;
   }

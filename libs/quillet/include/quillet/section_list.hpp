@@ -58,13 +58,11 @@ struct SectionList {
   // An empty list disappears from the text.
   void serialize(std::string_view heading, std::string& out) const {
     if (items.empty() && preamble.empty()) return;
-    separate(out);
-    out += concat({"# ", heading, "\n"});
+    write_section_heading(out, heading);
     if (!preamble.empty()) out += '\n';
     for (const std::string& line : preamble) write_line(out, line);
     for (const Named<T>& item : items) {
-      separate(out);
-      out += concat({"## ", item.name, "\n"});
+      write_item_heading(out, item.name);
       item.value.serialize(out);
     }
   }
