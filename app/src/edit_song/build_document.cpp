@@ -119,8 +119,8 @@ TrackDocument document_without_layers(const Song& model, bool include_imported) 
   add_subtitles(model, sections);
 
   if (!include_imported) {
-    document.preamble = model.import_lines();
-    document.preamble.insert(document.preamble.end(), model.preamble.begin(), model.preamble.end());
+    document.preamble = quillet::TextLines(model.import_lines());
+    document.preamble.append(model.preamble);
   }
   add_items(sections.snapshots, model.snapshots, own_unless(include_imported, model.snapshot_origins),
             [](const ParamValues& values) { return multisong::snapshot::Snapshot{values}; });

@@ -30,7 +30,7 @@ void serialize_instance(std::string& out, const Instance& instance, std::size_t 
   out += ' ';
   out += instance.title;
   out += '\n';
-  for (const std::string& line : instance.lines) write_line(out, line);
+  for (const std::string_view line : instance.lines) write_line(out, line);
   for (const Instance& nested : instance.instances) serialize_instance(out, nested, depth + 1);
 }
 

@@ -18,7 +18,7 @@
 namespace quillet {
 
 // Fails with `StrayLine` for the first line that is neither blank nor an `@` line.
-std::expected<void, ParseError> reject_stray_meta(std::span<const std::string> lines);
+std::expected<void, ParseError> reject_stray_meta(const TextLines& lines);
 
 namespace detail {
 
@@ -27,7 +27,7 @@ std::expected<bool, ParseError> read_library_block(Block& block, meta::Meta& met
                                                    std::vector<UnknownSection>& unknown);
 
 // What stands before the typed sections: preamble, meta and the `# Imports` sections.
-void serialize_head(std::string& out, std::span<const std::string> preamble, const meta::Meta& meta,
+void serialize_head(std::string& out, const TextLines& preamble, const meta::Meta& meta,
                     std::span<const UnknownSection> unknown);
 
 // What stands after them: every other unknown section.
@@ -37,7 +37,7 @@ void serialize_tail(std::string& out, std::span<const UnknownSection> unknown);
 
 template <Sections S>
 struct Document {
-  std::vector<std::string> preamble;
+  TextLines preamble;
   meta::Meta meta;
   S sections;
   std::vector<UnknownSection> unknown;  // in file order, every `# Imports` section among them
