@@ -76,6 +76,9 @@ class SharedDocument {
     }
   }
 
+  // The content's text, as publishing writes it.
+  std::string text() const { return writer_.store(document.content); }
+
   // How many times the content was changed through this view (published, published
   // over or adopted): a caller that remembers the count knows, without looking at
   // the content, whether it may have changed since.
@@ -157,7 +160,8 @@ class SharedDocument {
   std::uint64_t seen_version_ = never_seen;
   std::uint64_t changes_ = 0;
   bool unpublished_ = false;  // a change not yet in the handle
-  StoreWith<Format> writer_;
+  // Keeps what it wrote before, whichever call asked.
+  mutable StoreWith<Format> writer_;
 };
 
 }  // namespace morvane::shared
