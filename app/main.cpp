@@ -3,6 +3,7 @@
 #include "tavrin/command_line.hpp"
 #include "tavrin/io/url_fetch.hpp"
 #include "tavrin/ui/editor_window.hpp"
+#include "tavrin/ui/theme.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
 #include <cstdio>
@@ -24,6 +25,8 @@ void write(std::FILE* stream, std::string_view text) {
 int open_window(std::vector<std::string> paths) {
   const tavrin::ui::WindowOptions options{"Tavrin", window_width, window_height};
   auto create = [paths = std::move(paths)](tavrin::ui::CreationContext&) -> std::unique_ptr<tavrin::ui::WindowApp> {
+    // Before the first frame builds the font atlas into a texture.
+    if (auto themed = tavrin::ui::set_up_theme(); !themed) write(stderr, "Warning: " + themed.error().message() + "\n");
     return std::make_unique<tavrin::ui::EditorWindow>(tavrin::ui::start_editor(paths));
   };
   if (auto ran = tavrin::ui::run_window(options, create); !ran) {

@@ -14,14 +14,16 @@ namespace fs = std::filesystem;
 class Tabs : public EditorTest {
  protected:
   // Tabs of files a.track, b.track, c.track, the last one live.
-  void open_three() {
-    for (const char* name : {"a.track", "b.track", "c.track"}) io::load_path(app, scratch.write(name, small_song));
+  void open_three(App& editor) {
+    for (const char* name : {"a.track", "b.track", "c.track"}) io::load_path(editor, scratch.write(name, small_song));
   }
-  std::vector<std::string> titles() {
+  void open_three() { open_three(app); }
+  static std::vector<std::string> titles(const App& editor) {
     std::vector<std::string> names;
-    for (std::size_t index = 0; index < app.documents.size(); ++index) names.push_back(app.document_title(index));
+    for (std::size_t index = 0; index < editor.documents.size(); ++index) names.push_back(editor.document_title(index));
     return names;
   }
+  std::vector<std::string> titles() const { return titles(app); }
 };
 
 TEST_F(Tabs, OpeningReplacesAnUntouchedUntitledTabAndKeepsOneWithEdits) {
@@ -51,17 +53,17 @@ TEST_F(Tabs, ClosingPicksTheNeighbourAndKeepsIdsUnique) {
                                          {1, 1, {"a.track", "c.track"}, "c.track"},
                                          {2, 0, {"b.track", "c.track"}, "c.track"},
                                          {0, 5, {"a.track", "b.track", "c.track"}, "a.track"}}) {
+    // The editor owns its song player, which does not move: each case has its own.
     App fresh{App::Bare{}};
-    app = std::move(fresh);
-    open_three();
-    app.activate_document(c.live);
-    app.close_document(c.closed);
-    EXPECT_EQ(titles(), c.left) << c.live << " " << c.closed;
-    EXPECT_EQ(app.document_title(app.active_document), c.now_live);
+    open_three(fresh);
+    fresh.activate_document(c.live);
+    fresh.close_document(c.closed);
+    EXPECT_EQ(titles(fresh), c.left) << c.live << " " << c.closed;
+    EXPECT_EQ(fresh.document_title(fresh.active_document), c.now_live);
+    std::set<std::uint64_t> ids;
+    for (std::size_t index = 0; index < fresh.documents.size(); ++index) ids.insert(fresh.document_id_at(index));
+    EXPECT_EQ(ids.size(), fresh.documents.size());
   }
-  std::set<std::uint64_t> ids;
-  for (std::size_t index = 0; index < app.documents.size(); ++index) ids.insert(app.document_id_at(index));
-  EXPECT_EQ(ids.size(), app.documents.size());
 }
 
 TEST_F(Tabs, ClosingTheOnlyTabLeavesAFreshUntitledOneWithANewId) {

@@ -6,7 +6,6 @@
 #include "app_fixture.hpp"
 #include "ostrel/record/wav_file.hpp"
 #include "tavrin/edit_song/parse.hpp"
-#include "tavrin/io/audio_lengths.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/sample_sound.hpp"
 
@@ -85,10 +84,10 @@ TEST_F(SampleSounds, NamesCountUpFromOneAndTheFileIsDecodedIntoTheCache) {
   EXPECT_TRUE(app.model().sounds.contains("hit 1"));
   EXPECT_TRUE(app.model().sounds.contains("hit 2"));
   EXPECT_EQ(app.chosen_sound, "hit 2");
-  ASSERT_TRUE(app.audio_cache.contains("hit.wav"));
-  EXPECT_FLOAT_EQ(app.audio_cache.at("hit.wav").duration, 1.5f);
-  EXPECT_FLOAT_EQ(io::audio_beats(app, "hit.wav"), 3.0f);
-  EXPECT_FLOAT_EQ(io::audio_beats(app, "elsewhere.wav"), 1.0f);
+  ASSERT_TRUE(app.audio_cache.contains(wav));
+  EXPECT_FLOAT_EQ(app.audio_cache.at(wav).duration, 1.5f);
+  EXPECT_FLOAT_EQ(app.audio_beats("hit.wav"), 3.0f);
+  EXPECT_FLOAT_EQ(app.audio_beats("elsewhere.wav"), 1.0f);
 }
 
 TEST_F(SampleSounds, TheAudioDialogAddsAZoneToAnOwnSound) {

@@ -3,10 +3,12 @@
 #include "program_run.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/command_line.hpp"
+#include "brevik/accent/accent.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +132,63 @@ TEST_F(WindowTest, TheDemoOpensBesideAnUnreadablePathAndTheWindowCloses) {
   EXPECT_EQ(read_ppm(shot).pixel_bytes, std::size_t{1400} * 800 * 3);
   // Opening put the demo first in the recent list of the data folder.
   EXPECT_EQ(read_file(folder_ / "data" / "tavrin" / "recent"), fs::canonical(demo).string());
+}
+
+// The pixels of a screenshot, and how many pixels of a region pass a test.
+struct Shot {
+  int width = 0;
+  std::string rgb;
+
+  static Shot read(const fs::path& path) {
+    const PpmHeader header = read_ppm(path);
+    const std::string bytes = read_file(path);
+    return {header.width, bytes.substr(bytes.size() - header.pixel_bytes)};
+  }
+  brevik::accent::Rgba at(int x, int y) const {
+    const auto i = static_cast<std::size_t>((y * width + x) * 3);
+    return {static_cast<std::uint8_t>(rgb[i]), static_cast<std::uint8_t>(rgb[i + 1]),
+            static_cast<std::uint8_t>(rgb[i + 2]), 255};
+  }
+  // Pixels with x0 <= x < x1 and y0 <= y < y1.
+  int count(int x0, int y0, int x1, int y1, const std::function<bool(brevik::accent::Rgba)>& test) const {
+    int found = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) found += test(at(x, y)) ? 1 : 0;
+    }
+    return found;
+  }
+};
+
+// The green of the shell's accent (text of tabs), the near-white of the bar's icons,
+// and anything but the tinted surface every docked area is painted with.
+bool accent_green(brevik::accent::Rgba c) { return c.g >= 150 && c.g >= c.r + 60 && c.g >= c.b + 40; }
+bool near_white(brevik::accent::Rgba c) { return c.r >= 200 && c.g >= 200 && c.b >= 200; }
+bool not_surface(brevik::accent::Rgba c) { return c != brevik::accent::tinted(2, 1.0f, false); }
+
+TEST_F(WindowTest, TheDemoShowsTheTopBarItsTabsAndTheDefaultPanels) {
+  const fs::path shot_path = folder_ / "shot.ppm";
+  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const ProgramRun run = run_with_shot({demo.string()}, shot_path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Shot shot = Shot::read(shot_path);
+  ASSERT_EQ(shot.width, 1400);
+  // The top bar: menu and tool icons from the left edge, the close button at the right end.
+  EXPECT_GT(shot.count(0, 0, 260, 30, near_white), 100);
+  EXPECT_GT(shot.count(1370, 0, 1400, 30, near_white), 10);
+  // The document tab, then the song tab below it.
+  EXPECT_GT(shot.count(0, 34, 100, 58, accent_green), 5);
+  EXPECT_GT(shot.count(0, 62, 100, 86, accent_green), 5);
+  // The panel tab bars: three rows of library tabs on the left, the sheet's in the
+  // middle, the inspector's on the right, the mixer's low in the middle column.
+  EXPECT_GT(shot.count(0, 92, 270, 170, accent_green), 30);
+  EXPECT_GT(shot.count(290, 92, 1140, 116, accent_green), 5);
+  EXPECT_GT(shot.count(1160, 92, 1400, 150, accent_green), 5);
+  EXPECT_GT(shot.count(290, 650, 1140, 700, accent_green), 5);
+  // The column splits at a fifth and at 82.5 % of the width run the full height, the
+  // panel bodies between them stay empty.
+  EXPECT_GE(shot.count(272, 200, 290, 600, not_surface), 400);
+  EXPECT_GE(shot.count(1146, 200, 1164, 600, not_surface), 400);
+  EXPECT_EQ(shot.count(300, 130, 1130, 640, not_surface), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ constexpr auto status_lifetime = std::chrono::seconds(8);
 App::App(Bare) {}
 
 App::App() {
+  if (auto system = ostrel::system::SoundSystem::open(); system.has_output()) audio = std::move(system);
   settings = settings::load();
   catalog = settings::scan_catalog(settings);
   recent = morvane::recent::recent("tavrin");
@@ -90,12 +91,6 @@ void App::forget_model_indexes() {
   selected_tracks.clear();
   if (focused_track >= model().layers.size()) focused_track = 0;
   clamp_selection();
-}
-
-void App::stop_playback() {
-  play_started.reset();
-  scroll_to_playhead = true;
-  play_position = loop_region ? loop_region->first : play_start_position;
 }
 
 }  // namespace tavrin

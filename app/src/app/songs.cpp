@@ -7,11 +7,7 @@
 namespace tavrin {
 
 void App::reset_song_view() {
-  sheet_selection.clear();
-  selected_tracks.clear();
-  selection = {};
-  focused_track = 0;
-  clamp_selection();
+  clear_song_selection();
   stop_playback();
 }
 

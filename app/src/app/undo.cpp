@@ -81,6 +81,7 @@ void App::clear_history() {
   history.reset(snapshot());
   undo_frame.reset();
   audio_cache.clear();
+  audio_failures.clear();
   forget_model_indexes();
 }
 

@@ -13,7 +13,6 @@
 #include "tamsel/saturate.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
-#include "tavrin/io/audio_lengths.hpp"
 #include "tavrin/io/file_tasks.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/sample_sound.hpp"
@@ -98,7 +97,7 @@ std::string one_decimal(double seconds) {
 void place_take(App& app, const Recording& take, const std::filesystem::path& target) {
   const float start = app.play_position;
   const std::string path_text = add_sample_sound(app, target);
-  add_sample_note(app, start, audio_beats(app, path_text));
+  add_sample_note(app, start, app.audio_beats(path_text));
   app.set_status("Recorded " + one_decimal(take.seconds()) + "s to " + tamsel::to_valid_utf8(target.native()));
 }
 

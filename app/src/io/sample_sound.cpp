@@ -1,10 +1,8 @@
 #include "tavrin/io/sample_sound.hpp"
 
-#include <cstdint>
-
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
-#include "tavrin/io/audio_lengths.hpp"
+#include "tavrin/app/unique_name.hpp"
 #include "tavrin/io/file_tasks.hpp"
 #include "tavrin/io/targets.hpp"
 
@@ -16,11 +14,7 @@ namespace {
 std::string new_sound_name(const App& app, const std::filesystem::path& path) {
   std::string stem = path.stem().native();
   if (stem.empty() || !tamsel::is_valid_utf8(stem)) stem = "sample";
-  for (std::uint32_t number = 1; number < UINT32_MAX; ++number) {
-    std::string name = stem + " " + std::to_string(number);
-    if (!app.model().sounds.contains(name)) return name;
-  }
-  return stem;
+  return unique_name(stem, [&](const std::string& name) { return app.model().sounds.contains(name); });
 }
 
 }  // namespace
@@ -59,7 +53,7 @@ std::string add_sample_sound(App& app, const std::filesystem::path& path) {
   app.model().own_sounds.insert(name);
   app.chosen_sound = name;
   app.selection = Selection{Selection::Sound{name}};
-  cache_audio_file(app, *text);
+  app.load_audio_for_waveform(*text, document_folder(app));
   app.reserialize();
   return *text;
 }
@@ -80,7 +74,7 @@ void add_sample_zone(App& app, const std::string& sound, const std::filesystem::
     return;
   }
   found->second.sample_zones.push_back(std::move(zones->sample_zones.front()));
-  cache_audio_file(app, *text);
+  app.load_audio_for_waveform(*text, document_folder(app));
   app.reserialize();
 }
 

@@ -15,21 +15,6 @@ constexpr std::size_t motif_row = std::numeric_limits<std::size_t>::max();
 constexpr float shortest_note = 0.05f;
 constexpr float sample_pitch = 0.0f;  // A4
 
-// The chosen sound when it exists; else the first sound, or a plain sine named
-// "default" when there is none; it becomes the chosen sound.
-std::string sound_for_new_notes(App& app) {
-  auto& sounds = app.model().sounds;
-  if (app.chosen_sound && sounds.contains(*app.chosen_sound)) return *app.chosen_sound;
-  if (sounds.empty()) {
-    ostrel::song::Sound sine;
-    sine.harmonics.push_back({"sine", 1.0f, 1.0f, 0.0f});
-    sounds.emplace("default", std::move(sine));
-    app.model().own_sounds.insert("default");
-  }
-  app.chosen_sound = sounds.begin()->first;
-  return *app.chosen_sound;
-}
-
 bool overlaps(const ostrel::track::multisong::Layer& layer, const ostrel::song::Note& note) {
   const float end = note.start + note.duration();
   return std::ranges::any_of(layer.notes, [&](const ostrel::song::Note& other) {
@@ -42,7 +27,7 @@ bool overlaps(const ostrel::track::multisong::Layer& layer, const ostrel::song::
 
 std::optional<std::pair<std::size_t, std::size_t>> add_sample_note(App& app, float start, float duration) {
   if (app.instance_subject) return std::nullopt;
-  const std::string sound = sound_for_new_notes(app);
+  const std::string sound = app.active_sound_name();
   auto note = ostrel::song::Note::flat(sound, std::fmax(start, 0.0f), sample_pitch, std::fmax(duration, shortest_note));
   std::pair<std::size_t, std::size_t> added;
   if (app.motif_subject) {

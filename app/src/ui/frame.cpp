@@ -2,15 +2,23 @@
 
 #include <imgui.h>
 
+#include "brevik/accent/apply.hpp"
+#include "brevik/accent/theme.hpp"
 #include "brevik/confirm.hpp"
+#include "brevik/field.hpp"
+#include "brevik/panel.hpp"
 #include "brevik/window.hpp"
 #include "tavrin/io/dialogs.hpp"
 #include "tavrin/io/disk.hpp"
 #include "tavrin/io/exchange_poll.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
+#include "tavrin/panels/files.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/screenshot.hpp"
+#include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
+#include "tavrin/ui/toolbar/toolbar.hpp"
 
 namespace tavrin::ui {
 
@@ -43,6 +51,9 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // a drag is under way); then the next frame opens.
   app.commit_undo_frame(pointer_down());
   app.begin_undo_frame();
+  app.follow_playback();
+  app.tick_stingers();
+  if (app.advance_param_fade()) frame.request_repaint();
   io::poll_watcher(app);
   io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);
@@ -124,72 +135,24 @@ void handle_shortcuts(App& app, uikit::Context& context) {
     app.quitting.go(context);
     return;
   }
-  if (chord(input, SDLK_t, false)) io::new_song(app);
+  if (chord(input, SDLK_t, false)) panels::new_file(app);
   if (chord(input, SDLK_w, false)) io::close_tab_at(app, app.active_document);
-  // Without the docked layout's top bar these chords are the file and history
-  // commands' only way in.
-  if (!app.docked) {
-    if (chord(input, SDLK_o, false)) io::open_dialog(app);
-    if (chord(input, SDLK_o, true)) io::request_reload(app);
-    if (chord(input, SDLK_s, false)) io::save_current(app);
-    if (chord(input, SDLK_s, true)) io::save_as_current(app);
-    if (!app.pending_confirm) {
-      if (chord(input, SDLK_z, false)) app.undo();
-      if (chord(input, SDLK_y, false)) app.redo();
-    }
-  }
+  // Open, save, save as, undo and redo are the top bar's; its reload slot has no
+  // key of its own there, so the reload chord stays with the file chords.
+  if (chord(input, SDLK_o, true)) io::request_reload(app);
   if (chord(input, SDLK_q, false)) io::request_quit(app, context);
 }
 
-void files_ui(App& app) {
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(viewport->Pos);
-  ImGui::SetNextWindowSize(viewport->Size);
-  constexpr ImGuiWindowFlags body = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoSavedSettings;
-  if (ImGui::Begin("tavrin-files", nullptr, body)) {
-    std::optional<std::size_t> chosen;
-    std::optional<std::size_t> closed;
-    if (ImGui::BeginTabBar("documents", ImGuiTabBarFlags_AutoSelectNewTabs)) {
-      for (std::size_t index = 0; index < app.documents.size(); ++index) {
-        // Documents opened in the background as imports show only while live.
-        if (app.document_is_import(index) && index != app.active_document) continue;
-        const std::string label = app.document_title(index) + (app.document_has_unsaved_changes(index) ? " *" : "") +
-                                  "###document" + std::to_string(app.document_id_at(index));
-        bool open = true;
-        const ImGuiTabItemFlags flags = index == app.active_document ? ImGuiTabItemFlags_SetSelected : 0;
-        if (ImGui::BeginTabItem(label.c_str(), &open, flags)) ImGui::EndTabItem();
-        if (ImGui::IsItemClicked() && index != app.active_document) chosen = index;
-        if (!open) closed = index;
-      }
-      ImGui::EndTabBar();
-    }
-    if (ImGui::BeginTabBar("songs")) {
-      const std::vector<std::string> songs = app.model().song_order;
-      for (const std::string& song : songs) {
-        const ImGuiTabItemFlags flags = song == app.model().song_name ? ImGuiTabItemFlags_SetSelected : 0;
-        if (ImGui::BeginTabItem((song + "###song-" + song).c_str(), nullptr, flags)) ImGui::EndTabItem();
-        if (ImGui::IsItemClicked()) app.switch_song(song);
-      }
-      ImGui::EndTabBar();
-    }
-    ImGui::SetCursorPosY(ImGui::GetWindowHeight() - ImGui::GetFrameHeightWithSpacing());
-    ImGui::Separator();
-    ImGui::TextUnformatted(app.status ? app.status->c_str() : "");
-    if (closed) {
-      io::close_tab_at(app, *closed);
-    } else if (chosen) {
-      app.activate_document(*chosen);
-    }
-  }
-  ImGui::End();
-}
-
 void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
-  app.docked = false;
+  app.docked = true;
   tick(app, context, frame);
   handle_shortcuts(app, context);
-  files_ui(app);
+  brevik::field::release_on_change(editing_id(app));
+  brevik::fill_window("tavrin", [&](const brevik::Rect& window) {
+    const brevik::accent::Dressing dressing = brevik::accent::apply(window, 2, 1.0f, brevik::accent::is_light());
+    toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
+    panels::files_ui(app, brevik::available_area(), panels::docked_body);
+  });
   const std::string title = app.window_title();
   if (app.last_title != title) {
     brevik::window::commands(context).title = title;

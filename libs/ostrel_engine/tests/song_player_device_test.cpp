@@ -7,7 +7,7 @@
 
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/player/song_player.hpp"
-#include "file_driver.hpp"
+#include "tavrin_test/file_audio_driver.hpp"
 #include "signal_measure.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -50,7 +50,7 @@ TEST(SongPlayerDevice, TwoSecondsThroughTheFileDriverSoundAsTheOfflineRender) {
   tavrin::test::ScratchFolder folder("player-device");
   const auto file = folder / "out.raw";
   {
-    const testing::FileAudioDriver driver(file, 20);
+    const tavrin::test::FileAudioDriver driver(file, 20);
     auto audio = system::SoundSystem::open();
     ASSERT_TRUE(audio.has_output());
     SongPlayer player;
@@ -62,7 +62,7 @@ TEST(SongPlayerDevice, TwoSecondsThroughTheFileDriverSoundAsTheOfflineRender) {
         },
         std::chrono::seconds(20)));
   }
-  const std::vector<float> written = testing::read_floats(file);
+  const std::vector<float> written = tavrin::test::read_floats(file);
   std::size_t onset = 0;
   while (onset < written.size() && std::abs(written[onset]) < 1e-4f) ++onset;
   onset -= onset % 2;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ostrel/playback/sources.hpp"
-#include "file_driver.hpp"
+#include "tavrin_test/file_audio_driver.hpp"
 #include "ostrel/system.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -65,14 +65,14 @@ TEST(SoundSystem, TheFileDriverWritesWhatThePlayedSourceHolds) {
   tavrin::test::ScratchFolder folder("sound-system");
   const auto file = folder / "out.raw";
   {
-    const testing::FileAudioDriver driver(file, 1);
+    const tavrin::test::FileAudioDriver driver(file, 1);
     auto audio = SoundSystem::open();
     ASSERT_TRUE(audio.has_output());
     auto sink = audio.create_sink().value();
     ASSERT_TRUE(sink.append(tone(44100)));
     ASSERT_TRUE(tavrin::test::eventually([&] { return sink.len() == 0; }));
   }
-  const std::vector<float> samples = testing::read_floats(file);
+  const std::vector<float> samples = tavrin::test::read_floats(file);
   std::size_t loud = 0;
   for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
     if (std::abs(samples[i] - 0.25f) < 1e-3f && std::abs(samples[i + 1] - 0.25f) < 1e-3f) ++loud;

@@ -16,12 +16,22 @@
 #include <utility>
 #include <vector>
 
+#include "brevik/accent/theme.hpp"
+#include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
 #include "morvane/store.hpp"
+#include "ostrel/playback/sink.hpp"
+#include "ostrel/system.hpp"
+#include "ostrel/track/player/song_player.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
+#include "tavrin/app/transport.hpp"
+#include "tavrin/edit/snapshots.hpp"
+#include "tavrin/imports/usage.hpp"
 #include "tavrin/io/file_dialog.hpp"
 #include "tavrin/io/files_handle.hpp"
+#include "tavrin/panels/tab_bars.hpp"
+#include "tavrin/panels/default_layout.hpp"
 #include "tavrin/settings/catalog.hpp"
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/window_frame.hpp"
@@ -57,7 +67,7 @@ struct ZoomRequest {
 };
 
 // The eight library tabs, in their order.
-enum class LibraryTab { Sounds, Layers, Motifs, Subs, Tunings, Scales, Waves, Imports };
+using LibraryTab = panels::LibraryTab;
 
 // The kinds of library item a pack holds.
 enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
@@ -84,7 +94,10 @@ class App {
   std::uint64_t next_document_id = 0;
   morvane::store::DocumentStore store;
   std::vector<std::filesystem::path> recent;
+  // Decoded audio files, keyed by their absolute path: two documents that name
+  // `kick.wav` in different folders name two files.
   std::map<std::filesystem::path, CachedAudio> audio_cache;
+  std::map<std::filesystem::path, FailedAudio> audio_failures;
   std::optional<std::filesystem::path> dialog_dir;
   std::optional<std::pair<std::filesystem::path, std::string>> pending_upgrade;
   std::optional<PendingConfirm> pending_confirm;
@@ -137,6 +150,16 @@ class App {
   std::optional<std::string> last_title;
   bool docked = false;
   brevik::window::Quitting quitting;
+
+  // The window's three docks (the open documents, the live document's songs, the
+  // current song's panels), the panel a view asks to have shown, the subject of the
+  // sheet panel clicked last, and the shell's colours.
+  std::optional<brevik::dock::Dock<std::uint64_t>> document_dock = panels::document_bar({});
+  std::optional<brevik::dock::Dock<panels::SongTab>> song_dock = panels::song_bar({});
+  std::optional<brevik::dock::Dock<panels::PanelKind>> panel_dock = panels::default_dock_layout();
+  std::optional<panels::PanelKind> pending_panel_focus;
+  SheetSubject active_sheet_subject;
+  brevik::accent::AccentSettings accent;
 
   // Settings and catalogue.
   settings::Settings settings;
@@ -235,8 +258,128 @@ class App {
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
 
-  // Transport: what editing needs of it; playing comes with the song player.
+  // Edits of layers, library items, motifs, markers and the time line, imports and
+  // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,
+  // what does not apply (an index out of range, an unknown name) is ignored.
+  bool reject_name(const std::string& name, bool taken);
+  void add_track();
+  void rename_layer(const std::string& old_name, const std::string& new_name);
+  void delete_track(std::size_t index);
+  void delete_inactive_layer(std::size_t index);
+  void attach_layer(std::size_t index);
+  void detach_layer(std::size_t index);
+  void reorder_track(std::size_t from, std::size_t to);
+  std::vector<std::string> songs_using_layer(const std::string& name) const;
+  void forget_layer_reference(const std::string& name);
+  void add_sound();
+  void add_wave();
+  void add_scale();
+  void add_tuning();
+  void rename_sound(const std::string& old_name, const std::string& new_name);
+  void rename_wave(const std::string& old_name, const std::string& new_name);
+  void rename_scale(const std::string& old_name, const std::string& new_name);
+  void rename_tuning(const std::string& old_name, const std::string& new_name);
+  void duplicate_sound(const std::string& name);
+  void delete_sound(const std::string& name);
+  void delete_wave(const std::string& name);
+  void delete_scale(const std::string& name);
+  void delete_tuning(const std::string& name);
+  void add_motif();
+  void rename_motif(const std::string& old_name, const std::string& new_name);
+  void delete_motif(const std::string& name);
+  void add_motif_instance(std::size_t layer, float beat);
+  void place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose);
+  float motif_drop_transpose(const std::string& motif, float pitch) const;
+  void add_marker(float beat);
+  void sort_markers();
+  std::optional<std::string> marker_name_error(std::size_t index, std::string_view name) const;
+  void insert_time(float beat, float beats);
+  void remove_time(float beat, float beats);
+  void scale_region(std::pair<float, float> region, float factor);
+  void add_import(const std::string& path);
+  void remove_import(std::size_t index);
+  void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
+  const std::vector<imports::ImportUsage>& import_usage();
+  std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
+  std::vector<MixSnapshot> mix_snapshots() const;
+  void set_mix_snapshots(const std::vector<MixSnapshot>& list);
+  void apply_mix_snapshot(const MixSnapshot& snapshot);
+  float current_param_value(const std::string& param) const;
+  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
+
+  // Audio files of samples, decoded once into `audio_cache`. Relative paths are
+  // found from the base folder given (the current folder without one); the
+  // queries that take a path text or a sound find them from the live document's
+  // folder.
+  // Decodes the file unless it is cached; a file that would not decode is left
+  // out, and its text given, until it changes on disk.
+  std::optional<std::string> load_audio_for_waveform(const std::filesystem::path& path,
+                                                     const std::optional<std::filesystem::path>& base);
+  // The cached file's decoded audio, or none.
+  const CachedAudio* cached_audio(const std::string& path_text) const;
+  // The cached file's length in beats at the current song's tempo, at least a
+  // quarter beat; 1 beat when it is not cached.
+  float audio_beats(const std::string& path_text) const;
+  // The file the sound plays at the pitch: its zone chosen as the renderer
+  // chooses it, the zone's own file or that of the sample it names.
+  std::optional<std::string> sample_note_file(const std::string& sound, float pitch) const;
+  // How many beats that file lasts played at the pitch (an octave up halves it),
+  // at least 0.05; none when it is not cached.
+  std::optional<float> sample_note_beats(const std::string& sound, float pitch) const;
+
+  // Playback: the output device (absent when none opens: every play is silent), the
+  // song player and the sink of the last stinger.
+  std::optional<ostrel::system::SoundSystem> audio;
+  ostrel::track::player::song_player::SongPlayer player;
+  std::optional<ostrel::playback::Sink> stinger_player;
+  std::vector<PendingStinger> pending_stingers;
+  std::optional<ParamFade> param_fade;
+  // Plays the current song from the play position (held inside a loop region), or,
+  // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
+  void start_playback();
+  // Stops the song and the stingers; the cursor goes back to the loop start, else to
+  // where playback last started.
   void stop_playback();
+  void stop_to_start();
+  // Space: start, pause, resume, or restart from the paused beat when the song changed.
+  void toggle_play_pause();
+  // The player's beat on the playing song's tempo curve; none while stopped.
+  std::optional<float> current_play_beat() const;
+  // A seek: restarts a running playback there and ends a paused one.
+  void set_play_position(float beat);
+  // The last beat the notes and motif placements of one layer, or of all, reach.
+  float end_beat(std::optional<std::size_t> layer) const;
+  float content_end_beat() const { return end_beat(std::nullopt); }
+  std::optional<std::string> current_song_name() const;
+  // The frame's transport step, while playing: the player's update, following it to
+  // another song, the loop region and the song's end.
+  void follow_playback();
+  // Shows the song the player moved to, in this document or another open one.
+  void follow_playing_song(const std::string& name);
+  // Drops the selections, which name layers and notes of the song shown before.
+  void clear_song_selection();
+  // The folder the live document's relative sample paths resolve against.
+  std::optional<std::filesystem::path> playback_origin() const;
+  // The two ends of a start: the motif alone on a layer "audition", and handing a
+  // program to the player, which sets `play_error` and `play_started`.
+  void start_motif_alone(const std::string& motif);
+  void start_program(ostrel::track::multisong::SongProgram program, float beat);
+  // Stingers: played at once while stopped, else queued for the next bar line, which
+  // the frame's `tick_stingers` reaches; `play_stinger` renders and plays one now.
+  void trigger_stinger(std::string motif);
+  void play_stinger(const std::string& motif);
+  void tick_stingers();
+  // Takes the running song's jump at that index at once.
+  void trigger_jump(std::size_t index);
+  // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
+  // the fade, which asks for another frame (true) until it reaches its values. By
+  // name: the document's snapshot of that name, nothing when there is none.
+  void apply_mix_snapshot(const std::string& name);
+  bool advance_param_fade();
+  // The first sound by name, or a new sine "default" when the model has none.
+  std::string ensure_default_sound();
+  // The chosen sound when the model has it, else the default one, which is chosen.
+  std::string active_sound_name();
   // The play position as the undo history records it.
   float recorded_position() const { return play_position; }
 
@@ -247,6 +390,8 @@ class App {
   // The live document's count of published changes when the undo frame was taken.
   std::uint64_t undo_frame_changes_ = 0;
   void forget_model_indexes();
+  void reparse_imports();
+  void forget_deleted_layer(const std::string& name);
 };
 
 }  // namespace tavrin

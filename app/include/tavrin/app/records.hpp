@@ -1,10 +1,12 @@
 #pragma once
 // The small records the application state holds and hands around: what the
 // inspector shows, the clips it refers to, what a sheet edits, a waiting tuning
-// change, one undo entry, a held recorded note and a decoded audio file.
+// change, one undo entry, a held recorded note, a decoded audio file and one that
+// would not decode.
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +17,8 @@
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/placement.hpp"
 #include "tavrin/edit_song/song.hpp"
+#include "tavrin/panels/payloads.hpp"
+#include "tavrin/sample_profile.hpp"
 
 namespace tavrin {
 
@@ -82,25 +86,8 @@ struct Selection {
   bool operator==(const Selection&) const = default;
 };
 
-// What a sheet edits; it keys the saved view of each subject.
-struct SheetSubject {
-  struct Song {
-    auto operator<=>(const Song&) const = default;
-  };
-  struct Motif {
-    std::string name;
-    auto operator<=>(const Motif&) const = default;
-  };
-  struct Instance {
-    std::size_t layer = 0;
-    std::size_t instance = 0;
-    auto operator<=>(const Instance&) const = default;
-  };
-
-  std::variant<Song, Motif, Instance> value;
-
-  auto operator<=>(const SheetSubject&) const = default;
-};
+// What a sheet edits; it keys the saved view of each subject and the sheet panels.
+using SheetSubject = panels::SheetSubject;
 
 // A requested change of a layer's tuning that would move notes; none is the default tuning.
 struct PendingTuning {
@@ -126,10 +113,21 @@ struct RecordingNote {
   float start = 0.0f;
 };
 
-// One decoded audio file. The sheet's drawing of its analysis comes with the views.
+// One decoded audio file, with the analysis the sheet draws over its notes.
 struct CachedAudio {
   std::vector<float> samples;  // interleaved by channel
-  float duration = 0.0f;       // seconds
+  float duration = 0.0f;       // seconds: samples / max(rate × channels, 1)
+  SampleProfile profile;
+};
+
+// An audio file that would not decode, as it was on disk then: it is tried again
+// only once it has changed, not on every frame that asks for it.
+struct FailedAudio {
+  std::optional<std::filesystem::file_time_type> modified;  // none: it could not be read
+  std::uintmax_t size = 0;
+  std::string message;  // the decoder's or the system's own text
+
+  bool operator==(const FailedAudio&) const = default;
 };
 
 }  // namespace tavrin

@@ -1,8 +1,8 @@
 #pragma once
 // What the panel keys carry: the library tab a library pane shows and the subject a
-// sheet pane edits. They mirror the application state's own `LibraryTab` and
-// `SheetSubject`, value for value and in the same order, so the panel layout can be
-// built and tested without the application state.
+// sheet pane edits. The application state uses the same two types, so a sheet panel's
+// subject is the one the sheet edits; they stand apart from the state so the panel
+// layout can be built and tested without it.
 
 #include <compare>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
-// One frame of the editor: the housekeeping tick, the file shortcuts, the document
-// and song tabs with the status line, the modal questions and the window title.
+// One frame of the editor: the housekeeping tick, the file shortcuts, the modal
+// questions, the top bar, the document, song and panel docks and the window title.
 
 #include "tavrin/app/app.hpp"
 #include "tavrin/window_frame.hpp"
@@ -21,8 +21,5 @@ void handle_shortcuts(App& app, uikit::Context& context);
 void conflict_dialog(App& app, uikit::Context& context);
 void upgrade_dialog(App& app);
 void confirm_dialog(App& app, uikit::Context& context);
-
-// The document tabs, the live document's song tabs and the status line.
-void files_ui(App& app);
 
 }  // namespace tavrin::ui

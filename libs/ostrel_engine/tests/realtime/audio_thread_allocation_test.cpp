@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "../file_driver.hpp"
+#include "tavrin_test/file_audio_driver.hpp"
 #include "../mixer_rig.hpp"
 #include "../song_player_rig.hpp"
 #include "allocation_counter.hpp"
@@ -102,7 +102,7 @@ TEST_F(AudioThreadAllocations, TheOutputDevicesThreadAllocatesNothing) {
   tavrin::test::ScratchFolder folder("realtime");
   // Paced near real time (a device buffer is 8192 frames, 171 ms): a driver racing
   // far ahead of the player would pass song ends before their follower is rendered.
-  const FileAudioDriver driver(folder / "out.raw", 120);
+  const tavrin::test::FileAudioDriver driver(folder / "out.raw", 120);
   watch_threads_named("SDLAudio");
   auto audio = system::SoundSystem::open();
   ASSERT_TRUE(audio.has_output());

@@ -10,7 +10,7 @@
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 
-namespace ostrel::testing {
+namespace tavrin::test {
 
 // While alive, output devices opened write into the file, waiting the delay (in
 // milliseconds) between two device buffers.
@@ -20,16 +20,16 @@ struct FileAudioDriver {
         target("SDL_DISKAUDIOFILE", file.string()),
         pace("SDL_DISKAUDIODELAY", std::to_string(delay_ms)) {}
 
-  tavrin::test::ScopedEnvironment driver;
-  tavrin::test::ScopedEnvironment target;
-  tavrin::test::ScopedEnvironment pace;
+  ScopedEnvironment driver;
+  ScopedEnvironment target;
+  ScopedEnvironment pace;
 };
 
 inline std::vector<float> read_floats(const std::filesystem::path& path) {
-  const std::string bytes = tavrin::test::read_file(path);
+  const std::string bytes = read_file(path);
   std::vector<float> samples(bytes.size() / sizeof(float));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
   return samples;
 }
 
-}  // namespace ostrel::testing
+}  // namespace tavrin::test

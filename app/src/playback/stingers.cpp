@@ -1,0 +1,117 @@
+// Stingers and jumps fired by hand, and the fade towards a mix snapshot. A stinger
+// waits for the next bar line of the running playback; the frame tick starts it in
+// the first frame whose beat has reached that line.
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ostrel/playback/sources.hpp"
+#include "ostrel/track/export.hpp"
+#include "ostrel/track/format/float_text.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/playback/motif_song.hpp"
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::uint16_t stinger_channels = 2;
+constexpr std::uint32_t stinger_rate = 44100;
+
+// The sound of the first placement of the motif among the song's layers.
+std::optional<std::string> placed_sound(const edit_song::Song& model, const std::string& motif) {
+  for (const auto& layer : model.layers) {
+    for (const auto& instance : layer.motifs) {
+      if (instance.motif == motif) return instance.sound;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void App::play_stinger(const std::string& motif) {
+  if (!model().motifs.contains(motif)) return;
+  const std::optional<std::string> placed = placed_sound(model(), motif);
+  const std::string sound = placed ? *placed : active_sound_name();
+  const edit_song::Song stinger = playback::motif_song(model(), motif, sound, "stinger");
+  const auto document = stinger.build_document(true);
+  auto samples = ostrel::track::song_export::render_song_stereo(document.sections, stinger.song_name, playback_origin());
+  if (!samples) {
+    set_status("Stinger failed: " + samples.error().message());
+    return;
+  }
+  if (!audio) return;
+  if (auto sink = audio->create_sink()) {
+    sink->set_volume(master_volume);
+    sink->append(std::make_unique<ostrel::playback::BufferSource>(std::move(*samples), stinger_channels, stinger_rate));
+    stinger_player = std::move(sink);
+    return;
+  }
+  audio->play(std::make_unique<ostrel::playback::BufferSource>(std::move(*samples), stinger_channels, stinger_rate,
+                                                               master_volume));
+}
+
+void App::trigger_stinger(std::string motif) {
+  if (!play_started) {
+    play_stinger(motif);
+    return;
+  }
+  const float beat = current_play_beat().value_or(play_position);
+  const auto beats_per_bar = model().signature.beats_per_bar;
+  const float bar = beats_per_bar == 0 ? 1.0f : static_cast<float>(beats_per_bar);
+  const float at = (std::floor(beat / bar) + 1.0f) * bar;
+  set_status("Stinger '" + motif + "' at beat " + ostrel::track::format::trim_float(at));
+  pending_stingers.push_back({std::move(motif), at});
+}
+
+void App::trigger_jump(std::size_t index) {
+  if (!audio) {
+    set_status("audio system not available");
+    return;
+  }
+  const auto jumped = player.trigger_jump(*audio, index);
+  if (!jumped) {
+    play_error = jumped.error().message();
+    return;
+  }
+  play_error.reset();
+  set_status("Jumped via jump " + std::to_string(index));
+}
+
+void App::tick_stingers() {
+  if (pending_stingers.empty()) return;
+  if (!play_started) {
+    pending_stingers.clear();
+    return;
+  }
+  const float beat = current_play_beat().value_or(play_position);
+  std::vector<std::string> due;
+  for (const auto& stinger : pending_stingers) {
+    if (stinger.beat <= beat) due.push_back(stinger.motif);
+  }
+  std::erase_if(pending_stingers, [beat](const PendingStinger& stinger) { return !(beat < stinger.beat); });
+  for (const auto& motif : due) play_stinger(motif);
+}
+
+void App::apply_mix_snapshot(const std::string& name) {
+  const auto snapshot = model().snapshots.find(name);
+  if (snapshot != model().snapshots.end()) apply_mix_snapshot(MixSnapshot{name, snapshot->second});
+}
+
+bool App::advance_param_fade() {
+  if (!param_fade) return false;
+  const float elapsed = std::chrono::duration<float>(clock() - param_fade->started).count();
+  const float t = !(param_fade->seconds > 0.0f) ? 1.0f : std::min(elapsed / param_fade->seconds, 1.0f);
+  for (const auto& target : param_fade->targets) {
+    const float value = target.from + (target.to - target.from) * t;
+    param_values[target.param] = value;
+    player.param_overrides()[target.param] = value;
+  }
+  if (t < 1.0f) return true;
+  param_fade.reset();
+  return false;
+}
+
+}  // namespace tavrin

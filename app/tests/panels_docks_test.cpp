@@ -1,0 +1,288 @@
+// The window's document, song and panel docks in headless frames of the whole editor.
+
+#include "tavrin/panels/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app_fixture.hpp"
+#include "brevik/dock/one_bar.hpp"
+#include "tavrin/io/open.hpp"
+#include "tavrin/panels/songs.hpp"
+#include "tavrin_test/draw_text.hpp"
+
+namespace tavrin::panels {
+namespace {
+
+namespace fs = std::filesystem;
+using brevik::tiles::TileId;
+using test::small_song;
+
+constexpr std::string_view library_song = "# Songs\n\n## boss\n@tempo 90\n\n# Sounds\n\n## pad\nsine 1\n";
+
+class Docks : public test::EditorTest {
+ protected:
+  void open(const std::string& name, std::string_view text = small_song) {
+    io::load_path(app, scratch.write(name, std::string(text)));
+  }
+  test::HeadlessGui::View view() {
+    return [this] { ui::window_ui(app, gui.widgets(), window_); };
+  }
+  ImVec2 text_at(std::string_view text, std::size_t occurrence = 0) {
+    const auto found = test::find_text(gui.draw_data(), text, occurrence);
+    EXPECT_TRUE(found.has_value()) << text;
+    return found.value_or(test::Rect{}).centre();
+  }
+  void click(ImVec2 at, ImGuiMouseButton button = ImGuiMouseButton_Left) { gui.click(at, view(), button); }
+
+  // The titles of the document dock's or the song dock's one bar, in tab order.
+  std::vector<std::string> document_tabs() {
+    std::vector<std::string> titles;
+    Files files(app, {});
+    for (const std::uint64_t id : app.document_dock->keys()) titles.push_back(files.title(id));
+    return titles;
+  }
+  std::vector<std::string> song_tabs() {
+    std::vector<std::string> names;
+    for (const SongTab& song : app.song_dock->keys()) names.push_back(song.name());
+    return names;
+  }
+  template <typename Key>
+  static std::optional<Key> active_key(const brevik::dock::Dock<Key>& dock, TileId tabs) {
+    const auto* bar = dock.layout.layout.template get_as<brevik::tiles::Tabs>(tabs);
+    if (bar == nullptr || !bar->active) return std::nullopt;
+    const Key* key = dock.layout.key_of(*bar->active);
+    return key != nullptr ? std::optional<Key>(*key) : std::nullopt;
+  }
+  std::optional<std::string> active_song_tab() {
+    const auto song = active_key(*app.song_dock, *app.song_dock->layout.layout.root);
+    return song ? std::optional<std::string>(song->name()) : std::nullopt;
+  }
+  std::vector<std::string> panel_bar_of(const PanelKind& kind) {
+    std::vector<std::string> titles;
+    for (const PanelKind& panel : app.panel_dock->row_of(*app.panel_dock->tabs_holding(kind))) {
+      titles.push_back(panel_title(panel));
+    }
+    return titles;
+  }
+
+  WindowFrame window_;
+};
+
+const PanelKind song_sheet{PanelKind::Sheet{SheetSubject{SheetSubject::Song{}}}};
+const PanelKind riff_sheet{PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"riff"}}}};
+
+TEST_F(Docks, AFirstFrameShowsTheBarTheTabsAndTheDefaultPanels) {
+  open("a.track");
+  frame();
+  frame();
+  EXPECT_TRUE(app.docked);
+  for (const std::string_view text : {"a.track", "tune", "Loaded a.track", "Sounds", "Browse", "Sheet", "Source",
+                                      "Mixer", "Inspector", "Live"}) {
+    EXPECT_TRUE(test::find_text(gui.draw_data(), text).has_value()) << text;
+  }
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"a.track"}));
+  EXPECT_EQ(song_tabs(), (std::vector<std::string>{"tune"}));
+  std::set<std::string> active;
+  for (const auto& [tile, kind] : app.panel_dock->layout.layout.tiles()) {
+    if (const auto panel = active_key(*app.panel_dock, tile)) active.insert(panel_title(*panel));
+  }
+  EXPECT_EQ(active, (std::set<std::string>{"Sounds", "Sheet", "Mixer", "Inspector"}));
+}
+
+TEST_F(Docks, DocumentTitlesCarryTheConflictAndUnsavedMarks) {
+  struct Case {
+    const char* name;
+    bool unsaved;
+    bool conflict;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"clean", false, false, "a.track"},
+      {"unsaved", true, false, "a.track \u2022"},
+      {"in conflict", false, true, "\u26A0 a.track"},
+      {"both", true, true, "\u26A0 a.track \u2022"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(std::string(c.name) + "/a.track");
+    if (c.unsaved) edit(140.0f);
+    if (c.conflict) app.conflict = ConflictKind::Disk;
+    Files files(app, {});
+    EXPECT_EQ(files.title(app.active_document_id), c.title);
+  }
+  frame();
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "\u26A0 a.track \u2022").has_value());
+  Files files(app, {});
+  EXPECT_EQ(files.title(9999), "untitled");
+  EXPECT_EQ(files.domain(9999), 2);
+}
+
+TEST_F(Docks, AnImportDocumentShowsAGreyTabOnlyWhileItIsLive) {
+  scratch.write("lib.track", std::string(library_song));
+  open("main.track", "@import lib.track\n" + std::string(small_song));
+  ASSERT_EQ(app.documents.size(), 2u);
+  ASSERT_TRUE(app.document_is_import(1));
+  const std::uint64_t main = app.document_id_at(0);
+  const std::uint64_t lib = app.document_id_at(1);
+  frame();
+  EXPECT_EQ(document_keys(app), (std::vector<std::uint64_t>{main}));
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"main.track"}));
+  app.activate_document(1);
+  frame();
+  EXPECT_EQ(document_keys(app), (std::vector<std::uint64_t>{main, lib}));
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"main.track", "lib.track"}));
+  Files files(app, {});
+  EXPECT_EQ(files.domain(lib), 5);
+  EXPECT_EQ(files.domain(main), 2);
+}
+
+TEST_F(Docks, ImportedSongsFollowTheOwnOnesGreyAndWithoutACloseBox) {
+  scratch.write("lib.track", std::string(library_song));
+  open("main.track", "@import lib.track\n" + std::string(small_song));
+  EXPECT_EQ(song_keys(app), (std::vector<SongTab>{{SongTab::Own{"tune"}}, {SongTab::Imported{"boss"}}}));
+  Songs songs(app, {});
+  EXPECT_EQ(songs.domain({SongTab::Imported{"boss"}}), 5);
+  EXPECT_FALSE(songs.closable({SongTab::Imported{"boss"}}));
+  EXPECT_EQ(songs.domain({SongTab::Own{"tune"}}), 2);
+  EXPECT_TRUE(songs.closable({SongTab::Own{"tune"}}));
+  frame();
+  // A middle click on the imported song's tab closes nothing.
+  click(text_at("boss"), ImGuiMouseButton_Middle);
+  frame();
+  EXPECT_EQ(song_tabs(), (std::vector<std::string>{"tune", "boss"}));
+}
+
+TEST_F(Docks, ClosingAnUnsavedDocumentsTabAsksAndItsTabComesBack) {
+  open("a.track");
+  open("b.track");
+  edit(150.0f);
+  const std::uint64_t b = app.active_document_id;
+  frame();
+  ASSERT_EQ(document_tabs(), (std::vector<std::string>{"a.track", "b.track \u2022"}));
+  click(text_at("b.track \u2022"), ImGuiMouseButton_Middle);
+  ASSERT_TRUE(app.pending_confirm);
+  EXPECT_EQ(app.pending_confirm->kind, PendingConfirm::Kind::CloseTab);
+  EXPECT_EQ(app.pending_confirm->document, b);
+  EXPECT_EQ(app.documents.size(), 2u);
+  frame();
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"a.track", "b.track \u2022"}));
+}
+
+TEST_F(Docks, DocumentTabsKeepTheirDraggedOrderButNotASplit) {
+  open("a.track");
+  open("b.track");
+  open("c.track");
+  const std::uint64_t a = app.document_id_at(0);
+  frame();
+  app.document_dock->shift(a, brevik::dock::Step::Forward);
+  frame();
+  frame();
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"b.track", "a.track", "c.track"}));
+  // c dragged out beside the bar: the next frame folds it back into one bar, in the
+  // order the tabs were gathered.
+  brevik::tiles::Layout& layout = app.document_dock->layout.layout;
+  const TileId bar = *layout.root;
+  const TileId c = *app.document_dock->layout.find(app.active_document_id);
+  layout.detach(bar, c);
+  const TileId beside = layout.insert_tabs({c});
+  layout.root = layout.insert_linear(brevik::tiles::Direction::Horizontal, {bar, beside});
+  frame();
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"b.track", "a.track", "c.track"}));
+  const TileId root = *app.document_dock->layout.layout.root;
+  EXPECT_NE(app.document_dock->layout.layout.get_as<brevik::tiles::Tabs>(root), nullptr);
+}
+
+TEST_F(Docks, TabsClosedInOneFrameReachTheirOwnDocuments) {
+  open("a.track");
+  open("b.track");
+  open("c.track");
+  const std::vector<std::uint64_t> closed = {app.document_id_at(0), app.document_id_at(2)};
+  close_tabs(app, closed);
+  ASSERT_EQ(app.documents.size(), 1u);
+  EXPECT_EQ(app.document_title(0), "b.track");
+  close_tabs(app, closed);
+  EXPECT_EQ(app.documents.size(), 1u) << "ids no longer open are skipped";
+}
+
+TEST_F(Docks, ANewDocumentStandsRightAfterTheActiveOne) {
+  open("a.track");
+  open("b.track");
+  open("c.track");
+  app.activate_document(0);
+  frame();
+  click(text_at("+", 0));
+  frame();
+  EXPECT_EQ(document_tabs(), (std::vector<std::string>{"a.track", "untitled", "b.track", "c.track"}));
+  EXPECT_EQ(app.document_title(app.active_document), "untitled");
+  EXPECT_EQ(active_key(*app.document_dock, *app.document_dock->layout.layout.root), app.active_document_id);
+}
+
+TEST_F(Docks, AnUntouchedUntitledDocumentGivesItsPlaceToTheNewOne) {
+  const std::uint64_t first = app.active_document_id;
+  frame();
+  new_file(app);
+  frame();
+  EXPECT_EQ(app.documents.size(), 1u);
+  EXPECT_NE(app.active_document_id, first);
+  EXPECT_EQ(app.document_dock->keys(), (std::vector<std::uint64_t>{app.active_document_id}));
+}
+
+TEST_F(Docks, TheSongPlusAddsASongRightAfterTheCurrentOne) {
+  open("a.track", "# Songs\n\n## one\n@tempo 100\n\n## two\n@tempo 100\n");
+  app.switch_song("one");
+  frame();
+  click(text_at("+", 1));
+  frame();
+  EXPECT_EQ(song_tabs(), (std::vector<std::string>{"one", "song 3", "two"}));
+  EXPECT_EQ(app.model().song_name, "song 3");
+  EXPECT_EQ(active_song_tab(), "song 3");
+}
+
+TEST_F(Docks, ClosingTheOnlySongTabHasNoLastingEffect) {
+  open("a.track");
+  frame();
+  click(text_at("tune"), ImGuiMouseButton_Middle);
+  EXPECT_EQ(app.status, "A document needs at least one song");
+  frame();
+  EXPECT_EQ(song_tabs(), (std::vector<std::string>{"tune"}));
+}
+
+TEST_F(Docks, APendingPanelFocusShowsThePanelOnce) {
+  frame();
+  app.pending_panel_focus = riff_sheet;
+  frame();
+  EXPECT_FALSE(app.pending_panel_focus);
+  ASSERT_TRUE(app.panel_dock->holds(riff_sheet));
+  const TileId bar = *app.panel_dock->tabs_holding(riff_sheet);
+  EXPECT_EQ(active_key(*app.panel_dock, bar), riff_sheet);
+  // A panel closed by its tab comes back into the bar it was closed from.
+  frame();
+  click(text_at("Info"), ImGuiMouseButton_Middle);
+  EXPECT_FALSE(app.panel_dock->holds({PanelKind::Info{}}));
+  app.pending_panel_focus = PanelKind{PanelKind::Info{}};
+  frame();
+  EXPECT_EQ(panel_bar_of({PanelKind::Info{}}), (std::vector<std::string>{"Inspector", "Jumps", "Live", "Info"}));
+}
+
+TEST_F(Docks, AClickIntoASheetPanelMakesItsSubjectTheActiveOne) {
+  frame();
+  app.pending_panel_focus = riff_sheet;
+  frame();
+  frame();
+  const TileId pane = *app.panel_dock->layout.find(riff_sheet);
+  const auto area = app.panel_dock->layout.layout.rect_of(pane);
+  ASSERT_TRUE(area);
+  EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
+  click(area->centre());
+  EXPECT_EQ(app.active_sheet_subject, (SheetSubject{SheetSubject::Motif{"riff"}}));
+  // The song's sheet, shown again by its tab, takes over once pressed in.
+  click(text_at("Sheet"));
+  frame();
+  click(app.panel_dock->layout.layout.rect_of(*app.panel_dock->layout.find(song_sheet))->centre());
+  EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
+}
+
+}  // namespace
+}  // namespace tavrin::panels

@@ -1,0 +1,79 @@
+#pragma once
+// The editor's transport over a sound bus that the test pulls by hand: each frame
+// pulls one 60 Hz frame of sound, then runs the whole editor frame, so the player,
+// the stingers and the fades advance as they would in the window. The clock is the
+// test's own, moved on by every frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app_fixture.hpp"
+#include "ostrel/playback/convert.hpp"
+#include "ostrel/system.hpp"
+#include "tavrin/io/open.hpp"
+
+namespace tavrin::test {
+
+// One frame of the editor at 60 Hz, in frames of the 48000 Hz bus.
+inline constexpr std::size_t frame_bus_frames = ostrel::playback::bus_rate / 60;
+inline constexpr double frame_seconds = 1.0 / 60.0;
+
+// One song at 120 bpm with a note over its whole 32 beats.
+inline constexpr std::string_view steady_song =
+    "# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 32\n\n"
+    "# Sounds\n\n## beep\nsine 1\n";
+
+class PlaybackTest : public EditorTest {
+ protected:
+  PlaybackTest() {
+    app.audio = ostrel::system::SoundSystem::pulled_by_hand();
+    app.clock = [this] { return now; };
+  }
+
+  // Opens the text as the live document, a file of the scratch folder.
+  void load(std::string_view text, const std::string& name = "song.track") {
+    io::load_path(app, scratch.write(name, text));
+    ASSERT_EQ(app.doc.document.path, scratch / name) << app.status.value_or("");
+  }
+
+  // One frame: its sound pulled from the bus (returned), then the editor's frame.
+  // A next song still rendering is waited for, as the real-time bus would leave it
+  // time to arrive.
+  std::vector<float> step() {
+    std::vector<float> sound(frame_bus_frames * ostrel::playback::bus_channels);
+    app.audio->bus()->pull(sound);
+    now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_seconds));
+    eventually([&] {
+      if (rendering_next()) (void)app.player.update(*app.audio);
+      return !rendering_next();
+    });
+    frame();
+    return sound;
+  }
+
+  // Frames for about that many seconds of sound; all of it, in order.
+  std::vector<float> play_for(double seconds) {
+    std::vector<float> sound;
+    for (long frame = std::lround(seconds / frame_seconds); frame > 0; --frame) {
+      const std::vector<float> part = step();
+      sound.insert(sound.end(), part.begin(), part.end());
+    }
+    return sound;
+  }
+
+  bool rendering_next() const {
+    const auto& next = app.player.next_song();
+    return next && std::holds_alternative<ostrel::track::player::song_player::NextSong::Rendering>(next->state);
+  }
+
+  float beat() const { return app.current_play_beat().value_or(NAN); }
+
+  Instant now = Clock::now();
+};
+
+}  // namespace tavrin::test

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "playback_rig.hpp"
+
+namespace tavrin::test {
+namespace {
+
+// Silent until beat 16, so a stinger is the first sound; two songs for a jump.
+constexpr std::string_view quiet_song =
+    "# Songs\n\n## tune\n@tempo 120\n@param energy\n@layer lead\n@jump other\n\n## other\n@tempo 120\n@layer late\n\n"
+    "# Layers\n\n## lead\nbeep 16 0 1\n\n## late\nbeep 0 5 4\n\n"
+    "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## hit\n0 12 0.5\n\n## broken\n0 0 1\n\n"
+    "# Snapshots\n\n## calm\nenergy 1\nspace 0.2\n";
+
+constexpr double beats_per_second = 2.0;
+
+class Stingers : public PlaybackTest {
+ protected:
+  void SetUp() override {
+    load(quiet_song);
+    app.status.reset();
+  }
+
+  // Starts playback at the beat and asks for the stinger there.
+  void trigger_at(float beat, const std::string& motif = "hit") {
+    app.set_play_position(beat);
+    app.start_playback();
+    ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+    app.trigger_stinger(motif);
+  }
+};
+
+TEST_F(Stingers, AStingerWaitsForTheNextBarLine) {
+  struct Case {
+    float beat;
+    std::uint32_t beats_per_bar;
+    float at;
+    std::string status;
+  };
+  for (const Case& bar : {Case{7.9f, 4, 8.0f, "Stinger 'hit' at beat 8"}, Case{8.0f, 4, 12.0f, "Stinger 'hit' at beat 12"},
+                          Case{2.5f, 0, 3.0f, "Stinger 'hit' at beat 3"}, Case{10.0f, 5, 15.0f, "Stinger 'hit' at beat 15"}}) {
+    SCOPED_TRACE(bar.status);
+    app.model().signature.beats_per_bar = bar.beats_per_bar;
+    trigger_at(bar.beat);
+    ASSERT_EQ(app.pending_stingers.size(), 1u);
+    EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"hit", bar.at}));
+    EXPECT_EQ(app.status, bar.status);
+    EXPECT_FALSE(app.stinger_player);
+    app.stop_playback();
+    EXPECT_TRUE(app.pending_stingers.empty()) << "stopping drops queued stingers";
+  }
+}
+
+TEST_F(Stingers, AStingerAskedForAtBeat7Point9SoundsAtTheBarLineWithinOneFrame) {
+  trigger_at(7.9f);
+  std::vector<float> sound;
+  std::optional<float> started_at;
+  for (int frame = 0; frame < 30 && !started_at; ++frame) {
+    const std::vector<float> part = step();
+    sound.insert(sound.end(), part.begin(), part.end());
+    if (app.stinger_player) started_at = beat();
+  }
+  ASSERT_TRUE(started_at) << "the stinger never started";
+  EXPECT_TRUE(app.pending_stingers.empty());
+  const float one_frame = static_cast<float>(beats_per_second / 60.0);
+  EXPECT_GE(*started_at, 8.0f);
+  EXPECT_LE(*started_at, 8.0f + one_frame + 0.01f) << "started in the first frame that reached the bar line";
+  EXPECT_TRUE(std::ranges::all_of(sound, [](float sample) { return std::abs(sample) < 1e-4f; }))
+      << "nothing sounds before the bar line";
+
+  // Its sound: in the frames that follow, from the first sample on.
+  const std::vector<float> after = play_for(0.1);
+  const auto onset = std::ranges::find_if(after, [](float sample) { return std::abs(sample) > 1e-3f; });
+  ASSERT_NE(onset, after.end()) << "the stinger is silent";
+  const double onset_seconds =
+      static_cast<double>(std::distance(after.begin(), onset) / 2) / ostrel::playback::bus_rate;
+  EXPECT_LT(onset_seconds, 0.01) << "it sounds at once after the frame that rendered it";
+}
+
+TEST_F(Stingers, WhileStoppedAStingerPlaysAtOnceAndPausedOnesWait) {
+  app.trigger_stinger("hit");
+  EXPECT_TRUE(app.stinger_player);
+  EXPECT_TRUE(app.pending_stingers.empty());
+  EXPECT_FALSE(app.status) << "no message on success";
+  const std::vector<float> sound = play_for(0.1);
+  EXPECT_TRUE(std::ranges::any_of(sound, [](float sample) { return std::abs(sample) > 1e-3f; }));
+
+  trigger_at(6.0f);
+  app.toggle_play_pause();
+  app.trigger_stinger("hit");
+  ASSERT_EQ(app.pending_stingers.size(), 2u);
+  EXPECT_EQ(app.pending_stingers[1].beat, 8.0f) << "the bar after the paused beat";
+  play_for(1.5);
+  EXPECT_EQ(app.pending_stingers.size(), 2u) << "the paused beat does not reach them";
+  app.toggle_play_pause();
+  play_for(1.1);
+  EXPECT_TRUE(app.pending_stingers.empty());
+  EXPECT_TRUE(app.stinger_player);
+
+  app.stop_playback();
+  EXPECT_FALSE(app.stinger_player) << "stopping stops the stinger";
+}
+
+TEST_F(Stingers, StingersQueuedForOneBarAllStartInOneFrame) {
+  trigger_at(7.9f);
+  app.trigger_stinger("broken");
+  ASSERT_EQ(app.pending_stingers.size(), 2u);
+  for (int frame = 0; frame < 30 && !app.pending_stingers.empty(); ++frame) {
+    step();
+    ASSERT_TRUE(app.pending_stingers.empty() || app.pending_stingers.size() == 2u);
+  }
+  EXPECT_TRUE(app.pending_stingers.empty());
+  EXPECT_TRUE(app.stinger_player);
+}
+
+TEST_F(Stingers, AnUnknownMotifDoesNothingAndAFailedRenderSaysSo) {
+  app.play_stinger("nothing such");
+  EXPECT_FALSE(app.stinger_player);
+  EXPECT_FALSE(app.status);
+
+  app.model().layers[0].motifs.push_back({0.0f, "broken", "ghost"});
+  app.play_stinger("broken");
+  EXPECT_FALSE(app.stinger_player);
+  ASSERT_TRUE(app.status);
+  EXPECT_TRUE(app.status->starts_with("Stinger failed: ")) << *app.status;
+  EXPECT_NE(app.status->find("ghost"), std::string::npos) << *app.status;
+}
+
+TEST_F(Stingers, WithoutSoundAStingerIsSilentAndAJumpSaysWhy) {
+  app.audio.reset();
+  app.play_stinger("hit");
+  EXPECT_FALSE(app.stinger_player);
+  EXPECT_FALSE(app.status);
+  app.trigger_jump(0);
+  EXPECT_EQ(app.status, "audio system not available");
+}
+
+TEST_F(Stingers, AJumpFiredByHandMovesThePlayerAndTheEditorFollows) {
+  app.start_playback();
+  play_for(0.2);
+  app.trigger_jump(5);
+  EXPECT_EQ(app.play_error, "no jump at index 5");
+  EXPECT_EQ(app.model().song_name, "tune");
+
+  app.trigger_jump(0);
+  EXPECT_FALSE(app.play_error);
+  EXPECT_EQ(app.status, "Jumped via jump 0");
+  step();
+  EXPECT_EQ(app.model().song_name, "other");
+  EXPECT_TRUE(app.play_started);
+}
+
+TEST_F(Stingers, ASnapshotFadeReachesItsValuesAtItsEnd) {
+  app.param_values["energy"] = 0.0f;
+  app.model().params["space"] = 0.6f;  // no live value: the song's own is the start
+  app.fade_seconds = 1.0f;
+  app.apply_mix_snapshot("calm");
+  ASSERT_TRUE(app.param_fade);
+  now += std::chrono::milliseconds(500);
+  EXPECT_TRUE(app.advance_param_fade()) << "a running fade asks for the next frame";
+  EXPECT_FLOAT_EQ(app.param_values["energy"], 0.5f);
+  EXPECT_FLOAT_EQ(app.param_values["space"], 0.4f);
+  EXPECT_FLOAT_EQ(app.player.param_overrides()["energy"], 0.5f);
+
+  for (int frame = 0; frame < 40; ++frame) step();  // past its end, through the editor's frames
+  EXPECT_FALSE(app.param_fade);
+  EXPECT_FLOAT_EQ(app.param_values["energy"], 1.0f);
+  EXPECT_FLOAT_EQ(app.param_values["space"], 0.2f);
+  EXPECT_FLOAT_EQ(app.player.param_overrides()["energy"], 1.0f);
+  EXPECT_FLOAT_EQ(app.player.param_overrides()["space"], 0.2f);
+}
+
+TEST_F(Stingers, AFadeOfNoLengthJumpsToTheSnapshotInOneFrame) {
+  for (const float seconds : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    app.param_values["energy"] = 0.0f;
+    app.fade_seconds = seconds;
+    app.apply_mix_snapshot("calm");
+    EXPECT_FALSE(app.advance_param_fade());
+    EXPECT_FALSE(app.param_fade);
+    EXPECT_EQ(app.param_values["energy"], 1.0f);
+  }
+  app.apply_mix_snapshot("no such snapshot");
+  EXPECT_FALSE(app.param_fade);
+}
+
+}  // namespace
+}  // namespace tavrin::test
