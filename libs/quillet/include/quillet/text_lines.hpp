@@ -41,9 +41,10 @@ class TextLines {
     using difference_type = std::ptrdiff_t;
 
     Iterator() = default;
-    std::string_view operator*() const { return rest_.substr(0, rest_.find('\n')); }
+    std::string_view operator*() const { return rest_.substr(0, length_); }
     Iterator& operator++() {
-      rest_.remove_prefix(rest_.find('\n') + 1);
+      rest_.remove_prefix(length_ + 1);
+      length_ = rest_.find('\n');
       return *this;
     }
     Iterator operator++(int) {
@@ -55,8 +56,9 @@ class TextLines {
 
    private:
     friend class TextLines;
-    explicit Iterator(std::string_view rest) : rest_(rest) {}
+    explicit Iterator(std::string_view rest) : rest_(rest), length_(rest.find('\n')) {}
     std::string_view rest_;  // from the current line to the end of the text
+    std::size_t length_ = 0;  // of the current line
   };
 
   TextLines() = default;
