@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,10 +80,18 @@ void BM_TrackDocumentWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackDocumentWrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-double resident_bytes() {
-  long pages = 0;
-  std::ifstream("/proc/self/statm") >> pages >> pages;  // the second figure: resident pages
-  return static_cast<double>(pages) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+// The highest resident size this process has had, in bytes (the kernel's high-water mark).
+double high_water_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      double kilobytes = 0.0;
+      status >> kilobytes;
+      return kilobytes * 1024.0;
+    }
+  }
+  return 0.0;
 }
 
 // How far the resident size of a child process that does only the work rises above
@@ -95,11 +102,11 @@ double peak_bytes_of(const std::function<void()>& work) {
   if (::pipe(channel) != 0) return 0.0;
   const pid_t child = ::fork();
   if (child == 0) {
-    const double before = resident_bytes();
+    // The child starts with its parent's high-water mark; this sets it to the size now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = high_water_bytes();
     work();
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0 - before;
+    const double peak = high_water_bytes() - before;
     if (::write(channel[1], &peak, sizeof peak) != sizeof peak) ::_exit(1);
     ::_exit(0);
   }
