@@ -40,9 +40,20 @@ std::vector<Effect> full_chain() {
   };
 }
 
-void BM_LayerEffectChain(benchmark::State& state) {
-  const std::vector<float> input = layer_buffer();
-  const std::vector<Effect> chain = full_chain();
+// A tenth of a second of noise, then silence: what a filter or reverb tail decays
+// over once a layer's last note has ended.
+std::vector<float> noise_then_silence(bool silence) {
+  std::vector<float> buffer(2 * frames, 0.0f);
+  std::uint32_t state = 0x12345678u;
+  const std::size_t noisy = silence ? 4410 : frames;
+  for (std::size_t i = 0; i < 2 * noisy; ++i) {
+    state = state * 1103515245u + 12345u;
+    buffer[i] = 0.5f * (static_cast<float>(state >> 16) / 32768.0f - 1.0f);
+  }
+  return buffer;
+}
+
+void run_chain(benchmark::State& state, const std::vector<float>& input, const std::vector<Effect>& chain) {
   const effects::Params params = {{"cut", 0.4f}};
   std::vector<float> buffer;
   for (auto _ : state) {
@@ -55,6 +66,26 @@ void BM_LayerEffectChain(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(frames));
   state.SetLabel("items are stereo frames");
 }
+
+void BM_LayerEffectChain(benchmark::State& state) { run_chain(state, layer_buffer(), full_chain()); }
 BENCHMARK(BM_LayerEffectChain)->Unit(benchmark::kMillisecond);
+
+// Each effect of the chain alone, by its place in the chain.
+void BM_LayerEffectAlone(benchmark::State& state) {
+  const std::vector<Effect> chain = full_chain();
+  run_chain(state, layer_buffer(), {chain[static_cast<std::size_t>(state.range(0))]});
+}
+BENCHMARK(BM_LayerEffectAlone)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// The filters and reverb whose state decays: over noise all along (argument 0),
+// and over the silence after a short burst (argument 1), where the tail falls
+// into numbers too small for the processor's fast path unless they are flushed.
+void BM_FilterTail(benchmark::State& state) {
+  const std::vector<Effect> tails = {
+      {Effect::Lowpass{800.0f}}, {Effect::Highpass{60.0f}}, {Effect::Eq{6.0f, -3.0f, 200.0f, 3000.0f}},
+      {Effect::Reverb{0.8f, 0.7f, 0.4f, 0.0f}}};
+  run_chain(state, noise_then_silence(state.range(0) == 1), tails);
+}
+BENCHMARK(BM_FilterTail)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,13 +56,28 @@ Sound busy() {
   return sound;
 }
 
-// Renders one-second notes of the sound, `voices` of them per iteration sharing
-// one table set; reports samples per second.
-void render_voices(benchmark::State& state, const Sound& sound) {
-  const auto voices = state.range(0);
+// The organ's first partial alone.
+Sound one_partial() {
+  Sound sound = organ();
+  sound.harmonics.resize(1);
+  return sound;
+}
+
+Wavetables tables_of(const Sound& sound) {
   Wavetables tables;
   for (const Harmonic& harmonic : sound.harmonics) tables.push_back(table_of(harmonic.wave.c_str()));
-  const auto shared = std::make_shared<const Wavetables>(std::move(tables));
+  return tables;
+}
+
+constexpr std::size_t block = 256;
+
+// Renders one-second notes of the sound, `voices` of them per iteration sharing
+// one table set, pulled a block at a time as the layer renderer pulls them, or
+// sample by sample; reports samples per second.
+void render_voices(benchmark::State& state, const Sound& sound, bool by_block) {
+  const auto voices = state.range(0);
+  const auto shared = std::make_shared<const Wavetables>(tables_of(sound));
+  std::vector<float> out(block);
   std::int64_t samples = 0;
   for (auto _ : state) {
     for (std::int64_t v = 0; v < voices; ++v) {
@@ -68,9 +85,16 @@ void render_voices(benchmark::State& state, const Sound& sound) {
                         .with_shared_tables(shared)
                         .with_lfo_tables(table_of("sine"), table_of("sine"));
       float sum = 0.0f;
-      while (const auto sample = voice.next()) {
-        sum += *sample;
-        ++samples;
+      if (by_block) {
+        while (const std::size_t count = voice.render(out)) {
+          for (std::size_t i = 0; i < count; ++i) sum += out[i];
+          samples += static_cast<std::int64_t>(count);
+        }
+      } else {
+        while (const auto sample = voice.next()) {
+          sum += *sample;
+          ++samples;
+        }
       }
       benchmark::DoNotOptimize(sum);
     }
@@ -78,10 +102,57 @@ void render_voices(benchmark::State& state, const Sound& sound) {
   state.SetItemsProcessed(samples);
 }
 
-void BM_VoicePlain(benchmark::State& state) { render_voices(state, organ()); }
-void BM_VoiceEveryStage(benchmark::State& state) { render_voices(state, busy()); }
+// The yardstick: a plain oscillator of the organ's three tables at fixed weights,
+// phases wrapped, read between entries by straight lines, the same samples per
+// note as the voice (its 1.3 s of note and release), into the same block.
+void BM_PlainThreePartialOscillator(benchmark::State& state) {
+  const Sound sound = organ();
+  const Wavetables tables = tables_of(sound);
+  const auto length = static_cast<std::size_t>(1.3 * 44100.0);
+  std::vector<float> out(block);
+  std::int64_t samples = 0;
+  for (auto _ : state) {
+    double phases[3] = {0.0, 0.0, 0.0};
+    const double step = 220.0 / 44100.0 * static_cast<double>(ostrel::synth::table_size);
+    float sum = 0.0f;
+    for (std::size_t done = 0; done < length; done += block) {
+      const std::size_t count = std::min(block, length - done);
+      for (std::size_t i = 0; i < count; ++i) out[i] = 0.0f;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const float* table = tables[k].data();
+        const float weight = sound.harmonics[k].weight;
+        const double increment = step * static_cast<double>(sound.harmonics[k].multiplier);
+        double phase = phases[k];
+        for (std::size_t i = 0; i < count; ++i) {
+          const auto index = static_cast<std::size_t>(phase);
+          const float fraction = static_cast<float>(phase - static_cast<double>(index));
+          const float here = table[index];
+          const float after = table[(index + 1) % ostrel::synth::table_size];
+          out[i] += weight * (here + (after - here) * fraction);
+          phase += increment;
+          if (phase >= static_cast<double>(ostrel::synth::table_size)) {
+            phase -= static_cast<double>(ostrel::synth::table_size);
+          }
+        }
+        phases[k] = phase;
+      }
+      for (std::size_t i = 0; i < count; ++i) sum += out[i];
+      samples += static_cast<std::int64_t>(count);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(samples);
+}
 
+void BM_VoiceOnePartial(benchmark::State& state) { render_voices(state, one_partial(), true); }
+void BM_VoicePlain(benchmark::State& state) { render_voices(state, organ(), true); }
+void BM_VoicePlainSampleBySample(benchmark::State& state) { render_voices(state, organ(), false); }
+void BM_VoiceEveryStage(benchmark::State& state) { render_voices(state, busy(), true); }
+
+BENCHMARK(BM_PlainThreePartialOscillator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoiceOnePartial)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoicePlain)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoicePlainSampleBySample)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoiceEveryStage)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // Silent until beat 16, so a stinger is the first sound; two songs for a jump.
 constexpr std::string_view quiet_song =
-    "# Songs\n\n## tune\n@tempo 120\n@layer lead\n@jump other\n\n## other\n@tempo 120\n@layer late\n\n"
+    "# Songs\n\n## tune\n@tempo 120\n@param energy\n@layer lead\n@jump other\n\n## other\n@tempo 120\n@layer late\n\n"
     "# Layers\n\n## lead\nbeep 16 0 1\n\n## late\nbeep 0 5 4\n\n"
     "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## hit\n0 12 0.5\n\n## broken\n0 0 1\n\n"
     "# Snapshots\n\n## calm\nenergy 1\nspace 0.2\n";

@@ -3,6 +3,7 @@
 #include "tamsel/overloaded.hpp"
 #include "tavrin/io/dialogs.hpp"
 #include "tavrin/io/exports.hpp"
+#include "tavrin/io/imports.hpp"
 #include "tavrin/io/midi_import.hpp"
 #include "tavrin/io/recording.hpp"
 #include "tavrin/io/sample_sound.hpp"
@@ -22,6 +23,10 @@ void carry_out(App& app, const FileTask& task, const std::filesystem::path& path
                  [&](const ImportMidiTask&) {
                    remember_dialog_folder(app, path);
                    import_midi_path(app, path);
+                 },
+                 [&](const ImportTrackTask&) {
+                   remember_dialog_folder(app, path);
+                   add_import_path(app, path);
                  },
                  [&](const AddSampleZoneTask& zone) { add_sample_zone(app, zone.sound, path); },
                  [&](const SaveRecordingTask& recording) {

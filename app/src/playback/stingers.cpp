@@ -97,20 +97,7 @@ void App::tick_stingers() {
 
 void App::apply_mix_snapshot(const std::string& name) {
   const auto snapshot = model().snapshots.find(name);
-  if (snapshot == model().snapshots.end()) return;
-  ParamFade fade;
-  fade.started = clock();
-  fade.seconds = fade_seconds;
-  for (const auto& [param, to] : snapshot->second) {
-    float from = 0.0f;
-    if (const auto live = param_values.find(param); live != param_values.end()) {
-      from = live->second;
-    } else if (const auto value = model().params.find(param); value != model().params.end()) {
-      from = value->second;
-    }
-    fade.targets.push_back({param, from, to});
-  }
-  param_fade = std::move(fade);
+  if (snapshot != model().snapshots.end()) apply_mix_snapshot(MixSnapshot{name, snapshot->second});
 }
 
 bool App::advance_param_fade() {

@@ -150,6 +150,22 @@ TEST(LayerReverb, ADecayAboveOneRingsNoLongerThanADecayOfOne) {
   for (const float sample : beyond) ASSERT_TRUE(std::isfinite(sample));
 }
 
+TEST(LayerReverb, ADecayOfOneStillDiesAwayAndStaysBoundedOnNoise) {
+  std::vector<float> input(2 * 44100 * 40, 0.0f);
+  std::uint32_t state = 1;
+  for (std::size_t i = 0; i < 2 * 44100; ++i) {
+    state = state * 1103515245u + 12345u;
+    input[i] = 0.5f * (static_cast<float>(state >> 16) / 32768.0f - 1.0f);
+  }
+  const std::vector<float> output = processed(input, {{Effect::Reverb{1.0f, 1.0f, 1.0f, 0.0f}}});
+  float peak = 0.0f;
+  for (const float sample : output) peak = std::max(peak, std::fabs(sample));
+  EXPECT_LT(peak, 10.0f);
+  const double early = testing::channel_rms(std::vector<float>(output.begin(), output.begin() + 2 * 44100), 0);
+  const double late = testing::channel_rms(std::vector<float>(output.end() - 2 * 4410, output.end()), 0);
+  EXPECT_LT(late, early * 1e-3);
+}
+
 TEST(LayerReverb, TheTailFadesWithTheDecay) {
   const std::vector<float> output = processed(stereo_impulse(44100), {{Effect::Reverb{0.5f, 0.5f, 1.0f, 0.0f}}});
   const double early = testing::channel_rms(std::vector<float>(output.begin(), output.begin() + 2 * 4410), 0);

@@ -27,8 +27,12 @@
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/transport.hpp"
+#include "tavrin/edit/curves.hpp"
+#include "tavrin/edit/sheet_ops.hpp"
+#include "tavrin/edit/snapshots.hpp"
 #include "tavrin/hum/extend_curve.hpp"
 #include "tavrin/hum/hum_stream.hpp"
+#include "tavrin/imports/usage.hpp"
 #include "tavrin/input/live_records.hpp"
 #include "tavrin/input/piano_keys.hpp"
 #include "tavrin/io/file_dialog.hpp"
@@ -67,6 +71,16 @@ struct OpenDialog {
 struct ZoomRequest {
   float factor = 1.0f;
   std::optional<std::pair<float, float>> anchor;  // none: centred
+};
+
+// How a sheet shows its subject; each subject keeps its own.
+struct SheetView {
+  std::optional<ZoomRequest> pending_zoom;
+  std::pair<float, float> scroll{0.0f, 0.0f};  // pixels
+  float px_per_beat = 60.0f;
+  float px_per_semitone = 8.0f;
+  bool scroll_to_playhead = false;
+  bool fit_request = true;
 };
 
 // The eight library tabs, in their order.
@@ -261,6 +275,113 @@ class App {
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
 
+  // Sheet subjects, note edits, selections, clips, curves and tuning changes. Rows
+  // are layers of the current song, `sheet_ops::instance_row` or `motif_row`; what
+  // is out of range is ignored. Setters marked "caller commits" leave the commit to
+  // the view that drags; the others end in `reserialize` themselves.
+  std::map<SheetSubject, SheetView> sheet_views;  // subjects not current now
+  std::pair<float, float> sheet_scroll{0.0f, 0.0f};
+  std::uint64_t syllable_counter = 0;
+  SheetSubject enter_subject(const SheetSubject& subject);
+  bool focus_object(std::string_view kind, const std::string& name);
+  ostrel::song::Note* motif_note_mut(std::size_t note);
+  std::optional<sheet_ops::InstanceEdit> instance_edit(std::size_t note);
+  std::optional<sheet_ops::NoteFields> sheet_note_fields(std::size_t row, std::size_t note) const;
+  std::optional<sheet_ops::NoteFields> instance_note_fields(std::size_t note) const;
+  std::optional<std::pair<std::size_t, std::size_t>> sheet_add_note(float pitch, float start, float duration);
+  void sheet_set_duration(std::size_t row, std::size_t note, float duration);  // caller commits
+  void sheet_move_note_start(std::size_t row, std::size_t note, float pitch, float start);
+  void sheet_move_note_end(std::size_t row, std::size_t note, float end_pitch, float length);
+  void sheet_set_pitch(std::size_t row, std::size_t note, float pitch);    // caller commits
+  void sheet_set_start(std::size_t row, std::size_t note, float start);    // caller commits
+  void sheet_set_volume(std::size_t row, std::size_t note, float volume);  // caller commits
+  // (beat, pitch) points; caller commits.
+  void sheet_set_trajectory(std::size_t row, std::size_t note, const std::vector<std::pair<float, float>>& points);
+  void sheet_adjust_volume(float change);  // caller commits
+  void mirror_sheet_selection();
+  void select_all_notes();
+  void select_track_notes(std::size_t layer);
+  void select_notes_by_sound(const std::string& sound);
+  bool select_adjacent_note(bool forward);
+  void sheet_nudge_selection(float pitch_change, float beat_change);
+  std::pair<std::size_t, std::size_t> sheet_duplicate_selection(std::size_t row, std::size_t note);
+  void sheet_delete_selection();
+  void quantize_selection();
+  void loop_region_from_selection();
+  void delete_clip(std::size_t layer, ClipRef clip);
+  void move_clip_between_tracks(std::size_t layer, ClipRef clip, std::size_t target);
+  void add_clip(std::size_t layer, float start);
+  void copy_selected_clips();
+  void paste_clips();
+  void duplicate_selected_clips();
+  void select_new_clips(const std::set<LayerClip>& clips);
+  std::optional<std::vector<curves::WavePoint>> curve_points(std::size_t row, std::size_t note,
+                                                             sheet_ops::CurveKind kind) const;
+  void set_curve_points(std::size_t row, std::size_t note, sheet_ops::CurveKind kind,
+                        std::vector<curves::WavePoint> points);  // caller commits
+  std::optional<std::pair<float, float>> sheet_curve_point(std::size_t row, std::size_t note, std::size_t point,
+                                                           sheet_ops::CurveKind kind) const;
+  void sheet_set_curve_point(std::size_t row, std::size_t note, std::size_t point, float x, float y,
+                             sheet_ops::CurveKind kind);
+  std::optional<std::size_t> sheet_insert_curve_point(std::size_t row, std::size_t note, float x, float y,
+                                                      sheet_ops::CurveKind kind);
+  void sheet_delete_curve_point(std::size_t row, std::size_t note, std::size_t point, sheet_ops::CurveKind kind);
+  std::optional<curves::Fades> sheet_fades(std::size_t row, std::size_t note) const;
+  void sheet_set_fades(std::size_t row, std::size_t note, curves::Fades fades);  // caller commits
+  void sheet_set_glide(std::size_t row, std::size_t note, float glide);          // caller commits
+  void request_layer_tuning(std::size_t layer, const std::optional<std::string>& tuning);
+  void apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap);
+  std::size_t tuning_steps(const std::optional<std::string>& tuning) const;
+
+  // Edits of layers, library items, motifs, markers and the time line, imports and
+  // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,
+  // what does not apply (an index out of range, an unknown name) is ignored.
+  bool reject_name(const std::string& name, bool taken);
+  void add_track();
+  void rename_layer(const std::string& old_name, const std::string& new_name);
+  void delete_track(std::size_t index);
+  void delete_inactive_layer(std::size_t index);
+  void attach_layer(std::size_t index);
+  void detach_layer(std::size_t index);
+  void reorder_track(std::size_t from, std::size_t to);
+  std::vector<std::string> songs_using_layer(const std::string& name) const;
+  void forget_layer_reference(const std::string& name);
+  void add_sound();
+  void add_wave();
+  void add_scale();
+  void add_tuning();
+  void rename_sound(const std::string& old_name, const std::string& new_name);
+  void rename_wave(const std::string& old_name, const std::string& new_name);
+  void rename_scale(const std::string& old_name, const std::string& new_name);
+  void rename_tuning(const std::string& old_name, const std::string& new_name);
+  void duplicate_sound(const std::string& name);
+  void delete_sound(const std::string& name);
+  void delete_wave(const std::string& name);
+  void delete_scale(const std::string& name);
+  void delete_tuning(const std::string& name);
+  void add_motif();
+  void rename_motif(const std::string& old_name, const std::string& new_name);
+  void delete_motif(const std::string& name);
+  void add_motif_instance(std::size_t layer, float beat);
+  void place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose);
+  float motif_drop_transpose(const std::string& motif, float pitch) const;
+  void add_marker(float beat);
+  void sort_markers();
+  std::optional<std::string> marker_name_error(std::size_t index, std::string_view name) const;
+  void insert_time(float beat, float beats);
+  void remove_time(float beat, float beats);
+  void scale_region(std::pair<float, float> region, float factor);
+  void add_import(const std::string& path);
+  void remove_import(std::size_t index);
+  void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
+  const std::vector<imports::ImportUsage>& import_usage();
+  std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
+  std::vector<MixSnapshot> mix_snapshots() const;
+  void set_mix_snapshots(const std::vector<MixSnapshot>& list);
+  void apply_mix_snapshot(const MixSnapshot& snapshot);
+  float current_param_value(const std::string& param) const;
+  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
+
   // Audio files of samples, decoded once into `audio_cache`. Relative paths are
   // found from the base folder given (the current folder without one); the
   // queries that take a path text or a sound find them from the live document's
@@ -326,7 +447,8 @@ class App {
   // Takes the running song's jump at that index at once.
   void trigger_jump(std::size_t index);
   // Fades the params towards a mix snapshot over `fade_seconds`; the frame advances
-  // the fade, which asks for another frame (true) until it reaches its values.
+  // the fade, which asks for another frame (true) until it reaches its values. By
+  // name: the document's snapshot of that name, nothing when there is none.
   void apply_mix_snapshot(const std::string& name);
   bool advance_param_fade();
   // The first sound by name, or a new sine "default" when the model has none.
@@ -343,7 +465,6 @@ class App {
   std::map<input::PianoKey, ostrel::synth::VoiceHandle> piano_voices;
   std::optional<input::RecordingClock> recording_clock;
   std::int32_t piano_octave = 0;
-  std::uint64_t syllable_counter = 0;
   std::optional<HumStream> hum;
   std::optional<RecordingNote> hum_note;
   std::optional<std::int32_t> hum_pitch;
@@ -411,6 +532,8 @@ class App {
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;
   void forget_model_indexes();
+  void reparse_imports();
+  void forget_deleted_layer(const std::string& name);
 };
 
 }  // namespace tavrin

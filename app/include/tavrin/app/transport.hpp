@@ -22,6 +22,8 @@ struct ParamFade {
     std::string param;
     float from = 0.0f;
     float to = 0.0f;
+
+    bool operator==(const Target&) const = default;
   };
   std::vector<Target> targets;
   std::chrono::steady_clock::time_point started;

@@ -28,6 +28,7 @@ struct ExportSubtitlesTask {
   std::string text;
 };
 struct ImportMidiTask {};
+struct ImportTrackTask {};
 struct AddSampleZoneTask {
   std::string sound;
 };
@@ -35,7 +36,7 @@ struct SaveRecordingTask {
   ostrel::record::Recording take;
 };
 using FileTask = std::variant<ExportAudioTask, ExportStemsTask, ExportPackTask, ExportSubtitlesTask, ImportMidiTask,
-                              AddSampleZoneTask, SaveRecordingTask>;
+                              AddSampleZoneTask, SaveRecordingTask, ImportTrackTask>;
 
 // A take whose file name is taken, waiting for "Overwrite", "Keep both" or "Discard".
 struct PendingRecording {

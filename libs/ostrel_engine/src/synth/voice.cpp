@@ -1,9 +1,11 @@
 #include "ostrel/synth/voice.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cycle_read.hpp"
+#include "voice_block.hpp"
 #include "ostrel/waveform.hpp"
 #include "tamsel/saturate.hpp"
 
@@ -25,16 +27,18 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > endless_samples - b ? endless_samples : a + b;
 }
 
-// A falling stage applies its shape to the level that remains.
-float falling(CurveShape shape, double remaining) {
-  return waveform::eased(shape, static_cast<float>(std::max(0.0, remaining)));
-}
-
 std::vector<WavePoint> flat_curve(float y) { return {WavePoint{0.0f, y, CurveShape::linear()}}; }
 
 // A sample that is not a finite number would spread through every sum and filter
 // after it; it is heard as silence instead.
 float finite_or_silent(float value) { return std::isfinite(value) ? value : 0.0f; }
+
+bool arpeggiates(const song::Arpeggio& arpeggio) { return !arpeggio.offsets.empty() && arpeggio.rate > 0.0f; }
+
+// The count of arpeggio steps begun before `seconds`.
+std::uint64_t arpeggio_step(const song::Arpeggio& arpeggio, double seconds) {
+  return tamsel::saturate_cast<std::uint64_t>(std::floor(static_cast<double>(arpeggio.rate) * seconds));
+}
 
 }  // namespace
 
@@ -50,7 +54,9 @@ Voice::Voice(song::Sound sound, std::vector<WavePoint> frequency_curve, std::vec
       attack_samples_(stage_samples(sound_.attack)),
       decay_samples_(stage_samples(sound_.decay)),
       release_samples_(stage_samples(sound_.release)),
-      filter_env_samples_(stage_samples(sound_.filter_envelope)) {}
+      filter_env_samples_(stage_samples(sound_.filter_envelope)) {
+  partials_ = partials_of(sound_);
+}
 
 Voice Voice::ramped(song::Sound sound, std::vector<WavePoint> frequency_curve, std::vector<WavePoint> gain_curve,
                     std::chrono::duration<double> duration) {
@@ -73,6 +79,7 @@ Voice Voice::with_tables(Wavetables tables) && {
 
 Voice Voice::with_shared_tables(SharedWavetables tables) && {
   tables_ = std::move(tables);
+  use_tables(partials_, tables_.get());
   return std::move(*this);
 }
 
@@ -88,49 +95,12 @@ std::optional<std::chrono::duration<double>> Voice::total_duration() const {
   return std::chrono::duration<double>(static_cast<double>(samples) / static_cast<double>(sample_rate_));
 }
 
-double Voice::seconds() const { return static_cast<double>(position_) / static_cast<double>(sample_rate_); }
-
-double Voice::note_progress() const {
-  return note_samples_ == 0 ? 0.0 : static_cast<double>(position_) / static_cast<double>(note_samples_);
+double Voice::seconds(std::uint64_t p) const {
+  return static_cast<double>(p) / static_cast<double>(sample_rate_);
 }
 
-float Voice::attack_level() const {
-  if (position_ >= attack_samples_) return 1.0f;
-  return waveform::eased(sound_.attack.shape,
-                         static_cast<float>(static_cast<double>(position_) / static_cast<double>(attack_samples_)));
-}
-
-CurveShape Voice::held_release_shape() const {
-  return sound_.release.seconds > 0.0f ? sound_.release.shape : sound_.decay.shape;
-}
-
-float Voice::held_level() const {
-  if (!released_) return 1.0f;
-  const double since = static_cast<double>(position_ - release_start_);
-  const double span = static_cast<double>(std::max<std::uint64_t>(held_release_samples_, 1));
-  return falling(held_release_shape(), 1.0 - since / span);
-}
-
-float Voice::one_shot_level() const {
-  const auto p = static_cast<double>(position_);
-  const auto note = static_cast<double>(note_samples_);
-  float decay = 1.0f;
-  if (decay_samples_ > 0) {
-    const auto span = static_cast<double>(decay_samples_);
-    const double decay_start = note - span;
-    if (p - decay_start > 0.0) decay = falling(sound_.decay.shape, 1.0 - (p - decay_start) / span);
-  }
-  float release = 1.0f;
-  if (position_ >= note_samples_ && release_samples_ > 0) {
-    release = falling(sound_.release.shape, 1.0 - (p - note) / static_cast<double>(release_samples_));
-  }
-  return decay * release;
-}
-
-float Voice::envelope() const {
-  const float attack = attack_level();
-  const float body = sustained_ ? held_level() : one_shot_level();
-  return (!std::isnan(body) && body < attack ? body : attack) * sound_.sustain;
+double Voice::note_progress(std::uint64_t p) const {
+  return note_samples_ == 0 ? 0.0 : static_cast<double>(p) / static_cast<double>(note_samples_);
 }
 
 bool Voice::ended() {
@@ -142,11 +112,17 @@ bool Voice::ended() {
   return released_ && position_ - release_start_ >= held_release_samples_;
 }
 
-float Voice::tremolo_factor() const {
+std::uint64_t Voice::samples_left() const {
+  if (!sustained_) return saturating_add(note_samples_, release_samples_) - position_;
+  if (!released_) return block_samples;
+  return held_release_samples_ - (position_ - release_start_);
+}
+
+float Voice::tremolo_factor(std::uint64_t p) const {
   const float depth = sound_.tremolo.depth;
   if (!(depth > 0.0f)) return 1.0f;
   if (tremolo_table_.empty()) return 1.0f - depth * 0.5f;
-  const float lfo = read_cycle(tremolo_table_, static_cast<double>(sound_.tremolo.rate) * two_pi * seconds());
+  const float lfo = read_lfo(tremolo_table_, sound_.tremolo.rate, seconds(p));
   return 1.0f - depth * (0.5f + 0.5f * lfo);
 }
 
@@ -156,78 +132,152 @@ float Voice::noise_value() {
   return static_cast<float>(noise_state_ >> 16) / 32768.0f - 1.0f;
 }
 
-float Voice::harmonics_sum() const {
-  const bool sweeps = sound_.duty_sweep != 0.0f;
-  const double duty_progress = sweeps && note_samples_ != 0 ? std::min(note_progress(), 1.0) : 0.0;
-  float sum = 0.0f;
-  for (std::size_t k = 0; k < sound_.harmonics.size(); ++k) {
-    const song::Harmonic& harmonic = sound_.harmonics[k];
-    double angle = static_cast<double>(harmonic.multiplier) * phase_;
-    if (sound_.steps > 0) {
-      const auto steps = static_cast<double>(sound_.steps);
-      angle = std::floor(angle / two_pi * steps) / steps * two_pi;
-    }
-    if (sweeps && harmonic.duty > 0.0f) {
-      const float duty =
-          std::clamp(harmonic.duty + sound_.duty_sweep * static_cast<float>(duty_progress), 0.0f, 1.0f);
-      const double cycle = angle / two_pi;
-      sum += cycle - std::trunc(cycle) < static_cast<double>(duty) ? harmonic.weight : -harmonic.weight;
-    } else if (tables_ && k < tables_->size() && !(*tables_)[k].empty()) {
-      sum += harmonic.weight * read_cycle((*tables_)[k], angle);
-    }
-  }
-  return sum;
-}
-
-float Voice::lowpass(float y) {
-  float closing = 0.0f;
-  if (filter_env_samples_ > 0) {
-    closing = 1.0f - static_cast<float>(std::min(
-                         static_cast<double>(position_) / static_cast<double>(filter_env_samples_), 1.0));
-  }
-  closing = waveform::eased(sound_.filter_envelope.shape, closing);
-  const float cutoff = std::max(0.0f, sound_.filter_cutoff + sound_.filter_env * closing);
-  const float k = std::exp(-static_cast<float>(two_pi) * cutoff / static_cast<float>(sample_rate_));
-  filter_state_ = finite_or_silent(filter_state_ + (y - filter_state_) * (1.0f - k));
-  return filter_state_;
-}
-
-float Voice::pitch_offset() const {
+float Voice::pitch_offset(std::uint64_t p) const {
   float offset = 0.0f;
-  const double t = seconds();
+  const double t = seconds(p);
   if (sound_.slide_time > 0.0f) {
     offset = static_cast<float>(std::max(0.0, 1.0 - t / static_cast<double>(sound_.slide_time))) * sound_.slide_amount;
   }
   if (sound_.vibrato.depth > 0.0f && !vibrato_table_.empty()) {
-    offset += sound_.vibrato.depth * read_cycle(vibrato_table_, static_cast<double>(sound_.vibrato.rate) * two_pi * t);
+    offset += sound_.vibrato.depth * read_lfo(vibrato_table_, sound_.vibrato.rate, t);
   }
-  const song::Arpeggio& arpeggio = sound_.arpeggio;
-  if (!arpeggio.offsets.empty() && arpeggio.rate > 0.0f) {
-    const auto step = tamsel::saturate_cast<std::uint64_t>(std::floor(static_cast<double>(arpeggio.rate) * t));
-    offset += arpeggio.offsets[step % arpeggio.offsets.size()];
+  if (arpeggiates(sound_.arpeggio)) {
+    const song::Arpeggio& arpeggio = sound_.arpeggio;
+    offset += arpeggio.offsets[arpeggio_step(arpeggio, t) % arpeggio.offsets.size()];
   }
   return offset;
 }
 
-float Voice::frequency(double progress) const {
-  const float base = waveform::sample_envelope(frequency_curve_, static_cast<float>(progress));
-  const float offset = pitch_offset();
-  return offset != 0.0f ? base * std::exp2(offset / 12.0f) : base;
+bool Voice::pitch_offset_holds(std::uint64_t p, std::uint64_t q) const {
+  const double t = seconds(p);
+  if (sound_.slide_time > 0.0f && 1.0 - t / static_cast<double>(sound_.slide_time) > 0.0) return false;
+  if (sound_.vibrato.depth > 0.0f && !vibrato_table_.empty()) return false;
+  return !arpeggiates(sound_.arpeggio) ||
+         arpeggio_step(sound_.arpeggio, t) == arpeggio_step(sound_.arpeggio, seconds(q));
+}
+
+float Voice::pitch_factor(float offset) {
+  if (offset != offset_) {
+    offset_ = offset;
+    offset_factor_ = std::exp2(offset / 12.0f);
+  }
+  return offset_factor_;
+}
+
+float Voice::filter_coefficient(std::uint64_t p) {
+  float closing = 0.0f;
+  if (filter_env_samples_ > 0) {
+    closing = 1.0f - static_cast<float>(
+                         std::min(static_cast<double>(p) / static_cast<double>(filter_env_samples_), 1.0));
+  }
+  closing = waveform::eased(sound_.filter_envelope.shape, closing);
+  const float cutoff = std::max(0.0f, sound_.filter_cutoff + sound_.filter_env * closing);
+  if (cutoff != cutoff_) {
+    cutoff_ = cutoff;
+    coefficient_ = 1.0f - std::exp(-static_cast<float>(two_pi) * cutoff / static_cast<float>(sample_rate_));
+  }
+  return coefficient_;
+}
+
+void Voice::amplitudes(std::uint64_t p, std::span<float> out) {
+  const std::uint64_t last = p + out.size() - 1;
+  const float from = static_cast<float>(note_progress(p));
+  const bool tremolo_holds = !(sound_.tremolo.depth > 0.0f) || tremolo_table_.empty();
+  const bool gain_holds = gain_cursor_.is_flat_over(gain_curve_, from, static_cast<float>(note_progress(last)));
+  const float gain = gain_cursor_.at(gain_curve_, from);
+  if (tremolo_holds && gain_holds && level_holds(p, last)) {
+    std::fill(out.begin(), out.end(), tremolo_factor(p) * level(p) * sound_.volume * gain * 0.5f);
+    return;
+  }
+  levels(p, out);
+  const float tremolo = tremolo_factor(p);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::uint64_t at = p + i;
+    const float tremolo_at = tremolo_holds ? tremolo : tremolo_factor(at);
+    const float gain_at = gain_holds ? gain : gain_cursor_.at(gain_curve_, static_cast<float>(note_progress(at)));
+    out[i] = tremolo_at * out[i] * sound_.volume * gain_at * 0.5f;
+  }
+}
+
+std::span<const float> Voice::frequencies(std::uint64_t p, std::span<float> out) {
+  const std::uint64_t last = p + out.size() - 1;
+  const auto frequency = [&](std::uint64_t at) {
+    const float base = frequency_cursor_.at(frequency_curve_, static_cast<float>(note_progress(at)));
+    const float offset = pitch_offset(at);
+    return offset != 0.0f ? base * pitch_factor(offset) : base;
+  };
+  if (pitch_offset_holds(p, last) &&
+      frequency_cursor_.is_flat_over(frequency_curve_, static_cast<float>(note_progress(p)),
+                                     static_cast<float>(note_progress(last)))) {
+    out[0] = frequency(p);
+    return out.first(1);
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = frequency(p + i);
+  return out;
+}
+
+std::span<const float> Voice::duty_progress(std::uint64_t p, std::span<float> out) const {
+  const auto progress = [&](std::uint64_t at) { return static_cast<float>(std::min(note_progress(at), 1.0)); };
+  if (sound_.duty_sweep == 0.0f || note_samples_ == 0 || note_progress(p) >= 1.0) {
+    out[0] = sound_.duty_sweep == 0.0f ? 0.0f : progress(p);
+    return out.first(1);
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = progress(p + i);
+  return out;
+}
+
+void Voice::shape_block(std::uint64_t p, std::span<float> out, std::span<const float> amplitude) {
+  const bool distorts = sound_.distortion > 0.0f;
+  const bool filters = sound_.filter_cutoff > 0.0f;
+  if (!distorts && !filters && sound_.noise == 0.0f) {
+    // No noise is added and nothing follows the amplitudes: the plain notes.
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = finite_or_silent(out[i] * amplitude[i]);
+    return;
+  }
+  const float drive = 1.0f + sound_.distortion;
+  const float noise = sound_.noise;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    float x = noise * noise_value() + out[i];
+    if (distorts) x = std::tanh(x * drive);
+    float y = finite_or_silent(x * amplitude[i]);
+    if (filters) {
+      filter_state_ = finite_or_silent(filter_state_ + (y - filter_state_) * filter_coefficient(p + i));
+      y = filter_state_;
+    }
+    out[i] = y;
+  }
+}
+
+void Voice::render_block(std::span<float> out) {
+  const std::uint64_t p = position_;
+  std::array<float, block_samples> amplitude;
+  std::array<float, block_samples> frequency;
+  std::array<float, block_samples> duty;
+  const std::span<float> amplitude_block = std::span(amplitude).first(out.size());
+  amplitudes(p, amplitude_block);
+  std::fill(out.begin(), out.end(), 0.0f);
+  add_partials(partials_, PartialBlock{out, frequencies(p, std::span(frequency).first(out.size())),
+                                       duty_progress(p, std::span(duty).first(out.size())), sound_.duty_sweep,
+                                       sound_.steps, static_cast<double>(sample_rate_)});
+  shape_block(p, out, amplitude_block);
+  position_ += out.size();
+}
+
+std::size_t Voice::render(std::span<float> out) {
+  std::size_t done = 0;
+  while (done < out.size() && !ended()) {
+    const std::size_t count =
+        std::min<std::uint64_t>({out.size() - done, block_samples, samples_left()});
+    render_block(out.subspan(done, count));
+    done += count;
+  }
+  return done;
 }
 
 std::optional<float> Voice::next() {
-  if (ended()) return std::nullopt;
-  const float level = envelope();
-  const float tremolo = tremolo_factor();
-  float x = sound_.noise * noise_value() + harmonics_sum();
-  if (sound_.distortion > 0.0f) x = std::tanh(x * (1.0f + sound_.distortion));
-  const double progress = note_progress();
-  const float gain = waveform::sample_envelope(gain_curve_, static_cast<float>(progress));
-  float y = finite_or_silent(tremolo * level * x * sound_.volume * gain * 0.5f);
-  if (sound_.filter_cutoff > 0.0f) y = lowpass(y);
-  phase_ += static_cast<double>(frequency(progress)) * two_pi / static_cast<double>(sample_rate_);
-  ++position_;
-  return y;
+  float sample = 0.0f;
+  if (render({&sample, 1}) == 0) return std::nullopt;
+  return sample;
 }
 
 }  // namespace ostrel::synth

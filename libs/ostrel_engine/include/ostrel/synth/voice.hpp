@@ -12,11 +12,14 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "ostrel/song/curve.hpp"
 #include "ostrel/song/sound.hpp"
+#include "ostrel/synth/curve_cursor.hpp"
+#include "ostrel/synth/partials.hpp"
 #include "ostrel/synth/wavetable.hpp"
 
 namespace ostrel::synth {
@@ -65,6 +68,10 @@ class Voice {
 
   // The next sample, or none once the voice has ended. Allocates nothing.
   std::optional<float> next();
+  // The next samples into `out`: as many as fit, fewer only when the voice ends.
+  // Returns how many were written; the same samples as that many calls of `next`.
+  // Allocates nothing.
+  std::size_t render(std::span<float> out);
 
   // The envelope level at the current position.
   float envelope() const;
@@ -88,22 +95,67 @@ class Voice {
   Voice(song::Sound sound, std::vector<song::WavePoint> frequency_curve, std::vector<song::WavePoint> gain_curve,
         std::chrono::duration<double> duration);
 
-  // The seconds from the sample position.
-  double seconds() const;
-  float attack_level() const;
-  float held_level() const;
-  float one_shot_level() const;
+  // One stretch of samples within one block, written into `out`.
+  void render_block(std::span<float> out);
+
+  // The values below are those of the sample at position p.
+  double seconds(std::uint64_t p) const;
+  double note_progress(std::uint64_t p) const;
+  float attack_level(std::uint64_t p) const;
+  float held_level(std::uint64_t p) const;
+  float decay_level(std::uint64_t p) const;
+  float release_level(std::uint64_t p) const;
+  float one_shot_level(std::uint64_t p) const;
+  float level(std::uint64_t p) const;
+  // Whether the level is the sustain level alone, with no stage moving it.
+  bool level_is_held(std::uint64_t p) const;
+  // Whether a one-shot voice's decay has fallen all the way.
+  bool decay_is_over(std::uint64_t p) const;
+  double decay_start() const;
+  // Whether the level stays as it is from p to q.
+  bool level_holds(std::uint64_t p, std::uint64_t q) const;
   // The falling stages' shape after a held voice is released.
   song::CurveShape held_release_shape() const;
   // Whether the stream has ended; notices a release of a held voice.
   bool ended();
-  float tremolo_factor() const;
+  // Samples left before the end, for a held voice not yet released the most a block takes.
+  std::uint64_t samples_left() const;
+  float tremolo_factor(std::uint64_t p) const;
   float noise_value();
-  float harmonics_sum() const;
-  float lowpass(float y);
-  float frequency(double progress) const;
-  float pitch_offset() const;
-  double note_progress() const;
+  float pitch_offset(std::uint64_t p) const;
+  // Whether the pitch offset stays as it is from p to q.
+  bool pitch_offset_holds(std::uint64_t p, std::uint64_t q) const;
+  // 2^(offset / 12), worked out again only for a new offset.
+  float pitch_factor(float offset);
+  float filter_coefficient(std::uint64_t p);
+  // One stage of the envelope: the shape eased over x0 + dx * p while `active`,
+  // else level 1; `level` is the stage's level at one sample.
+  struct StageRamp {
+    song::CurveShape shape;
+    double x0;
+    double dx;
+    bool (Voice::*active)(std::uint64_t) const;
+    float (Voice::*level)(std::uint64_t) const;
+  };
+  bool attack_active(std::uint64_t p) const;
+  bool decay_active(std::uint64_t p) const;
+  bool release_active(std::uint64_t p) const;
+  bool held_release_active(std::uint64_t p) const;
+  StageRamp attack_ramp() const;
+  StageRamp decay_ramp() const;
+  StageRamp release_ramp() const;
+  StageRamp held_release_ramp() const;
+  void stage_levels(StageRamp ramp, std::uint64_t p, std::span<float> out) const;
+  // The envelope level of each sample of the block.
+  void levels(std::uint64_t p, std::span<float> out) const;
+  // The factor of every stage that scales the sample, one per sample of the block.
+  void amplitudes(std::uint64_t p, std::span<float> out);
+  // The frequency of each sample; a single value when it holds for the whole block.
+  std::span<const float> frequencies(std::uint64_t p, std::span<float> out);
+  // The duty sweep's progress of each sample; a single value when it holds.
+  std::span<const float> duty_progress(std::uint64_t p, std::span<float> out) const;
+  // Noise, distortion, the amplitudes and the lowpass, over the summed harmonics.
+  void shape_block(std::uint64_t p, std::span<float> out, std::span<const float> amplitude);
 
   song::Sound sound_;
   std::vector<song::WavePoint> frequency_curve_;
@@ -112,10 +164,16 @@ class Voice {
   Wavetable vibrato_table_;
   Wavetable tremolo_table_;
   std::uint32_t sample_rate_ = sample_rate_hz;
-  // The shared phase in radians, never wrapped: a harmonic at a fractional multiple
-  // reads its own multiple of it. Double precision keeps the pitch of long and
-  // held notes; a 32-bit phase this large would lose its fine steps.
-  double phase_ = 0.0;
+  // One oscillator per harmonic, each with its own phase kept within one cycle, so
+  // that a harmonic at a fractional multiple keeps its own fraction of the cycle.
+  std::vector<Partial> partials_;
+  CurveCursor frequency_cursor_;
+  CurveCursor gain_cursor_;
+  // The last pitch offset and its factor, and the last cutoff and its coefficient.
+  float offset_ = 0.0f;
+  float offset_factor_ = 1.0f;
+  float cutoff_ = -1.0f;
+  float coefficient_ = 0.0f;
   std::uint64_t position_ = 0;
   std::uint64_t note_samples_ = 0;
   std::uint64_t attack_samples_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // A layer's effect chain: the effects of its `@effect` lines resolved against the
 // song and the document, turned into processors with their own state, and run over
-// the layer's rendered stereo buffer in place, one frame through the whole chain
-// at a time.
+// the layer's rendered stereo buffer in place, a block of frames through each
+// processor in turn. Every processor's output is a finite number.
 
 #include <array>
 #include <cstddef>
@@ -48,6 +48,11 @@ class DelayLine {
   StereoFrame read() const { return frames_[position_]; }
   // Replaces the frame at the current position and moves to the next one.
   void write_and_advance(StereoFrame frame);
+  // The frames from the current position on, at most `count` and not past the end
+  // of the ring: each is read and then replaced in place before `advance`.
+  std::span<StereoFrame> run(std::size_t count);
+  // Moves the position on by `count` frames, wrapping at the end.
+  void advance(std::size_t count);
 
  private:
   std::vector<StereoFrame> frames_;
@@ -62,6 +67,8 @@ struct Lowpass {
   // Negative and NaN cutoffs count as 0 Hz.
   Lowpass(double cutoff, float sample_rate);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
+  void keep_state_finite();
 };
 
 // One-pole high-pass: y = (1 - c) * (y_prev + x - x_prev).
@@ -73,6 +80,9 @@ struct Highpass {
   // Negative and NaN cutoffs count as 0 Hz.
   Highpass(double cutoff, float sample_rate);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
+  // Sets a state that overflowed back to silence.
+  void keep_state_finite();
 };
 
 // A single delay with feedback, blended with the dry signal.
@@ -83,6 +93,7 @@ struct Echo {
 
   Echo(const song::Effect::Echo& effect, float sample_rate, std::size_t longest_line);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
 };
 
 // A sine gain swing between 1 - depth and 1.
@@ -93,14 +104,19 @@ struct Tremolo {
 
   Tremolo(const song::Effect::Tremolo& effect, float sample_rate);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
+  // Sets a state that overflowed back to silence.
+  void keep_state_finite();
 };
 
 // Rounds every sample to a grid of 1 / levels.
 struct Bitcrusher {
   float levels = 2.0f;  // 2^bits, bits 1 .. 16
+  float inverse = 0.5f;  // 1 / levels
 
   explicit Bitcrusher(const song::Effect::Bitcrusher& effect);
   StereoFrame process(StereoFrame input) const;
+  void process_block(std::span<StereoFrame> frames);
 };
 
 // A gain that follows the louder channel's peak above the threshold, reaching its
@@ -108,12 +124,20 @@ struct Bitcrusher {
 struct Compressor {
   float threshold = 0.0f;
   float ratio = 1.0f;
+  float inverse_ratio = 1.0f;
   float attack_step = 1.0f;
   float release_step = 1.0f;
   float gain = 1.0f;
 
   Compressor(const song::Effect::Compressor& effect, float sample_rate);
+  // The gain a frame drives toward.
+  float target_of(StereoFrame input) const;
+  // The gain after one more frame toward the target.
+  float follow(float target);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
+  // Sets a state that overflowed back to silence.
+  void keep_state_finite();
 };
 
 // Two shelves split at the middle of the two band frequencies: the band below gets
@@ -127,6 +151,9 @@ struct Eq {
   // Both gains are 1 (0 dB): the eq leaves every sample as it is.
   static bool is_flat(const song::Effect::Eq& effect);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
+  // Sets a state that overflowed back to silence.
+  void keep_state_finite();
 };
 
 // A predelay and four combs mixed through a Hadamard feedback matrix.
@@ -138,8 +165,11 @@ struct Reverb {
 
   Reverb(const song::Effect::Reverb& effect, float sample_rate, std::size_t longest_line);
   StereoFrame process(StereoFrame input);
+  void process_block(std::span<StereoFrame> frames);
 };
 
+// Every processor's `process_block` runs it over a block of frames in place and
+// leaves only finite samples; `process` is one frame of the same, unchecked.
 using Processor = std::variant<Lowpass, Highpass, Echo, Tremolo, Bitcrusher, Compressor, Eq, Reverb>;
 
 // The processors of a resolved effect list, in list order, one for each effect that
@@ -154,14 +184,19 @@ class EffectChain {
   const std::vector<Processor>& processors() const { return processors_; }
 
   // One frame through every processor in order. A sample that is not a finite
-  // number enters as silence, so it cannot poison filter and delay state.
+  // number enters as silence, so it cannot poison filter and delay state, and
+  // every processor's output is kept finite the same way.
   StereoFrame process(StereoFrame input);
 
-  // Every whole frame of an interleaved stereo buffer in place; a trailing odd
-  // sample is left as it is.
+  // Every whole frame of an interleaved stereo buffer in place, with denormal
+  // numbers flushed to zero; a trailing odd sample is left as it is. A state that
+  // overflows is set back to silence at the end of its block of frames.
   void run(std::span<float> buffer);
 
  private:
+  // Each processor in turn over the whole block, its output kept finite.
+  void run_block(std::span<StereoFrame> frames);
+
   std::vector<Processor> processors_;
 };
 

@@ -4,6 +4,7 @@
 // every rendered note uses: its random variation, the vibrato and tremolo tables,
 // the pan law and the addition of a mono note into an interleaved stereo buffer.
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -75,22 +76,42 @@ struct PanGains {
 // (pan + 1) * pi / 4, left = cos, right = sin.
 PanGains pan_gains(float pan);
 
+// Adds one sample into the interleaved stereo buffer at a frame it already holds.
+inline void add_into_stereo(std::vector<float>& buffer, std::size_t frame, float sample, PanGains gains) {
+  const float value = std::isfinite(sample) ? sample : 0.0f;
+  buffer[2 * frame] += gains.left * value;
+  buffer[2 * frame + 1] += gains.right * value;
+}
+
 // Adds the source's samples into the interleaved stereo buffer from frame
 // `start`, times the gains, lengthening the buffer with zeros as needed, until
 // the source ends or a frame reaches `end`. Frames past the longest render are
-// never written, and a sample that is not a finite number adds silence.
+// never written, and a sample that is not a finite number adds silence. A source
+// that renders blocks (`render` of a span) is pulled a block at a time.
 template <class Source>
 void mix_mono_into_stereo(std::vector<float>& buffer, Source&& source, std::uint64_t start, PanGains gains,
                           std::optional<std::uint64_t> end = std::nullopt) {
   const std::uint64_t stop = std::min(end.value_or(render_time::max_render_frames), render_time::max_render_frames);
-  for (std::uint64_t frame = start; frame < stop; ++frame) {
-    const std::optional<float> sample = source.next();
-    if (!sample) return;
-    const float value = std::isfinite(*sample) ? *sample : 0.0f;
-    const std::size_t index = 2 * static_cast<std::size_t>(frame);
-    if (buffer.size() < index + 2) buffer.resize(index + 2, 0.0f);
-    buffer[index] += gains.left * value;
-    buffer[index + 1] += gains.right * value;
+  if constexpr (requires(std::span<float> block) { source.render(block); }) {
+    constexpr std::size_t block_frames = 256;
+    std::array<float, block_frames> block;
+    for (std::uint64_t frame = start; frame < stop;) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_frames, stop - frame));
+      const std::size_t count = source.render(std::span(block).first(wanted));
+      const std::size_t index = 2 * static_cast<std::size_t>(frame + count);
+      if (buffer.size() < index) buffer.resize(index, 0.0f);
+      for (std::size_t i = 0; i < count; ++i) add_into_stereo(buffer, frame + i, block[i], gains);
+      if (count < wanted) return;
+      frame += count;
+    }
+  } else {
+    for (std::uint64_t frame = start; frame < stop; ++frame) {
+      const std::optional<float> sample = source.next();
+      if (!sample) return;
+      const std::size_t index = 2 * static_cast<std::size_t>(frame);
+      if (buffer.size() < index + 2) buffer.resize(index + 2, 0.0f);
+      add_into_stereo(buffer, frame, *sample, gains);
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 // tremolo, bitcrusher and compressor.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "effect_numbers.hpp"
@@ -22,9 +24,27 @@ float step_of_time(float seconds, float sample_rate) {
 // |x|, with NaN as 0 so that a broken channel does not decide the gain.
 float magnitude(float sample) { return std::isnan(sample) ? 0.0f : std::fabs(sample); }
 
-float crush(float sample, float levels) {
-  // In double, so that the scaled sample cannot overflow.
-  return static_cast<float>(std::round(static_cast<double>(sample) * levels) / levels);
+// Past this every float is a whole number.
+constexpr float first_whole_only = 8388608.0f;  // 2^23
+
+// A non-negative float below 2^23 to the nearest whole number, halves up. Adding
+// and taking away 2^23 rounds to the nearest even number; a half that went down
+// is put up again. Only sums and selections, so a block is rounded several
+// samples at a time.
+float round_half_up(float magnitude) {
+  const float even = (magnitude + first_whole_only) - first_whole_only;
+  return even + (magnitude - even == 0.5f ? 1.0f : 0.0f);
+}
+
+// round(sample * levels) / levels with halves away from zero, for a power of two
+// `levels` and its inverse. In floats this is exact: the scaled sample is, and so
+// is every step of the rounding.
+float crush(float sample, float levels, float inverse) {
+  const float magnitude = std::fabs(sample * levels);
+  const float whole = magnitude < first_whole_only ? round_half_up(magnitude) : magnitude;
+  const float crushed = std::copysign(whole, sample) * inverse;
+  // A sample that large is whole already, and scaling it could overflow.
+  return std::fabs(sample) < first_whole_only ? crushed : sample;
 }
 
 }  // namespace
@@ -43,25 +63,61 @@ StereoFrame Tremolo::process(StereoFrame input) {
   return {input.left * gain, input.right * gain};
 }
 
+void Tremolo::process_block(std::span<StereoFrame> frames) { detail::process_frames(*this, frames); }
+
+void Tremolo::keep_state_finite() {}
+
 Bitcrusher::Bitcrusher(const song::Effect::Bitcrusher& effect)
-    : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))) {}
+    : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))), inverse(1.0f / levels) {}
 
 StereoFrame Bitcrusher::process(StereoFrame input) const {
-  return {crush(input.left, levels), crush(input.right, levels)};
+  return {crush(input.left, levels, inverse), crush(input.right, levels, inverse)};
+}
+
+void Bitcrusher::process_block(std::span<StereoFrame> frames) {
+  for (StereoFrame& frame : frames) frame = detail::finite_frame(process(frame));
 }
 
 Compressor::Compressor(const song::Effect::Compressor& effect, float sample_rate)
     : threshold(std::fmax(effect.threshold, 0.0f)),
       ratio(std::fmax(effect.ratio, 1.0f)),
+      inverse_ratio(1.0f / ratio),
       attack_step(step_of_time(effect.attack, sample_rate)),
       release_step(step_of_time(effect.release, sample_rate)) {}
 
-StereoFrame Compressor::process(StereoFrame input) {
+float Compressor::target_of(StereoFrame input) const {
   const float peak = std::max({magnitude(input.left), magnitude(input.right), smallest_peak});
-  const float target = peak > threshold ? ((peak - threshold) / ratio + threshold) / peak : 1.0f;
+  return peak > threshold ? ((peak - threshold) * inverse_ratio + threshold) / peak : 1.0f;
+}
+
+float Compressor::follow(float target) {
   const float step = target < gain ? attack_step : release_step;
   gain += (target - gain) * step;
-  return {input.left * gain, input.right * gain};
+  return gain;
 }
+
+StereoFrame Compressor::process(StereoFrame input) {
+  const float now = follow(target_of(input));
+  return {input.left * now, input.right * now};
+}
+
+void Compressor::process_block(std::span<StereoFrame> frames) {
+  // The targets first, all at once; only the gain that follows them goes frame
+  // by frame.
+  std::array<float, 256> targets;
+  for (std::size_t start = 0; start < frames.size(); start += targets.size()) {
+    const std::span<StereoFrame> part = frames.subspan(start, std::min(targets.size(), frames.size() - start));
+    for (std::size_t i = 0; i < part.size(); ++i) targets[i] = target_of(part[i]);
+    Compressor local = *this;  // in registers: the targets cannot alias a copy of our own
+    for (std::size_t i = 0; i < part.size(); ++i) targets[i] = local.follow(targets[i]);
+    gain = local.gain;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      part[i] = detail::finite_frame({part[i].left * targets[i], part[i].right * targets[i]});
+    }
+  }
+  keep_state_finite();
+}
+
+void Compressor::keep_state_finite() { gain = detail::finite_or(gain, 1.0f); }
 
 }  // namespace ostrel::track::player::effects

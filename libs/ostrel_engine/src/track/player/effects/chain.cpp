@@ -1,8 +1,12 @@
 // The chain of processors built from a resolved effect list, and its run over a
 // stereo buffer.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "../denormals.hpp"
+#include "effect_numbers.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "tamsel/overloaded.hpp"
 
@@ -56,7 +60,9 @@ std::optional<Processor> processor_of(const Effect& effect, const ChainContext& 
       effect.kind);
 }
 
-float finite_or_silent(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
+// Frames taken through the chain together: each processor is chosen once per
+// block, and a block of frames stays in the first level of the cache.
+constexpr std::size_t block_frames = 256;
 
 }  // namespace
 
@@ -70,20 +76,33 @@ EffectChain::EffectChain(std::span<const Effect> effects, float sample_rate, con
 }
 
 StereoFrame EffectChain::process(StereoFrame input) {
-  StereoFrame frame{finite_or_silent(input.left), finite_or_silent(input.right)};
-  for (Processor& processor : processors_) {
-    frame = std::visit([frame](auto& stage) { return stage.process(frame); }, processor);
-  }
+  StereoFrame frame = detail::finite_frame(input);
+  run_block({&frame, 1});
   return frame;
+}
+
+void EffectChain::run_block(std::span<StereoFrame> frames) {
+  for (Processor& processor : processors_) {
+    std::visit([frames](auto& stage) { stage.process_block(frames); }, processor);
+  }
 }
 
 void EffectChain::run(std::span<float> buffer) {
   if (processors_.empty()) return;
+  const player::detail::ScopedDenormalFlush flush;
+  std::array<StereoFrame, block_frames> block;
   const std::size_t frames = buffer.size() / 2;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const StereoFrame output = process({buffer[2 * i], buffer[2 * i + 1]});
-    buffer[2 * i] = output.left;
-    buffer[2 * i + 1] = output.right;
+  for (std::size_t start = 0; start < frames; start += block_frames) {
+    const std::span<StereoFrame> frames_here = std::span(block).first(std::min(block_frames, frames - start));
+    float* samples = buffer.data() + 2 * start;
+    for (std::size_t i = 0; i < frames_here.size(); ++i) {
+      frames_here[i] = detail::finite_frame({samples[2 * i], samples[2 * i + 1]});
+    }
+    run_block(frames_here);
+    for (std::size_t i = 0; i < frames_here.size(); ++i) {
+      samples[2 * i] = frames_here[i].left;
+      samples[2 * i + 1] = frames_here[i].right;
+    }
   }
 }
 

@@ -11,4 +11,13 @@ void DelayLine::write_and_advance(StereoFrame frame) {
   position_ = position_ + 1 == frames_.size() ? 0 : position_ + 1;
 }
 
+std::span<StereoFrame> DelayLine::run(std::size_t count) {
+  return std::span(frames_).subspan(position_, std::min(count, frames_.size() - position_));
+}
+
+void DelayLine::advance(std::size_t count) {
+  position_ += count % frames_.size();
+  if (position_ >= frames_.size()) position_ -= frames_.size();
+}
+
 }  // namespace ostrel::track::player::effects

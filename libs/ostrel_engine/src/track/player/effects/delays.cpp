@@ -1,7 +1,9 @@
 // The effects built on delay lines: echo and reverb.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "effect_numbers.hpp"
 #include "ostrel/track/player/effects.hpp"
@@ -11,6 +13,8 @@ namespace ostrel::track::player::effects {
 namespace {
 
 constexpr float longest_feedback = 0.95f;
+// Below 1, so that every tail dies: at this decay one falls by 60 dB in about 25 s.
+constexpr float longest_decay = 0.99f;
 constexpr std::array<float, 4> comb_frames = {1553.0f, 1579.0f, 1597.0f, 1613.0f};
 
 std::size_t line_frames(std::size_t frames, std::size_t longest_line) {
@@ -55,30 +59,76 @@ StereoFrame Echo::process(StereoFrame input) {
   return blend(input, delayed, mix);
 }
 
+void Echo::process_block(std::span<StereoFrame> frames) {
+  for (std::size_t done = 0; done < frames.size();) {
+    const std::span<StereoFrame> slots = line.run(frames.size() - done);
+    StereoFrame* out = frames.data() + done;
+    // A slot of the line is never one of the frames, and each is read before it
+    // is written: the frames of the run are independent of each other.
+#pragma GCC ivdep
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const StereoFrame input = out[i];
+      const StereoFrame delayed = slots[i];
+      slots[i] = input + delayed * feedback;
+      out[i] = detail::finite_frame(blend(input, delayed, mix));
+    }
+    // What goes round again must stay a number.
+    detail::keep_finite(slots);
+    line.advance(slots.size());
+    done += slots.size();
+  }
+}
+
 Reverb::Reverb(const song::Effect::Reverb& effect, float sample_rate, std::size_t longest_line)
     : predelay(predelay_line(effect.predelay, sample_rate, longest_line)),
       combs(combs_of_room(effect.room_size, longest_line)),
       // The Hadamard matrix doubles a frame's level, so half the decay is the loop
-      // gain; a decay above 1 would grow without end.
-      feedback(0.5f * detail::clamp_number(effect.decay, 0.0f, 1.0f)),
+      // gain; a decay of 1 would never die away and above 1 would grow without end.
+      feedback(0.5f * detail::clamp_number(effect.decay, 0.0f, longest_decay)),
       mix(detail::finite_or(effect.mix, 0.0f)) {}
 
 StereoFrame Reverb::process(StereoFrame input) {
-  StereoFrame delayed = input;
-  if (predelay) {
-    delayed = predelay->read();
-    predelay->write_and_advance(input);
+  StereoFrame frame = input;
+  process_block({&frame, 1});
+  return frame;
+}
+
+void Reverb::process_block(std::span<StereoFrame> frames) {
+  std::array<StereoFrame, 256> predelayed;
+  for (std::size_t done = 0; done < frames.size();) {
+    // The longest run in which no line wraps.
+    std::size_t count = std::min(frames.size() - done, predelayed.size());
+    if (predelay) count = predelay->run(count).size();
+    for (DelayLine& comb : combs) count = comb.run(count).size();
+    StereoFrame* out = frames.data() + done;
+    const StereoFrame* delayed = out;
+    if (predelay) {
+      const std::span<StereoFrame> before = predelay->run(count);
+      for (std::size_t i = 0; i < count; ++i) predelayed[i] = std::exchange(before[i], out[i]);
+      delayed = predelayed.data();
+    }
+    StereoFrame* ring[4] = {combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
+                            combs[3].run(count).data()};
+    // The lines and the frames are apart, and each slot is read before it is
+    // written: the frames of the run are independent of each other.
+#pragma GCC ivdep
+    for (std::size_t i = 0; i < count; ++i) {
+      const StereoFrame a = ring[0][i];
+      const StereoFrame b = ring[1][i];
+      const StereoFrame c = ring[2][i];
+      const StereoFrame e = ring[3][i];
+      ring[0][i] = (a + b + c + e) * feedback + delayed[i];
+      ring[1][i] = (a - b + c - e) * feedback + delayed[i];
+      ring[2][i] = (a + b - c - e) * feedback + delayed[i];
+      ring[3][i] = (a - b - c + e) * feedback + delayed[i];
+      out[i] = detail::finite_frame(blend(out[i], (a + b + c + e) * 0.25f, mix));
+    }
+    // What goes round again must stay a number.
+    for (StereoFrame* comb : ring) detail::keep_finite({comb, count});
+    if (predelay) predelay->advance(count);
+    for (DelayLine& comb : combs) comb.advance(count);
+    done += count;
   }
-  const StereoFrame a = combs[0].read();
-  const StereoFrame b = combs[1].read();
-  const StereoFrame c = combs[2].read();
-  const StereoFrame e = combs[3].read();
-  combs[0].write_and_advance((a + b + c + e) * feedback + delayed);
-  combs[1].write_and_advance((a - b + c - e) * feedback + delayed);
-  combs[2].write_and_advance((a + b - c - e) * feedback + delayed);
-  combs[3].write_and_advance((a - b - c + e) * feedback + delayed);
-  const StereoFrame wet = (a + b + c + e) * 0.25f;
-  return blend(input, wet, mix);
 }
 
 }  // namespace ostrel::track::player::effects

@@ -21,7 +21,11 @@ float gain_of_db(float db) {
   return std::pow(10.0f, std::clamp(db, -loudest_db, loudest_db) / 20.0f);
 }
 
-float smooth(float state, float coefficient, float input) { return state + coefficient * (input - state); }
+// s + c (x - s), as (1 - c) s + c x: one product and one sum depend on the last
+// state instead of a difference, a product and a sum.
+float smooth(float state, float coefficient, float input) {
+  return (1.0f - coefficient) * state + coefficient * input;
+}
 
 }  // namespace
 
@@ -31,6 +35,10 @@ StereoFrame Lowpass::process(StereoFrame input) {
   state = {smooth(state.left, coefficient, input.left), smooth(state.right, coefficient, input.right)};
   return state;
 }
+
+void Lowpass::process_block(std::span<StereoFrame> frames) { detail::process_frames(*this, frames); }
+
+void Lowpass::keep_state_finite() { state = detail::finite_frame(state); }
 
 Highpass::Highpass(double cutoff, float sample_rate) : coefficient(detail::pole_coefficient(cutoff, sample_rate)) {}
 
@@ -42,6 +50,10 @@ StereoFrame Highpass::process(StereoFrame input) {
   previous_input = input;
   return output;
 }
+
+void Highpass::process_block(std::span<StereoFrame> frames) { detail::process_frames(*this, frames); }
+
+void Highpass::keep_state_finite() { previous_output = detail::finite_frame(previous_output); }
 
 Eq::Eq(const song::Effect::Eq& effect, float sample_rate)
     : below((static_cast<double>(effect.low_freq) + static_cast<double>(effect.high_freq)) / 2.0, sample_rate),
@@ -57,5 +69,9 @@ StereoFrame Eq::process(StereoFrame input) {
   const StereoFrame low = below.process(input);
   return {input.left * high_gain + low.left * low_minus_high, input.right * high_gain + low.right * low_minus_high};
 }
+
+void Eq::process_block(std::span<StereoFrame> frames) { detail::process_frames(*this, frames); }
+
+void Eq::keep_state_finite() { below.keep_state_finite(); }
 
 }  // namespace ostrel::track::player::effects

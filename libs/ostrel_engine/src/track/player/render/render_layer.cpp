@@ -5,9 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include <sys/mman.h>
-
-#include "denormals.hpp"
+#include "../denormals.hpp"
 #include "layer_render.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/frames.hpp"
@@ -88,20 +86,6 @@ void mix_notes(LayerRender& render, const flatten::FlatNotes& notes) {
   }
 }
 
-// A buffer of `size` zeros. A long layer's fresh memory is touched page by page;
-// asking for huge pages cuts the number of page faults about 500 times.
-void zero_fill(StereoBuffer& buffer, std::size_t size) {
-  buffer.reserve(size);
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t first = (begin + huge_page - 1) & ~(huge_page - 1);
-  const std::uintptr_t end = (begin + size * sizeof(float)) & ~(huge_page - 1);
-  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
-  buffer.resize(size, 0.0f);
-}
-
 std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer& layer, const bank::SoundBank& bank,
                                                           const std::optional<std::filesystem::path>& base_folder,
                                                           const song::Tempo& tempo, bool centre_pan,
@@ -129,7 +113,9 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
     }
   }
 
-  zero_fill(render.buffer, 2 * static_cast<std::size_t>(extent.frames()));
+  // Sized once, in ordinary pages: huge pages cost several times more system time
+  // to clear here, the more so with many render threads on few cores.
+  render.buffer.resize(2 * static_cast<std::size_t>(extent.frames()), 0.0f);
   mix_notes(render, *notes);
   for (const detail::SungPhrase& phrase : *phrases) {
     voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
@@ -143,7 +129,7 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
 template <class Render>
 std::expected<StereoBuffer, PlayerError> guarded(const multisong::Layer& layer, Render render) {
   try {
-    const detail::ScopedDenormalFlush flush;
+    const player::detail::ScopedDenormalFlush flush;
     return render();
   } catch (const std::bad_alloc&) {
     return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});

@@ -7,7 +7,7 @@
 #include <xmmintrin.h>
 #endif
 
-namespace ostrel::track::player::render::detail {
+namespace ostrel::track::player::detail {
 
 // Sets the flush-to-zero and denormals-are-zero bits of this thread's floating
 // point control for its lifetime, and restores them after.
@@ -30,4 +30,4 @@ class ScopedDenormalFlush {
 #endif
 };
 
-}  // namespace ostrel::track::player::render::detail
+}  // namespace ostrel::track::player::detail

@@ -1,0 +1,52 @@
+#pragma once
+// Which names each import of a document brings in, and which of them the current
+// song uses: the rows of the imports view.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin/edit_song/song.hpp"
+
+namespace tavrin::imports {
+
+// One named library item. Names order by kind in this order, then by name.
+struct Name {
+  enum class Kind { Sound, Motif, Tuning, Scale, Wave };
+  Kind kind = Kind::Sound;
+  std::string name;
+
+  auto operator<=>(const Name&) const = default;
+};
+
+using Names = std::set<Name>;
+
+// One row per import, in the order of the import list.
+struct ImportUsage {
+  std::string path;                // as written
+  std::vector<Name> provides;      // what exists only because of this import
+  std::vector<Name> used;          // those of them the current song uses
+
+  bool operator==(const ImportUsage&) const = default;
+};
+
+// The items the model holds from imported files.
+Names provided_names(const edit_song::Song& model);
+
+// What the current song names: its layers' tunings and scales, its notes' sounds,
+// its motif and subtrack placements' items, and every sound's waves.
+Names used_names(const edit_song::Song& model);
+
+// The text without its import line of that index (lines that start, after white
+// space, with "@import "); none when the text has fewer import lines.
+std::optional<std::string> without_import_line(std::string_view text, std::size_t index);
+
+// The rows of the model's imports, for its source text resolved against the folder.
+std::vector<ImportUsage> import_usage(const edit_song::Song& model, std::string_view source,
+                                      const std::optional<std::filesystem::path>& base);
+
+}  // namespace tavrin::imports

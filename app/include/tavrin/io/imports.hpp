@@ -1,0 +1,41 @@
+#pragma once
+// The file side of a document's imports: picking a `.track` file and writing its
+// path relative to the document's folder, a new song importing a link, opening the
+// file behind an import, and the usage rows of the imports view.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrin/imports/usage.hpp"
+
+namespace tavrin {
+class App;
+}
+
+namespace tavrin::io {
+
+// The "Track" open dialog; its answer goes to `add_import_path`.
+void add_import_dialog(App& app);
+
+// Imports the file, by its path relative to the document's folder when it has one.
+void add_import_path(App& app, const std::filesystem::path& file);
+
+// The path from the folder to the target, both canonicalised; none when either
+// cannot be, or the target is the folder itself.
+std::optional<std::filesystem::path> pathdiff_relative(const std::filesystem::path& target,
+                                                       const std::filesystem::path& base);
+
+// A new untitled song whose whole text is the link's import line.
+void add_import_link(App& app, std::string_view link);
+
+// Shows the file behind the import: its tab when one is open, else opens it. A URL
+// does nothing.
+void activate_import(App& app, std::string_view import_path);
+
+// The usage rows of the live document's imports, for its current source text.
+std::vector<imports::ImportUsage> compute_import_usage(App& app);
+
+}  // namespace tavrin::io

@@ -1,0 +1,83 @@
+#include "tavrin/edit/song_time.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace tavrin::editing {
+
+namespace {
+
+namespace song = ostrel::song;
+
+// Calls `move` with every start the time operations reach.
+template <class Move>
+void for_each_start(edit_song::Song& model, Move move) {
+  for (auto& layer : model.layers) {
+    for (song::Note& note : layer.notes) move(note.start);
+    for (song::MotifInstance& placement : layer.motifs) move(placement.start);
+  }
+  for (auto& subtitle : model.subtitles) move(subtitle.beat);
+}
+
+float moved(float value, float beats) { return std::max(value + beats, 0.0f); }
+
+void scale_duration(song::Note& note, float factor) {
+  const float duration = note.duration();
+  const float scaled = std::max(duration * factor, 0.01f);
+  if (duration <= std::numeric_limits<float>::epsilon()) {
+    note.last_segment.duration = scaled;
+    return;
+  }
+  const float ratio = scaled / duration;
+  for (song::NoteSegment& segment : note.segments) segment.duration *= ratio;
+  note.last_segment.duration *= ratio;
+}
+
+}  // namespace
+
+void shift_song_time(edit_song::Song& model, float beat, float beats) {
+  for_each_start(model, [&](float& start) {
+    if (start >= beat) start = moved(start, beats);
+  });
+  if (model.length && *model.length >= beat) model.length = moved(*model.length, beats);
+}
+
+void remove_song_time(edit_song::Song& model, float first, float beats) {
+  const float end = first + beats;
+  auto inside = [&](float start) { return start >= first && start < end; };
+  for (auto& layer : model.layers) {
+    std::erase_if(layer.notes, [&](const song::Note& note) { return inside(note.start); });
+    std::erase_if(layer.motifs, [&](const song::MotifInstance& placement) { return inside(placement.start); });
+  }
+  std::erase_if(model.subtitles, [&](const auto& subtitle) { return inside(subtitle.beat); });
+  for_each_start(model, [&](float& start) {
+    if (start >= end) start = moved(start, -beats);
+  });
+  if (model.length && *model.length >= end) model.length = moved(*model.length, -beats);
+}
+
+std::size_t scale_song_region(edit_song::Song& model, float start, float end, float factor) {
+  const float shift = (factor - 1.0f) * (end - start);
+  auto place = [&](float& beat) {
+    if (beat >= end) {
+      beat = moved(beat, shift);
+      return false;
+    }
+    if (beat < start) return false;
+    beat = start + (beat - start) * factor;
+    return true;
+  };
+  std::size_t moved_placements = 0;
+  for (auto& layer : model.layers) {
+    for (song::Note& note : layer.notes) {
+      if (note.start >= start && note.start < end) scale_duration(note, factor);
+      place(note.start);
+    }
+    for (song::MotifInstance& placement : layer.motifs) moved_placements += place(placement.start) ? 1 : 0;
+  }
+  for (auto& subtitle : model.subtitles) place(subtitle.beat);
+  if (model.length && *model.length >= end) model.length = moved(*model.length, shift);
+  return moved_placements;
+}
+
+}  // namespace tavrin::editing

@@ -1,0 +1,80 @@
+#include "tavrin/io/imports.hpp"
+
+#include "quillet/import_paths.hpp"
+#include "tamsel/unicode.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/edit_song/parse.hpp"
+#include "tavrin/io/file_tasks.hpp"
+#include "tavrin/io/open.hpp"
+#include "tavrin/io/targets.hpp"
+
+namespace tavrin::io {
+
+void add_import_dialog(App& app) {
+  if (skipped_as_headless(app)) return;
+  start_file_task(app, {DialogRequest::Kind::Open, dialog_start_folder(app), "", "Track", "track", {}},
+                  ImportTrackTask{});
+}
+
+void add_import_path(App& app, const std::filesystem::path& file) {
+  std::filesystem::path written = file;
+  if (const auto folder = document_folder(app)) {
+    if (auto relative = pathdiff_relative(file, *folder)) written = std::move(*relative);
+  }
+  app.add_import(tamsel::to_valid_utf8(written.make_preferred().native()));
+}
+
+std::optional<std::filesystem::path> pathdiff_relative(const std::filesystem::path& target,
+                                                       const std::filesystem::path& base) {
+  std::error_code error;
+  const std::filesystem::path to = std::filesystem::canonical(target, error);
+  if (error) return std::nullopt;
+  const std::filesystem::path from = std::filesystem::canonical(base, error);
+  if (error) return std::nullopt;
+  auto to_part = to.begin();
+  auto from_part = from.begin();
+  while (to_part != to.end() && from_part != from.end() && *to_part == *from_part) {
+    ++to_part;
+    ++from_part;
+  }
+  std::filesystem::path relative;
+  for (; from_part != from.end(); ++from_part) relative /= "..";
+  for (; to_part != to.end(); ++to_part) relative /= *to_part;
+  if (relative.empty()) return std::nullopt;
+  return relative;
+}
+
+void add_import_link(App& app, std::string_view link) {
+  auto model = edit_song::parse_resolved("@import " + std::string(link) + "\n", std::nullopt);
+  if (!model) {
+    app.set_status("Import failed: " + model.error().message());
+    return;
+  }
+  app.open_document(DocumentState::from_song(std::move(*model)));
+  app.clear_history();
+  app.fit_request = true;
+  app.set_status("New song importing " + std::string(link));
+}
+
+void activate_import(App& app, std::string_view import_path) {
+  if (quillet::imports::is_url(import_path)) return;
+  std::filesystem::path file = quillet::imports::resolve_import_path(document_folder(app), import_path);
+  std::error_code error;
+  if (auto canonical = std::filesystem::canonical(file, error); !error) file = std::move(canonical);
+  if (app.doc.document.path && same_file(*app.doc.document.path, file)) return;
+  for (std::size_t index = 0; index < app.documents.size(); ++index) {
+    if (index == app.active_document) continue;
+    const auto path = app.document_path(index);
+    if (path && same_file(*path, file)) {
+      app.activate_document(index);
+      return;
+    }
+  }
+  load_path(app, file);
+}
+
+std::vector<imports::ImportUsage> compute_import_usage(App& app) {
+  return imports::import_usage(app.model(), app.source_text(), document_folder(app));
+}
+
+}  // namespace tavrin::io

@@ -1,0 +1,32 @@
+#pragma once
+// A note curve read at positions that never go back, as a voice reads it sample
+// after sample: the segment in use is found by stepping forward from the last one,
+// not by searching from the first point each time.
+
+#include <cstddef>
+#include <span>
+
+#include "ostrel/song/curve.hpp"
+
+namespace ostrel::synth {
+
+// Gives what `waveform::sample_envelope` gives, for positions in ascending order.
+// It holds no points; every call names the same list.
+class CurveCursor {
+ public:
+  using Points = std::span<const song::WavePoint>;
+
+  float at(Points points, float x);
+  // Whether the curve has one value at every position from `from` to `to`; both
+  // must be at or past the last position read.
+  bool is_flat_over(Points points, float from, float to) const;
+
+ private:
+  // The first point after the first one whose x lies beyond `x`, or the count.
+  std::size_t closing_point(Points points, float x) const;
+
+  // Every point before this one (but the first) lies at or before a position read.
+  std::size_t next_ = 1;
+};
+
+}  // namespace ostrel::synth
