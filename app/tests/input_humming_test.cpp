@@ -111,6 +111,18 @@ TEST_F(HummingTest, AHummedNoteReplacedUnderTheVoiceIsLeftAlone) {
   EXPECT_FLOAT_EQ(notes()[0].pitch, 9.0f);
 }
 
+TEST_F(HummingTest, AGlideNoteReplacedUnderTheVoiceKeepsItsPath) {
+  app.settings.hum_glide = true;
+  heard(0.0);
+  ASSERT_EQ(notes().size(), 1u);
+  notes()[0] = ostrel::song::Note::flat("beep", 6.0f, 5.0f, 1.0f);
+  hold(2.0, 60);
+  EXPECT_FLOAT_EQ(notes()[0].start, 6.0f);
+  EXPECT_FLOAT_EQ(notes()[0].pitch, 5.0f);
+  EXPECT_TRUE(notes()[0].segments.empty());
+  EXPECT_FLOAT_EQ(notes()[0].last_segment.delta, 0.0f);
+}
+
 TEST_F(HummingTest, GlidePointsOnAStraightLineCollapseToTheirEnds) {
   app.settings.hum_glide = true;
   heard(0.0);

@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <string_view>
 
 #include "sheet_rows.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/curves.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/references.hpp"
+#include "tavrin/input/piano_keys.hpp"
 #include "tavrin/serialize.hpp"
 
 namespace tavrin {
@@ -22,13 +21,6 @@ constexpr float shortest_added_note = 0.05f;
 constexpr float shortest_placed_note = 0.05f;
 constexpr float shortest_segment = 0.01f;
 constexpr float loudest = 2.0f;
-constexpr std::array<std::string_view, 5> syllables{"la", "da", "di", "ba", "ta"};
-
-std::string next_syllable(std::uint64_t& counter) {
-  const std::string_view syllable = syllables[counter % syllables.size()];
-  ++counter;
-  return std::string(syllable);
-}
 
 // "Layer n" that no layer of the document bears, in any song: lookups by name take
 // the first layer of a name, so a second one would lose its notes on reload.
@@ -86,7 +78,7 @@ std::optional<sheet_ops::NoteFields> App::instance_note_fields(std::size_t note)
 std::optional<std::pair<std::size_t, std::size_t>> App::sheet_add_note(float pitch, float start, float duration) {
   if (instance_subject) return std::nullopt;
   const std::string sound = active_sound_name();
-  const std::string text = model().sounds.at(sound).voice.empty() ? "" : next_syllable(syllable_counter);
+  const std::string text = model().sounds.at(sound).voice.empty() ? "" : std::string(input::next_syllable(syllable_counter));
   pitch = std::fmin(std::fmax(pitch, sheet_ops::lowest_piano_pitch), sheet_ops::highest_piano_pitch);
   song::Note note = song::Note::flat(sound, std::fmax(start, 0.0f), pitch, std::fmax(duration, shortest_added_note));
   note.text = text;

@@ -111,16 +111,18 @@ void App::hum_confirm(std::int32_t semitone) {
   }
 }
 
+bool App::hum_note_lost(float beat) {
+  if (!hum_note || still_written(*hum_note)) return false;
+  // The note went away under the voice; the next confirmed pitch starts another.
+  hum_note.reset();
+  hum_pitch.reset();
+  hum_glide.clear();
+  rest_cursor_at(beat);
+  return true;
+}
+
 void App::hum_grow(float beat) {
-  if (!hum_note) return;
-  if (!still_written(*hum_note)) {
-    // The note went away under the voice; the next confirmed pitch starts another.
-    hum_note.reset();
-    hum_pitch.reset();
-    hum_glide.clear();
-    rest_cursor_at(beat);
-    return;
-  }
+  if (!hum_note || hum_note_lost(beat)) return;
   sheet_set_duration(hum_note->layer, hum_note->note, std::fmax(beat - hum_note->start, recording_minimum_duration()));
   reserialize();
 }
@@ -150,10 +152,7 @@ void App::hum_glide_mode(std::optional<double> semitone, Instant now, float beat
     if (hum_note) hum_glide.push_back({hum_note->start, hum_note->pitch});
     return;
   }
-  if (!still_written(*hum_note)) {
-    hum_grow(beat);  // drops it
-    return;
-  }
+  if (hum_note_lost(beat)) return;
   const float x = std::fmax(beat, hum_note->start + recording_minimum_duration());
   const bool changed = glide_changes_semitone(hum_glide, y);
   hum::extend_curve(hum_glide, {x, y}, glide_tolerance);

@@ -529,6 +529,8 @@ class App {
   void hum_note_mode(std::optional<double> semitone, Instant now, float beat);
   void hum_glide_mode(std::optional<double> semitone, Instant now, float beat);
   void hum_confirm(std::int32_t semitone);
+  // Whether the hummed note is no longer the one written; it is then forgotten.
+  bool hum_note_lost(float beat);
   void hum_grow(float beat);
   void hum_silence_timer(Instant now);
 
