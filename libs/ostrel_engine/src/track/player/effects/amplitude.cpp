@@ -5,9 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <numbers>
 
 #include "effect_numbers.hpp"
+#include "lanes.hpp"
 #include "ostrel/track/player/effects.hpp"
 
 namespace ostrel::track::player::effects {
@@ -24,27 +27,73 @@ float step_of_time(float seconds, float sample_rate) {
 // |x|, with NaN as 0 so that a broken channel does not decide the gain.
 float magnitude(float sample) { return std::isnan(sample) ? 0.0f : std::fabs(sample); }
 
+using detail::Lanes;
+
 // Past this every float is a whole number.
 constexpr float first_whole_only = 8388608.0f;  // 2^23
 
-// A non-negative float below 2^23 to the nearest whole number, halves up. Adding
-// and taking away 2^23 rounds to the nearest even number; a half that went down
-// is put up again. Only sums and selections, so a block is rounded several
-// samples at a time.
-float round_half_up(float magnitude) {
-  const float even = (magnitude + first_whole_only) - first_whole_only;
-  return even + (magnitude - even == 0.5f ? 1.0f : 0.0f);
+Lanes copy_sign(Lanes magnitude, Lanes sign) {
+  using detail::LaneMask;
+  const LaneMask sign_bit = reinterpret_cast<LaneMask>(detail::splat(-0.0f));
+  return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(magnitude) | (reinterpret_cast<LaneMask>(sign) & sign_bit));
 }
 
 // round(sample * levels) / levels with halves away from zero, for a power of two
 // `levels` and its inverse. In floats this is exact: the scaled sample is, and so
-// is every step of the rounding.
-float crush(float sample, float levels, float inverse) {
-  const float magnitude = std::fabs(sample * levels);
-  const float whole = magnitude < first_whole_only ? round_half_up(magnitude) : magnitude;
-  const float crushed = std::copysign(whole, sample) * inverse;
-  // A sample that large is whole already, and scaling it could overflow.
-  return std::fabs(sample) < first_whole_only ? crushed : sample;
+// is every step of the rounding. Below 2^23, adding and taking away 2^23 rounds
+// to the nearest even number, and a half that went down is put up again; past it
+// a sample is whole already, and scaling it could overflow. Only sums and
+// selections, so four samples are rounded at once.
+Lanes crush(Lanes samples, float levels, float inverse) {
+  const Lanes magnitude = detail::absolute(samples * levels);
+  const Lanes even = (magnitude + first_whole_only) - first_whole_only;
+  const Lanes half_up = even + detail::select(magnitude - even == 0.5f, detail::splat(1.0f), Lanes{});
+  const Lanes whole = detail::select(magnitude < first_whole_only, half_up, magnitude);
+  const Lanes crushed = copy_sign(whole, samples) * inverse;
+  return detail::select(detail::absolute(samples) < first_whole_only, crushed, samples);
+}
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+// sin of four phases within one cycle either way, in sums, products and
+// selections only: each phase is brought to [-π/2, π/2], where the series to x^11
+// is within float rounding.
+Lanes sine_within_cycle(Lanes phase) {
+  using detail::select;
+  using detail::splat;
+  Lanes x = select(phase > pi, phase - detail::two_pi, phase);
+  x = select(x < -pi, x + detail::two_pi, x);
+  x = select(x > 0.5f * pi, pi - x, x);
+  x = select(x < -0.5f * pi, -pi - x, x);
+  const Lanes x2 = x * x;
+  return x * (1.0f + x2 * (-1.0f / 6.0f +
+                           x2 * (1.0f / 120.0f +
+                                 x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
+
+// The next phase, wrapped so that the step still counts after hours of frames.
+float advanced(float phase, float step) {
+  phase += step;
+  return std::fabs(phase) >= detail::two_pi ? std::fmod(phase, detail::two_pi) : phase;
+}
+
+constexpr std::size_t part_frames = 256;
+
+// Each target replaced by the gain after it, as `Compressor::follow` computes it
+// from `gain` on; returns the last. Both steps are taken and the right one
+// selected: the signal crosses the gain too often for a branch to be guessed,
+// and the selection is off the chain from one gain to the next.
+float follow_all(std::span<float> targets, float gain, float attack_step, float release_step) {
+  Lanes now = detail::splat(gain);
+  const Lanes attack = detail::splat(attack_step);
+  const Lanes release = detail::splat(release_step);
+  for (float& target : targets) {
+    const Lanes aim = detail::splat(target);
+    const Lanes difference = aim - now;
+    now += detail::select(aim < now, difference * attack, difference * release);
+    target = now[0];
+  }
+  return now[0];
 }
 
 }  // namespace
@@ -57,13 +106,34 @@ Tremolo::Tremolo(const song::Effect::Tremolo& effect, float sample_rate)
 
 StereoFrame Tremolo::process(StereoFrame input) {
   const float gain = (0.5f + 0.5f * std::sin(phase)) * depth + (1.0f - depth);
-  // Wrapped, so that the step still counts after hours of frames.
-  phase += phase_step;
-  if (std::fabs(phase) >= detail::two_pi) phase = std::fmod(phase, detail::two_pi);
+  phase = advanced(phase, phase_step);
   return {input.left * gain, input.right * gain};
 }
 
-void Tremolo::process_block(std::span<StereoFrame> frames) { detail::process_frames(*this, frames); }
+void Tremolo::process_block(std::span<StereoFrame> frames) {
+  std::array<float, part_frames> gains{};
+  for (std::size_t start = 0; start < frames.size(); start += gains.size()) {
+    const std::span<StereoFrame> part = frames.subspan(start, std::min(gains.size(), frames.size() - start));
+    // Only the phases go frame by frame, one sum each: they are summed exactly as
+    // one frame at a time would, so the swing keeps its timing to the sample.
+    float now = phase;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      gains[i] = now;
+      now = advanced(now, phase_step);
+    }
+    phase = now;
+    // Four gains at a time; past the part's end they are not used.
+    for (std::size_t i = 0; i < part.size(); i += 4) {
+      Lanes now_gains;
+      std::memcpy(&now_gains, &gains[i], sizeof now_gains);
+      now_gains = (0.5f + 0.5f * sine_within_cycle(now_gains)) * depth + (1.0f - depth);
+      std::memcpy(&gains[i], &now_gains, sizeof now_gains);
+    }
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      part[i] = detail::finite_frame({part[i].left * gains[i], part[i].right * gains[i]});
+    }
+  }
+}
 
 void Tremolo::keep_state_finite() {}
 
@@ -71,11 +141,16 @@ Bitcrusher::Bitcrusher(const song::Effect::Bitcrusher& effect)
     : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))), inverse(1.0f / levels) {}
 
 StereoFrame Bitcrusher::process(StereoFrame input) const {
-  return {crush(input.left, levels, inverse), crush(input.right, levels, inverse)};
+  const Lanes crushed = crush(detail::frame_lanes(input), levels, inverse);
+  return {crushed[0], crushed[1]};
 }
 
 void Bitcrusher::process_block(std::span<StereoFrame> frames) {
-  for (StereoFrame& frame : frames) frame = detail::finite_frame(process(frame));
+  std::size_t i = 0;
+  for (; i + detail::frames_per_lanes <= frames.size(); i += detail::frames_per_lanes) {
+    detail::store_lanes(&frames[i], detail::finite_lanes(crush(detail::load_lanes(&frames[i]), levels, inverse)));
+  }
+  if (i < frames.size()) frames[i] = detail::finite_frame(process(frames[i]));
 }
 
 Compressor::Compressor(const song::Effect::Compressor& effect, float sample_rate)
@@ -104,13 +179,11 @@ StereoFrame Compressor::process(StereoFrame input) {
 void Compressor::process_block(std::span<StereoFrame> frames) {
   // The targets first, all at once; only the gain that follows them goes frame
   // by frame.
-  std::array<float, 256> targets;
+  std::array<float, part_frames> targets;
   for (std::size_t start = 0; start < frames.size(); start += targets.size()) {
     const std::span<StereoFrame> part = frames.subspan(start, std::min(targets.size(), frames.size() - start));
     for (std::size_t i = 0; i < part.size(); ++i) targets[i] = target_of(part[i]);
-    Compressor local = *this;  // in registers: the targets cannot alias a copy of our own
-    for (std::size_t i = 0; i < part.size(); ++i) targets[i] = local.follow(targets[i]);
-    gain = local.gain;
+    gain = follow_all(std::span(targets).first(part.size()), gain, attack_step, release_step);
     for (std::size_t i = 0; i < part.size(); ++i) {
       part[i] = detail::finite_frame({part[i].left * targets[i], part[i].right * targets[i]});
     }
