@@ -135,8 +135,6 @@ void Tremolo::process_block(std::span<StereoFrame> frames) {
   }
 }
 
-void Tremolo::keep_state_finite() {}
-
 Bitcrusher::Bitcrusher(const song::Effect::Bitcrusher& effect)
     : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))), inverse(1.0f / levels) {}
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "effect_numbers.hpp"
+#include "lanes.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "tamsel/saturate.hpp"
 
@@ -26,7 +27,6 @@ StereoFrame blend(StereoFrame dry, StereoFrame wet, float mix) {
 }
 
 StereoFrame operator+(StereoFrame a, StereoFrame b) { return {a.left + b.left, a.right + b.right}; }
-StereoFrame operator-(StereoFrame a, StereoFrame b) { return {a.left - b.left, a.right - b.right}; }
 StereoFrame operator*(StereoFrame a, float k) { return {a.left * k, a.right * k}; }
 
 DelayLine comb(float frames, float size, std::size_t longest_line) {
@@ -44,6 +44,23 @@ std::optional<DelayLine> predelay_line(float seconds, float sample_rate, std::si
   const std::size_t frames = detail::frames_of(seconds, sample_rate) / 2;
   if (frames == 0) return std::nullopt;
   return DelayLine(line_frames(frames, longest_line));
+}
+
+using detail::Lanes;
+
+// What the four combs take in: their outputs through the Hadamard matrix times the
+// feedback, plus the input, kept finite since it goes round again.
+std::array<Lanes, 4> mixed(const std::array<Lanes, 4>& comb, Lanes input, float feedback) {
+  const auto [a, b, c, e] = comb;
+  const Lanes k = detail::splat(feedback);
+  return {detail::finite_lanes((a + b + c + e) * k + input), detail::finite_lanes((a - b + c - e) * k + input),
+          detail::finite_lanes((a + b - c - e) * k + input), detail::finite_lanes((a - b - c + e) * k + input)};
+}
+
+// The dry input blended with the combs' mean.
+Lanes blend_lanes(Lanes dry, const std::array<Lanes, 4>& comb, float mix) {
+  const Lanes wet = (comb[0] + comb[1] + comb[2] + comb[3]) * 0.25f;
+  return dry * (1.0f - mix) + wet * mix;
 }
 
 }  // namespace
@@ -64,16 +81,24 @@ void Echo::process_block(std::span<StereoFrame> frames) {
     const std::span<StereoFrame> slots = line.run(frames.size() - done);
     StereoFrame* out = frames.data() + done;
     // A slot of the line is never one of the frames, and each is read before it
-    // is written: the frames of the run are independent of each other.
-#pragma GCC ivdep
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    // is written: the frames of the run are independent of each other, and are
+    // taken two at a time. What goes round again must stay a number.
+    const Lanes feedback_lanes = detail::splat(feedback);
+    const Lanes dry = detail::splat(1.0f - mix);
+    const Lanes wet = detail::splat(mix);
+    std::size_t i = 0;
+    for (; i + detail::frames_per_lanes <= slots.size(); i += detail::frames_per_lanes) {
+      const Lanes input = detail::load_lanes(out + i);
+      const Lanes delayed = detail::load_lanes(&slots[i]);
+      detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback_lanes));
+      detail::store_lanes(out + i, detail::finite_lanes(input * dry + delayed * wet));
+    }
+    if (i < slots.size()) {
       const StereoFrame input = out[i];
       const StereoFrame delayed = slots[i];
-      slots[i] = input + delayed * feedback;
+      slots[i] = detail::finite_frame(input + delayed * feedback);
       out[i] = detail::finite_frame(blend(input, delayed, mix));
     }
-    // What goes round again must stay a number.
-    detail::keep_finite(slots);
     line.advance(slots.size());
     done += slots.size();
   }
@@ -107,24 +132,27 @@ void Reverb::process_block(std::span<StereoFrame> frames) {
       for (std::size_t i = 0; i < count; ++i) predelayed[i] = std::exchange(before[i], out[i]);
       delayed = predelayed.data();
     }
-    StereoFrame* ring[4] = {combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
+    const std::array<StereoFrame*, 4> ring = {combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
                             combs[3].run(count).data()};
     // The lines and the frames are apart, and each slot is read before it is
-    // written: the frames of the run are independent of each other.
-#pragma GCC ivdep
-    for (std::size_t i = 0; i < count; ++i) {
-      const StereoFrame a = ring[0][i];
-      const StereoFrame b = ring[1][i];
-      const StereoFrame c = ring[2][i];
-      const StereoFrame e = ring[3][i];
-      ring[0][i] = (a + b + c + e) * feedback + delayed[i];
-      ring[1][i] = (a - b + c - e) * feedback + delayed[i];
-      ring[2][i] = (a + b - c - e) * feedback + delayed[i];
-      ring[3][i] = (a - b - c + e) * feedback + delayed[i];
-      out[i] = detail::finite_frame(blend(out[i], (a + b + c + e) * 0.25f, mix));
+    // written: the frames of the run are independent of each other, and are
+    // taken two at a time.
+    std::size_t i = 0;
+    for (; i + detail::frames_per_lanes <= count; i += detail::frames_per_lanes) {
+      const std::array<Lanes, 4> read = {detail::load_lanes(ring[0] + i), detail::load_lanes(ring[1] + i),
+                                         detail::load_lanes(ring[2] + i), detail::load_lanes(ring[3] + i)};
+      const std::array<Lanes, 4> written = mixed(read, detail::load_lanes(delayed + i), feedback);
+      for (std::size_t k = 0; k < ring.size(); ++k) detail::store_lanes(ring[k] + i, written[k]);
+      detail::store_lanes(out + i, detail::finite_lanes(blend_lanes(detail::load_lanes(out + i), read, mix)));
     }
-    // What goes round again must stay a number.
-    for (StereoFrame* comb : ring) detail::keep_finite({comb, count});
+    if (i < count) {
+      const std::array<Lanes, 4> read = {detail::frame_lanes(ring[0][i]), detail::frame_lanes(ring[1][i]),
+                                         detail::frame_lanes(ring[2][i]), detail::frame_lanes(ring[3][i])};
+      const std::array<Lanes, 4> written = mixed(read, detail::frame_lanes(delayed[i]), feedback);
+      for (std::size_t k = 0; k < ring.size(); ++k) ring[k][i] = {written[k][0], written[k][1]};
+      const Lanes frame = detail::finite_lanes(blend_lanes(detail::frame_lanes(out[i]), read, mix));
+      out[i] = {frame[0], frame[1]};
+    }
     if (predelay) predelay->advance(count);
     for (DelayLine& comb : combs) comb.advance(count);
     done += count;
