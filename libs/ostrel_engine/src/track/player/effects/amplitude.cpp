@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 #include "effect_numbers.hpp"
 #include "lanes.hpp"
@@ -79,19 +81,94 @@ float advanced(float phase, float step) {
 
 constexpr std::size_t part_frames = 256;
 
+Lanes larger(Lanes a, Lanes b) { return detail::select(a > b, a, b); }
+
+// `Compressor::target_of` for the four frames from `at`, without a branch.
+Lanes four_targets(const StereoFrame* at, float threshold, float inverse_ratio) {
+  const auto magnitudes = [](Lanes samples) { return detail::select(samples == samples, detail::absolute(samples), Lanes{}); };
+  const Lanes first = magnitudes(detail::load_lanes(at));
+  const Lanes second = magnitudes(detail::load_lanes(at + detail::frames_per_lanes));
+  const Lanes lefts = __builtin_shuffle(first, second, detail::LaneMask{0, 2, 4, 6});
+  const Lanes rights = __builtin_shuffle(first, second, detail::LaneMask{1, 3, 5, 7});
+  const Lanes peak = larger(larger(lefts, rights), detail::splat(smallest_peak));
+  const Lanes limited = ((peak - threshold) * inverse_ratio + threshold) / peak;
+  return detail::select(peak > threshold, limited, detail::splat(1.0f));
+}
+
+// The gain one frame on: both steps are taken and the right one selected, since
+// the signal crosses the gain too often for a branch to be guessed.
+Lanes followed(Lanes gain, Lanes target, Lanes attack, Lanes release) {
+  const Lanes difference = target - gain;
+  return gain + detail::select(target < gain, difference * attack, difference * release);
+}
+
+// The lanes moved up by one and by two places, the places freed taken from `fill`.
+Lanes up_one(Lanes lanes, Lanes fill) { return __builtin_shuffle(fill, lanes, detail::LaneMask{0, 4, 5, 6}); }
+Lanes up_two(Lanes lanes, Lanes fill) { return __builtin_shuffle(fill, lanes, detail::LaneMask{0, 1, 4, 5}); }
+
+bool all_zero(detail::LaneMask mask) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// The gains after four targets at once, from the gain before them (in every
+// lane), or none when a frame's choice of attack or release was guessed wrong.
+// Frame by frame each gain waits on a difference, a product and a sum from the
+// one before. Here each frame's choice is guessed from `guess`, a gain a little
+// earlier, which makes each frame a fixed pull toward its target: after frame i
+// the gain has moved a share moved[i] of the way from the group's first gain g
+// and been pulled by pulled[i], g[i] = g + (pulled[i] - g moved[i]). Both are
+// sums over the frames so far, each earlier frame's part kept down by the
+// (1 - step) of the frames after it, and are composed in two steps without g,
+// so the chain from one group to the next is a product and two sums. They are
+// small numbers, so the steps keep their precision, where 1 - step of a slow
+// release would lose it. The guesses are then checked against the gains they
+// gave; only a target within a hair of the gain can be guessed wrong, and such
+// a group goes frame by frame.
+std::optional<Lanes> four_followed(Lanes gain, Lanes guess, Lanes targets, Lanes attack, Lanes release) {
+  const detail::LaneMask falling = targets < guess;
+  const Lanes step = detail::select(falling, attack, release);
+  Lanes keep = 1.0f - step;
+  Lanes moved = step;
+  Lanes pulled = step * targets;
+  moved = keep * up_one(moved, Lanes{}) + moved;
+  pulled = keep * up_one(pulled, Lanes{}) + pulled;
+  keep = keep * up_one(keep, detail::splat(1.0f));
+  moved = keep * up_two(moved, Lanes{}) + moved;
+  pulled = keep * up_two(pulled, Lanes{}) + pulled;
+  const Lanes gains = gain + (pulled - gain * moved);
+  if (!all_zero((targets < up_one(gains, gain)) ^ falling)) return std::nullopt;
+  return gains;
+}
+
 // Each target replaced by the gain after it, as `Compressor::follow` computes it
-// from `gain` on; returns the last. Both steps are taken and the right one
-// selected: the signal crosses the gain too often for a branch to be guessed,
-// and the selection is off the chain from one gain to the next.
+// within float rounding, from `gain` on; returns the last.
 float follow_all(std::span<float> targets, float gain, float attack_step, float release_step) {
   Lanes now = detail::splat(gain);
   const Lanes attack = detail::splat(attack_step);
   const Lanes release = detail::splat(release_step);
-  for (float& target : targets) {
-    const Lanes aim = detail::splat(target);
-    const Lanes difference = aim - now;
-    now += detail::select(aim < now, difference * attack, difference * release);
-    target = now[0];
+  Lanes guess = now;
+  Lanes next_guess = now;
+  std::size_t i = 0;
+  for (; i + 4 <= targets.size(); i += 4) {
+    Lanes aims;
+    std::memcpy(&aims, &targets[i], sizeof aims);
+    const std::optional<Lanes> gains = four_followed(now, guess, aims, attack, release);
+    guess = std::exchange(next_guess, now);
+    if (gains) {
+      std::memcpy(&targets[i], &*gains, sizeof aims);
+      now = detail::splat((*gains)[3]);
+      continue;
+    }
+    for (std::size_t j = i; j < i + 4; ++j) {
+      now = followed(now, detail::splat(targets[j]), attack, release);
+      targets[j] = now[0];
+    }
+  }
+  for (; i < targets.size(); ++i) {
+    now = followed(now, detail::splat(targets[i]), attack, release);
+    targets[i] = now[0];
   }
   return now[0];
 }
@@ -180,7 +257,12 @@ void Compressor::process_block(std::span<StereoFrame> frames) {
   std::array<float, part_frames> targets;
   for (std::size_t start = 0; start < frames.size(); start += targets.size()) {
     const std::span<StereoFrame> part = frames.subspan(start, std::min(targets.size(), frames.size() - start));
-    for (std::size_t i = 0; i < part.size(); ++i) targets[i] = target_of(part[i]);
+    std::size_t i = 0;
+    for (; i + 4 <= part.size(); i += 4) {
+      const Lanes four = four_targets(&part[i], threshold, inverse_ratio);
+      std::memcpy(&targets[i], &four, sizeof four);
+    }
+    for (; i < part.size(); ++i) targets[i] = target_of(part[i]);
     gain = follow_all(std::span(targets).first(part.size()), gain, attack_step, release_step);
     for (std::size_t i = 0; i < part.size(); ++i) {
       part[i] = detail::finite_frame({part[i].left * targets[i], part[i].right * targets[i]});
