@@ -48,19 +48,57 @@ std::optional<DelayLine> predelay_line(float seconds, float sample_rate, std::si
 
 using detail::Lanes;
 
-// What the four combs take in: their outputs through the Hadamard matrix times the
-// feedback, plus the input, kept finite since it goes round again.
-std::array<Lanes, 4> mixed(const std::array<Lanes, 4>& comb, Lanes input, float feedback) {
-  const auto [a, b, c, e] = comb;
-  const Lanes k = detail::splat(feedback);
-  return {detail::finite_lanes((a + b + c + e) * k + input), detail::finite_lanes((a - b + c - e) * k + input),
-          detail::finite_lanes((a + b - c - e) * k + input), detail::finite_lanes((a - b - c + e) * k + input)};
+// One step of the four combs for two frames (or one, in both halves): each takes
+// in the combs' outputs through the Hadamard matrix, in two rounds of sums and
+// differences, times the feedback, plus the input, kept finite since it goes
+// round again. Returns the dry input blended with the combs' mean.
+struct CombStep {
+  Lanes feedback;
+  Lanes dry;
+  Lanes wet;
+
+  Lanes operator()(std::array<Lanes, 4>& comb, Lanes input, Lanes dry_input) const {
+    const auto [a, b, c, e] = comb;
+    const Lanes ab = a + b;
+    const Lanes a_b = a - b;
+    const Lanes ce = c + e;
+    const Lanes c_e = c - e;
+    const Lanes all = ab + ce;
+    comb = {detail::finite_lanes(all * feedback + input), detail::finite_lanes((a_b + c_e) * feedback + input),
+            detail::finite_lanes((ab - ce) * feedback + input), detail::finite_lanes((a_b - c_e) * feedback + input)};
+    return detail::finite_lanes(dry_input * dry + all * 0.25f * wet);
+  }
+};
+
+// Runs the combs over `count` frames whose slots lie side by side in each ring,
+// two frames at a time: the lines and the frames are apart, and each slot is
+// read before it is written, so the frames are independent of each other.
+void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input, StereoFrame* out,
+               std::size_t count, const CombStep& step) {
+  std::size_t i = 0;
+  for (; i + detail::frames_per_lanes <= count; i += detail::frames_per_lanes) {
+    std::array<Lanes, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes(ring[k] + i);
+    detail::store_lanes(out + i, step(comb, detail::load_lanes(input + i), detail::load_lanes(out + i)));
+    for (std::size_t k = 0; k < comb.size(); ++k) detail::store_lanes(ring[k] + i, comb[k]);
+  }
+  if (i < count) {
+    std::array<Lanes, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::frame_lanes(ring[k][i]);
+    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]));
+    out[i] = {frame[0], frame[1]};
+    for (std::size_t k = 0; k < comb.size(); ++k) ring[k][i] = {comb[k][0], comb[k][1]};
+  }
 }
 
-// The dry input blended with the combs' mean.
-Lanes blend_lanes(Lanes dry, const std::array<Lanes, 4>& comb, float mix) {
-  const Lanes wet = (comb[0] + comb[1] + comb[2] + comb[3]) * 0.25f;
-  return dry * (1.0f - mix) + wet * mix;
+// Each frame of `line` is moved to `taken` and replaced by the one of `frames`.
+void exchange_frames(std::span<StereoFrame> line, StereoFrame* taken, const StereoFrame* frames) {
+  std::size_t i = 0;
+  for (; i + detail::frames_per_lanes <= line.size(); i += detail::frames_per_lanes) {
+    detail::store_lanes(taken + i, detail::load_lanes(&line[i]));
+    detail::store_lanes(&line[i], detail::load_lanes(frames + i));
+  }
+  if (i < line.size()) taken[i] = std::exchange(line[i], frames[i]);
 }
 
 }  // namespace
@@ -119,6 +157,7 @@ StereoFrame Reverb::process(StereoFrame input) {
 }
 
 void Reverb::process_block(std::span<StereoFrame> frames) {
+  const CombStep step{detail::splat(feedback), detail::splat(1.0f - mix), detail::splat(mix)};
   std::array<StereoFrame, 256> predelayed;
   for (std::size_t done = 0; done < frames.size();) {
     // The longest run in which no line wraps.
@@ -128,31 +167,12 @@ void Reverb::process_block(std::span<StereoFrame> frames) {
     StereoFrame* out = frames.data() + done;
     const StereoFrame* delayed = out;
     if (predelay) {
-      const std::span<StereoFrame> before = predelay->run(count);
-      for (std::size_t i = 0; i < count; ++i) predelayed[i] = std::exchange(before[i], out[i]);
+      exchange_frames(predelay->run(count), predelayed.data(), out);
       delayed = predelayed.data();
     }
-    const std::array<StereoFrame*, 4> ring = {combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
-                            combs[3].run(count).data()};
-    // The lines and the frames are apart, and each slot is read before it is
-    // written: the frames of the run are independent of each other, and are
-    // taken two at a time.
-    std::size_t i = 0;
-    for (; i + detail::frames_per_lanes <= count; i += detail::frames_per_lanes) {
-      const std::array<Lanes, 4> read = {detail::load_lanes(ring[0] + i), detail::load_lanes(ring[1] + i),
-                                         detail::load_lanes(ring[2] + i), detail::load_lanes(ring[3] + i)};
-      const std::array<Lanes, 4> written = mixed(read, detail::load_lanes(delayed + i), feedback);
-      for (std::size_t k = 0; k < ring.size(); ++k) detail::store_lanes(ring[k] + i, written[k]);
-      detail::store_lanes(out + i, detail::finite_lanes(blend_lanes(detail::load_lanes(out + i), read, mix)));
-    }
-    if (i < count) {
-      const std::array<Lanes, 4> read = {detail::frame_lanes(ring[0][i]), detail::frame_lanes(ring[1][i]),
-                                         detail::frame_lanes(ring[2][i]), detail::frame_lanes(ring[3][i])};
-      const std::array<Lanes, 4> written = mixed(read, detail::frame_lanes(delayed[i]), feedback);
-      for (std::size_t k = 0; k < ring.size(); ++k) ring[k][i] = {written[k][0], written[k][1]};
-      const Lanes frame = detail::finite_lanes(blend_lanes(detail::frame_lanes(out[i]), read, mix));
-      out[i] = {frame[0], frame[1]};
-    }
+    run_combs({combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
+               combs[3].run(count).data()},
+              delayed, out, count, step);
     if (predelay) predelay->advance(count);
     for (DelayLine& comb : combs) comb.advance(count);
     done += count;
