@@ -46,7 +46,7 @@ Lanes copy_sign(Lanes magnitude, Lanes sign) {
 // to the nearest even number, and a half that went down is put up again; past it
 // a sample is whole already, and scaling it could overflow. Only sums and
 // selections, so four samples are rounded at once.
-Lanes crush(Lanes samples, float levels, float inverse) {
+Lanes crush(Lanes samples, Lanes levels, Lanes inverse) {
   const Lanes magnitude = detail::absolute(samples * levels);
   const Lanes even = (magnitude + first_whole_only) - first_whole_only;
   const Lanes half_up = even + detail::select(magnitude - even == 0.5f, detail::splat(1.0f), Lanes{});
@@ -58,19 +58,18 @@ Lanes crush(Lanes samples, float levels, float inverse) {
 constexpr float pi = std::numbers::pi_v<float>;
 
 // sin of four phases within one cycle either way, in sums, products and
-// selections only: each phase is brought to [-π/2, π/2], where the series to x^11
-// is within float rounding.
+// selections only: each phase is brought to [-π, π] by taking away its nearest
+// whole number of cycles (at most one, so exactly) and then folded onto
+// [-π/2, π/2], where the series to x^11 is within float rounding.
 Lanes sine_within_cycle(Lanes phase) {
-  using detail::select;
-  using detail::splat;
-  Lanes x = select(phase > pi, phase - detail::two_pi, phase);
-  x = select(x < -pi, x + detail::two_pi, x);
-  x = select(x > 0.5f * pi, pi - x, x);
-  x = select(x < -0.5f * pi, -pi - x, x);
-  const Lanes x2 = x * x;
-  return x * (1.0f + x2 * (-1.0f / 6.0f +
-                           x2 * (1.0f / 120.0f +
-                                 x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+  constexpr float round_shift = 12582912.0f;  // 1.5 × 2^23: sums with it round to whole numbers
+  const Lanes cycles = (phase * (1.0f / detail::two_pi) + round_shift) - round_shift;
+  const Lanes x = phase - cycles * detail::two_pi;
+  const Lanes folded = detail::select(detail::absolute(x) > 0.5f * pi, copy_sign(detail::splat(pi), x) - x, x);
+  const Lanes x2 = folded * folded;
+  return folded * (1.0f + x2 * (-1.0f / 6.0f +
+                                x2 * (1.0f / 120.0f +
+                                      x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
 }
 
 // The next phase, wrapped so that the step still counts after hours of frames.
@@ -80,6 +79,54 @@ float advanced(float phase, float step) {
 }
 
 constexpr std::size_t part_frames = 256;
+
+// How many frames from `phase` on each take the same exact sum, `delta`: a phase
+// in a span [2^e, 2^(e+1)) lies on that span's grid of floats, so a sum of it and
+// the step that stays in the span always rounds the step to the same grid point,
+// unless the step lies exactly half way between two, when the rounding turns on
+// the phase's last bit (seen by trying the neighbouring phase too). The run stops
+// two frames short of the span's ends and of a wrap; 0 when none is sure.
+std::size_t steady_frames(float phase, float step, float& delta) {
+  const float magnitude = std::fabs(phase);
+  if (!(magnitude > 16.0f * std::fabs(step)) || magnitude >= detail::two_pi) return 0;
+  int exponent = 0;
+  std::frexp(magnitude, &exponent);  // magnitude in [2^(exponent-1), 2^exponent)
+  const float low = std::ldexp(1.0f, exponent - 1);
+  const float high = std::fmin(std::ldexp(1.0f, exponent), detail::two_pi);
+  const float neighbour = phase + std::copysign(std::ldexp(1.0f, exponent - 24), phase);
+  delta = (phase + step) - phase;
+  if (delta == 0.0f || (neighbour + step) - neighbour != delta) return 0;
+  const bool growing = std::signbit(delta) == std::signbit(phase);
+  const double room = growing ? static_cast<double>(high) - magnitude : static_cast<double>(magnitude) - low;
+  const double frames = std::floor(room / std::fabs(delta)) - 2.0;
+  return frames > 0.0 ? static_cast<std::size_t>(std::fmin(frames, static_cast<double>(part_frames))) : 0;
+}
+
+// The phase of every frame of `phases` from `phase` on, exactly as `advanced`
+// gives them one by one; returns the phase after them. In a steady run the j-th
+// phase is phase + j × delta, exact in floats, so such runs are filled without a
+// chain of sums from frame to frame; the frames between runs go one by one.
+float phases_from(float phase, float step, std::span<float> phases) {
+  constexpr std::size_t shortest_run = 8;
+  std::size_t i = 0;
+  while (i < phases.size()) {
+    float delta = 0.0f;
+    const std::size_t run = std::min(steady_frames(phase, step, delta), phases.size() - i);
+    if (run < shortest_run) {
+      for (const std::size_t end = std::min(i + shortest_run, phases.size()); i < end; ++i) {
+        phases[i] = phase;
+        phase = advanced(phase, step);
+      }
+      continue;
+    }
+    // A signed count, which turns into floats four at a time.
+    float* const filled = &phases[i];
+    for (std::int32_t j = 0; j < static_cast<std::int32_t>(run); ++j) filled[j] = phase + static_cast<float>(j) * delta;
+    phase += static_cast<float>(run) * delta;
+    i += run;
+  }
+  return phase;
+}
 
 Lanes larger(Lanes a, Lanes b) { return detail::select(a > b, a, b); }
 
@@ -191,14 +238,9 @@ void Tremolo::process_block(std::span<StereoFrame> frames) {
   std::array<float, part_frames> gains{};
   for (std::size_t start = 0; start < frames.size(); start += gains.size()) {
     const std::span<StereoFrame> part = frames.subspan(start, std::min(gains.size(), frames.size() - start));
-    // Only the phases go frame by frame, one sum each: they are summed exactly as
-    // one frame at a time would, so the swing keeps its timing to the sample.
-    float now = phase;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-      gains[i] = now;
-      now = advanced(now, phase_step);
-    }
-    phase = now;
+    // The phases are those one frame at a time would sum, to the bit, so the
+    // swing keeps its timing to the sample.
+    phase = phases_from(phase, phase_step, std::span(gains).first(part.size()));
     // Four gains at a time; past the part's end they are not used.
     for (std::size_t i = 0; i < part.size(); i += 4) {
       Lanes now_gains;
@@ -216,14 +258,18 @@ Bitcrusher::Bitcrusher(const song::Effect::Bitcrusher& effect)
     : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))), inverse(1.0f / levels) {}
 
 StereoFrame Bitcrusher::process(StereoFrame input) const {
-  const Lanes crushed = crush(detail::frame_lanes(input), levels, inverse);
+  const Lanes crushed = crush(detail::frame_lanes(input), detail::splat(levels), detail::splat(inverse));
   return {crushed[0], crushed[1]};
 }
 
 void Bitcrusher::process_block(std::span<StereoFrame> frames) {
+  // The settings held apart from the frames, so they are not read again after
+  // every store.
+  const Lanes scale = detail::splat(levels);
+  const Lanes step = detail::splat(inverse);
   std::size_t i = 0;
   for (; i + detail::frames_per_lanes <= frames.size(); i += detail::frames_per_lanes) {
-    detail::store_lanes(&frames[i], detail::finite_lanes(crush(detail::load_lanes(&frames[i]), levels, inverse)));
+    detail::store_lanes(&frames[i], detail::finite_lanes(crush(detail::load_lanes(&frames[i]), scale, step)));
   }
   if (i < frames.size()) frames[i] = detail::finite_frame(process(frames[i]));
 }
