@@ -42,12 +42,14 @@ class PublishedEditTest : public EditorTest {
  protected:
   void TearDown() override { undo_every_edit(); }
 
-  // Opens the text, in the form the model writes it, as the live document in a file
-  // of its own; the edits of the one before are undone first.
-  void open(std::string_view text) {
+  // Opens the text, in the form the model writes it (first shaped by `shape` when
+  // given), as the live document in a file of its own; the edits of the one before
+  // are undone first.
+  void open(std::string_view text, const std::function<void(edit_song::Song&)>& shape = {}) {
     undo_every_edit();
     auto model = edit_song::parse_resolved(text, scratch.path());
     ASSERT_TRUE(model) << model.error().message();
+    if (shape) shape(*model);
     io::load_path(app, scratch.write("song" + std::to_string(++opened_) + ".track", model->serialize()));
     ASSERT_TRUE(app.doc.handle()) << app.status.value_or("");
     app.status.reset();

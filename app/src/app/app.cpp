@@ -1,6 +1,7 @@
 #include "tavrin/app/app.hpp"
 
 #include "morvane/recent.hpp"
+#include "tavrin/edit/clips.hpp"
 #include "tavrin/settings/file.hpp"
 
 namespace tavrin {
@@ -54,15 +55,10 @@ void App::expire_status(Instant now) {
 
 void App::clamp_selection() {
   const auto& layers = model().layers;
+  // The sheet's note pairs name notes by index into a model that is no more.
+  sheet_selection.clear();
   auto clip_exists = [&](const LayerClip& clip) {
-    if (clip.first >= layers.size()) return false;
-    const auto& layer = layers[clip.first];
-    switch (clip.second.kind) {
-      case ClipRef::Kind::Note: return clip.second.index < layer.notes.size();
-      case ClipRef::Kind::MotifInstance: return clip.second.index < layer.motifs.size();
-      case ClipRef::Kind::SubtrackInstance: return clip.second.index < layer.subtracks.size();
-    }
-    return false;
+    return clip.first < layers.size() && editing::clip_exists(layers[clip.first], clip.second);
   };
   auto& value = selection.value;
   if (auto* clips = std::get_if<Selection::Clips>(&value)) {

@@ -16,7 +16,6 @@
 #include "tavrin/io/file_tasks.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/sample_sound.hpp"
-#include "tavrin/io/take_note.hpp"
 #include "tavrin/io/targets.hpp"
 
 namespace tavrin::io {
@@ -97,7 +96,8 @@ std::string one_decimal(double seconds) {
 void place_take(App& app, const Recording& take, const std::filesystem::path& target) {
   const float start = app.play_position;
   const std::string path_text = add_sample_sound(app, target);
-  add_sample_note(app, start, app.audio_beats(path_text));
+  // A sample plays at its own pitch on slot 0.
+  app.sheet_add_note(0.0f, start, app.audio_beats(path_text));
   app.set_status("Recorded " + one_decimal(take.seconds()) + "s to " + tamsel::to_valid_utf8(target.native()));
 }
 

@@ -12,6 +12,8 @@ void Panels::ui(const PanelKind& kind, const brevik::Rect& area) {
   // The panels' own contents come with their views; until then each shows its frame
   // and its tab's title.
   if (const auto* sheet = std::get_if<PanelKind::Sheet>(&kind.kind)) {
+    // Each sheet panel draws its own subject with that subject's zoom and scroll.
+    app_.enter_subject(sheet->subject);
     // Keyboard commands and the inspector follow the sheet panel pressed in last.
     if (brevik::is_active(area)) app_.active_sheet_subject = sheet->subject;
   }

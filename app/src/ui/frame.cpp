@@ -153,6 +153,8 @@ void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
     toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
     panels::files_ui(app, brevik::available_area(), panels::docked_body);
   });
+  // Keyboard commands and the inspector work on the sheet panel pressed in last.
+  app.enter_subject(app.active_sheet_subject);
   const std::string title = app.window_title();
   if (app.last_title != title) {
     brevik::window::commands(context).title = title;

@@ -26,6 +26,8 @@
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/transport.hpp"
+#include "tavrin/edit/curves.hpp"
+#include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/edit/snapshots.hpp"
 #include "tavrin/imports/usage.hpp"
 #include "tavrin/io/file_dialog.hpp"
@@ -64,6 +66,16 @@ struct OpenDialog {
 struct ZoomRequest {
   float factor = 1.0f;
   std::optional<std::pair<float, float>> anchor;  // none: centred
+};
+
+// How a sheet shows its subject; each subject keeps its own.
+struct SheetView {
+  std::optional<ZoomRequest> pending_zoom;
+  std::pair<float, float> scroll{0.0f, 0.0f};  // pixels
+  float px_per_beat = 60.0f;
+  float px_per_semitone = 8.0f;
+  bool scroll_to_playhead = false;
+  bool fit_request = true;
 };
 
 // The eight library tabs, in their order.
@@ -257,6 +269,64 @@ class App {
   void remove_song(const std::string& name);
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
+
+  // Sheet subjects, note edits, selections, clips, curves and tuning changes. Rows
+  // are layers of the current song, `sheet_ops::instance_row` or `motif_row`; what
+  // is out of range is ignored. Setters marked "caller commits" leave the commit to
+  // the view that drags; the others end in `reserialize` themselves.
+  std::map<SheetSubject, SheetView> sheet_views;  // subjects not current now
+  std::pair<float, float> sheet_scroll{0.0f, 0.0f};
+  std::uint64_t syllable_counter = 0;
+  SheetSubject enter_subject(const SheetSubject& subject);
+  bool focus_object(std::string_view kind, const std::string& name);
+  ostrel::song::Note* motif_note_mut(std::size_t note);
+  std::optional<sheet_ops::InstanceEdit> instance_edit(std::size_t note);
+  std::optional<sheet_ops::NoteFields> sheet_note_fields(std::size_t row, std::size_t note) const;
+  std::optional<sheet_ops::NoteFields> instance_note_fields(std::size_t note) const;
+  std::optional<std::pair<std::size_t, std::size_t>> sheet_add_note(float pitch, float start, float duration);
+  void sheet_set_duration(std::size_t row, std::size_t note, float duration);  // caller commits
+  void sheet_move_note_start(std::size_t row, std::size_t note, float pitch, float start);
+  void sheet_move_note_end(std::size_t row, std::size_t note, float end_pitch, float length);
+  void sheet_set_pitch(std::size_t row, std::size_t note, float pitch);    // caller commits
+  void sheet_set_start(std::size_t row, std::size_t note, float start);    // caller commits
+  void sheet_set_volume(std::size_t row, std::size_t note, float volume);  // caller commits
+  // (beat, pitch) points; caller commits.
+  void sheet_set_trajectory(std::size_t row, std::size_t note, const std::vector<std::pair<float, float>>& points);
+  void sheet_adjust_volume(float change);  // caller commits
+  void mirror_sheet_selection();
+  void select_all_notes();
+  void select_track_notes(std::size_t layer);
+  void select_notes_by_sound(const std::string& sound);
+  bool select_adjacent_note(bool forward);
+  void sheet_nudge_selection(float pitch_change, float beat_change);
+  std::pair<std::size_t, std::size_t> sheet_duplicate_selection(std::size_t row, std::size_t note);
+  void sheet_delete_selection();
+  void quantize_selection();
+  void loop_region_from_selection();
+  void delete_clip(std::size_t layer, ClipRef clip);
+  void move_clip_between_tracks(std::size_t layer, ClipRef clip, std::size_t target);
+  void add_clip(std::size_t layer, float start);
+  void copy_selected_clips();
+  void paste_clips();
+  void duplicate_selected_clips();
+  void select_new_clips(const std::set<LayerClip>& clips);
+  std::optional<std::vector<curves::WavePoint>> curve_points(std::size_t row, std::size_t note,
+                                                             sheet_ops::CurveKind kind) const;
+  void set_curve_points(std::size_t row, std::size_t note, sheet_ops::CurveKind kind,
+                        std::vector<curves::WavePoint> points);  // caller commits
+  std::optional<std::pair<float, float>> sheet_curve_point(std::size_t row, std::size_t note, std::size_t point,
+                                                           sheet_ops::CurveKind kind) const;
+  void sheet_set_curve_point(std::size_t row, std::size_t note, std::size_t point, float x, float y,
+                             sheet_ops::CurveKind kind);
+  std::optional<std::size_t> sheet_insert_curve_point(std::size_t row, std::size_t note, float x, float y,
+                                                      sheet_ops::CurveKind kind);
+  void sheet_delete_curve_point(std::size_t row, std::size_t note, std::size_t point, sheet_ops::CurveKind kind);
+  std::optional<curves::Fades> sheet_fades(std::size_t row, std::size_t note) const;
+  void sheet_set_fades(std::size_t row, std::size_t note, curves::Fades fades);  // caller commits
+  void sheet_set_glide(std::size_t row, std::size_t note, float glide);          // caller commits
+  void request_layer_tuning(std::size_t layer, const std::optional<std::string>& tuning);
+  void apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap);
+  std::size_t tuning_steps(const std::optional<std::string>& tuning) const;
 
   // Edits of layers, library items, motifs, markers and the time line, imports and
   // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,

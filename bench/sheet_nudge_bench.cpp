@@ -1,0 +1,60 @@
+// Moving a large sheet selection with the arrow keys: a nudge of 1,000 selected
+// notes on a song of 5,000, the commit of the edit included.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tavrin/app/app.hpp"
+#include "tavrin/io/open.hpp"
+
+namespace {
+
+constexpr int layers = 5;
+constexpr int notes_per_layer = 1000;
+
+std::string five_thousand_notes() {
+  std::string song = "# Songs\n\n## big\n@tempo 120\n";
+  std::string body = "# Layers\n\n";
+  for (int layer = 0; layer < layers; ++layer) {
+    const std::string name = "lane" + std::to_string(layer);
+    song += "@layer " + name + "\n";
+    body += "## " + name + "\n";
+    for (int note = 0; note < notes_per_layer; ++note) {
+      body += "beep " + std::to_string(note) + " " + std::to_string(note % 12) + " 0.5\n";
+    }
+    body += "\n";
+  }
+  return song + "\n" + body + "# Sounds\n\n## beep\nsine 1\n";
+}
+
+void NudgeOfAThousandSelectedNotes(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tavrin-nudge-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "big.track";
+  std::ofstream(file) << five_thousand_notes();
+  tavrin::App app{tavrin::App::Bare{}};
+  tavrin::io::load_path(app, file);
+  // Every fifth note of every layer.
+  for (std::size_t layer = 0; layer < layers; ++layer) {
+    for (std::size_t note = 0; note < notes_per_layer; note += 5) app.sheet_selection.emplace(layer, note);
+  }
+  float step = 1.0f;
+  for (auto _ : state) {
+    app.sheet_nudge_selection(step, 0.0f);
+    step = -step;
+  }
+  state.counters["notes"] = static_cast<double>(app.sheet_selection.size());
+  // One published text per nudge: the commit wrote every time.
+  state.counters["published"] = static_cast<double>(app.doc.handle()->version());
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(NudgeOfAThousandSelectedNotes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
