@@ -50,23 +50,27 @@ using detail::Lanes;
 
 // One step of the four combs for two frames (or one, in both halves): each takes
 // in the combs' outputs through the Hadamard matrix, in two rounds of sums and
-// differences, times the feedback, plus the input, kept finite since it goes
-// round again. Returns the dry input blended with the combs' mean.
+// differences, times the feedback, plus the input. Returns the dry input blended
+// with the combs' mean, kept finite. What goes round again must stay a number
+// too; rather than checking each line, `unsound` gathers their sum times zero,
+// which is a number only while all of them are, and the run is mended after.
 struct CombStep {
   Lanes feedback;
   Lanes dry;
-  Lanes wet;
+  Lanes quarter_wet;
 
-  Lanes operator()(std::array<Lanes, 4>& comb, Lanes input, Lanes dry_input) const {
+  Lanes operator()(std::array<Lanes, 4>& comb, Lanes input, Lanes dry_input, Lanes& unsound) const {
     const auto [a, b, c, e] = comb;
     const Lanes ab = a + b;
     const Lanes a_b = a - b;
     const Lanes ce = c + e;
     const Lanes c_e = c - e;
     const Lanes all = ab + ce;
-    comb = {detail::finite_lanes(all * feedback + input), detail::finite_lanes((a_b + c_e) * feedback + input),
-            detail::finite_lanes((ab - ce) * feedback + input), detail::finite_lanes((a_b - c_e) * feedback + input)};
-    return detail::finite_lanes(dry_input * dry + all * 0.25f * wet);
+    comb = {all * feedback + input, (a_b + c_e) * feedback + input, (ab - ce) * feedback + input,
+            (a_b - c_e) * feedback + input};
+    unsound += (comb[0] + comb[1] + comb[2] + comb[3]) * 0.0f;
+    // A quarter is exact, so a quarter of the mix is the same as a quarter of the sum.
+    return detail::finite_lanes(dry_input * dry + all * quarter_wet);
   }
 };
 
@@ -75,19 +79,26 @@ struct CombStep {
 // read before it is written, so the frames are independent of each other.
 void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input, StereoFrame* out,
                std::size_t count, const CombStep& step) {
+  Lanes unsound{};
   std::size_t i = 0;
   for (; i + detail::frames_per_lanes <= count; i += detail::frames_per_lanes) {
     std::array<Lanes, 4> comb;
     for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes(ring[k] + i);
-    detail::store_lanes(out + i, step(comb, detail::load_lanes(input + i), detail::load_lanes(out + i)));
+    detail::store_lanes(out + i, step(comb, detail::load_lanes(input + i), detail::load_lanes(out + i), unsound));
     for (std::size_t k = 0; k < comb.size(); ++k) detail::store_lanes(ring[k] + i, comb[k]);
   }
   if (i < count) {
     std::array<Lanes, 4> comb;
     for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::frame_lanes(ring[k][i]);
-    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]));
+    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]), unsound);
     out[i] = {frame[0], frame[1]};
     for (std::size_t k = 0; k < comb.size(); ++k) ring[k][i] = {comb[k][0], comb[k][1]};
+  }
+  // Each slot of the run is written once and read again only after the line
+  // wraps, so mending them here is as good as at once.
+  if (detail::all_numbers(unsound)) return;
+  for (StereoFrame* line : ring) {
+    for (std::size_t j = 0; j < count; ++j) line[j] = detail::finite_frame(line[j]);
   }
 }
 
@@ -157,7 +168,7 @@ StereoFrame Reverb::process(StereoFrame input) {
 }
 
 void Reverb::process_block(std::span<StereoFrame> frames) {
-  const CombStep step{detail::splat(feedback), detail::splat(1.0f - mix), detail::splat(mix)};
+  const CombStep step{detail::splat(feedback), detail::splat(1.0f - mix), detail::splat(0.25f * mix)};
   std::array<StereoFrame, 256> predelayed;
   for (std::size_t done = 0; done < frames.size();) {
     // The longest run in which no line wraps.

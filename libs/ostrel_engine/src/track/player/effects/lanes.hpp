@@ -42,6 +42,14 @@ inline Lanes finite_lanes(Lanes lanes) {
   return select(absolute(lanes) <= std::numeric_limits<float>::max(), lanes, Lanes{});
 }
 
+// No lane is NaN.
+inline bool all_numbers(Lanes lanes) {
+  const LaneMask numbers = lanes == lanes;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &numbers, sizeof halves);
+  return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
 // The second frame in both halves: (l1, r1, l1, r1).
 inline Lanes second_frame(Lanes lanes) { return __builtin_shuffle(lanes, LaneMask{2, 3, 2, 3}); }
 
