@@ -86,4 +86,32 @@ void CommitOfAnEditOnALargeDocument(benchmark::State& state) {
 }
 BENCHMARK(CommitOfAnEditOnALargeDocument)->Unit(benchmark::kMillisecond);
 
+// One note moved in one layer: that layer is written again, the others are kept.
+void CommitOfANoteEditOnALargeDocument(benchmark::State& state) {
+  LargeEditor editor;
+  float pitch = 0.0f;
+  for (auto _ : state) {
+    editor.app.model().layers.at(3).notes.at(100).pitch = (pitch += 1.0f);
+    editor.app.reserialize();
+  }
+}
+BENCHMARK(CommitOfANoteEditOnALargeDocument)->Unit(benchmark::kMillisecond);
+
+// The frame after an edit, which takes the edit into the undo history.
+void TickAfterAnEditOnALargeDocument(benchmark::State& state) {
+  LargeEditor editor;
+  tavrin::WindowFrame first;
+  tavrin::ui::tick(editor.app, editor.widgets(), first);
+  float pitch = 0.0f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor.app.model().layers.at(3).notes.at(100).pitch = (pitch += 1.0f);
+    editor.app.reserialize();
+    state.ResumeTiming();
+    tavrin::WindowFrame each;
+    tavrin::ui::tick(editor.app, editor.widgets(), each);
+  }
+}
+BENCHMARK(TickAfterAnEditOnALargeDocument)->Unit(benchmark::kMillisecond);
+
 }  // namespace

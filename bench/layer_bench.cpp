@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -13,9 +12,8 @@ constexpr int note_count = 100'000;
 
 // A layer block of directives and 100,000 note lines with a mix of options,
 // every tenth note with a pitch curve line under it.
-std::vector<std::string> layer_lines() {
-  std::vector<std::string> lines{"@volume 0.8 @pan -0.25 @effect reverb 0.5 0.5 0.3 @effect lowpass 8000"};
-  lines.reserve(note_count + note_count / 10 + 1);
+quillet::TextLines layer_lines() {
+  quillet::TextLines lines{"@volume 0.8 @pan -0.25 @effect reverb 0.5 0.5 0.3 @effect lowpass 8000"};
   for (int i = 0; i < note_count; ++i) {
     const std::string start = std::to_string(i / 4) + "." + std::to_string(i % 4 * 25);
     std::string line = "lead " + start + " " + std::to_string(i % 24 - 12) + " 0.25";
@@ -26,14 +24,14 @@ std::vector<std::string> layer_lines() {
       case 4: line += " arpeggio 0 4 7 rate 8 repeat 2"; break;
       default: break;
     }
-    lines.push_back(std::move(line));
-    if (i % 10 == 0) lines.emplace_back("  pitch 0 0, 0.5 1 linear, 1 0");
+    lines.push_back(line);
+    if (i % 10 == 0) lines.push_back("  pitch 0 0, 0.5 1 linear, 1 0");
   }
   return lines;
 }
 
 void BM_LayerRead(benchmark::State& state) {
-  const std::vector<std::string> lines = layer_lines();
+  const quillet::TextLines lines = layer_lines();
   for (auto _ : state) {
     auto layer = Layer::parse(lines);
     if (!layer || layer->notes.size() != note_count) state.SkipWithError("layer did not read");

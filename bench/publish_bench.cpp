@@ -1,4 +1,5 @@
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/edit_song/text_writer.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -76,5 +77,25 @@ void BM_PublishOneMegabyte(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
 }
 BENCHMARK(BM_PublishOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// What a view publishes after an edit: its writer writes again only the layer that changed.
+void BM_PublishOneMegabyteAfterANoteEdit(benchmark::State& state) {
+  auto model = one_megabyte_model();
+  if (!model || model->layers.empty() || model->layers[0].notes.empty()) {
+    state.SkipWithError("the large document did not read");
+    return;
+  }
+  tavrin::edit_song::TextWriter writer;
+  std::size_t written = writer.store(*model).size();
+  float pitch = 0.0f;
+  for (auto _ : state) {
+    model->layers[0].notes[0].pitch = (pitch += 1.0f);
+    std::string published = writer.store(*model);
+    written = published.size();
+    benchmark::DoNotOptimize(published);
+  }
+  state.counters["bytes"] = static_cast<double>(written);
+}
+BENCHMARK(BM_PublishOneMegabyteAfterANoteEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

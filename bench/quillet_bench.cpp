@@ -17,10 +17,10 @@ struct WordsItem {
   std::vector<std::string> lines;
   std::size_t words = 0;
 
-  static std::expected<WordsItem, quillet::ParseError> parse(std::span<const std::string> body) {
+  static std::expected<WordsItem, quillet::ParseError> parse(const quillet::TextLines& body) {
     WordsItem item;
     item.lines.reserve(body.size());
-    for (const std::string& line : body) {
+    for (const std::string_view line : body) {
       item.words += tamsel::split_white_space(line).size();
       item.lines.emplace_back(tamsel::trim(line));
     }
@@ -38,7 +38,7 @@ struct WordsItem {
 struct BenchSections {
   quillet::SectionList<WordsItem> notes;
 
-  std::expected<bool, quillet::ParseError> try_parse_into(std::string_view title, std::span<const std::string> lines,
+  std::expected<bool, quillet::ParseError> try_parse_into(std::string_view title, const quillet::TextLines& lines,
                                                           std::span<const quillet::Instance> instances) {
     if (title != "Notes") return false;
     auto taken = notes.take_section(lines, instances);

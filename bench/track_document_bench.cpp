@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "ostrel/track/multisong/checks.hpp"
@@ -74,5 +79,59 @@ void BM_TrackDocumentWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
 }
 BENCHMARK(BM_TrackDocumentWrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// The highest resident size this process has had, in bytes (the kernel's high-water mark).
+double high_water_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      double kilobytes = 0.0;
+      status >> kilobytes;
+      return kilobytes * 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+// How far the resident size of a child process that does only the work rises above
+// what it had when it began: the figure of this work alone, whatever ran before it
+// in this process. 0 when the child cannot be made.
+double peak_bytes_of(const std::function<void()>& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) return 0.0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The child starts with its parent's high-water mark; this sets it to the size now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = high_water_bytes();
+    work();
+    const double peak = high_water_bytes() - before;
+    if (::write(channel[1], &peak, sizeof peak) != sizeof peak) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  double peak = 0.0;
+  if (child < 0 || ::read(channel[0], &peak, sizeof peak) != sizeof peak) peak = 0.0;
+  ::close(channel[0]);
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
+  return peak;
+}
+
+// An import of 70 MB of blank lines: once 28 s and 4.27 GB.
+void BM_TrackDocumentReadBlankLines(benchmark::State& state) {
+  const std::string text(std::size_t{70} * 1000 * 1000, '\n');
+  const auto read = [&] {
+    auto document = TrackDocument::parse_with(text, false);
+    if (!document) std::abort();
+    benchmark::DoNotOptimize(document);
+  };
+  for (auto _ : state) read();
+  state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["peak_MB"] = peak_bytes_of(read) / 1e6;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TrackDocumentReadBlankLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

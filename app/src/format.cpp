@@ -1,5 +1,7 @@
 #include "tavrin/format.hpp"
 
+#include <type_traits>
+
 #include "morvane/file_format.hpp"
 #include "morvane/merge_text.hpp"
 #include "tamsel/unicode.hpp"
@@ -49,5 +51,6 @@ std::optional<Track::Content> Track::merge(std::string_view base, std::string_vi
 }
 
 static_assert(morvane::FileFormat<Track>);
+static_assert(std::is_same_v<morvane::StoreWith<Track>, edit_song::TextWriter>);
 
 }  // namespace tavrin::format

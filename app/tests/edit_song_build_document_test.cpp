@@ -53,7 +53,7 @@ TEST(EditSongBuildDocument, ImportLinesTakeRefreshBeforeTheAlias) {
   EXPECT_EQ(model.import_lines(),
             (std::vector<std::string>{"@import plain.track", "@import both.track refresh as lib",
                                       "@import std:drums as kit", "@import fresh.track refresh"}));
-  std::vector<std::string> expected = model.import_lines();
+  quillet::TextLines expected(model.import_lines());
   expected.push_back("kept line");
   EXPECT_EQ(model.build_document(false).preamble, expected);
 

@@ -68,7 +68,7 @@ TEST(EditSongFromResolved, KeptTextAndTheImportsSection) {
   EXPECT_EQ(model.imports[1], (Import{"lib.track", "lib", true}));
   // Only the lines the import reader takes are left out; the others are kept as written.
   EXPECT_EQ(model.preamble,
-            (std::vector<std::string>{"  @import spaced.track", "@importer x", "@IMPORT loud.track", "@import"}));
+            (quillet::TextLines{"  @import spaced.track", "@importer x", "@IMPORT loud.track", "@import"}));
   EXPECT_EQ(model.meta.title, "Kept");
   EXPECT_EQ(model.meta.author, "Me");
   ASSERT_EQ(model.unknown_sections.size(), 1u);
@@ -76,7 +76,7 @@ TEST(EditSongFromResolved, KeptTextAndTheImportsSection) {
 
   // The imports section comes back as import lines at the head of the preamble.
   const TrackDocument written = model.build_document(false);
-  EXPECT_EQ(written.preamble, (std::vector<std::string>{"@import std:drums", "@import lib.track refresh as lib",
+  EXPECT_EQ(written.preamble, (quillet::TextLines{"@import std:drums", "@import lib.track refresh as lib",
                                                         "  @import spaced.track", "@importer x",
                                                         "@IMPORT loud.track", "@import"}));
   EXPECT_EQ(written.unknown.size(), 1u);

@@ -135,7 +135,7 @@ TEST(Pack, CollidingLayersGetDistinctNamesAndThePackedTextPlaysTheSameNotes) {
   EXPECT_EQ(document->sections.songs.items.front().value.layers,
             (std::vector<std::string>{"intro_bass_2", "lead", "groove"}));
   EXPECT_TRUE(packed->text.starts_with("@import std:drums\n")) << packed->text;
-  EXPECT_EQ(std::ranges::count(document->preamble, std::string("@import std:drums")), 1);
+  EXPECT_EQ(std::ranges::count(document->preamble, std::string_view("@import std:drums")), 1);
   EXPECT_EQ(packed->text.find("@import lib"), std::string::npos);
   EXPECT_EQ(document->meta.title, "Packed");
   EXPECT_NE(document->sections.samples.get("snare"), nullptr);

@@ -13,6 +13,7 @@
 
 #include "quillet/parse_error.hpp"
 #include "tavrin/edit_song/song.hpp"
+#include "tavrin/edit_song/text_writer.hpp"
 
 namespace tavrin::format {
 
@@ -49,6 +50,8 @@ struct Track {
                                                   const std::optional<std::filesystem::path>& path);
   // Only the document's own items, written by the section writer.
   static std::string store(const Content& content);
+  // The same bytes, faster when much of the content is as it was at the last store.
+  using Writer = edit_song::TextWriter;
   // The changes of ours and theirs to the base combined as text, then loaded as by
   // `load`; none when the changes collide or the merged text does not load.
   static std::optional<Content> merge(std::string_view base, std::string_view ours,

@@ -60,7 +60,7 @@ PollOutcome poll_shared(LiveDocument& shared) {
       document.watcher->rearm();
     } else if (*bytes != document.base_text) {
       if (document.has_unsaved_changes()) {
-        shared.publish_changes();
+        shared.publish_pending();
         return PollOutcome::ConflictDisk;
       }
       if (auto loaded = format::Track::load(*bytes, document.path)) {
@@ -71,7 +71,13 @@ PollOutcome poll_shared(LiveDocument& shared) {
       }
     }
   }
-  shared.publish_changes();
+  // The reloaded text is a change of the content; otherwise every change has been
+  // published by its edit already.
+  if (reloaded) {
+    shared.publish_changes();
+  } else {
+    shared.publish_pending();
+  }
   if (!shared.in_step()) {
     if (!document.has_unsaved_changes() && shared.take_handle_version()) return PollOutcome::Reloaded;
     return PollOutcome::ConflictOtherView;

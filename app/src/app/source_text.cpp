@@ -7,7 +7,7 @@
 
 namespace tavrin {
 
-std::string App::source_text() const { return source_draft ? *source_draft : format::Track::store(model()); }
+std::string App::source_text() const { return source_draft ? *source_draft : doc.text(); }
 
 void App::set_source_draft(std::string text) {
   source_draft = std::move(text);

@@ -134,6 +134,7 @@ bool App::any_modified() const {
 void App::discard_live() {
   if (!doc.document.path) {
     doc = untitled_document();
+    undo_frame_had_draft_ = true;  // the new document counts its changes from 0: compared as text once
   } else {
     (void)doc.edit([](auto& document) { return document.reload(); });
   }

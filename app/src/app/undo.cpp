@@ -8,16 +8,18 @@ void App::begin_undo_frame() {
   if (undo_frame) return;
   undo_frame = snapshot();
   undo_frame_had_draft_ = source_draft.has_value();
+  undo_frame_changes_ = doc.changes();
 }
 
 void App::commit_undo_frame(bool defer) {
   if (defer) return;
   if (source_draft && source_error) return;
   if (!undo_frame) return;
-  // Nothing changed, told without writing the model out as text (the common frame
-  // of a large document): the frame stays open as the state before the next change,
-  // with the selection and position of now.
-  if (!source_draft && !undo_frame_had_draft_ && model() == undo_frame->model) {
+  // Nothing changed, told without writing the model out as text or looking at it
+  // (every change of the model is published, which the document counts; the common
+  // frame of a large document): the frame stays open as the state before the next
+  // change, with the selection and position of now.
+  if (!source_draft && !undo_frame_had_draft_ && doc.changes() == undo_frame_changes_) {
     undo_frame->selection = selection;
     undo_frame->position = recorded_position();
     return;

@@ -1,10 +1,12 @@
 // The model written back as a sectioned document: for text only what belongs to the
 // document, with its imports as lines; for sound everything and no imports.
 
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
 #include "tavrin/edit_song/song.hpp"
+#include "tavrin/edit_song/written_layers.hpp"
 
 namespace tavrin::edit_song {
 namespace {
@@ -46,18 +48,9 @@ void add_songs(const Song& model, bool include_imported, TrackSections& sections
   if (include_imported) add_items(sections.songs, model.imported_songs, every, clone_document_song);
 }
 
-// A layer the current song plays twice is written once: lookups take the first item
-// of a name, so a second block would never be read, and it would come back as a
-// copy of its own on every publish.
 void add_layers(const Song& model, bool include_imported, TrackSections& sections) {
-  const auto keep = own_unless(include_imported, model.layer_origins);
-  std::unordered_set<std::string_view> played;
-  for (const multisong::Layer& layer : model.layers) {
-    if (keep(layer.name) && played.insert(layer.name).second) add_item(sections.layers, layer.name, layer);
-  }
-  for (const multisong::Layer& layer : model.other_layers) {
-    if (keep(layer.name)) add_item(sections.layers, layer.name, layer);
-  }
+  for_each_written_layer(model, include_imported,
+                         [&](const multisong::Layer& layer) { add_item(sections.layers, layer.name, layer); });
 }
 
 void add_subtitles(const Song& model, TrackSections& sections) {
@@ -89,32 +82,51 @@ std::vector<std::string> Song::import_lines() const {
 }
 
 TrackDocument Song::build_document(bool include_imported) const {
+  TrackDocument document = document_without_layers(*this, include_imported);
+  add_layers(*this, include_imported, document.sections);
+  return document;
+}
+
+// A layer the current song plays twice is written once: lookups take the first item
+// of a name, so a second block would never be read, and it would come back as a
+// copy of its own on every publish.
+void for_each_written_layer(const Song& model, bool include_imported,
+                            const std::function<void(const multisong::Layer&)>& visit) {
+  const auto keep = own_unless(include_imported, model.layer_origins);
+  std::unordered_set<std::string_view> played;
+  for (const multisong::Layer& layer : model.layers) {
+    if (keep(layer.name) && played.insert(layer.name).second) visit(layer);
+  }
+  for (const multisong::Layer& layer : model.other_layers) {
+    if (keep(layer.name)) visit(layer);
+  }
+}
+
+TrackDocument document_without_layers(const Song& model, bool include_imported) {
   TrackDocument document;
   TrackSections& sections = document.sections;
-  add_songs(*this, include_imported, sections);
+  add_songs(model, include_imported, sections);
 
-  add_layers(*this, include_imported, sections);
-
-  add_items(sections.sounds, sounds,
-            [&](const std::string& name) { return include_imported || own_sounds.contains(name); }, whole);
-  add_items(sections.tunings, tunings, own_unless(include_imported, tuning_origins), whole);
-  add_items(sections.scales, scales, own_unless(include_imported, scale_origins), whole);
-  add_items(sections.samples, samples, own_unless(include_imported, sample_origins), whole);
-  add_items(sections.waves, waves, own_unless(include_imported, wave_origins),
+  add_items(sections.sounds, model.sounds,
+            [&](const std::string& name) { return include_imported || model.own_sounds.contains(name); }, whole);
+  add_items(sections.tunings, model.tunings, own_unless(include_imported, model.tuning_origins), whole);
+  add_items(sections.scales, model.scales, own_unless(include_imported, model.scale_origins), whole);
+  add_items(sections.samples, model.samples, own_unless(include_imported, model.sample_origins), whole);
+  add_items(sections.waves, model.waves, own_unless(include_imported, model.wave_origins),
             [](const std::vector<song::WavePoint>& points) { return multisong::Wave{points}; });
-  add_items(sections.motifs, motifs, own_unless(include_imported, motif_origins),
+  add_items(sections.motifs, model.motifs, own_unless(include_imported, model.motif_origins),
             [](const std::vector<song::Note>& notes) { return multisong::Motif{notes}; });
-  add_subtitles(*this, sections);
+  add_subtitles(model, sections);
 
   if (!include_imported) {
-    document.preamble = import_lines();
-    document.preamble.insert(document.preamble.end(), preamble.begin(), preamble.end());
+    document.preamble = quillet::TextLines(model.import_lines());
+    document.preamble.append(model.preamble);
   }
-  add_items(sections.snapshots, snapshots, own_unless(include_imported, snapshot_origins),
+  add_items(sections.snapshots, model.snapshots, own_unless(include_imported, model.snapshot_origins),
             [](const ParamValues& values) { return multisong::snapshot::Snapshot{values}; });
-  add_items(sections.reverb, reverbs, own_unless(include_imported, reverb_origins), whole);
-  document.meta = clone_meta(meta);
-  document.unknown = unknown_sections;
+  add_items(sections.reverb, model.reverbs, own_unless(include_imported, model.reverb_origins), whole);
+  document.meta = clone_meta(model.meta);
+  document.unknown = model.unknown_sections;
   return document;
 }
 

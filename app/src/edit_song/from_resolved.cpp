@@ -102,15 +102,13 @@ void take_current_song(const multisong::Song& record, Song& model) {
 }
 
 // The lines the import reader takes as imports; every other line is kept.
-bool is_import_line(const std::string& line) {
-  return !quillet::imports::parse_imports(std::span(&line, 1)).empty();
-}
+bool is_import_line(std::string_view line) { return !quillet::imports::parse_imports(quillet::TextLines{line}).empty(); }
 
 void take_kept_text(const TrackDocument& document, Song& model) {
   for (const quillet::imports::Import& import : quillet::imports::imports_of(document.preamble, document.unknown)) {
     model.imports.push_back(Import{import.path, import.alias, import.refresh});
   }
-  for (const std::string& line : document.preamble) {
+  for (const std::string_view line : document.preamble) {
     if (!is_import_line(line)) model.preamble.push_back(line);
   }
   model.meta = clone_meta(document.meta);

@@ -131,7 +131,7 @@ std::expected<Packed, PackError> pack_with(const fs::path& entry, const Reader& 
   }
 
   edit_song::TrackDocument packed;
-  packed.preamble = std::move(external_lines);
+  packed.preamble = quillet::TextLines(external_lines);
   packed.meta = edit_song::clone_meta(files.front().document.meta);
   for (const quillet::UnknownSection& section : files.front().document.unknown) {
     if (section.name != "Imports") packed.unknown.push_back(section);

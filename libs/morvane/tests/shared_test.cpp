@@ -150,6 +150,51 @@ TEST_F(TwoViews, AMergeWithTheDiskIsPublishedToTheOtherView) {
   EXPECT_TRUE(first.document.has_unsaved_changes());
 }
 
+// The test format with a writer of its own that counts how often it writes content out.
+struct CountedFormat : TextFormat {
+  struct Writer {
+    static inline int stores = 0;
+    std::string store(const Text& content) {
+      ++stores;
+      return TextFormat::store(content);
+    }
+  };
+};
+using CountedView = SharedDocument<CountedFormat>;
+
+TEST_F(TwoViews, APollWithNothingChangedWritesNothingOutAndAStaleChangeIsTriedAgain) {
+  CountedView view(Document<CountedFormat>(Text{"a\nb\nc\n", file}));
+  view.attach(store.open(file, ""));
+  const int stores = CountedFormat::Writer::stores;
+  const std::uint64_t changes = view.changes();
+  for (int frame = 0; frame < 3; ++frame) view.publish_pending();
+  EXPECT_EQ(CountedFormat::Writer::stores, stores);
+  EXPECT_EQ(view.changes(), changes);
+
+  view.document.content.lines = "edited\n";
+  view.publish_changes();
+  EXPECT_EQ(CountedFormat::Writer::stores, stores + 1);
+  EXPECT_EQ(view.changes(), changes + 1);
+  EXPECT_EQ(view.handle()->read(), "edited\n");
+  view.publish_pending();
+  EXPECT_EQ(CountedFormat::Writer::stores, stores + 1);
+
+  // Another view writes; this one's next change cannot go in, nor can the poll's retry.
+  first.take_handle_version();
+  first.document.content.lines = "theirs\n";
+  first.publish_changes();
+  view.document.content.lines = "mine\n";
+  view.publish_changes();
+  view.publish_pending();
+  EXPECT_EQ(view.handle()->read(), "theirs\n");
+  // Adopting counts as a change and leaves nothing pending.
+  ASSERT_TRUE(view.take_handle_version());
+  EXPECT_EQ(view.changes(), changes + 3);
+  const int adopted = CountedFormat::Writer::stores;
+  view.publish_pending();
+  EXPECT_EQ(CountedFormat::Writer::stores, adopted);
+}
+
 TEST(SharedDocument, AnUntitledViewHasNothingToPublishOrAdopt) {
   View view(Document<TextFormat>(Text{"a\n", std::nullopt}));
   view.document.content.lines = "b\n";

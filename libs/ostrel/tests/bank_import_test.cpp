@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 struct BankSound {
   song::Sound sound;
 
-  static std::expected<BankSound, quillet::ParseError> parse(std::span<const std::string> body) {
+  static std::expected<BankSound, quillet::ParseError> parse(const quillet::TextLines& body) {
     auto sound = song::Sound::parse(body);
     if (!sound) return std::unexpected(quillet::ParseError::Section{quillet::AnyError(sound.error())});
     return BankSound{std::move(*sound)};
@@ -36,7 +36,7 @@ struct BankSound {
 struct SoundSections {
   quillet::SectionList<BankSound> sounds;
 
-  std::expected<bool, quillet::ParseError> try_parse_into(std::string_view title, std::span<const std::string> lines,
+  std::expected<bool, quillet::ParseError> try_parse_into(std::string_view title, const quillet::TextLines& lines,
                                                           std::span<const quillet::Instance> instances) {
     if (title != "Sounds") return false;
     if (auto taken = sounds.take_section(lines, instances); !taken) return std::unexpected(std::move(taken.error()));

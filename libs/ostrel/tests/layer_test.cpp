@@ -15,8 +15,8 @@ namespace {
 using format::err;
 using song::Effect;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
+quillet::TextLines lines_of(const std::string& text) {
+  quillet::TextLines lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(text.substr(start, end - start));

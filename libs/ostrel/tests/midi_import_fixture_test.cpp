@@ -50,7 +50,7 @@ class MidiImportFixtureTest : public ::testing::Test {
 TEST_F(MidiImportFixtureTest, OneSongOfTheThreeNoteTracksAtTheFirstTempo) {
   const auto& sections = result.document.sections;
   EXPECT_EQ(result.entry_song, "song");
-  EXPECT_EQ(result.document.preamble, std::vector<std::string>{"@import std:instruments"});
+  EXPECT_EQ(result.document.preamble, quillet::TextLines{"@import std:instruments"});
   ASSERT_EQ(sections.songs.items.size(), 1u);
   EXPECT_EQ(sections.songs.items[0].name, "song");
   // 500000 microseconds per beat; the later 400000 and 600000 are dropped.

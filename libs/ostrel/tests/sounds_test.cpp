@@ -31,8 +31,8 @@ constexpr CurveShape ease_out = CurveShape::ease_out();
 constexpr CurveShape ease = CurveShape::ease();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-std::vector<std::string> block_lines(const std::string& text) {
-  std::vector<std::string> lines;
+quillet::TextLines block_lines(const std::string& text) {
+  quillet::TextLines lines;
   std::size_t start = 0;
   while (start <= text.size()) {
     const auto end = text.find('\n', start);

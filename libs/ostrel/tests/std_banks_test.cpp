@@ -53,9 +53,9 @@ quillet::SplitDocument split(std::string_view name) {
   return split.value_or(quillet::SplitDocument{});
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+std::string joined(const quillet::TextLines& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string_view line : lines) text.append(line).append("\n");
   return text;
 }
 

@@ -112,7 +112,8 @@ TEST(TrackCorpus, TheDocumentWithEverySectionFillsEveryList) {
 
 TEST(TrackCorpus, TheExampleSongImportsABankAndPlaysItsLayers) {
   const TrackDocument document = read_file(source_dir() / "examples" / "demo.track");
-  EXPECT_EQ(document.preamble.at(0), "@import std:orchestral");
+  ASSERT_FALSE(document.preamble.empty());
+  EXPECT_EQ(*document.preamble.begin(), "@import std:orchestral");
   const Song* harbour = resolve_song(document.sections, "harbour");
   ASSERT_NE(harbour, nullptr);
   for (const std::string& name : harbour->layers) {

@@ -71,7 +71,7 @@ inline bool reads_back_equal(const track::multisong::TrackDocument& document) {
   if (!again) return false;
   track::multisong::TrackDocument expected = document;
   if (again->preamble.size() == document.preamble.size() + 1 && again->preamble.back().empty()) {
-    expected.preamble.emplace_back();
+    expected.preamble.push_back("");
   }
   return *again == expected;
 }

@@ -54,7 +54,7 @@ TEST(TrackSections, EveryHeadingFillsItsOwnList) {
 TEST(TrackSections, RepeatedHeadingsMergeIntoOneSectionInFileOrder) {
   const TrackDocument document = read_document("# Layers\nfirst\n## a\n# Sounds\n## s\n# Layers\nsecond\n## b\n## a\n");
   EXPECT_EQ(names(document.sections.layers), (std::vector<std::string>{"a", "b", "a"}));
-  EXPECT_EQ(document.sections.layers.preamble, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(document.sections.layers.preamble, (quillet::TextLines{"first", "second"}));
   EXPECT_EQ(document.serialize(), "# Layers\n\nfirst\nsecond\n\n## a\n\n## b\n\n## a\n\n# Sounds\n\n## s\n");
 }
 
@@ -87,7 +87,7 @@ TEST(TrackSections, AnItemErrorNamesTheDocumentLineAndLeavesTheSetAsItWas) {
   EXPECT_EQ(read_error("\n# Motifs\n## m\n  pitch 0 0, 1 1\n"), "line 4: indented curve without a preceding motif note");
 
   TrackSections sections;
-  const std::vector<std::string> lines{"free"};
+  const quillet::TextLines lines{"free"};
   const quillet::Instance good{"a", {"0 0 1"}, {}, 3};
   const quillet::Instance bad{"b", {"0 0"}, {}, 5};
   const std::vector<quillet::Instance> instances{good, bad};
@@ -106,7 +106,7 @@ TEST(TrackSections, MergeKeepsTheItemsAlreadyThere) {
   existing.sections.merge_first_wins(std::move(other.sections));
   const auto& sounds = existing.sections.sounds;
   EXPECT_EQ(names(sounds), (std::vector<std::string>{"kick", "hat", "snare"}));
-  EXPECT_EQ(sounds.preamble, (std::vector<std::string>{"mine", "theirs"}));
+  EXPECT_EQ(sounds.preamble, (quillet::TextLines{"mine", "theirs"}));
   EXPECT_EQ(sounds.items[0].value.harmonics.at(0).wave, "sine");
   EXPECT_EQ(sounds.items[2].value.harmonics.at(0).wave, "triangle");
   // Names are compared within one kind only.

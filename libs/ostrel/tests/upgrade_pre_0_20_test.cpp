@@ -15,7 +15,7 @@ TrackDocument read(std::string_view text) {
   return document ? std::move(*document) : TrackDocument{};
 }
 
-song::Sound sound_of(std::vector<std::string> lines) {
+song::Sound sound_of(const quillet::TextLines& lines) {
   auto sound = song::Sound::parse(lines);
   EXPECT_TRUE(sound.has_value()) << (sound ? "" : sound.error().message());
   return sound ? *sound : song::Sound{};
@@ -59,7 +59,7 @@ TEST(UpgradePre020Test, OneLineSoundsAndPreambleDirectivesBecomeBlocks) {
   const auto upgraded = upgrade_pre_0_20(document, "tune");
   ASSERT_TRUE(upgraded.has_value()) << upgraded.error().message();
   EXPECT_TRUE(*upgraded);
-  EXPECT_EQ(document.preamble, std::vector<std::string>{"  @import std:drums"});
+  EXPECT_EQ(document.preamble, quillet::TextLines{"  @import std:drums"});
 
   const auto& sounds = document.sections.sounds;
   EXPECT_TRUE(sounds.preamble.empty());
@@ -112,7 +112,7 @@ TEST(UpgradePre020Test, ACurrentDocumentIsLeftUnchanged) {
 TEST(UpgradePre020Test, ADocumentWithSongsConvertsOnlyItsSounds) {
   TrackDocument document = read("@tempo 90\n# Songs\n## main\n@tempo 100\n# Sounds\nlead: saw 1\n");
   EXPECT_EQ(upgrade_pre_0_20(document, "tune"), true);
-  EXPECT_EQ(document.preamble, std::vector<std::string>{"@tempo 90"});
+  EXPECT_EQ(document.preamble, quillet::TextLines{"@tempo 90"});
   EXPECT_EQ(document.sections.songs.items.size(), 1u);
   EXPECT_EQ(document.sections.sounds.items.at(0).name, "lead");
 }
@@ -122,7 +122,7 @@ TEST(UpgradePre020Test, APreambleOfImportsAndBlanksGivesNoSong) {
   EXPECT_EQ(upgrade_pre_0_20(plain, "tune"), false);
   EXPECT_TRUE(plain.sections.songs.items.empty());
   // Left exactly as it was, blank line included.
-  EXPECT_EQ(plain.preamble, (std::vector<std::string>{"@import std:drums", ""}));
+  EXPECT_EQ(plain.preamble, (quillet::TextLines{"@import std:drums", ""}));
   TrackDocument with_sound = read("@import std:drums\n# Sounds\nlead: saw 1\n");
   EXPECT_EQ(upgrade_pre_0_20(with_sound, "tune"), true);
   EXPECT_TRUE(with_sound.sections.songs.items.empty());
@@ -180,7 +180,7 @@ TEST(UpgradePre020Test, FailuresCarryTheirTexts) {
 TEST(UpgradePre020Test, ThePreThirteenCheckComesBeforeAnyChange) {
   TrackDocument document = read("@tempo 96\n# Sounds\nlead: saw 1\n# Old sound\nx\n");
   EXPECT_FALSE(upgrade_pre_0_20(document, "song").has_value());
-  EXPECT_EQ(document.sections.sounds.preamble, std::vector<std::string>{"lead: saw 1"});
+  EXPECT_EQ(document.sections.sounds.preamble, quillet::TextLines{"lead: saw 1"});
   EXPECT_TRUE(document.sections.songs.items.empty());
 }
 

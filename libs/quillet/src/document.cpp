@@ -11,8 +11,8 @@ constexpr std::string_view imports_title = "Imports";
 
 }  // namespace
 
-std::expected<void, ParseError> reject_stray_meta(std::span<const std::string> lines) {
-  for (const std::string& line : lines) {
+std::expected<void, ParseError> reject_stray_meta(const TextLines& lines) {
+  for (const std::string_view line : lines) {
     const std::string_view trimmed = tamsel::trim(line);
     if (!trimmed.empty() && !trimmed.starts_with('@')) return std::unexpected(ParseError::StrayLine{std::string(trimmed)});
   }
@@ -39,9 +39,9 @@ std::expected<bool, ParseError> read_library_block(Block& block, meta::Meta& met
   return false;
 }
 
-void serialize_head(std::string& out, std::span<const std::string> preamble, const meta::Meta& meta,
+void serialize_head(std::string& out, const TextLines& preamble, const meta::Meta& meta,
                     std::span<const UnknownSection> unknown) {
-  for (const std::string& line : preamble) write_line(out, line);
+  for (const std::string_view line : preamble) write_line(out, line);
   meta.serialize(out);
   for (const UnknownSection& section : unknown) {
     if (section.name == imports_title) section.serialize(out);

@@ -29,19 +29,19 @@ std::optional<Import> parse_import_line(std::string_view line) {
 
 }  // namespace
 
-std::vector<Import> parse_imports(std::span<const std::string> preamble) {
+std::vector<Import> parse_imports(const TextLines& preamble) {
   std::vector<Import> imports;
-  for (const std::string& line : preamble) {
+  for (const std::string_view line : preamble) {
     if (auto import = parse_import_line(line)) imports.push_back(std::move(*import));
   }
   return imports;
 }
 
-std::vector<Import> imports_of(std::span<const std::string> preamble, std::span<const UnknownSection> unknown) {
+std::vector<Import> imports_of(const TextLines& preamble, std::span<const UnknownSection> unknown) {
   std::vector<Import> imports = parse_imports(preamble);
   for (const UnknownSection& section : unknown) {
     if (section.name != "Imports") continue;
-    for (const std::string& line : section.lines) {
+    for (const std::string_view line : section.lines) {
       auto parsed = parse_section_line(line);
       if (parsed && *parsed) imports.push_back(std::move(**parsed));
     }

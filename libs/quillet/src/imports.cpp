@@ -41,7 +41,7 @@ std::expected<std::optional<Import>, ImportsError> parse_section_line(std::strin
   return import;
 }
 
-std::expected<void, ParseError> check_imports_section(std::span<const std::string> lines, std::size_t first_line,
+std::expected<void, ParseError> check_imports_section(const TextLines& lines, std::size_t first_line,
                                                       std::optional<std::size_t> first_instance_line,
                                                       std::span<const Instance> instances) {
   if (!instances.empty()) {
@@ -53,12 +53,14 @@ std::expected<void, ParseError> check_imports_section(std::span<const std::strin
   return {};
 }
 
-std::expected<std::vector<Import>, ParseError> parse_imports_section(std::span<const std::string> lines,
+std::expected<std::vector<Import>, ParseError> parse_imports_section(const TextLines& lines,
                                                                      std::size_t first_line) {
   std::vector<Import> imports;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto parsed = parse_section_line(lines[i]);
-    if (!parsed) return std::unexpected(ParseError::from_section_maybe_at(first_line + i, std::move(parsed.error())));
+  std::size_t line_number = first_line;
+  for (const std::string_view line : lines) {
+    auto parsed = parse_section_line(line);
+    if (!parsed) return std::unexpected(ParseError::from_section_maybe_at(line_number, std::move(parsed.error())));
+    ++line_number;
     if (*parsed) imports.push_back(std::move(**parsed));
   }
   return imports;

@@ -1,7 +1,10 @@
 #include "quillet/meta.hpp"
 
+#include <utility>
+
 #include "quillet/concat.hpp"
 #include <string_view>
+#include <utility>
 
 #include "tamsel/unicode.hpp"
 
@@ -41,19 +44,20 @@ std::expected<void, MetaError> read_line(Meta& meta, std::string_view line) {
   return {};
 }
 
-std::vector<std::string> read_tags(std::span<const std::string> lines) {
+std::vector<std::string> read_tags(const TextLines& lines) {
   std::vector<std::string> tags;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     const std::string_view tag = tamsel::trim(line);
     if (!tag.empty()) tags.emplace_back(tag);
   }
   return tags;
 }
 
-std::string join_lines(std::span<const std::string> lines) {
+std::string join_lines(const TextLines& lines) {
   std::string joined;
-  for (const std::string& line : lines) {
-    if (&line != lines.data()) joined += '\n';
+  bool first = true;
+  for (const std::string_view line : lines) {
+    if (!std::exchange(first, false)) joined += '\n';
     joined += line;
   }
   return joined;
@@ -95,11 +99,11 @@ std::string MetaError::message() const {
   return text;
 }
 
-std::expected<Meta, ParseError> Meta::from_block(std::span<const std::string> lines,
+std::expected<Meta, ParseError> Meta::from_block(const TextLines& lines,
                                                  std::span<const Instance> instances) {
   Meta meta;
   const auto fail = [](MetaError error) { return std::unexpected(ParseError::from_section_maybe_at({}, std::move(error))); };
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (auto read = read_line(meta, line); !read) return fail(std::move(read.error()));
   }
   for (const Instance& subsection : instances) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <utility>
+#include <variant>
 
 #include "quillet/blocks.hpp"
 #include "tamsel/header.hpp"
@@ -8,78 +10,65 @@ namespace quillet {
 
 namespace {
 
-// Calls `take` with each line of the text until it returns false: the text is cut
-// after every line feed, which goes with one carriage return before it; a last
-// line without a line feed keeps its carriage return.
-template <class F>
-void for_each_line(std::string_view text, F&& take) {
-  while (!text.empty()) {
-    const std::size_t feed = text.find('\n');
-    if (feed == std::string_view::npos) {
-      take(text);
-      return;
-    }
-    std::string_view line = text.substr(0, feed);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!take(line)) return;
-    text.remove_prefix(feed + 1);
-  }
-}
-
-// Removes blank lines at both ends; returns how many were removed at the start.
-std::size_t trim_blank_lines(std::vector<std::string>& lines) {
-  const auto is_blank_line = [](const std::string& line) { return tamsel::is_blank(line); };
-  const auto first = std::find_if_not(lines.begin(), lines.end(), is_blank_line);
-  const auto leading = static_cast<std::size_t>(first - lines.begin());
-  const auto last = std::find_if_not(lines.rbegin(), lines.rend(), is_blank_line);
-  lines.erase(last.base(), lines.end());
-  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(leading, lines.size())));
-  return leading;
-}
-
 struct Splitter {
   SplitDocument document;
   tamsel::Parser parser;
   std::vector<std::size_t> positions;  // index of each open nested heading in its parent list
-  std::vector<std::string>* target = &document.preamble;
-  // Empty lines of a section not yet stored: kept only once a line follows them,
-  // as the empty lines at the end of a section are dropped anyway. A text of
-  // millions of empty lines then costs no memory per line.
-  std::size_t pending_empty = 0;
+  TextLines* target = &document.preamble;
   std::size_t* target_start = nullptr;  // the start line of the section `target` belongs to
+  // The target's lines are one stretch of the text, stored at once when the target
+  // ends: from its first line up to the end of its last line that is not blank, as
+  // the blank lines at the end of a section are dropped anyway (the preamble keeps
+  // all of its lines).
+  const char* stretch_begin = nullptr;
+  const char* kept_end = nullptr;
+  bool last_was_content = false;
+  bool has_content = false;
+  std::size_t blank_lines = 0;
   bool failed = false;
 
-  // The empty lines left at the end of a section: a body that is blank through
-  // and through starts past them, as if they had been trimmed from its front.
-  void drop_pending() {
-    const bool all_blank = std::ranges::all_of(*target, [](const std::string& line) { return tamsel::is_blank(line); });
-    if (target_start != nullptr && all_blank) *target_start += pending_empty;
-    pending_empty = 0;
-  }
-
   void take(std::string_view text, std::size_t number) {
+    if (std::exchange(last_was_content, false)) kept_end = text.data();
     const auto parsed = parser.line(text);
     if (!parsed) {
       failed = true;
       return;
     }
-    if (const auto* line = std::get_if<tamsel::ParsedLine::Text>(&parsed->value)) {
-      if (line->line.empty() && target != &document.preamble) {
-        ++pending_empty;
-        return;
+    if (std::holds_alternative<tamsel::ParsedLine::Text>(parsed->value)) {
+      if (!stretch_begin) stretch_begin = kept_end = text.data();
+      if (tamsel::is_blank(text)) {
+        ++blank_lines;
+      } else {
+        has_content = last_was_content = true;
       }
-      target->resize(target->size() + pending_empty);
-      pending_empty = 0;
-      target->emplace_back(line->line);
       return;
     }
-    drop_pending();
+    store_stretch(text.data());
     const std::size_t index = std::get<tamsel::ParsedLine::Header>(parsed->value).index;
     if (index == 0) {
       open_block(number);
     } else {
       open_instance(index, number);
     }
+  }
+
+  // Stores the target's lines, which end where `end` begins. A body that is blank
+  // through and through is left empty, starting past its lines, as if they had
+  // been trimmed from its front.
+  void store_stretch(const char* end) {
+    if (stretch_begin) {
+      if (last_was_content) kept_end = end;
+      if (target == &document.preamble) {
+        target->append_text(std::string_view(stretch_begin, end));
+      } else if (has_content) {
+        target->append_text(std::string_view(stretch_begin, kept_end));
+      } else if (target_start) {
+        *target_start += blank_lines;
+      }
+    }
+    stretch_begin = kept_end = nullptr;
+    last_was_content = has_content = false;
+    blank_lines = 0;
   }
 
   void open_block(std::size_t number) {
@@ -113,7 +102,7 @@ struct Splitter {
 }  // namespace
 
 void trim_blank_edges(Instance& instance) {
-  instance.start_line += trim_blank_lines(instance.lines);
+  instance.start_line += instance.lines.trim_blank_edges();
   for (Instance& nested : instance.instances) trim_blank_edges(nested);
 }
 
@@ -126,9 +115,9 @@ std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
     return !splitter.failed;
   });
   if (splitter.failed) return std::unexpected(ParseError::SubheaderWithoutHeader{});
-  splitter.drop_pending();
+  splitter.store_stretch(text.data() + text.size());
   for (Block& block : splitter.document.blocks) {
-    block.start_line += trim_blank_lines(block.lines);
+    block.start_line += block.lines.trim_blank_edges();
     for (Instance& instance : block.instances) trim_blank_edges(instance);
   }
   return std::move(splitter.document);

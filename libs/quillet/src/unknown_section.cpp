@@ -21,7 +21,7 @@ void UnknownSection::serialize(std::string& out) const {
   out += name;
   out += '\n';
   if (!lines.empty()) out += '\n';
-  for (const std::string& line : lines) write_line(out, line);
+  for (const std::string_view line : lines) write_line(out, line);
   for (const Instance& instance : instances) serialize_instance(out, instance, 0);
 }
 

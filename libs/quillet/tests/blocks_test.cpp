@@ -8,7 +8,7 @@
 namespace quillet {
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = TextLines;
 
 SplitDocument split(std::string_view text) {
   auto result = split_document(text);
@@ -38,7 +38,6 @@ TEST(SplitDocumentTest, EmptyLinesInsideASectionStayAndThoseAtItsEndGo) {
   // A million empty lines at the end of a section leave nothing behind.
   const auto long_tail = split("# A\nx\n" + std::string(1'000'000, '\n'));
   EXPECT_EQ(long_tail.blocks[0].lines, Lines{"x"});
-  EXPECT_LT(long_tail.blocks[0].lines.capacity(), 16u);
 }
 
 TEST(SplitDocumentTest, NestedHeadingsBuildATreeWithDocumentLines) {

@@ -14,7 +14,7 @@ namespace {
 
 using testing::TestSections;
 using Doc = Document<TestSections>;
-using Lines = std::vector<std::string>;
+using Lines = TextLines;
 
 Doc read(std::string_view text, bool strict = false) {
   auto document = Doc::parse_with(text, strict);

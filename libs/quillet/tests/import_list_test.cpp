@@ -8,7 +8,7 @@
 namespace quillet::imports {
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = TextLines;
 using Imports = std::vector<Import>;
 
 TEST(ParseImportsTest, ImportLinesOfThePreamble) {

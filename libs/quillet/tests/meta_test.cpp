@@ -8,7 +8,8 @@
 namespace quillet::meta {
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = TextLines;
+using Names = std::vector<std::string>;
 
 std::expected<Meta, ParseError> read(const Lines& lines, const std::vector<Instance>& instances = {}) {
   return Meta::from_block(lines, instances);
@@ -71,12 +72,12 @@ TEST(MetaTest, Subsections) {
   };
   const auto meta = read({}, instances);
   ASSERT_TRUE(meta.has_value());
-  EXPECT_EQ(meta->tags, (Lines{"ambient", "boss fight"}));
+  EXPECT_EQ(meta->tags, (Names{"ambient", "boss fight"}));
   EXPECT_EQ(meta->description, "a\n\nb");
   EXPECT_EQ(written(*meta), "# Meta\n\n## Description\n\na\n\nb\n\n## Tags\n\nambient\nboss fight\n");
 
   const auto later = read({}, {Instance{"Tags", {"x"}, {}, 1}, Instance{"Tags", {"y"}, {}, 3}});
-  EXPECT_EQ(later->tags, Lines{"y"});
+  EXPECT_EQ(later->tags, Names{"y"});
 }
 
 TEST(MetaTest, UnknownSubsectionFailsAfterTheOwnLines) {

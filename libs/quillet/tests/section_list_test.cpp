@@ -12,7 +12,8 @@ namespace {
 
 using testing::Tone;
 using testing::Voice;
-using Lines = std::vector<std::string>;
+using Lines = TextLines;
+using Names = std::vector<std::string>;
 using Tones = SectionList<Tone>;
 
 Named<Tone> tone(std::string name, int pitch, std::string voice = "") {
@@ -30,7 +31,7 @@ TEST(SectionListTest, RepeatedNamesAreAllKeptAndGetTakesTheFirst) {
       Instance{"a", {"pitch 1"}, {}, 3}, Instance{"b", {"pitch 2"}, {}, 5}, Instance{"a", {"pitch 3"}, {}, 7}};
   const auto list = Tones::from_blocks(instances);
   ASSERT_TRUE(list.has_value());
-  EXPECT_EQ(names(*list), (Lines{"a", "b", "a"}));
+  EXPECT_EQ(names(*list), (Names{"a", "b", "a"}));
   EXPECT_TRUE(list->preamble.empty());
   ASSERT_NE(list->get("a"), nullptr);
   EXPECT_EQ(list->get("a")->pitch, 1);
@@ -66,7 +67,7 @@ TEST(SectionListTest, MergeKeepsTheReceiversItemsAndTheFirstOfEachNewName) {
   Tones other{{"q"}, {tone("b", 20), tone("c", 3), tone("c", 30)}};
   receiver.merge_first_wins(std::move(other));
   EXPECT_EQ(receiver.preamble, (Lines{"p", "q"}));
-  EXPECT_EQ(names(receiver), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(names(receiver), (Names{"a", "b", "c"}));
   EXPECT_EQ(receiver.get("b")->pitch, 2);
   EXPECT_EQ(receiver.get("c")->pitch, 3);
 }
@@ -76,17 +77,17 @@ TEST(SectionListTest, CollisionsNameTheItemsOfTheFirstListFoundInTheSecond) {
   const Tones second{{}, {tone("snare", 9), tone("hat", 8)}};
   EXPECT_EQ(first.collisions(second, "lib"), (RenameMap{{"snare", "lib::snare"}}));
   EXPECT_TRUE(first.collisions(Tones{}, "lib").empty());
-  EXPECT_EQ(names(first), (Lines{"kick", "snare", "snare"}));
+  EXPECT_EQ(names(first), (Names{"kick", "snare", "snare"}));
 }
 
 TEST(SectionListTest, ApplyRenamesRenamesItemsAndLetsEveryItemRenameItsReferences) {
   Tones list{{}, {tone("kick", 1, "snare"), tone("snare", 2, "kick")}};
   list.apply_renames({});
   EXPECT_EQ(list.items[0].value.renames_seen, 0);
-  EXPECT_EQ(names(list), (Lines{"kick", "snare"}));
+  EXPECT_EQ(names(list), (Names{"kick", "snare"}));
 
   list.apply_renames({{"snare", "lib::snare"}});
-  EXPECT_EQ(names(list), (Lines{"kick", "lib::snare"}));
+  EXPECT_EQ(names(list), (Names{"kick", "lib::snare"}));
   EXPECT_EQ(list.items[0].value.voice, "lib::snare");
   EXPECT_EQ(list.items[1].value.voice, "kick");
   EXPECT_EQ(list.items[0].value.renames_seen, 1);
@@ -117,13 +118,13 @@ TEST(SectionListTest, TakeSectionAppendsAndLeavesTheListAloneOnFailure) {
   Tones list{{"p"}, {tone("a", 1)}};
   const std::vector<Instance> good = {Instance{"b", {"pitch 2"}, {}, 3}};
   ASSERT_TRUE(list.take_section(Lines{"q"}, good).has_value());
-  EXPECT_EQ(names(list), (Lines{"a", "b"}));
+  EXPECT_EQ(names(list), (Names{"a", "b"}));
   EXPECT_EQ(list.preamble, (Lines{"p", "q"}));
   const std::vector<Instance> bad = {Instance{"c", {"pitch 3"}, {}, 3}, Instance{"d", {"nope x"}, {}, 5}};
   const auto failed = list.take_section(Lines{"r"}, bad);
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().message(), "line 5: line 1: unknown key 'nope'");
-  EXPECT_EQ(names(list), (Lines{"a", "b"}));
+  EXPECT_EQ(names(list), (Names{"a", "b"}));
   EXPECT_EQ(list.preamble, (Lines{"p", "q"}));
 }
 

@@ -26,11 +26,13 @@ struct BodyLineError {
 
 // Calls `read(words, body line)` for each non-blank body line; stops at the first error.
 template <class F>
-std::expected<void, BodyLineError> for_each_body_line(std::span<const std::string> body, F&& read) {
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    const auto words = tamsel::split_white_space(body[i]);
+std::expected<void, BodyLineError> for_each_body_line(const quillet::TextLines& body, F&& read) {
+  std::size_t line = 0;
+  for (const std::string_view text : body) {
+    ++line;
+    const auto words = tamsel::split_white_space(text);
     if (words.empty()) continue;
-    if (auto error = read(words, i + 1)) return std::unexpected(std::move(*error));
+    if (auto error = read(words, line)) return std::unexpected(std::move(*error));
   }
   return {};
 }
@@ -42,7 +44,7 @@ struct Tone {
   std::string voice;
   int renames_seen = 0;  // how often the list asked it to rename its references
 
-  static std::expected<Tone, ParseError> parse(std::span<const std::string> body) {
+  static std::expected<Tone, ParseError> parse(const quillet::TextLines& body) {
     Tone tone;
     auto read = for_each_body_line(body, [&](const auto& words, std::size_t line) -> std::optional<BodyLineError> {
       if (words.size() != 2) return BodyLineError{line, concat({"expected 'key value', got ", std::to_string(words.size()), " words"})};
@@ -81,7 +83,7 @@ struct Voice {
   std::string name;
   std::string wave = "sine";
 
-  static std::expected<Voice, ParseError> parse(std::span<const std::string> body) {
+  static std::expected<Voice, ParseError> parse(const quillet::TextLines& body) {
     Voice voice;
     auto read = for_each_body_line(body, [&](const auto& words, std::size_t line) -> std::optional<BodyLineError> {
       if (words.size() != 2 || words[0] != "wave") return BodyLineError{line, "expected 'wave <name>'"};
@@ -109,7 +111,7 @@ struct TestSections {
   SectionList<Tone> tones;
   SectionList<Voice> voices;
 
-  std::expected<bool, ParseError> try_parse_into(std::string_view title, std::span<const std::string> lines,
+  std::expected<bool, ParseError> try_parse_into(std::string_view title, const quillet::TextLines& lines,
                                                  std::span<const Instance> instances) {
     std::expected<void, ParseError> taken;
     if (title == "Tones") {

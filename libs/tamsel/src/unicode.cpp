@@ -1,5 +1,8 @@
 #include "tamsel/unicode.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tamsel {
 
 bool is_white_space(char32_t c) {
@@ -36,8 +39,26 @@ std::optional<DecodedChar> decode_utf8(std::string_view text, std::size_t offset
   return DecodedChar{value, length};
 }
 
+namespace {
+
+// Where the run of ASCII bytes that starts at the offset ends, eight bytes at a time.
+std::size_t skip_ascii(std::string_view text, std::size_t offset) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  while (text.size() - offset >= sizeof(std::uint64_t)) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text.data() + offset, sizeof eight);
+    if ((eight & high_bits) != 0) break;
+    offset += sizeof eight;
+  }
+  while (offset < text.size() && static_cast<unsigned char>(text[offset]) < 0x80) ++offset;
+  return offset;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  // Song texts are nearly all ASCII, and a large one is checked on every publish.
+  for (std::size_t i = skip_ascii(text, 0); i < text.size(); i = skip_ascii(text, i)) {
     const auto decoded = decode_utf8(text, i);
     if (!decoded) return false;
     i += decoded->length;

@@ -533,6 +533,8 @@ class App {
   void reset_song_view();
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;
+  // The live document's count of published changes when the undo frame was taken.
+  std::uint64_t undo_frame_changes_ = 0;
   void forget_model_indexes();
   void reparse_imports();
   void forget_deleted_layer(const std::string& name);

@@ -27,6 +27,7 @@
 #include "ostrel/track/multisong/song_program.hpp"
 #include "ostrel/track/multisong/subtitle.hpp"
 #include "quillet/meta.hpp"
+#include "quillet/text_lines.hpp"
 #include "quillet/unknown_section.hpp"
 #include "tavrin/edit_song/track_document.hpp"
 
@@ -106,7 +107,7 @@ struct Song {
   std::vector<Import> imports;
   quillet::meta::Meta meta;
   std::vector<quillet::UnknownSection> unknown_sections;  // in file order, never "Imports"
-  std::vector<std::string> preamble;  // the preamble without its import lines
+  quillet::TextLines preamble;  // the preamble without its import lines
 
   std::string song_name = "song";
   // The document's own songs in file order, the current one included; empty for a

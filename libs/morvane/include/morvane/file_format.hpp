@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace morvane {
 
@@ -24,5 +25,30 @@ concept FileFormat =
       { F::merge(bytes, bytes, bytes, path) } -> std::same_as<std::optional<typename F::Content>>;
       { error.message() } -> std::convertible_to<std::string>;
     };
+
+// A format may also give a writer, `F::Writer`, an object whose
+// `std::string store(const Content&)` gives the bytes of `F::store` faster by
+// keeping what it wrote before; publishing goes through it. Without one, every
+// store writes the content out afresh.
+template <FileFormat F>
+struct FreshWriter {
+  std::string store(const typename F::Content& content) const { return F::store(content); }
+};
+
+template <FileFormat F>
+struct WriterOf {
+  using type = FreshWriter<F>;
+};
+
+template <FileFormat F>
+  requires requires(typename F::Writer writer, const typename F::Content& content) {
+    { writer.store(content) } -> std::same_as<std::string>;
+  }
+struct WriterOf<F> {
+  using type = typename F::Writer;
+};
+
+template <FileFormat F>
+using StoreWith = typename WriterOf<F>::type;
 
 }  // namespace morvane

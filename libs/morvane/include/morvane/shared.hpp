@@ -50,7 +50,7 @@ class SharedDocument {
     const store::VersionedText shared = handle.read_versioned();
     handle_ = std::move(handle);
     seen_version_ = never_seen;
-    if (shared.text == Format::store(document.content)) {
+    if (shared.text == writer_.store(document.content)) {
       seen_version_ = shared.version;
     } else if (!document.has_unsaved_changes()) {
       take_handle_version();
@@ -60,36 +60,41 @@ class SharedDocument {
   // Writes the content's text into the handle while the view is in step; silent
   // otherwise, and when the text is not UTF-8. The version check and the write are
   // one step of the handle, so two views publishing at once cannot both pass it.
+  // Every change of the content ends with this call.
   void publish_changes() {
-    if (!handle_ || handle_->version() != seen_version_) {
-      return;
-    }
-    // Polled every frame: while the content is what was last published at this
-    // version, the handle holds its text already and nothing needs storing.
-    if constexpr (std::equality_comparable<typename Format::Content>) {
-      if (published_ && published_->version == seen_version_ && published_->content == document.content) {
-        return;
-      }
-    }
-    std::string text = Format::store(document.content);
-    if (!tamsel::is_valid_utf8(text)) {
-      return;
-    }
-    if (const std::optional<std::uint64_t> version = handle_->write_if_version(seen_version_, std::move(text))) {
-      seen_version_ = *version;
-      remember_published();
+    ++changes_;
+    unpublished_ = true;
+    write_into_handle();
+  }
+
+  // The per-frame poll's publish: since every change publishes, only a change that
+  // could not be written then (the view was out of step) is tried again, and a frame
+  // with nothing to do never looks at the content.
+  void publish_pending() {
+    if (unpublished_) {
+      write_into_handle();
     }
   }
+
+  // The content's text, as publishing writes it.
+  std::string text() const { return writer_.store(document.content); }
+
+  // How many times the content was changed through this view (published, published
+  // over or adopted): a caller that remembers the count knows, without looking at
+  // the content, whether it may have changed since.
+  std::uint64_t changes() const { return changes_; }
 
   // Publishes over whatever another view wrote.
   void publish_over() {
     if (!handle_) {
       return;
     }
-    std::string text = Format::store(document.content);
+    ++changes_;
+    std::string text = writer_.store(document.content);
     if (!tamsel::is_valid_utf8(text)) {
       return;
     }
+    unpublished_ = false;
     // Retried until no other writer comes between the look and the write.
     for (;;) {
       const std::uint64_t current = handle_->version();
@@ -113,6 +118,8 @@ class SharedDocument {
     }
     seen_version_ = shared.version;
     document.adopt(std::move(*loaded));
+    ++changes_;
+    unpublished_ = false;
     return true;
   }
 
@@ -130,14 +137,19 @@ class SharedDocument {
     ~PublishWhenDone() { shared.publish_changes(); }
   };
 
-  struct Published {
-    typename Format::Content content;
-    std::uint64_t version = 0;
-  };
-
-  void remember_published() {
-    if constexpr (std::equality_comparable<typename Format::Content>) {
-      published_ = Published{document.content, seen_version_};
+  void write_into_handle() {
+    if (!handle_ || handle_->version() != seen_version_) {
+      return;
+    }
+    std::string text = writer_.store(document.content);
+    // Such content cannot be published until it changes again.
+    if (!tamsel::is_valid_utf8(text)) {
+      unpublished_ = false;
+      return;
+    }
+    if (const std::optional<std::uint64_t> version = handle_->write_if_version(seen_version_, std::move(text))) {
+      seen_version_ = *version;
+      unpublished_ = false;
     }
   }
 
@@ -146,7 +158,10 @@ class SharedDocument {
 
   std::optional<store::DocHandle> handle_;
   std::uint64_t seen_version_ = never_seen;
-  std::optional<Published> published_;
+  std::uint64_t changes_ = 0;
+  bool unpublished_ = false;  // a change not yet in the handle
+  // Keeps what it wrote before, whichever call asked.
+  mutable StoreWith<Format> writer_;
 };
 
 }  // namespace morvane::shared

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace quillet {
 
 // A nested heading (level 2 or deeper) with its own lines and the headings below it.
 struct Instance {
   std::string title;
-  std::vector<std::string> lines;
+  TextLines lines;
   std::vector<Instance> instances;
   std::size_t start_line = 1;  // 1-based document line of the first entry of `lines`
   friend bool operator==(const Instance&, const Instance&) = default;
@@ -24,7 +25,7 @@ struct Instance {
 // One level-1 section of a document.
 struct Block {
   std::string title;
-  std::vector<std::string> lines;
+  TextLines lines;
   std::vector<Instance> instances;
   std::size_t start_line = 1;
   std::optional<std::size_t> first_instance_line;  // document line of the first nested heading
@@ -32,7 +33,7 @@ struct Block {
 };
 
 struct SplitDocument {
-  std::vector<std::string> preamble;  // the lines before the first heading, as read
+  TextLines preamble;  // the lines before the first heading, as read
   std::vector<Block> blocks;
 };
 
@@ -44,6 +45,10 @@ void trim_blank_edges(Instance& instance);
 
 // Appends a line feed unless the output is empty or already ends with a blank line.
 void separate(std::string& out);
+
+// Appends the heading of a `#` section, or of a `##` item, after a blank line.
+void write_section_heading(std::string& out, std::string_view heading);
+void write_item_heading(std::string& out, std::string_view name);
 
 // Appends a verbatim line and its line feed. Carriage returns at the end of the line are
 // left out: written before the line feed they would read back as part of the line break,

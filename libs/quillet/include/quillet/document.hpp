@@ -2,6 +2,7 @@
 // A whole sectioned text: preamble, `# Meta`, the application's typed sections and
 // every section they do not know, kept verbatim.
 
+#include <concepts>
 #include <expected>
 #include <span>
 #include <string>
@@ -17,7 +18,7 @@
 namespace quillet {
 
 // Fails with `StrayLine` for the first line that is neither blank nor an `@` line.
-std::expected<void, ParseError> reject_stray_meta(std::span<const std::string> lines);
+std::expected<void, ParseError> reject_stray_meta(const TextLines& lines);
 
 namespace detail {
 
@@ -26,7 +27,7 @@ std::expected<bool, ParseError> read_library_block(Block& block, meta::Meta& met
                                                    std::vector<UnknownSection>& unknown);
 
 // What stands before the typed sections: preamble, meta and the `# Imports` sections.
-void serialize_head(std::string& out, std::span<const std::string> preamble, const meta::Meta& meta,
+void serialize_head(std::string& out, const TextLines& preamble, const meta::Meta& meta,
                     std::span<const UnknownSection> unknown);
 
 // What stands after them: every other unknown section.
@@ -36,7 +37,7 @@ void serialize_tail(std::string& out, std::span<const UnknownSection> unknown);
 
 template <Sections S>
 struct Document {
-  std::vector<std::string> preamble;
+  TextLines preamble;
   meta::Meta meta;
   S sections;
   std::vector<UnknownSection> unknown;  // in file order, every `# Imports` section among them
@@ -61,9 +62,16 @@ struct Document {
 
   // Preamble, meta, imports, the typed sections in the set's order, then the rest.
   std::string serialize() const {
+    return serialize_with([this](std::string& out) { sections.serialize(out); });
+  }
+
+  // The same text with the typed sections written by the caller, who may keep the
+  // text of items it wrote before.
+  template <std::invocable<std::string&> WriteSections>
+  std::string serialize_with(WriteSections&& write_sections) const {
     std::string out;
     detail::serialize_head(out, preamble, meta, unknown);
-    sections.serialize(out);
+    write_sections(out);
     detail::serialize_tail(out, unknown);
     return out;
   }

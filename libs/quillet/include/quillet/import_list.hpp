@@ -12,10 +12,10 @@
 namespace quillet::imports {
 
 // The imports of the "@import path [as Alias] [refresh]" lines; other lines are passed over.
-std::vector<Import> parse_imports(std::span<const std::string> preamble);
+std::vector<Import> parse_imports(const TextLines& preamble);
 
 // The preamble imports, then those of every `# Imports` section in order. Never fails:
 // lines that give an error or nothing are skipped (the document reader refused bad ones).
-std::vector<Import> imports_of(std::span<const std::string> preamble, std::span<const UnknownSection> unknown);
+std::vector<Import> imports_of(const TextLines& preamble, std::span<const UnknownSection> unknown);
 
 }  // namespace quillet::imports

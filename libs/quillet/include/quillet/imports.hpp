@@ -54,12 +54,12 @@ struct ImportsError {
 std::expected<std::optional<Import>, ImportsError> parse_section_line(std::string_view line);
 
 // Refuses nested blocks and bad lines of one `# Imports` section, with document lines.
-std::expected<void, ParseError> check_imports_section(std::span<const std::string> lines, std::size_t first_line,
+std::expected<void, ParseError> check_imports_section(const TextLines& lines, std::size_t first_line,
                                                       std::optional<std::size_t> first_instance_line,
                                                       std::span<const Instance> instances);
 
 // The imports of the lines, the first of which stands on document line `first_line`.
-std::expected<std::vector<Import>, ParseError> parse_imports_section(std::span<const std::string> lines,
+std::expected<std::vector<Import>, ParseError> parse_imports_section(const TextLines& lines,
                                                                      std::size_t first_line);
 
 }  // namespace quillet::imports

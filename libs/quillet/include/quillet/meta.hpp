@@ -28,7 +28,7 @@ struct Meta {
 
   // Reads a section's own lines and its `##` subsections; an error is a `Section`
   // holding the `MetaError`.
-  static std::expected<Meta, ParseError> from_block(std::span<const std::string> lines,
+  static std::expected<Meta, ParseError> from_block(const TextLines& lines,
                                                     std::span<const Instance> instances);
 
   bool is_empty() const { return !title && !author && !description && tags.empty(); }

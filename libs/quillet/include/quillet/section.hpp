@@ -2,7 +2,7 @@
 // The item interface: one item type of a section list reads and writes its `##` block.
 //
 // An item type T implements it with
-//   static std::expected<T, ParseError> parse(std::span<const std::string> body);
+//   static std::expected<T, ParseError> parse(const TextLines& body);
 //   void serialize(std::string& out) const;   // the body lines, each ended by a line feed
 // and may add
 //   static std::expected<T, ParseError> parse_nested(const Instance& instance);
@@ -31,7 +31,7 @@ namespace quillet {
 using RenameMap = std::map<std::string, std::string>;
 
 template <class T>
-concept Section = std::movable<T> && requires(std::span<const std::string> body, const T& item, std::string& out) {
+concept Section = std::movable<T> && requires(const TextLines& body, const T& item, std::string& out) {
   { T::parse(body) } -> std::same_as<std::expected<T, ParseError>>;
   { item.serialize(out) } -> std::same_as<void>;
 };

@@ -29,7 +29,7 @@ struct Named {
 
 template <Section T>
 struct SectionList {
-  std::vector<std::string> preamble;
+  TextLines preamble;
   std::vector<Named<T>> items;  // names may repeat; lookups take the first
 
   // One item per instance, or the first item's error with its line moved to the document line.
@@ -46,25 +46,23 @@ struct SectionList {
 
   // Reads one more occurrence of the section: its items and then its own lines go to the
   // end of the list. On failure the list is left as it was.
-  std::expected<void, ParseError> take_section(std::span<const std::string> lines,
+  std::expected<void, ParseError> take_section(const TextLines& lines,
                                                std::span<const Instance> instances) {
     auto read = from_blocks(instances);
     if (!read) return std::unexpected(std::move(read.error()));
     std::ranges::move(read->items, std::back_inserter(items));
-    preamble.insert(preamble.end(), lines.begin(), lines.end());
+    preamble.append(lines);
     return {};
   }
 
   // An empty list disappears from the text.
   void serialize(std::string_view heading, std::string& out) const {
     if (items.empty() && preamble.empty()) return;
-    separate(out);
-    out += concat({"# ", heading, "\n"});
+    write_section_heading(out, heading);
     if (!preamble.empty()) out += '\n';
-    for (const std::string& line : preamble) write_line(out, line);
+    for (const std::string_view line : preamble) write_line(out, line);
     for (const Named<T>& item : items) {
-      separate(out);
-      out += concat({"## ", item.name, "\n"});
+      write_item_heading(out, item.name);
       item.value.serialize(out);
     }
   }
@@ -72,7 +70,7 @@ struct SectionList {
   // The items already here keep their places and values; of the other list's items only
   // the first of each new name arrives.
   void merge_first_wins(SectionList&& other) {
-    std::ranges::move(other.preamble, std::back_inserter(preamble));
+    preamble.append(other.preamble);
     std::unordered_set<std::string> names;
     for (const Named<T>& item : items) names.insert(item.name);
     for (Named<T>& item : other.items) {

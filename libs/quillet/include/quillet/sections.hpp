@@ -3,7 +3,7 @@
 //
 // A set type S is default-constructible (an empty set) and provides
 //   std::expected<bool, ParseError> try_parse_into(std::string_view title,
-//       std::span<const std::string> lines, std::span<const Instance> instances);
+//       const TextLines& lines, std::span<const Instance> instances);
 //     true when it knows the title and took the block, false when it does not know it;
 //     on an error the set stays as it was (SectionList::take_section does this per list)
 //   void set_origin(const std::filesystem::path& path);
@@ -33,7 +33,7 @@ namespace quillet {
 template <class S>
 concept Sections = std::default_initializable<S> && std::movable<S> &&
                    requires(S& set, const S& existing, S& incoming, std::string_view title,
-                            std::span<const std::string> lines, std::span<const Instance> instances,
+                            const TextLines& lines, std::span<const Instance> instances,
                             const std::filesystem::path& path, std::string& out) {
                      { set.try_parse_into(title, lines, instances) } -> std::same_as<std::expected<bool, ParseError>>;
                      set.set_origin(path);

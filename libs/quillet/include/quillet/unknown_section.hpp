@@ -10,7 +10,7 @@ namespace quillet {
 
 struct UnknownSection {
   std::string name;
-  std::vector<std::string> lines;
+  TextLines lines;
   std::vector<Instance> instances;
 
   static UnknownSection from_block(Block&& block);

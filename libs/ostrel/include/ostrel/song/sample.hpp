@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::song {
 
@@ -45,7 +46,7 @@ struct Sample {
   // A failing directive is handed on with its block line, which the section
   // list moves to the document line; a line that is no directive, and a block
   // without a file, with the block line only.
-  static std::expected<Sample, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Sample, quillet::ParseError> parse(const quillet::TextLines& lines);
   void serialize(std::string& out) const;
 
   bool operator==(const Sample&) const = default;

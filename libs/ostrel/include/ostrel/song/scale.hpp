@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 #include "ostrel/song/tuning.hpp"
 
@@ -27,7 +28,7 @@ struct Scale {
   // The item of a # Scales block (read and written in track/multisong/scale);
   // a failing line is handed on with its block line, which the section list
   // moves to the document line.
-  static std::expected<Scale, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Scale, quillet::ParseError> parse(const quillet::TextLines& lines);
   // One line of the slots in ascending order; an empty scale writes an empty line.
   void serialize(std::string& out) const;
 

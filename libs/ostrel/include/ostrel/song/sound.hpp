@@ -13,6 +13,7 @@
 #include "ostrel/song/curve.hpp"
 #include "ostrel/song/note.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 #include "quillet/section.hpp"
 
 namespace ostrel::song {
@@ -116,7 +117,7 @@ struct Sound {
   // failing line ends the reading with a `Line` error at its block line,
   // handed on at that block line so that the section list moves it to the
   // document line.
-  static std::expected<Sound, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Sound, quillet::ParseError> parse(const quillet::TextLines& lines);
   // Appends the block body, every line ended by a line feed.
   void serialize(std::string& out) const;
   // Renames the waves of the harmonics and the named sample sources.

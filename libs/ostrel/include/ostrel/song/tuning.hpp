@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::song {
 
@@ -50,7 +51,7 @@ struct Tuning {
   // The item of a # Tunings block (read and written in track/multisong/tuning);
   // a failing line is handed on with its block line, which the section list
   // moves to the document line.
-  static std::expected<Tuning, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Tuning, quillet::ParseError> parse(const quillet::TextLines& lines);
   void serialize(std::string& out) const;
 
   bool operator==(const Tuning&) const = default;

@@ -156,7 +156,7 @@ std::string format_sample(const Sample& sample) {
 
 namespace ostrel::song {
 
-std::expected<Sample, quillet::ParseError> Sample::parse(std::span<const std::string> lines) {
+std::expected<Sample, quillet::ParseError> Sample::parse(const quillet::TextLines& lines) {
   using namespace track::format;
   Sample sample;
   const auto read = for_each_body_line(

@@ -534,7 +534,7 @@ std::string format_sound(const Sound& sound) {
 
 namespace ostrel::song {
 
-std::expected<Sound, quillet::ParseError> Sound::parse(std::span<const std::string> lines) {
+std::expected<Sound, quillet::ParseError> Sound::parse(const quillet::TextLines& lines) {
   using namespace track::format;
   Sound sound;
   const auto read = for_each_body_line(lines, [&](std::string_view text, std::size_t line) {

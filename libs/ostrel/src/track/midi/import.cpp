@@ -87,7 +87,7 @@ std::expected<MidiImport, MidiImportError> song_from_midi(std::span<const std::u
     result.warnings.push_back(format::concat({std::to_string(tempo.count), " tempo events; using the first, tempo changes are dropped"}));
   }
   std::ranges::sort(sections.motifs.items, {}, &quillet::Named<multisong::Motif>::name);
-  result.document.preamble.emplace_back(instruments_import);
+  result.document.preamble.push_back(instruments_import);
   result.entry_song = entry_song_name;
   return result;
 }

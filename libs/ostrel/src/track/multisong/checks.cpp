@@ -48,12 +48,14 @@ std::string preamble_hint(std::string_view line, std::string_view heading) {
 }  // namespace
 
 std::expected<void, quillet::ParseError> check_meta_directives(const TrackDocument& document) {
-  for (std::size_t index = 0; index < document.preamble.size(); ++index) {
-    const std::string_view line = tamsel::trim(document.preamble[index]);
+  std::size_t number = 0;
+  for (const std::string_view preamble_line : document.preamble) {
+    ++number;
+    const std::string_view line = tamsel::trim(preamble_line);
     if (!line.starts_with('@')) continue;
     const std::string_view word = directive_word(line);
     if (word == "import") continue;
-    return fail(format::err(index + 1, concat({"'@", word,
+    return fail(format::err(number, concat({"'@", word,
                                                "' outside a song block does nothing: only '@import' is a "
                                                "document-level directive, a song header belongs in a "
                                                "'## <name>' block under '# Songs'"})));
@@ -65,7 +67,7 @@ std::expected<void, quillet::ParseError> check_section_preambles(const TrackDocu
   std::expected<void, quillet::ParseError> checked;
   TrackSections::visit_lists([&](auto member, std::string_view heading) {
     if (!checked) return;
-    for (const std::string& preamble_line : (document.sections.*member).preamble) {
+    for (const std::string_view preamble_line : (document.sections.*member).preamble) {
       const std::string_view line = tamsel::trim(preamble_line);
       if (line.empty()) continue;
       checked = fail(format::document_err(concat({"'", line, "' sits before the first block of '# ", heading,

@@ -57,17 +57,18 @@ std::vector<const song::Note*> notes_by_start(const std::vector<song::Note>& not
   return sorted;
 }
 
-std::expected<Layer, ParseError> read_body(std::span<const std::string> lines) {
+std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
   Layer layer;
   std::optional<ClipKind> last_clip;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::size_t line = index + 1;
-    const std::string_view text = tamsel::trim(lines[index]);
+  std::size_t line = 0;
+  for (const std::string_view raw : lines) {
+    ++line;
+    const std::string_view text = tamsel::trim(raw);
     if (text.empty()) continue;
     Status status;
     if (text.starts_with('@')) {
       status = apply_directive_line(layer, text, line);
-    } else if (!format::clips::is_indented(lines[index])) {
+    } else if (!format::clips::is_indented(raw)) {
       const auto kind = add_clip_line(layer, text, line);
       if (!kind) return std::unexpected(kind.error());
       last_clip = *kind;
@@ -92,7 +93,7 @@ std::string LayerBodyError::message() const {
   return {};
 }
 
-std::expected<Layer, quillet::ParseError> Layer::parse(std::span<const std::string> lines) {
+std::expected<Layer, quillet::ParseError> Layer::parse(const quillet::TextLines& lines) {
   auto layer = read_body(lines);
   if (!layer) return std::unexpected(format::error_at_block_line(std::move(layer.error())));
   return std::move(*layer);

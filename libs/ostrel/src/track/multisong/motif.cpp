@@ -35,13 +35,14 @@ std::string MotifBodyError::message() const {
   return {};
 }
 
-std::expected<Motif, quillet::ParseError> Motif::parse(std::span<const std::string> lines) {
+std::expected<Motif, quillet::ParseError> Motif::parse(const quillet::TextLines& lines) {
   Motif motif;
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::size_t line = index + 1;
-    const std::string_view text = tamsel::trim(lines[index]);
+  std::size_t line = 0;
+  for (const std::string_view raw : lines) {
+    ++line;
+    const std::string_view text = tamsel::trim(raw);
     if (text.empty()) continue;
-    if (format::clips::is_indented(lines[index])) {
+    if (format::clips::is_indented(raw)) {
       if (auto applied = apply_curve_line(motif, text, line); !applied) return std::unexpected(applied.error());
       continue;
     }

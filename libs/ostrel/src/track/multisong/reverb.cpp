@@ -46,7 +46,7 @@ std::expected<void, format::ParseError> apply_setting(ReverbPreset& preset, std:
 
 }  // namespace
 
-std::expected<ReverbPreset, quillet::ParseError> ReverbPreset::parse(std::span<const std::string> lines) {
+std::expected<ReverbPreset, quillet::ParseError> ReverbPreset::parse(const quillet::TextLines& lines) {
   ReverbPreset preset;
   const auto read = format::for_each_body_line(
       lines, [&](std::string_view text, std::size_t line) { return apply_setting(preset, text, line); });

@@ -25,7 +25,7 @@ std::expected<std::size_t, format::ParseError> parse_slot_index(std::string_view
 
 namespace ostrel::song {
 
-std::expected<Scale, quillet::ParseError> Scale::parse(std::span<const std::string> lines) {
+std::expected<Scale, quillet::ParseError> Scale::parse(const quillet::TextLines& lines) {
   Scale scale;
   const auto read = track::format::for_each_body_line(
       lines, [&](std::string_view text, std::size_t line) -> std::expected<void, track::format::ParseError> {

@@ -5,7 +5,7 @@
 namespace ostrel::track::multisong {
 
 std::expected<bool, quillet::ParseError> TrackSections::try_parse_into(std::string_view title,
-                                                                       std::span<const std::string> lines,
+                                                                       const quillet::TextLines& lines,
                                                                        std::span<const quillet::Instance> instances) {
   std::expected<bool, quillet::ParseError> taken = false;
   visit_lists([&](auto member, std::string_view heading) {

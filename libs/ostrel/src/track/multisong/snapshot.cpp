@@ -8,7 +8,7 @@
 
 namespace ostrel::track::multisong::snapshot {
 
-std::expected<Snapshot, quillet::ParseError> Snapshot::parse(std::span<const std::string> lines) {
+std::expected<Snapshot, quillet::ParseError> Snapshot::parse(const quillet::TextLines& lines) {
   Snapshot snapshot;
   const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
     std::expected<void, format::ParseError> status;

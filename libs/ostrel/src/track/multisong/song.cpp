@@ -117,7 +117,7 @@ void rename_jump(Jump& jump, const format::RenameMap& renames) {
 
 }  // namespace
 
-std::expected<Song, quillet::ParseError> Song::parse(std::span<const std::string> lines) {
+std::expected<Song, quillet::ParseError> Song::parse(const quillet::TextLines& lines) {
   Song song;
   const auto read = format::for_each_body_line(
       lines, [&](std::string_view text, std::size_t line) { return apply_song_line(song, text, line); });

@@ -24,7 +24,7 @@ void write_subtitle_line(std::string& out, const Subtitle& subtitle) {
   out += '\n';
 }
 
-std::expected<SubtitleTrack, quillet::ParseError> SubtitleTrack::parse(std::span<const std::string> lines) {
+std::expected<SubtitleTrack, quillet::ParseError> SubtitleTrack::parse(const quillet::TextLines& lines) {
   SubtitleTrack track;
   const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
     auto subtitle = parse_subtitle_line(text, line);

@@ -98,7 +98,7 @@ std::optional<std::size_t> equal_steps(const Tuning& tuning) {
 
 namespace ostrel::song {
 
-std::expected<Tuning, quillet::ParseError> Tuning::parse(std::span<const std::string> lines) {
+std::expected<Tuning, quillet::ParseError> Tuning::parse(const quillet::TextLines& lines) {
   Tuning tuning{{}, 2.0f};
   const auto read = track::format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
     return track::multisong::apply_tuning_line(text, tuning, line);

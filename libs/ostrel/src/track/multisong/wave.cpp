@@ -32,7 +32,7 @@ std::expected<song::WavePoint, format::ParseError> parse_wave_point(const std::o
   return point;
 }
 
-std::expected<Wave, quillet::ParseError> Wave::parse(std::span<const std::string> lines) {
+std::expected<Wave, quillet::ParseError> Wave::parse(const quillet::TextLines& lines) {
   Wave wave;
   const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
     const std::optional<song::WavePoint> previous =

@@ -46,8 +46,8 @@ std::expected<void, quillet::ParseError> reject_named_headers(const TrackDocumen
 }
 
 // Every piece between commas, quoted commas included, trimmed, empty pieces dropped.
-std::vector<std::string> sound_lines(std::string_view entries) {
-  std::vector<std::string> lines;
+quillet::TextLines sound_lines(std::string_view entries) {
+  quillet::TextLines lines;
   std::size_t from = 0;
   while (from <= entries.size()) {
     const std::size_t comma = std::min(entries.find(',', from), entries.size());
@@ -82,8 +82,8 @@ std::expected<void, quillet::ParseError> convert_sound_line(TrackDocument& docum
 
 // True when the section held any line before its first block.
 std::expected<bool, quillet::ParseError> convert_sounds(TrackDocument& document) {
-  const std::vector<std::string> lines = std::exchange(document.sections.sounds.preamble, {});
-  for (const std::string& line : lines) {
+  const quillet::TextLines lines = std::exchange(document.sections.sounds.preamble, {});
+  for (const std::string_view line : lines) {
     if (auto converted = convert_sound_line(document, line); !converted) return std::unexpected(converted.error());
   }
   return !lines.empty();
@@ -97,9 +97,9 @@ void strip_to_stem(std::string& target) {
 
 // True when a song was made from the preamble.
 std::expected<bool, quillet::ParseError> convert_preamble_song(TrackDocument& document, std::string_view song_name) {
-  std::vector<std::string> imports;
-  std::vector<std::string> song_lines;
-  for (const std::string& line : document.preamble) {
+  quillet::TextLines imports;
+  quillet::TextLines song_lines;
+  for (const std::string_view line : document.preamble) {
     if (tamsel::is_blank(line)) continue;
     (tamsel::trim_start(line).starts_with("@import") ? imports : song_lines).push_back(line);
   }

@@ -12,6 +12,7 @@
 
 #include "ostrel/track/format/parse_error.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 #include "tamsel/unicode.hpp"
 
 namespace ostrel::track::format {
@@ -26,11 +27,13 @@ inline std::unexpected<ParseError> fail_at(std::size_t line, std::string message
 // error that `apply` returns ends the walk and is returned.
 template <class Apply,
           class Error = typename std::invoke_result_t<Apply&, std::string_view, std::size_t>::error_type>
-std::expected<void, Error> for_each_body_line(std::span<const std::string> lines, Apply&& apply) {
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::string_view text = tamsel::trim(lines[index]);
+std::expected<void, Error> for_each_body_line(const quillet::TextLines& lines, Apply&& apply) {
+  std::size_t line = 0;
+  for (const std::string_view raw : lines) {
+    ++line;
+    const std::string_view text = tamsel::trim(raw);
     if (text.empty()) continue;
-    if (auto status = apply(text, index + 1); !status) return std::unexpected(std::move(status.error()));
+    if (auto status = apply(text, line); !status) return std::unexpected(std::move(status.error()));
   }
   return {};
 }

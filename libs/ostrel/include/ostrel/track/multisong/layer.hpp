@@ -66,7 +66,7 @@ struct Layer {
   // into a layer without a name. The first failure ends the reading with a
   // `Line` error at its block line, handed on at that block line so that the
   // section list moves it to the document line.
-  static std::expected<Layer, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Layer, quillet::ParseError> parse(const quillet::TextLines& lines);
   // Reads a `##` block: its lines as above, a failing line moved to the
   // document line, and the name from the heading.
   static std::expected<Layer, quillet::ParseError> parse_nested(const quillet::Instance& instance);

@@ -13,6 +13,7 @@
 #include "ostrel/song/note.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::track::multisong {
 
@@ -30,7 +31,7 @@ struct Motif {
 
   // A failing line is handed on with its block line, which the section list
   // moves to the document line.
-  static std::expected<Motif, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Motif, quillet::ParseError> parse(const quillet::TextLines& lines);
   // One line per note in list order, curve lines indented under their note.
   void serialize(std::string& out) const;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::track::multisong {
 
@@ -18,7 +19,7 @@ struct ReverbPreset {
 
   // Values outside their range are brought into it; a failing line is handed
   // on with its block line only.
-  static std::expected<ReverbPreset, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<ReverbPreset, quillet::ParseError> parse(const quillet::TextLines& lines);
   // Always all four settings.
   void serialize(std::string& out) const;
 

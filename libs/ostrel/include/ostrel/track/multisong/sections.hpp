@@ -61,7 +61,7 @@ struct TrackSections {
   // True when the title is one of the headings (exact bytes) and the section's
   // items and own lines went to the end of its list; false, changing nothing,
   // for any other title; the first item error, changing nothing.
-  std::expected<bool, quillet::ParseError> try_parse_into(std::string_view title, std::span<const std::string> lines,
+  std::expected<bool, quillet::ParseError> try_parse_into(std::string_view title, const quillet::TextLines& lines,
                                                           std::span<const quillet::Instance> instances);
   // Items without an origin get the path; the others keep theirs.
   void set_origin(const std::filesystem::path& path);

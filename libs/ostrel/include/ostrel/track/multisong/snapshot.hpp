@@ -8,6 +8,7 @@
 #include <string>
 
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::track::multisong::snapshot {
 
@@ -15,7 +16,7 @@ struct Snapshot {
   std::map<std::string, float> values;  // one entry per param, a later line winning
 
   // A failing line is handed on with its block line only.
-  static std::expected<Snapshot, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Snapshot, quillet::ParseError> parse(const quillet::TextLines& lines);
   // The entries in ascending byte order of their names.
   void serialize(std::string& out) const;
 

@@ -19,6 +19,7 @@
 #include "ostrel/track/multisong/marker.hpp"
 #include "ostrel/track/multisong/subtitle.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::track::multisong {
 
@@ -47,7 +48,7 @@ struct Song {
   std::vector<Subtitle> subtitles;
 
   // A failing line is handed on with its block line only.
-  static std::expected<Song, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Song, quillet::ParseError> parse(const quillet::TextLines& lines);
   // The lines grouped by kind in a fixed order, defaults left out.
   void serialize(std::string& out) const;
   // Layers, jump targets and transition motifs and sounds.

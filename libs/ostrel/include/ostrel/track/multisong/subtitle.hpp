@@ -11,6 +11,7 @@
 
 #include "ostrel/track/format/parse_error.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::track::multisong {
 
@@ -25,7 +26,7 @@ struct SubtitleTrack {
   std::vector<Subtitle> subtitles;  // sorted by beat, equal beats in file order
 
   // A failing line is handed on with its block line only.
-  static std::expected<SubtitleTrack, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<SubtitleTrack, quillet::ParseError> parse(const quillet::TextLines& lines);
   void serialize(std::string& out) const;
 
   bool operator==(const SubtitleTrack&) const = default;

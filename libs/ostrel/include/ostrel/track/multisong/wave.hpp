@@ -13,6 +13,7 @@
 #include "ostrel/song/curve.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "quillet/parse_error.hpp"
+#include "quillet/text_lines.hpp"
 
 namespace ostrel::track::multisong {
 
@@ -22,7 +23,7 @@ struct Wave {
 
   // A failing line is handed on with its block line, which the section list
   // moves to the document line.
-  static std::expected<Wave, quillet::ParseError> parse(std::span<const std::string> lines);
+  static std::expected<Wave, quillet::ParseError> parse(const quillet::TextLines& lines);
   void serialize(std::string& out) const;
 
   bool operator==(const Wave&) const = default;

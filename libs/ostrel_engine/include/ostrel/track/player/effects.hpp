@@ -105,8 +105,6 @@ struct Tremolo {
   Tremolo(const song::Effect::Tremolo& effect, float sample_rate);
   StereoFrame process(StereoFrame input);
   void process_block(std::span<StereoFrame> frames);
-  // Sets a state that overflowed back to silence.
-  void keep_state_finite();
 };
 
 // Rounds every sample to a grid of 1 / levels.

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "../denormals.hpp"
 #include "effect_numbers.hpp"
+#include "lanes.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "tamsel/overloaded.hpp"
 
@@ -64,6 +66,8 @@ std::optional<Processor> processor_of(const Effect& effect, const ChainContext& 
 // block, and a block of frames stays in the first level of the cache.
 constexpr std::size_t block_frames = 256;
 
+static_assert(sizeof(StereoFrame) == 2 * sizeof(float));
+
 }  // namespace
 
 EffectChain::EffectChain(std::span<const Effect> effects, float sample_rate, const Params& params,
@@ -95,14 +99,17 @@ void EffectChain::run(std::span<float> buffer) {
   for (std::size_t start = 0; start < frames; start += block_frames) {
     const std::span<StereoFrame> frames_here = std::span(block).first(std::min(block_frames, frames - start));
     float* samples = buffer.data() + 2 * start;
-    for (std::size_t i = 0; i < frames_here.size(); ++i) {
-      frames_here[i] = detail::finite_frame({samples[2 * i], samples[2 * i + 1]});
+    // Into the block two frames at a time, every sample that is not a number
+    // silenced; a frame is two floats, so the block goes back as it is.
+    std::size_t i = 0;
+    for (; i + detail::frames_per_lanes <= frames_here.size(); i += detail::frames_per_lanes) {
+      detail::Lanes lanes;
+      std::memcpy(&lanes, samples + 2 * i, sizeof lanes);
+      detail::store_lanes(&frames_here[i], detail::finite_lanes(lanes));
     }
+    if (i < frames_here.size()) frames_here[i] = detail::finite_frame({samples[2 * i], samples[2 * i + 1]});
     run_block(frames_here);
-    for (std::size_t i = 0; i < frames_here.size(); ++i) {
-      samples[2 * i] = frames_here[i].left;
-      samples[2 * i + 1] = frames_here[i].right;
-    }
+    std::memcpy(samples, frames_here.data(), frames_here.size_bytes());
   }
 }
 

@@ -10,10 +10,10 @@
 
 namespace ostrel::track::format::source {
 
-// Larger files are refused rather than read into memory. A document keeps
-// each of its lines as a text of its own, which for short lines costs tens of
-// bytes a line, so the bound is set for what reading may then take: below two
-// gigabytes even for a file of nothing but one-character lines.
+// Larger files are refused rather than read into memory. Reading keeps a
+// document's lines in about the size of its text, but what the lines are read
+// into (notes, curves) takes some times more, and the bound keeps that well
+// within a desktop's memory.
 inline constexpr std::size_t max_text_file_bytes = std::size_t{64} << 20;
 
 // Only regular files are opened: a folder, a FIFO, a device or a socket is refused

@@ -1,0 +1,19 @@
+#pragma once
+// The model's document in two parts, for a writer that keeps the text of layers it
+// wrote before: the layers as the document holds them, and everything else.
+
+#include <functional>
+
+#include "tavrin/edit_song/song.hpp"
+
+namespace tavrin::edit_song {
+
+// The layers of `Song::build_document`, in their written order: the current song's,
+// each name once, then the others; imported ones only when asked for.
+void for_each_written_layer(const Song& model, bool include_imported,
+                            const std::function<void(const multisong::Layer&)>& visit);
+
+// `Song::build_document` with an empty list of layers.
+TrackDocument document_without_layers(const Song& model, bool include_imported);
+
+}  // namespace tavrin::edit_song
