@@ -34,10 +34,11 @@ using detail::Lanes;
 // Past this every float is a whole number.
 constexpr float first_whole_only = 8388608.0f;  // 2^23
 
-Lanes copy_sign(Lanes magnitude, Lanes sign) {
-  using detail::LaneMask;
-  const LaneMask sign_bit = reinterpret_cast<LaneMask>(detail::splat(-0.0f));
-  return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(magnitude) | (reinterpret_cast<LaneMask>(sign) & sign_bit));
+template <class V>
+V copy_sign(V magnitude, V sign) {
+  using Mask = detail::MaskOf<V>;
+  const Mask sign_bit = reinterpret_cast<Mask>(-V{});  // -0: the sign bit alone
+  return reinterpret_cast<V>(reinterpret_cast<Mask>(magnitude) | (reinterpret_cast<Mask>(sign) & sign_bit));
 }
 
 // round(sample * levels) / levels with halves away from zero, for a power of two
@@ -46,13 +47,27 @@ Lanes copy_sign(Lanes magnitude, Lanes sign) {
 // to the nearest even number, and a half that went down is put up again; past it
 // a sample is whole already, and scaling it could overflow. Only sums and
 // selections, so four samples are rounded at once.
-Lanes crush(Lanes samples, Lanes levels, Lanes inverse) {
-  const Lanes magnitude = detail::absolute(samples * levels);
-  const Lanes even = (magnitude + first_whole_only) - first_whole_only;
-  const Lanes half_up = even + detail::select(magnitude - even == 0.5f, detail::splat(1.0f), Lanes{});
-  const Lanes whole = detail::select(magnitude < first_whole_only, half_up, magnitude);
-  const Lanes crushed = copy_sign(whole, samples) * inverse;
+template <class V>
+V crush(V samples, float levels, float inverse) {
+  const V magnitude = detail::absolute(samples * levels);
+  const V even = (magnitude + first_whole_only) - first_whole_only;
+  const V half_up = even + detail::select(magnitude - even == 0.5f, V{} + 1.0f, V{});
+  const V whole = detail::select(magnitude < first_whole_only, half_up, magnitude);
+  const V crushed = copy_sign(whole, samples) * inverse;
   return detail::select(detail::absolute(samples) < first_whole_only, crushed, samples);
+}
+
+// `Bitcrusher::process_block` four frames at a time; returns how many frames it
+// did, the rest being fewer than four. The settings come as values, so they are
+// not read again after every store.
+OSTREL_WIDE_KERNEL std::size_t crush_frames(std::span<StereoFrame> frames, float levels, float inverse) {
+  using detail::WideLanes;
+  std::size_t i = 0;
+  for (; i + detail::frames_in<WideLanes> <= frames.size(); i += detail::frames_in<WideLanes>) {
+    const WideLanes samples = detail::load_lanes<WideLanes>(&frames[i]);
+    detail::store_lanes(&frames[i], detail::finite_lanes(crush(samples, levels, inverse)));
+  }
+  return i;
 }
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -258,20 +273,13 @@ Bitcrusher::Bitcrusher(const song::Effect::Bitcrusher& effect)
     : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))), inverse(1.0f / levels) {}
 
 StereoFrame Bitcrusher::process(StereoFrame input) const {
-  const Lanes crushed = crush(detail::frame_lanes(input), detail::splat(levels), detail::splat(inverse));
+  const Lanes crushed = crush(detail::frame_lanes(input), levels, inverse);
   return {crushed[0], crushed[1]};
 }
 
 void Bitcrusher::process_block(std::span<StereoFrame> frames) {
-  // The settings held apart from the frames, so they are not read again after
-  // every store.
-  const Lanes scale = detail::splat(levels);
-  const Lanes step = detail::splat(inverse);
-  std::size_t i = 0;
-  for (; i + detail::frames_per_lanes <= frames.size(); i += detail::frames_per_lanes) {
-    detail::store_lanes(&frames[i], detail::finite_lanes(crush(detail::load_lanes(&frames[i]), scale, step)));
-  }
-  if (i < frames.size()) frames[i] = detail::finite_frame(process(frames[i]));
+  const std::size_t done = crush_frames(frames, levels, inverse);
+  for (StereoFrame& frame : frames.subspan(done)) frame = detail::finite_frame(process(frame));
 }
 
 Compressor::Compressor(const song::Effect::Compressor& effect, float sample_rate)

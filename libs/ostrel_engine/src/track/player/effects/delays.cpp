@@ -55,17 +55,18 @@ using detail::Lanes;
 // too; rather than checking each line, `unsound` gathers their sum times zero,
 // which is a number only while all of them are, and the run is mended after.
 struct CombStep {
-  Lanes feedback;
-  Lanes dry;
-  Lanes quarter_wet;
+  float feedback;
+  float dry;
+  float quarter_wet;
 
-  Lanes operator()(std::array<Lanes, 4>& comb, Lanes input, Lanes dry_input, Lanes& unsound) const {
+  template <class V>
+  V operator()(std::array<V, 4>& comb, V input, V dry_input, V& unsound) const {
     const auto [a, b, c, e] = comb;
-    const Lanes ab = a + b;
-    const Lanes a_b = a - b;
-    const Lanes ce = c + e;
-    const Lanes c_e = c - e;
-    const Lanes all = ab + ce;
+    const V ab = a + b;
+    const V a_b = a - b;
+    const V ce = c + e;
+    const V c_e = c - e;
+    const V all = ab + ce;
     comb = {all * feedback + input, (a_b + c_e) * feedback + input, (ab - ce) * feedback + input,
             (a_b - c_e) * feedback + input};
     unsound += (comb[0] + comb[1] + comb[2] + comb[3]) * 0.0f;
@@ -75,28 +76,33 @@ struct CombStep {
 };
 
 // Runs the combs over `count` frames whose slots lie side by side in each ring,
-// two frames at a time: the lines and the frames are apart, and each slot is
+// four frames at a time: the lines and the frames are apart, and each slot is
 // read before it is written, so the frames are independent of each other.
-void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input, StereoFrame* out,
-               std::size_t count, const CombStep& step) {
-  Lanes unsound{};
+OSTREL_WIDE_KERNEL void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input,
+                                  StereoFrame* out, std::size_t count, const CombStep& step) {
+  using detail::WideLanes;
+  WideLanes unsound{};
   std::size_t i = 0;
-  for (; i + detail::frames_per_lanes <= count; i += detail::frames_per_lanes) {
-    std::array<Lanes, 4> comb;
-    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes(ring[k] + i);
-    detail::store_lanes(out + i, step(comb, detail::load_lanes(input + i), detail::load_lanes(out + i), unsound));
+  for (; i + detail::frames_in<WideLanes> <= count; i += detail::frames_in<WideLanes>) {
+    std::array<WideLanes, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes<WideLanes>(ring[k] + i);
+    const WideLanes mixed =
+        step(comb, detail::load_lanes<WideLanes>(input + i), detail::load_lanes<WideLanes>(out + i), unsound);
+    detail::store_lanes(out + i, mixed);
     for (std::size_t k = 0; k < comb.size(); ++k) detail::store_lanes(ring[k] + i, comb[k]);
   }
-  if (i < count) {
+  // The last frames one at a time, in both halves of a vector.
+  Lanes unsound_rest{};
+  for (; i < count; ++i) {
     std::array<Lanes, 4> comb;
     for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::frame_lanes(ring[k][i]);
-    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]), unsound);
+    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]), unsound_rest);
     out[i] = {frame[0], frame[1]};
     for (std::size_t k = 0; k < comb.size(); ++k) ring[k][i] = {comb[k][0], comb[k][1]};
   }
   // Each slot of the run is written once and read again only after the line
   // wraps, so mending them here is as good as at once.
-  if (detail::all_numbers(unsound)) return;
+  if (detail::all_numbers(unsound) && detail::all_numbers(unsound_rest)) return;
   for (StereoFrame* line : ring) {
     for (std::size_t j = 0; j < count; ++j) line[j] = detail::finite_frame(line[j]);
   }
@@ -168,7 +174,7 @@ StereoFrame Reverb::process(StereoFrame input) {
 }
 
 void Reverb::process_block(std::span<StereoFrame> frames) {
-  const CombStep step{detail::splat(feedback), detail::splat(1.0f - mix), detail::splat(0.25f * mix)};
+  const CombStep step{feedback, 1.0f - mix, 0.25f * mix};
   std::array<StereoFrame, 256> predelayed;
   for (std::size_t done = 0; done < frames.size();) {
     // The longest run in which no line wraps.
