@@ -76,15 +76,28 @@ constexpr float pi = std::numbers::pi_v<float>;
 // selections only: each phase is brought to [-π, π] by taking away its nearest
 // whole number of cycles (at most one, so exactly) and then folded onto
 // [-π/2, π/2], where the series to x^11 is within float rounding.
-Lanes sine_within_cycle(Lanes phase) {
+template <class V>
+V sine_within_cycle(V phase) {
   constexpr float round_shift = 12582912.0f;  // 1.5 × 2^23: sums with it round to whole numbers
-  const Lanes cycles = (phase * (1.0f / detail::two_pi) + round_shift) - round_shift;
-  const Lanes x = phase - cycles * detail::two_pi;
-  const Lanes folded = detail::select(detail::absolute(x) > 0.5f * pi, copy_sign(detail::splat(pi), x) - x, x);
-  const Lanes x2 = folded * folded;
+  const V cycles = (phase * (1.0f / detail::two_pi) + round_shift) - round_shift;
+  const V x = phase - cycles * detail::two_pi;
+  const V folded = detail::select(detail::absolute(x) > 0.5f * pi, copy_sign(V{} + pi, x) - x, x);
+  const V x2 = folded * folded;
   return folded * (1.0f + x2 * (-1.0f / 6.0f +
                                 x2 * (1.0f / 120.0f +
                                       x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
+
+// Each phase replaced by the tremolo's gain at it, eight at a time; `phases`
+// holds a whole number of eights.
+OSTREL_WIDE_KERNEL void gains_of_phases(std::span<float> phases, float depth) {
+  using detail::WideLanes;
+  for (std::size_t i = 0; i < phases.size(); i += 2 * detail::frames_in<WideLanes>) {
+    WideLanes eight;
+    std::memcpy(&eight, &phases[i], sizeof eight);
+    eight = (0.5f + 0.5f * sine_within_cycle(eight)) * depth + (1.0f - depth);
+    std::memcpy(&phases[i], &eight, sizeof eight);
+  }
 }
 
 // The next phase, wrapped so that the step still counts after hours of frames.
@@ -94,6 +107,7 @@ float advanced(float phase, float step) {
 }
 
 constexpr std::size_t part_frames = 256;
+static_assert(part_frames % 8 == 0, "the tremolo's gains go in whole eights");
 
 // How many frames from `phase` on each take the same exact sum, `delta`: a phase
 // in a span [2^e, 2^(e+1)) lies on that span's grid of floats, so a sum of it and
@@ -256,13 +270,8 @@ void Tremolo::process_block(std::span<StereoFrame> frames) {
     // The phases are those one frame at a time would sum, to the bit, so the
     // swing keeps its timing to the sample.
     phase = phases_from(phase, phase_step, std::span(gains).first(part.size()));
-    // Four gains at a time; past the part's end they are not used.
-    for (std::size_t i = 0; i < part.size(); i += 4) {
-      Lanes now_gains;
-      std::memcpy(&now_gains, &gains[i], sizeof now_gains);
-      now_gains = (0.5f + 0.5f * sine_within_cycle(now_gains)) * depth + (1.0f - depth);
-      std::memcpy(&gains[i], &now_gains, sizeof now_gains);
-    }
+    // Whole eights of gains; past the part's end they are not used.
+    gains_of_phases(std::span(gains).first((part.size() + 7) / 8 * 8), depth);
     for (std::size_t i = 0; i < part.size(); ++i) {
       part[i] = detail::finite_frame({part[i].left * gains[i], part[i].right * gains[i]});
     }

@@ -66,6 +66,17 @@ constexpr std::size_t block_frames = 256;
 
 static_assert(sizeof(StereoFrame) == 2 * sizeof(float));
 
+// Every sample that is not a number silenced, four frames at a time; returns how
+// many frames it did, the rest being fewer than four.
+OSTREL_WIDE_KERNEL std::size_t finite_frames(std::span<StereoFrame> frames) {
+  using detail::WideLanes;
+  std::size_t i = 0;
+  for (; i + detail::frames_in<WideLanes> <= frames.size(); i += detail::frames_in<WideLanes>) {
+    detail::store_lanes(&frames[i], detail::finite_lanes(detail::load_lanes<WideLanes>(&frames[i])));
+  }
+  return i;
+}
+
 }  // namespace
 
 EffectChain::EffectChain(std::span<const Effect> effects, float sample_rate, const Params& params,
@@ -97,12 +108,7 @@ void EffectChain::run(std::span<float> buffer) {
   const std::span<StereoFrame> all(reinterpret_cast<StereoFrame*>(buffer.data()), buffer.size() / 2);
   for (std::size_t start = 0; start < all.size(); start += block_frames) {
     const std::span<StereoFrame> frames_here = all.subspan(start, std::min(block_frames, all.size() - start));
-    // Every sample that is not a number silenced first, two frames at a time.
-    std::size_t i = 0;
-    for (; i + detail::frames_per_lanes <= frames_here.size(); i += detail::frames_per_lanes) {
-      detail::store_lanes(&frames_here[i], detail::finite_lanes(detail::load_lanes(&frames_here[i])));
-    }
-    if (i < frames_here.size()) frames_here[i] = detail::finite_frame(frames_here[i]);
+    for (StereoFrame& frame : frames_here.subspan(finite_frames(frames_here))) frame = detail::finite_frame(frame);
     run_block(frames_here);
   }
 }
