@@ -118,6 +118,23 @@ void exchange_frames(std::span<StereoFrame> line, StereoFrame* taken, const Ster
   if (i < line.size()) taken[i] = std::exchange(line[i], frames[i]);
 }
 
+// The echo over a run of its line's slots and as many frames, four at a time;
+// returns how many it did, the rest being fewer than four. A slot of the line is
+// never one of the frames, and each is read before it is written, so the frames
+// of the run are independent of each other. What goes round again must stay a
+// number.
+OSTREL_WIDE_KERNEL std::size_t run_echo(std::span<StereoFrame> slots, StereoFrame* out, float feedback, float mix) {
+  using detail::WideLanes;
+  std::size_t i = 0;
+  for (; i + detail::frames_in<WideLanes> <= slots.size(); i += detail::frames_in<WideLanes>) {
+    const WideLanes input = detail::load_lanes<WideLanes>(out + i);
+    const WideLanes delayed = detail::load_lanes<WideLanes>(&slots[i]);
+    detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback));
+    detail::store_lanes(out + i, detail::finite_lanes(input * (1.0f - mix) + delayed * mix));
+  }
+  return i;
+}
+
 }  // namespace
 
 Echo::Echo(const song::Effect::Echo& effect, float sample_rate, std::size_t longest_line)
@@ -135,20 +152,7 @@ void Echo::process_block(std::span<StereoFrame> frames) {
   for (std::size_t done = 0; done < frames.size();) {
     const std::span<StereoFrame> slots = line.run(frames.size() - done);
     StereoFrame* out = frames.data() + done;
-    // A slot of the line is never one of the frames, and each is read before it
-    // is written: the frames of the run are independent of each other, and are
-    // taken two at a time. What goes round again must stay a number.
-    const Lanes feedback_lanes = detail::splat(feedback);
-    const Lanes dry = detail::splat(1.0f - mix);
-    const Lanes wet = detail::splat(mix);
-    std::size_t i = 0;
-    for (; i + detail::frames_per_lanes <= slots.size(); i += detail::frames_per_lanes) {
-      const Lanes input = detail::load_lanes(out + i);
-      const Lanes delayed = detail::load_lanes(&slots[i]);
-      detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback_lanes));
-      detail::store_lanes(out + i, detail::finite_lanes(input * dry + delayed * wet));
-    }
-    if (i < slots.size()) {
+    for (std::size_t i = run_echo(slots, out, feedback, mix); i < slots.size(); ++i) {
       const StereoFrame input = out[i];
       const StereoFrame delayed = slots[i];
       slots[i] = detail::finite_frame(input + delayed * feedback);
