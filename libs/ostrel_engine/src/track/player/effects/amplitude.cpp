@@ -57,14 +57,14 @@ V crush(V samples, float levels, float inverse) {
   return detail::select(detail::absolute(samples) < first_whole_only, crushed, samples);
 }
 
-// `Bitcrusher::process_block` four frames at a time; returns how many frames it
-// did, the rest being fewer than four. The settings come as values, so they are
+// `Bitcrusher::process_block` a vector of frames at a time; returns how many
+// frames it did, the rest being fewer than a vector's. The settings come as values, so they are
 // not read again after every store.
-OSTREL_WIDE_KERNEL std::size_t crush_frames(std::span<StereoFrame> frames, float levels, float inverse) {
-  using detail::WideLanes;
+template <class V>
+std::size_t crush_frames(std::span<StereoFrame> frames, float levels, float inverse) {
   std::size_t i = 0;
-  for (; i + detail::frames_in<WideLanes> <= frames.size(); i += detail::frames_in<WideLanes>) {
-    const WideLanes samples = detail::load_lanes<WideLanes>(&frames[i]);
+  for (; i + detail::frames_in<V> <= frames.size(); i += detail::frames_in<V>) {
+    const V samples = detail::load_lanes<V>(&frames[i]);
     detail::store_lanes(&frames[i], detail::finite_lanes(crush(samples, levels, inverse)));
   }
   return i;
@@ -88,15 +88,15 @@ V sine_within_cycle(V phase) {
                                       x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
 }
 
-// Each phase replaced by the tremolo's gain at it, eight at a time; `phases`
+// Each phase replaced by the tremolo's gain at it, a vector at a time; `phases`
 // holds a whole number of eights.
-OSTREL_WIDE_KERNEL void gains_of_phases(std::span<float> phases, float depth) {
-  using detail::WideLanes;
-  for (std::size_t i = 0; i < phases.size(); i += 2 * detail::frames_in<WideLanes>) {
-    WideLanes eight;
-    std::memcpy(&eight, &phases[i], sizeof eight);
-    eight = (0.5f + 0.5f * sine_within_cycle(eight)) * depth + (1.0f - depth);
-    std::memcpy(&phases[i], &eight, sizeof eight);
+template <class V>
+void gains_of_phases(std::span<float> phases, float depth) {
+  for (std::size_t i = 0; i < phases.size(); i += 2 * detail::frames_in<V>) {
+    V gains;
+    std::memcpy(&gains, &phases[i], sizeof gains);
+    gains = (0.5f + 0.5f * sine_within_cycle(gains)) * depth + (1.0f - depth);
+    std::memcpy(&phases[i], &gains, sizeof gains);
   }
 }
 
@@ -271,7 +271,8 @@ void Tremolo::process_block(std::span<StereoFrame> frames) {
     // swing keeps its timing to the sample.
     phase = phases_from(phase, phase_step, std::span(gains).first(part.size()));
     // Whole eights of gains; past the part's end they are not used.
-    gains_of_phases(std::span(gains).first((part.size() + 7) / 8 * 8), depth);
+    const std::span<float> eights = std::span(gains).first((part.size() + 7) / 8 * 8);
+    detail::on_widest_lanes([&]<class V>() { gains_of_phases<V>(eights, depth); });
     for (std::size_t i = 0; i < part.size(); ++i) {
       part[i] = detail::finite_frame({part[i].left * gains[i], part[i].right * gains[i]});
     }
@@ -287,7 +288,8 @@ StereoFrame Bitcrusher::process(StereoFrame input) const {
 }
 
 void Bitcrusher::process_block(std::span<StereoFrame> frames) {
-  const std::size_t done = crush_frames(frames, levels, inverse);
+  const std::size_t done =
+      detail::on_widest_lanes([&]<class V>() { return crush_frames<V>(frames, levels, inverse); });
   for (StereoFrame& frame : frames.subspan(done)) frame = detail::finite_frame(process(frame));
 }
 

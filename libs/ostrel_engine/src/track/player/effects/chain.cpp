@@ -66,13 +66,13 @@ constexpr std::size_t block_frames = 256;
 
 static_assert(sizeof(StereoFrame) == 2 * sizeof(float));
 
-// Every sample that is not a number silenced, four frames at a time; returns how
-// many frames it did, the rest being fewer than four.
-OSTREL_WIDE_KERNEL std::size_t finite_frames(std::span<StereoFrame> frames) {
-  using detail::WideLanes;
+// Every sample that is not a number silenced, a vector of frames at a time;
+// returns how many frames it did, the rest being fewer than a vector's.
+template <class V>
+std::size_t finite_frames(std::span<StereoFrame> frames) {
   std::size_t i = 0;
-  for (; i + detail::frames_in<WideLanes> <= frames.size(); i += detail::frames_in<WideLanes>) {
-    detail::store_lanes(&frames[i], detail::finite_lanes(detail::load_lanes<WideLanes>(&frames[i])));
+  for (; i + detail::frames_in<V> <= frames.size(); i += detail::frames_in<V>) {
+    detail::store_lanes(&frames[i], detail::finite_lanes(detail::load_lanes<V>(&frames[i])));
   }
   return i;
 }
@@ -108,7 +108,8 @@ void EffectChain::run(std::span<float> buffer) {
   const std::span<StereoFrame> all(reinterpret_cast<StereoFrame*>(buffer.data()), buffer.size() / 2);
   for (std::size_t start = 0; start < all.size(); start += block_frames) {
     const std::span<StereoFrame> frames_here = all.subspan(start, std::min(block_frames, all.size() - start));
-    for (StereoFrame& frame : frames_here.subspan(finite_frames(frames_here))) frame = detail::finite_frame(frame);
+    const std::size_t done = detail::on_widest_lanes([&]<class V>() { return finite_frames<V>(frames_here); });
+    for (StereoFrame& frame : frames_here.subspan(done)) frame = detail::finite_frame(frame);
     run_block(frames_here);
   }
 }

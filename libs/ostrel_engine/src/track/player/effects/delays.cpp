@@ -76,18 +76,18 @@ struct CombStep {
 };
 
 // Runs the combs over `count` frames whose slots lie side by side in each ring,
-// four frames at a time: the lines and the frames are apart, and each slot is
+// a vector of frames at a time: the lines and the frames are apart, and each slot is
 // read before it is written, so the frames are independent of each other.
-OSTREL_WIDE_KERNEL void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input,
-                                  StereoFrame* out, std::size_t count, const CombStep& step) {
-  using detail::WideLanes;
-  WideLanes unsound{};
+template <class V>
+void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input, StereoFrame* out,
+               std::size_t count, const CombStep& step) {
+  V unsound{};
   std::size_t i = 0;
-  for (; i + detail::frames_in<WideLanes> <= count; i += detail::frames_in<WideLanes>) {
-    std::array<WideLanes, 4> comb;
-    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes<WideLanes>(ring[k] + i);
-    const WideLanes mixed =
-        step(comb, detail::load_lanes<WideLanes>(input + i), detail::load_lanes<WideLanes>(out + i), unsound);
+  for (; i + detail::frames_in<V> <= count; i += detail::frames_in<V>) {
+    std::array<V, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes<V>(ring[k] + i);
+    const V mixed =
+        step(comb, detail::load_lanes<V>(input + i), detail::load_lanes<V>(out + i), unsound);
     detail::store_lanes(out + i, mixed);
     for (std::size_t k = 0; k < comb.size(); ++k) detail::store_lanes(ring[k] + i, comb[k]);
   }
@@ -118,17 +118,17 @@ void exchange_frames(std::span<StereoFrame> line, StereoFrame* taken, const Ster
   if (i < line.size()) taken[i] = std::exchange(line[i], frames[i]);
 }
 
-// The echo over a run of its line's slots and as many frames, four at a time;
-// returns how many it did, the rest being fewer than four. A slot of the line is
+// The echo over a run of its line's slots and as many frames, a vector of frames
+// at a time; returns how many it did, the rest being fewer than a vector's. A slot of the line is
 // never one of the frames, and each is read before it is written, so the frames
 // of the run are independent of each other. What goes round again must stay a
 // number.
-OSTREL_WIDE_KERNEL std::size_t run_echo(std::span<StereoFrame> slots, StereoFrame* out, float feedback, float mix) {
-  using detail::WideLanes;
+template <class V>
+std::size_t run_echo(std::span<StereoFrame> slots, StereoFrame* out, float feedback, float mix) {
   std::size_t i = 0;
-  for (; i + detail::frames_in<WideLanes> <= slots.size(); i += detail::frames_in<WideLanes>) {
-    const WideLanes input = detail::load_lanes<WideLanes>(out + i);
-    const WideLanes delayed = detail::load_lanes<WideLanes>(&slots[i]);
+  for (; i + detail::frames_in<V> <= slots.size(); i += detail::frames_in<V>) {
+    const V input = detail::load_lanes<V>(out + i);
+    const V delayed = detail::load_lanes<V>(&slots[i]);
     detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback));
     detail::store_lanes(out + i, detail::finite_lanes(input * (1.0f - mix) + delayed * mix));
   }
@@ -152,7 +152,8 @@ void Echo::process_block(std::span<StereoFrame> frames) {
   for (std::size_t done = 0; done < frames.size();) {
     const std::span<StereoFrame> slots = line.run(frames.size() - done);
     StereoFrame* out = frames.data() + done;
-    for (std::size_t i = run_echo(slots, out, feedback, mix); i < slots.size(); ++i) {
+    const std::size_t wide = detail::on_widest_lanes([&]<class V>() { return run_echo<V>(slots, out, feedback, mix); });
+    for (std::size_t i = wide; i < slots.size(); ++i) {
       const StereoFrame input = out[i];
       const StereoFrame delayed = slots[i];
       slots[i] = detail::finite_frame(input + delayed * feedback);
@@ -191,9 +192,9 @@ void Reverb::process_block(std::span<StereoFrame> frames) {
       exchange_frames(predelay->run(count), predelayed.data(), out);
       delayed = predelayed.data();
     }
-    run_combs({combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
-               combs[3].run(count).data()},
-              delayed, out, count, step);
+    const std::array<StereoFrame*, 4> rings = {combs[0].run(count).data(), combs[1].run(count).data(),
+                                               combs[2].run(count).data(), combs[3].run(count).data()};
+    detail::on_widest_lanes([&]<class V>() { run_combs<V>(rings, delayed, out, count, step); });
     if (predelay) predelay->advance(count);
     for (DelayLine& comb : combs) comb.advance(count);
     done += count;

@@ -25,8 +25,7 @@ inline constexpr std::size_t frames_per_lanes = 2;
 inline Lanes splat(float value) { return Lanes{value, value, value, value}; }
 
 // Four frames in one eight-float vector, for the kernels that treat every sample
-// alike. Where AVX2 is missing the compiler splits each of these into two of the
-// four-float kind, so the same code serves both (see `OSTREL_WIDE_KERNEL`).
+// alike, on machines with AVX2 (see `on_widest_lanes`).
 using WideLanes = float __attribute__((vector_size(32)));
 
 // The integer vector a comparison of two `V`s gives.
@@ -84,11 +83,22 @@ inline Lanes second_frame(Lanes lanes) { return __builtin_shuffle(lanes, LaneMas
 // The frame in both halves: (l, r, l, r).
 inline Lanes frame_lanes(StereoFrame frame) { return Lanes{frame.left, frame.right, frame.left, frame.right}; }
 
-// A kernel written on `WideLanes`, compiled twice and chosen once when the
-// program loads: with AVX2 each vector is one instruction's worth, without it two.
-// Everything it calls is inlined into it, so no vector crosses a call in the
-// default build's convention. AVX2 brings no fused multiply-add, so both give
-// the same numbers to the bit.
-#define OSTREL_WIDE_KERNEL __attribute__((target_clones("avx2", "default"), flatten))
+// Whether this machine runs AVX2, asked once when the program starts.
+inline const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+template <class Kernel>
+[[gnu::target("avx2"), gnu::flatten]] auto run_with_avx2(Kernel kernel) {
+  return kernel.template operator()<WideLanes>();
+}
+
+// `kernel`, a lambda taking a vector type, run on four frames per vector where
+// AVX2 is there and on two elsewhere. The AVX2 build inlines everything into
+// one function, so no eight-float vector crosses a call in the other build's
+// convention. AVX2 brings no fused multiply-add, so both give the same numbers to
+// the bit.
+template <class Kernel>
+auto on_widest_lanes(Kernel kernel) {
+  return has_avx2 ? run_with_avx2(kernel) : kernel.template operator()<Lanes>();
+}
 
 }  // namespace ostrel::track::player::effects::detail
