@@ -114,6 +114,8 @@ void EffectChain::run(std::span<float> buffer) {
   }
 }
 
+void use_wide_kernels(bool wide) { detail::wide_kernels.store(wide && detail::has_avx2, std::memory_order_relaxed); }
+
 void apply_effects(std::span<float> buffer, std::span<const Effect> effects, float sample_rate, const Params& params) {
   // No delay longer than the buffer can sound in it, so none is allocated.
   EffectChain chain(effects, sample_rate, params, buffer.size() / 2);

@@ -4,6 +4,7 @@
 // instruction. The vectors are the compiler's own (SSE2 on x86-64, scalar code
 // where a machine has none), so no instruction set is assumed.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,6 +86,8 @@ inline Lanes frame_lanes(StereoFrame frame) { return Lanes{frame.left, frame.rig
 
 // Whether this machine runs AVX2, asked once when the program starts.
 inline const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+// Whether the kernels use it; a relaxed atomic read, so the audio thread never waits.
+inline std::atomic<bool> wide_kernels{has_avx2};
 
 template <class Kernel>
 [[gnu::target("avx2"), gnu::flatten]] auto run_with_avx2(Kernel kernel) {
@@ -98,7 +101,7 @@ template <class Kernel>
 // the bit.
 template <class Kernel>
 auto on_widest_lanes(Kernel kernel) {
-  return has_avx2 ? run_with_avx2(kernel) : kernel.template operator()<Lanes>();
+  return wide_kernels.load(std::memory_order_relaxed) ? run_with_avx2(kernel) : kernel.template operator()<Lanes>();
 }
 
 }  // namespace ostrel::track::player::effects::detail
