@@ -188,7 +188,17 @@ std::vector<float> material() {
   return buffer;
 }
 
-TEST(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRounding) {
+// Run with the wide kernels where the machine has them, and with the portable ones.
+class LayerEffectReference : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { use_wide_kernels(GetParam()); }
+  void TearDown() override { use_wide_kernels(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LayerEffectReference, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Widest" : "Portable"; });
+
+TEST_P(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRounding) {
   // The bitcrusher first: its steps would turn any rounding before it into a
   // whole step of difference.
   const std::vector<std::vector<Effect>> chains = {
@@ -227,7 +237,7 @@ TEST(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRoundi
   }
 }
 
-TEST(LayerEffectReference, StagesThatOverflowLeaveNumbers) {
+TEST_P(LayerEffectReference, StagesThatOverflowLeaveNumbers) {
   // Each eq lifts by 240 dB: the fourth overflows, and what follows it must not
   // take the infinity into its state.
   const std::vector<Effect> loud(4, Effect{Effect::Eq{240.0f, 240.0f, 200.0f, 2000.0f}});

@@ -206,6 +206,11 @@ std::expected<std::vector<song::Effect>, PlayerError> apply_layer_effects(std::s
                                                                           const song::Tempo& tempo,
                                                                           const bank::SoundBank& bank);
 
+// Where the machine has AVX2 the effects work on four frames per vector, else on
+// two. Turning the wide kernels off runs the portable ones on any machine, so both
+// can be checked on one; results are the same to the bit.
+void use_wide_kernels(bool wide);
+
 // Builds the chain for this buffer and runs it over every whole frame in place.
 void apply_effects(std::span<float> buffer, std::span<const song::Effect> effects, float sample_rate,
                    const Params& params);

@@ -34,10 +34,11 @@ using detail::Lanes;
 // Past this every float is a whole number.
 constexpr float first_whole_only = 8388608.0f;  // 2^23
 
-Lanes copy_sign(Lanes magnitude, Lanes sign) {
-  using detail::LaneMask;
-  const LaneMask sign_bit = reinterpret_cast<LaneMask>(detail::splat(-0.0f));
-  return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(magnitude) | (reinterpret_cast<LaneMask>(sign) & sign_bit));
+template <class V>
+V copy_sign(V magnitude, V sign) {
+  using Mask = detail::MaskOf<V>;
+  const Mask sign_bit = reinterpret_cast<Mask>(-V{});  // -0: the sign bit alone
+  return reinterpret_cast<V>(reinterpret_cast<Mask>(magnitude) | (reinterpret_cast<Mask>(sign) & sign_bit));
 }
 
 // round(sample * levels) / levels with halves away from zero, for a power of two
@@ -46,13 +47,27 @@ Lanes copy_sign(Lanes magnitude, Lanes sign) {
 // to the nearest even number, and a half that went down is put up again; past it
 // a sample is whole already, and scaling it could overflow. Only sums and
 // selections, so four samples are rounded at once.
-Lanes crush(Lanes samples, Lanes levels, Lanes inverse) {
-  const Lanes magnitude = detail::absolute(samples * levels);
-  const Lanes even = (magnitude + first_whole_only) - first_whole_only;
-  const Lanes half_up = even + detail::select(magnitude - even == 0.5f, detail::splat(1.0f), Lanes{});
-  const Lanes whole = detail::select(magnitude < first_whole_only, half_up, magnitude);
-  const Lanes crushed = copy_sign(whole, samples) * inverse;
+template <class V>
+V crush(V samples, float levels, float inverse) {
+  const V magnitude = detail::absolute(samples * levels);
+  const V even = (magnitude + first_whole_only) - first_whole_only;
+  const V half_up = even + detail::select(magnitude - even == 0.5f, V{} + 1.0f, V{});
+  const V whole = detail::select(magnitude < first_whole_only, half_up, magnitude);
+  const V crushed = copy_sign(whole, samples) * inverse;
   return detail::select(detail::absolute(samples) < first_whole_only, crushed, samples);
+}
+
+// `Bitcrusher::process_block` a vector of frames at a time; returns how many
+// frames it did, the rest being fewer than a vector's. The settings come as values, so they are
+// not read again after every store.
+template <class V>
+std::size_t crush_frames(std::span<StereoFrame> frames, float levels, float inverse) {
+  std::size_t i = 0;
+  for (; i + detail::frames_in<V> <= frames.size(); i += detail::frames_in<V>) {
+    const V samples = detail::load_lanes<V>(&frames[i]);
+    detail::store_lanes(&frames[i], detail::finite_lanes(crush(samples, levels, inverse)));
+  }
+  return i;
 }
 
 constexpr float pi = std::numbers::pi_v<float>;
@@ -61,15 +76,28 @@ constexpr float pi = std::numbers::pi_v<float>;
 // selections only: each phase is brought to [-π, π] by taking away its nearest
 // whole number of cycles (at most one, so exactly) and then folded onto
 // [-π/2, π/2], where the series to x^11 is within float rounding.
-Lanes sine_within_cycle(Lanes phase) {
+template <class V>
+V sine_within_cycle(V phase) {
   constexpr float round_shift = 12582912.0f;  // 1.5 × 2^23: sums with it round to whole numbers
-  const Lanes cycles = (phase * (1.0f / detail::two_pi) + round_shift) - round_shift;
-  const Lanes x = phase - cycles * detail::two_pi;
-  const Lanes folded = detail::select(detail::absolute(x) > 0.5f * pi, copy_sign(detail::splat(pi), x) - x, x);
-  const Lanes x2 = folded * folded;
+  const V cycles = (phase * (1.0f / detail::two_pi) + round_shift) - round_shift;
+  const V x = phase - cycles * detail::two_pi;
+  const V folded = detail::select(detail::absolute(x) > 0.5f * pi, copy_sign(V{} + pi, x) - x, x);
+  const V x2 = folded * folded;
   return folded * (1.0f + x2 * (-1.0f / 6.0f +
                                 x2 * (1.0f / 120.0f +
                                       x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
+
+// Each phase replaced by the tremolo's gain at it, a vector at a time; `phases`
+// holds a whole number of eights.
+template <class V>
+void gains_of_phases(std::span<float> phases, float depth) {
+  for (std::size_t i = 0; i < phases.size(); i += 2 * detail::frames_in<V>) {
+    V gains;
+    std::memcpy(&gains, &phases[i], sizeof gains);
+    gains = (0.5f + 0.5f * sine_within_cycle(gains)) * depth + (1.0f - depth);
+    std::memcpy(&phases[i], &gains, sizeof gains);
+  }
 }
 
 // The next phase, wrapped so that the step still counts after hours of frames.
@@ -79,6 +107,7 @@ float advanced(float phase, float step) {
 }
 
 constexpr std::size_t part_frames = 256;
+static_assert(part_frames % 8 == 0, "the tremolo's gains go in whole eights");
 
 // How many frames from `phase` on each take the same exact sum, `delta`: a phase
 // in a span [2^e, 2^(e+1)) lies on that span's grid of floats, so a sum of it and
@@ -241,13 +270,9 @@ void Tremolo::process_block(std::span<StereoFrame> frames) {
     // The phases are those one frame at a time would sum, to the bit, so the
     // swing keeps its timing to the sample.
     phase = phases_from(phase, phase_step, std::span(gains).first(part.size()));
-    // Four gains at a time; past the part's end they are not used.
-    for (std::size_t i = 0; i < part.size(); i += 4) {
-      Lanes now_gains;
-      std::memcpy(&now_gains, &gains[i], sizeof now_gains);
-      now_gains = (0.5f + 0.5f * sine_within_cycle(now_gains)) * depth + (1.0f - depth);
-      std::memcpy(&gains[i], &now_gains, sizeof now_gains);
-    }
+    // Whole eights of gains; past the part's end they are not used.
+    const std::span<float> eights = std::span(gains).first((part.size() + 7) / 8 * 8);
+    detail::on_widest_lanes([&]<class V>() { gains_of_phases<V>(eights, depth); });
     for (std::size_t i = 0; i < part.size(); ++i) {
       part[i] = detail::finite_frame({part[i].left * gains[i], part[i].right * gains[i]});
     }
@@ -258,20 +283,14 @@ Bitcrusher::Bitcrusher(const song::Effect::Bitcrusher& effect)
     : levels(static_cast<float>(1u << std::clamp<unsigned>(effect.bits, 1, 16))), inverse(1.0f / levels) {}
 
 StereoFrame Bitcrusher::process(StereoFrame input) const {
-  const Lanes crushed = crush(detail::frame_lanes(input), detail::splat(levels), detail::splat(inverse));
+  const Lanes crushed = crush(detail::frame_lanes(input), levels, inverse);
   return {crushed[0], crushed[1]};
 }
 
 void Bitcrusher::process_block(std::span<StereoFrame> frames) {
-  // The settings held apart from the frames, so they are not read again after
-  // every store.
-  const Lanes scale = detail::splat(levels);
-  const Lanes step = detail::splat(inverse);
-  std::size_t i = 0;
-  for (; i + detail::frames_per_lanes <= frames.size(); i += detail::frames_per_lanes) {
-    detail::store_lanes(&frames[i], detail::finite_lanes(crush(detail::load_lanes(&frames[i]), scale, step)));
-  }
-  if (i < frames.size()) frames[i] = detail::finite_frame(process(frames[i]));
+  const std::size_t done =
+      detail::on_widest_lanes([&]<class V>() { return crush_frames<V>(frames, levels, inverse); });
+  for (StereoFrame& frame : frames.subspan(done)) frame = detail::finite_frame(process(frame));
 }
 
 Compressor::Compressor(const song::Effect::Compressor& effect, float sample_rate)

@@ -2,9 +2,7 @@
 // stereo buffer.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 
 #include "../denormals.hpp"
 #include "effect_numbers.hpp"
@@ -68,6 +66,17 @@ constexpr std::size_t block_frames = 256;
 
 static_assert(sizeof(StereoFrame) == 2 * sizeof(float));
 
+// Every sample that is not a number silenced, a vector of frames at a time;
+// returns how many frames it did, the rest being fewer than a vector's.
+template <class V>
+std::size_t finite_frames(std::span<StereoFrame> frames) {
+  std::size_t i = 0;
+  for (; i + detail::frames_in<V> <= frames.size(); i += detail::frames_in<V>) {
+    detail::store_lanes(&frames[i], detail::finite_lanes(detail::load_lanes<V>(&frames[i])));
+  }
+  return i;
+}
+
 }  // namespace
 
 EffectChain::EffectChain(std::span<const Effect> effects, float sample_rate, const Params& params,
@@ -94,24 +103,18 @@ void EffectChain::run_block(std::span<StereoFrame> frames) {
 void EffectChain::run(std::span<float> buffer) {
   if (processors_.empty()) return;
   const player::detail::ScopedDenormalFlush flush;
-  std::array<StereoFrame, block_frames> block;
-  const std::size_t frames = buffer.size() / 2;
-  for (std::size_t start = 0; start < frames; start += block_frames) {
-    const std::span<StereoFrame> frames_here = std::span(block).first(std::min(block_frames, frames - start));
-    float* samples = buffer.data() + 2 * start;
-    // Into the block two frames at a time, every sample that is not a number
-    // silenced; a frame is two floats, so the block goes back as it is.
-    std::size_t i = 0;
-    for (; i + detail::frames_per_lanes <= frames_here.size(); i += detail::frames_per_lanes) {
-      detail::Lanes lanes;
-      std::memcpy(&lanes, samples + 2 * i, sizeof lanes);
-      detail::store_lanes(&frames_here[i], detail::finite_lanes(lanes));
-    }
-    if (i < frames_here.size()) frames_here[i] = detail::finite_frame({samples[2 * i], samples[2 * i + 1]});
+  // A frame is two floats side by side, so the stages work on the buffer where it
+  // lies: a copy into a block of frames and back cost as much as a light stage.
+  const std::span<StereoFrame> all(reinterpret_cast<StereoFrame*>(buffer.data()), buffer.size() / 2);
+  for (std::size_t start = 0; start < all.size(); start += block_frames) {
+    const std::span<StereoFrame> frames_here = all.subspan(start, std::min(block_frames, all.size() - start));
+    const std::size_t done = detail::on_widest_lanes([&]<class V>() { return finite_frames<V>(frames_here); });
+    for (StereoFrame& frame : frames_here.subspan(done)) frame = detail::finite_frame(frame);
     run_block(frames_here);
-    std::memcpy(samples, frames_here.data(), frames_here.size_bytes());
   }
 }
+
+void use_wide_kernels(bool wide) { detail::wide_kernels.store(wide && detail::has_avx2, std::memory_order_relaxed); }
 
 void apply_effects(std::span<float> buffer, std::span<const Effect> effects, float sample_rate, const Params& params) {
   // No delay longer than the buffer can sound in it, so none is allocated.

@@ -55,17 +55,18 @@ using detail::Lanes;
 // too; rather than checking each line, `unsound` gathers their sum times zero,
 // which is a number only while all of them are, and the run is mended after.
 struct CombStep {
-  Lanes feedback;
-  Lanes dry;
-  Lanes quarter_wet;
+  float feedback;
+  float dry;
+  float quarter_wet;
 
-  Lanes operator()(std::array<Lanes, 4>& comb, Lanes input, Lanes dry_input, Lanes& unsound) const {
+  template <class V>
+  V operator()(std::array<V, 4>& comb, V input, V dry_input, V& unsound) const {
     const auto [a, b, c, e] = comb;
-    const Lanes ab = a + b;
-    const Lanes a_b = a - b;
-    const Lanes ce = c + e;
-    const Lanes c_e = c - e;
-    const Lanes all = ab + ce;
+    const V ab = a + b;
+    const V a_b = a - b;
+    const V ce = c + e;
+    const V c_e = c - e;
+    const V all = ab + ce;
     comb = {all * feedback + input, (a_b + c_e) * feedback + input, (ab - ce) * feedback + input,
             (a_b - c_e) * feedback + input};
     unsound += (comb[0] + comb[1] + comb[2] + comb[3]) * 0.0f;
@@ -75,28 +76,33 @@ struct CombStep {
 };
 
 // Runs the combs over `count` frames whose slots lie side by side in each ring,
-// two frames at a time: the lines and the frames are apart, and each slot is
+// a vector of frames at a time: the lines and the frames are apart, and each slot is
 // read before it is written, so the frames are independent of each other.
+template <class V>
 void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input, StereoFrame* out,
                std::size_t count, const CombStep& step) {
-  Lanes unsound{};
+  V unsound{};
   std::size_t i = 0;
-  for (; i + detail::frames_per_lanes <= count; i += detail::frames_per_lanes) {
-    std::array<Lanes, 4> comb;
-    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes(ring[k] + i);
-    detail::store_lanes(out + i, step(comb, detail::load_lanes(input + i), detail::load_lanes(out + i), unsound));
+  for (; i + detail::frames_in<V> <= count; i += detail::frames_in<V>) {
+    std::array<V, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes<V>(ring[k] + i);
+    const V mixed =
+        step(comb, detail::load_lanes<V>(input + i), detail::load_lanes<V>(out + i), unsound);
+    detail::store_lanes(out + i, mixed);
     for (std::size_t k = 0; k < comb.size(); ++k) detail::store_lanes(ring[k] + i, comb[k]);
   }
-  if (i < count) {
+  // The last frames one at a time, in both halves of a vector.
+  Lanes unsound_rest{};
+  for (; i < count; ++i) {
     std::array<Lanes, 4> comb;
     for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::frame_lanes(ring[k][i]);
-    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]), unsound);
+    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]), unsound_rest);
     out[i] = {frame[0], frame[1]};
     for (std::size_t k = 0; k < comb.size(); ++k) ring[k][i] = {comb[k][0], comb[k][1]};
   }
   // Each slot of the run is written once and read again only after the line
   // wraps, so mending them here is as good as at once.
-  if (detail::all_numbers(unsound)) return;
+  if (detail::all_numbers(unsound) && detail::all_numbers(unsound_rest)) return;
   for (StereoFrame* line : ring) {
     for (std::size_t j = 0; j < count; ++j) line[j] = detail::finite_frame(line[j]);
   }
@@ -110,6 +116,23 @@ void exchange_frames(std::span<StereoFrame> line, StereoFrame* taken, const Ster
     detail::store_lanes(&line[i], detail::load_lanes(frames + i));
   }
   if (i < line.size()) taken[i] = std::exchange(line[i], frames[i]);
+}
+
+// The echo over a run of its line's slots and as many frames, a vector of frames
+// at a time; returns how many it did, the rest being fewer than a vector's. A slot of the line is
+// never one of the frames, and each is read before it is written, so the frames
+// of the run are independent of each other. What goes round again must stay a
+// number.
+template <class V>
+std::size_t run_echo(std::span<StereoFrame> slots, StereoFrame* out, float feedback, float mix) {
+  std::size_t i = 0;
+  for (; i + detail::frames_in<V> <= slots.size(); i += detail::frames_in<V>) {
+    const V input = detail::load_lanes<V>(out + i);
+    const V delayed = detail::load_lanes<V>(&slots[i]);
+    detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback));
+    detail::store_lanes(out + i, detail::finite_lanes(input * (1.0f - mix) + delayed * mix));
+  }
+  return i;
 }
 
 }  // namespace
@@ -129,20 +152,8 @@ void Echo::process_block(std::span<StereoFrame> frames) {
   for (std::size_t done = 0; done < frames.size();) {
     const std::span<StereoFrame> slots = line.run(frames.size() - done);
     StereoFrame* out = frames.data() + done;
-    // A slot of the line is never one of the frames, and each is read before it
-    // is written: the frames of the run are independent of each other, and are
-    // taken two at a time. What goes round again must stay a number.
-    const Lanes feedback_lanes = detail::splat(feedback);
-    const Lanes dry = detail::splat(1.0f - mix);
-    const Lanes wet = detail::splat(mix);
-    std::size_t i = 0;
-    for (; i + detail::frames_per_lanes <= slots.size(); i += detail::frames_per_lanes) {
-      const Lanes input = detail::load_lanes(out + i);
-      const Lanes delayed = detail::load_lanes(&slots[i]);
-      detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback_lanes));
-      detail::store_lanes(out + i, detail::finite_lanes(input * dry + delayed * wet));
-    }
-    if (i < slots.size()) {
+    const std::size_t wide = detail::on_widest_lanes([&]<class V>() { return run_echo<V>(slots, out, feedback, mix); });
+    for (std::size_t i = wide; i < slots.size(); ++i) {
       const StereoFrame input = out[i];
       const StereoFrame delayed = slots[i];
       slots[i] = detail::finite_frame(input + delayed * feedback);
@@ -168,7 +179,7 @@ StereoFrame Reverb::process(StereoFrame input) {
 }
 
 void Reverb::process_block(std::span<StereoFrame> frames) {
-  const CombStep step{detail::splat(feedback), detail::splat(1.0f - mix), detail::splat(0.25f * mix)};
+  const CombStep step{feedback, 1.0f - mix, 0.25f * mix};
   std::array<StereoFrame, 256> predelayed;
   for (std::size_t done = 0; done < frames.size();) {
     // The longest run in which no line wraps.
@@ -181,9 +192,9 @@ void Reverb::process_block(std::span<StereoFrame> frames) {
       exchange_frames(predelay->run(count), predelayed.data(), out);
       delayed = predelayed.data();
     }
-    run_combs({combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
-               combs[3].run(count).data()},
-              delayed, out, count, step);
+    const std::array<StereoFrame*, 4> rings = {combs[0].run(count).data(), combs[1].run(count).data(),
+                                               combs[2].run(count).data(), combs[3].run(count).data()};
+    detail::on_widest_lanes([&]<class V>() { run_combs<V>(rings, delayed, out, count, step); });
     if (predelay) predelay->advance(count);
     for (DelayLine& comb : combs) comb.advance(count);
     done += count;
