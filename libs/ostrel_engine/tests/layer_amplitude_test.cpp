@@ -59,6 +59,28 @@ TEST(LayerTremolo, KeepsItsRateOverMillionsOfFrames) {
   EXPECT_LT(worst, 0.02);
 }
 
+TEST(LayerTremolo, ABlockSumsItsPhaseToTheBitAsFrameByFrame) {
+  // Slow, fast, backwards and absurd rates, and a block length that is not a
+  // multiple of anything: the phase after each block must be the one frame by
+  // frame, and so must every gain within float rounding.
+  for (const float rate : {0.37f, 5.5f, 440.0f, -7.25f, 20000.0f, 123456.0f}) {
+    Tremolo by_frame(Effect::Tremolo{rate, 1.0f}, test_rate);
+    Tremolo by_block = by_frame;
+    std::vector<StereoFrame> block(1237, StereoFrame{1.0f, -1.0f});
+    float worst = 0.0f;
+    for (int round = 0; round < 40; ++round) {
+      std::ranges::fill(block, StereoFrame{1.0f, -1.0f});
+      by_block.process_block(block);
+      for (const StereoFrame frame : block) {
+        const StereoFrame expected = by_frame.process({1.0f, -1.0f});
+        worst = std::max({worst, std::fabs(frame.left - expected.left), std::fabs(frame.right - expected.right)});
+      }
+      ASSERT_EQ(by_block.phase, by_frame.phase) << rate << " after block " << round;
+    }
+    EXPECT_LE(worst, 1e-6f) << rate;
+  }
+}
+
 TEST(LayerTremolo, RatesThatAreNotNumbersHoldTheGain) {
   for (const float rate : {nan, infinity}) {
     const std::vector<float> output = processed(stereo_constant(100, 1.0f), {{Effect::Tremolo{rate, 1.0f}}});

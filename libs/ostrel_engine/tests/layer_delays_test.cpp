@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -164,6 +165,19 @@ TEST(LayerReverb, ADecayOfOneStillDiesAwayAndStaysBoundedOnNoise) {
   const double early = testing::channel_rms(std::vector<float>(output.begin(), output.begin() + 2 * 44100), 0);
   const double late = testing::channel_rms(std::vector<float>(output.end() - 2 * 4410, output.end()), 0);
   EXPECT_LT(late, early * 1e-3);
+}
+
+TEST(LayerReverb, CombsThatOverflowAreMendedAndKeepSounding) {
+  // Samples near the largest float overflow the combs. A comb left holding an
+  // infinity would turn every later output into NaN, silenced to 0; mended, the
+  // reverb and the dry signal go on sounding.
+  constexpr std::size_t frames = 20000;
+  std::vector<float> buffer(2 * frames, 0.5f);
+  for (std::size_t i = 0; i < 2 * 300; ++i) buffer[i] = 3e38f;
+  const std::vector<float> out = processed(buffer, {{Effect::Reverb{0.0f, 0.9f, 0.5f, 0.0f}}});
+  EXPECT_TRUE(std::ranges::all_of(out, [](float x) { return std::isfinite(x); }));
+  EXPECT_NE(sample_at(out, frames - 1), 0.0f);
+  EXPECT_NE(sample_at(out, frames - 1, 1), 0.0f);
 }
 
 TEST(LayerReverb, TheTailFadesWithTheDecay) {

@@ -188,7 +188,17 @@ std::vector<float> material() {
   return buffer;
 }
 
-TEST(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRounding) {
+// Run with the wide kernels where the machine has them, and with the portable ones.
+class LayerEffectReference : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { use_wide_kernels(GetParam()); }
+  void TearDown() override { use_wide_kernels(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, LayerEffectReference, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Widest" : "Portable"; });
+
+TEST_P(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRounding) {
   // The bitcrusher first: its steps would turn any rounding before it into a
   // whole step of difference.
   const std::vector<std::vector<Effect>> chains = {
@@ -204,10 +214,15 @@ TEST(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRoundi
        {Effect::Reverb{0.8f, 0.9f, 0.35f, 0.013f}}},
       {{Effect::Reverb{0.3f, 0.5f, 0.5f, 0.0f}}, {Effect::Echo{0.0f, 1.5f, 0.5f}}, {Effect::Compressor{0.1f, 8.0f, 0.0f, 0.5f}}},
   };
-  const std::vector<float> input = material();
-  for (std::size_t c = 0; c < chains.size(); ++c) {
-    const std::vector<float> expected = reference(input, chains[c], 0.3f, 0.8f);
-    const std::vector<float> actual = testing::processed(input, chains[c], {{"cut", 0.3f}, {"air", 0.8f}});
+  // Also a length that ends inside a group of frames and on an odd frame, so the
+  // last few frames of a block take their own path.
+  const std::vector<float> whole = material();
+  std::vector<float> short_one(whole.begin(), whole.begin() + 2 * 1021 + 1);
+  for (std::size_t c = 0; c < 2 * chains.size(); ++c) {
+    const std::vector<float>& input = c < chains.size() ? whole : short_one;
+    const std::vector<Effect>& effects = chains[c % chains.size()];
+    const std::vector<float> expected = reference(input, effects, 0.3f, 0.8f);
+    const std::vector<float> actual = testing::processed(input, effects, {{"cut", 0.3f}, {"air", 0.8f}});
     ASSERT_EQ(actual.size(), expected.size());
     float worst = 0.0f;
     std::size_t where = 0;
@@ -222,7 +237,7 @@ TEST(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRoundi
   }
 }
 
-TEST(LayerEffectReference, StagesThatOverflowLeaveNumbers) {
+TEST_P(LayerEffectReference, StagesThatOverflowLeaveNumbers) {
   // Each eq lifts by 240 dB: the fourth overflows, and what follows it must not
   // take the infinity into its state.
   const std::vector<Effect> loud(4, Effect{Effect::Eq{240.0f, 240.0f, 200.0f, 2000.0f}});

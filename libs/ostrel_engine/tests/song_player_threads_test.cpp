@@ -36,12 +36,18 @@ TEST(SongPlayerThreads, ThePlayerAndAPullingThreadShareOnlyWhatIsMeantToBeShared
     rig.player.layer_levels();
     rig.player.master_levels();
     rig.player.position();
-    if (round % 97 == 0) ASSERT_TRUE(rig.player.fire_transition({"rise", "sine"}));
-    if (round % 211 == 0) ASSERT_TRUE(rig.player.trigger_jump(rig.audio, 0));
+    if (round % 97 == 0) {
+      ASSERT_TRUE(rig.player.fire_transition({"rise", "sine"}));
+    }
+    if (round % 211 == 0) {
+      ASSERT_TRUE(rig.player.trigger_jump(rig.audio, 0));
+    }
     if (round % 300 == 150) rig.player.pause();
     if (round % 300 == 160) rig.player.resume();
     if (round % 401 == 400) rig.player.seek(std::chrono::milliseconds(100));
-    if (round % 500 == 499) ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(adaptive_songs, "b")));
+    if (round % 500 == 499) {
+      ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(adaptive_songs, "b")));
+    }
     if (round % 50 == 0) rig.audio.play(std::make_unique<playback::BufferSource>(std::vector<float>(400, 0.1f), 2, 44100));
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

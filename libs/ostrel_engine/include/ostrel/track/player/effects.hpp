@@ -105,8 +105,6 @@ struct Tremolo {
   Tremolo(const song::Effect::Tremolo& effect, float sample_rate);
   StereoFrame process(StereoFrame input);
   void process_block(std::span<StereoFrame> frames);
-  // Sets a state that overflowed back to silence.
-  void keep_state_finite();
 };
 
 // Rounds every sample to a grid of 1 / levels.
@@ -207,6 +205,11 @@ class EffectChain {
 std::expected<std::vector<song::Effect>, PlayerError> apply_layer_effects(std::span<const song::Effect> effects,
                                                                           const song::Tempo& tempo,
                                                                           const bank::SoundBank& bank);
+
+// Where the machine has AVX2 the effects work on four frames per vector, else on
+// two. Turning the wide kernels off runs the portable ones on any machine, so both
+// can be checked on one; results are the same to the bit.
+void use_wide_kernels(bool wide);
 
 // Builds the chain for this buffer and runs it over every whole frame in place.
 void apply_effects(std::span<float> buffer, std::span<const song::Effect> effects, float sample_rate,

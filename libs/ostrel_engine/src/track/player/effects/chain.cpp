@@ -2,11 +2,11 @@
 // stereo buffer.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "../denormals.hpp"
 #include "effect_numbers.hpp"
+#include "lanes.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "tamsel/overloaded.hpp"
 
@@ -64,6 +64,19 @@ std::optional<Processor> processor_of(const Effect& effect, const ChainContext& 
 // block, and a block of frames stays in the first level of the cache.
 constexpr std::size_t block_frames = 256;
 
+static_assert(sizeof(StereoFrame) == 2 * sizeof(float));
+
+// Every sample that is not a number silenced, a vector of frames at a time;
+// returns how many frames it did, the rest being fewer than a vector's.
+template <class V>
+std::size_t finite_frames(std::span<StereoFrame> frames) {
+  std::size_t i = 0;
+  for (; i + detail::frames_in<V> <= frames.size(); i += detail::frames_in<V>) {
+    detail::store_lanes(&frames[i], detail::finite_lanes(detail::load_lanes<V>(&frames[i])));
+  }
+  return i;
+}
+
 }  // namespace
 
 EffectChain::EffectChain(std::span<const Effect> effects, float sample_rate, const Params& params,
@@ -90,21 +103,18 @@ void EffectChain::run_block(std::span<StereoFrame> frames) {
 void EffectChain::run(std::span<float> buffer) {
   if (processors_.empty()) return;
   const player::detail::ScopedDenormalFlush flush;
-  std::array<StereoFrame, block_frames> block;
-  const std::size_t frames = buffer.size() / 2;
-  for (std::size_t start = 0; start < frames; start += block_frames) {
-    const std::span<StereoFrame> frames_here = std::span(block).first(std::min(block_frames, frames - start));
-    float* samples = buffer.data() + 2 * start;
-    for (std::size_t i = 0; i < frames_here.size(); ++i) {
-      frames_here[i] = detail::finite_frame({samples[2 * i], samples[2 * i + 1]});
-    }
+  // A frame is two floats side by side, so the stages work on the buffer where it
+  // lies: a copy into a block of frames and back cost as much as a light stage.
+  const std::span<StereoFrame> all(reinterpret_cast<StereoFrame*>(buffer.data()), buffer.size() / 2);
+  for (std::size_t start = 0; start < all.size(); start += block_frames) {
+    const std::span<StereoFrame> frames_here = all.subspan(start, std::min(block_frames, all.size() - start));
+    const std::size_t done = detail::on_widest_lanes([&]<class V>() { return finite_frames<V>(frames_here); });
+    for (StereoFrame& frame : frames_here.subspan(done)) frame = detail::finite_frame(frame);
     run_block(frames_here);
-    for (std::size_t i = 0; i < frames_here.size(); ++i) {
-      samples[2 * i] = frames_here[i].left;
-      samples[2 * i + 1] = frames_here[i].right;
-    }
   }
 }
+
+void use_wide_kernels(bool wide) { detail::wide_kernels.store(wide && detail::has_avx2, std::memory_order_relaxed); }
 
 void apply_effects(std::span<float> buffer, std::span<const Effect> effects, float sample_rate, const Params& params) {
   // No delay longer than the buffer can sound in it, so none is allocated.

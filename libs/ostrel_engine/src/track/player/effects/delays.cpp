@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "effect_numbers.hpp"
+#include "lanes.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "tamsel/saturate.hpp"
 
@@ -26,7 +27,6 @@ StereoFrame blend(StereoFrame dry, StereoFrame wet, float mix) {
 }
 
 StereoFrame operator+(StereoFrame a, StereoFrame b) { return {a.left + b.left, a.right + b.right}; }
-StereoFrame operator-(StereoFrame a, StereoFrame b) { return {a.left - b.left, a.right - b.right}; }
 StereoFrame operator*(StereoFrame a, float k) { return {a.left * k, a.right * k}; }
 
 DelayLine comb(float frames, float size, std::size_t longest_line) {
@@ -46,6 +46,95 @@ std::optional<DelayLine> predelay_line(float seconds, float sample_rate, std::si
   return DelayLine(line_frames(frames, longest_line));
 }
 
+using detail::Lanes;
+
+// One step of the four combs for two frames (or one, in both halves): each takes
+// in the combs' outputs through the Hadamard matrix, in two rounds of sums and
+// differences, times the feedback, plus the input. Returns the dry input blended
+// with the combs' mean, kept finite. What goes round again must stay a number
+// too; rather than checking each line, `unsound` gathers their sum times zero,
+// which is a number only while all of them are, and the run is mended after.
+struct CombStep {
+  float feedback;
+  float dry;
+  float quarter_wet;
+
+  template <class V>
+  V operator()(std::array<V, 4>& comb, V input, V dry_input, V& unsound) const {
+    const auto [a, b, c, e] = comb;
+    const V ab = a + b;
+    const V a_b = a - b;
+    const V ce = c + e;
+    const V c_e = c - e;
+    const V all = ab + ce;
+    comb = {all * feedback + input, (a_b + c_e) * feedback + input, (ab - ce) * feedback + input,
+            (a_b - c_e) * feedback + input};
+    unsound += (comb[0] + comb[1] + comb[2] + comb[3]) * 0.0f;
+    // A quarter is exact, so a quarter of the mix is the same as a quarter of the sum.
+    return detail::finite_lanes(dry_input * dry + all * quarter_wet);
+  }
+};
+
+// Runs the combs over `count` frames whose slots lie side by side in each ring,
+// a vector of frames at a time: the lines and the frames are apart, and each slot is
+// read before it is written, so the frames are independent of each other.
+template <class V>
+void run_combs(const std::array<StereoFrame*, 4>& ring, const StereoFrame* input, StereoFrame* out,
+               std::size_t count, const CombStep& step) {
+  V unsound{};
+  std::size_t i = 0;
+  for (; i + detail::frames_in<V> <= count; i += detail::frames_in<V>) {
+    std::array<V, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::load_lanes<V>(ring[k] + i);
+    const V mixed =
+        step(comb, detail::load_lanes<V>(input + i), detail::load_lanes<V>(out + i), unsound);
+    detail::store_lanes(out + i, mixed);
+    for (std::size_t k = 0; k < comb.size(); ++k) detail::store_lanes(ring[k] + i, comb[k]);
+  }
+  // The last frames one at a time, in both halves of a vector.
+  Lanes unsound_rest{};
+  for (; i < count; ++i) {
+    std::array<Lanes, 4> comb;
+    for (std::size_t k = 0; k < comb.size(); ++k) comb[k] = detail::frame_lanes(ring[k][i]);
+    const Lanes frame = step(comb, detail::frame_lanes(input[i]), detail::frame_lanes(out[i]), unsound_rest);
+    out[i] = {frame[0], frame[1]};
+    for (std::size_t k = 0; k < comb.size(); ++k) ring[k][i] = {comb[k][0], comb[k][1]};
+  }
+  // Each slot of the run is written once and read again only after the line
+  // wraps, so mending them here is as good as at once.
+  if (detail::all_numbers(unsound) && detail::all_numbers(unsound_rest)) return;
+  for (StereoFrame* line : ring) {
+    for (std::size_t j = 0; j < count; ++j) line[j] = detail::finite_frame(line[j]);
+  }
+}
+
+// Each frame of `line` is moved to `taken` and replaced by the one of `frames`.
+void exchange_frames(std::span<StereoFrame> line, StereoFrame* taken, const StereoFrame* frames) {
+  std::size_t i = 0;
+  for (; i + detail::frames_per_lanes <= line.size(); i += detail::frames_per_lanes) {
+    detail::store_lanes(taken + i, detail::load_lanes(&line[i]));
+    detail::store_lanes(&line[i], detail::load_lanes(frames + i));
+  }
+  if (i < line.size()) taken[i] = std::exchange(line[i], frames[i]);
+}
+
+// The echo over a run of its line's slots and as many frames, a vector of frames
+// at a time; returns how many it did, the rest being fewer than a vector's. A slot of the line is
+// never one of the frames, and each is read before it is written, so the frames
+// of the run are independent of each other. What goes round again must stay a
+// number.
+template <class V>
+std::size_t run_echo(std::span<StereoFrame> slots, StereoFrame* out, float feedback, float mix) {
+  std::size_t i = 0;
+  for (; i + detail::frames_in<V> <= slots.size(); i += detail::frames_in<V>) {
+    const V input = detail::load_lanes<V>(out + i);
+    const V delayed = detail::load_lanes<V>(&slots[i]);
+    detail::store_lanes(&slots[i], detail::finite_lanes(input + delayed * feedback));
+    detail::store_lanes(out + i, detail::finite_lanes(input * (1.0f - mix) + delayed * mix));
+  }
+  return i;
+}
+
 }  // namespace
 
 Echo::Echo(const song::Effect::Echo& effect, float sample_rate, std::size_t longest_line)
@@ -63,17 +152,13 @@ void Echo::process_block(std::span<StereoFrame> frames) {
   for (std::size_t done = 0; done < frames.size();) {
     const std::span<StereoFrame> slots = line.run(frames.size() - done);
     StereoFrame* out = frames.data() + done;
-    // A slot of the line is never one of the frames, and each is read before it
-    // is written: the frames of the run are independent of each other.
-#pragma GCC ivdep
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::size_t wide = detail::on_widest_lanes([&]<class V>() { return run_echo<V>(slots, out, feedback, mix); });
+    for (std::size_t i = wide; i < slots.size(); ++i) {
       const StereoFrame input = out[i];
       const StereoFrame delayed = slots[i];
-      slots[i] = input + delayed * feedback;
+      slots[i] = detail::finite_frame(input + delayed * feedback);
       out[i] = detail::finite_frame(blend(input, delayed, mix));
     }
-    // What goes round again must stay a number.
-    detail::keep_finite(slots);
     line.advance(slots.size());
     done += slots.size();
   }
@@ -94,6 +179,7 @@ StereoFrame Reverb::process(StereoFrame input) {
 }
 
 void Reverb::process_block(std::span<StereoFrame> frames) {
+  const CombStep step{feedback, 1.0f - mix, 0.25f * mix};
   std::array<StereoFrame, 256> predelayed;
   for (std::size_t done = 0; done < frames.size();) {
     // The longest run in which no line wraps.
@@ -103,28 +189,12 @@ void Reverb::process_block(std::span<StereoFrame> frames) {
     StereoFrame* out = frames.data() + done;
     const StereoFrame* delayed = out;
     if (predelay) {
-      const std::span<StereoFrame> before = predelay->run(count);
-      for (std::size_t i = 0; i < count; ++i) predelayed[i] = std::exchange(before[i], out[i]);
+      exchange_frames(predelay->run(count), predelayed.data(), out);
       delayed = predelayed.data();
     }
-    StereoFrame* ring[4] = {combs[0].run(count).data(), combs[1].run(count).data(), combs[2].run(count).data(),
-                            combs[3].run(count).data()};
-    // The lines and the frames are apart, and each slot is read before it is
-    // written: the frames of the run are independent of each other.
-#pragma GCC ivdep
-    for (std::size_t i = 0; i < count; ++i) {
-      const StereoFrame a = ring[0][i];
-      const StereoFrame b = ring[1][i];
-      const StereoFrame c = ring[2][i];
-      const StereoFrame e = ring[3][i];
-      ring[0][i] = (a + b + c + e) * feedback + delayed[i];
-      ring[1][i] = (a - b + c - e) * feedback + delayed[i];
-      ring[2][i] = (a + b - c - e) * feedback + delayed[i];
-      ring[3][i] = (a - b - c + e) * feedback + delayed[i];
-      out[i] = detail::finite_frame(blend(out[i], (a + b + c + e) * 0.25f, mix));
-    }
-    // What goes round again must stay a number.
-    for (StereoFrame* comb : ring) detail::keep_finite({comb, count});
+    const std::array<StereoFrame*, 4> rings = {combs[0].run(count).data(), combs[1].run(count).data(),
+                                               combs[2].run(count).data(), combs[3].run(count).data()};
+    detail::on_widest_lanes([&]<class V>() { run_combs<V>(rings, delayed, out, count, step); });
     if (predelay) predelay->advance(count);
     for (DelayLine& comb : combs) comb.advance(count);
     done += count;

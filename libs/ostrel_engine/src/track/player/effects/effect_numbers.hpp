@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
-#include <span>
-#include <type_traits>
 
 #include "ostrel/track/player/effects.hpp"
 
@@ -22,25 +20,6 @@ inline float finite_or(float value, float fallback) { return std::isfinite(value
 // A frame with every sample that is not a finite number silenced.
 inline StereoFrame finite_frame(StereoFrame frame) {
   return {std::isfinite(frame.left) ? frame.left : 0.0f, std::isfinite(frame.right) ? frame.right : 0.0f};
-}
-
-// Every frame of a block made finite.
-inline void keep_finite(std::span<StereoFrame> frames) {
-  for (StereoFrame& frame : frames) frame = finite_frame(frame);
-}
-
-// Runs a processor that holds no buffers over a block, frame by frame, its
-// outputs kept finite. It works on a copy, which the frames cannot alias, so its
-// state stays in registers; only the outputs are checked, which keeps the check
-// out of the chain from one state to the next, and a state that overflowed is
-// set back to silence at the end of the block.
-template <class Stage>
-void process_frames(Stage& stage, std::span<StereoFrame> frames) {
-  static_assert(std::is_trivially_copyable_v<Stage>);
-  Stage local = stage;
-  for (StereoFrame& frame : frames) frame = finite_frame(local.process(frame));
-  local.keep_state_finite();
-  stage = local;
 }
 
 // NaN goes to the lower bound.
