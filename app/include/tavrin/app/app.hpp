@@ -279,55 +279,6 @@ class App {
   void open_imported_song(const std::string& name);
   std::string pack_track(Pack kind) const;
 
-  // Edits of layers, library items, motifs, markers and the time line, imports and
-  // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,
-  // what does not apply (an index out of range, an unknown name) is ignored.
-  bool reject_name(const std::string& name, bool taken);
-  void add_track();
-  void rename_layer(const std::string& old_name, const std::string& new_name);
-  void delete_track(std::size_t index);
-  void delete_inactive_layer(std::size_t index);
-  void attach_layer(std::size_t index);
-  void detach_layer(std::size_t index);
-  void reorder_track(std::size_t from, std::size_t to);
-  std::vector<std::string> songs_using_layer(const std::string& name) const;
-  void forget_layer_reference(const std::string& name);
-  void add_sound();
-  void add_wave();
-  void add_scale();
-  void add_tuning();
-  void rename_sound(const std::string& old_name, const std::string& new_name);
-  void rename_wave(const std::string& old_name, const std::string& new_name);
-  void rename_scale(const std::string& old_name, const std::string& new_name);
-  void rename_tuning(const std::string& old_name, const std::string& new_name);
-  void duplicate_sound(const std::string& name);
-  void delete_sound(const std::string& name);
-  void delete_wave(const std::string& name);
-  void delete_scale(const std::string& name);
-  void delete_tuning(const std::string& name);
-  void add_motif();
-  void rename_motif(const std::string& old_name, const std::string& new_name);
-  void delete_motif(const std::string& name);
-  void add_motif_instance(std::size_t layer, float beat);
-  void place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose);
-  float motif_drop_transpose(const std::string& motif, float pitch) const;
-  void add_marker(float beat);
-  void sort_markers();
-  std::optional<std::string> marker_name_error(std::size_t index, std::string_view name) const;
-  void insert_time(float beat, float beats);
-  void remove_time(float beat, float beats);
-  void scale_region(std::pair<float, float> region, float factor);
-  void add_import(const std::string& path);
-  void remove_import(std::size_t index);
-  void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
-  const std::vector<imports::ImportUsage>& import_usage();
-  std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
-  std::vector<MixSnapshot> mix_snapshots() const;
-  void set_mix_snapshots(const std::vector<MixSnapshot>& list);
-  void apply_mix_snapshot(const MixSnapshot& snapshot);
-  float current_param_value(const std::string& param) const;
-  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
-
   // Sheet subjects, note edits, selections, clips, curves and tuning changes. Rows
   // are layers of the current song, `sheet_ops::instance_row` or `motif_row`; what
   // is out of range is ignored. Setters marked "caller commits" leave the commit to
@@ -385,6 +336,55 @@ class App {
   void request_layer_tuning(std::size_t layer, const std::optional<std::string>& tuning);
   void apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap);
   std::size_t tuning_steps(const std::optional<std::string>& tuning) const;
+
+  // Edits of layers, library items, motifs, markers and the time line, imports and
+  // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,
+  // what does not apply (an index out of range, an unknown name) is ignored.
+  bool reject_name(const std::string& name, bool taken);
+  void add_track();
+  void rename_layer(const std::string& old_name, const std::string& new_name);
+  void delete_track(std::size_t index);
+  void delete_inactive_layer(std::size_t index);
+  void attach_layer(std::size_t index);
+  void detach_layer(std::size_t index);
+  void reorder_track(std::size_t from, std::size_t to);
+  std::vector<std::string> songs_using_layer(const std::string& name) const;
+  void forget_layer_reference(const std::string& name);
+  void add_sound();
+  void add_wave();
+  void add_scale();
+  void add_tuning();
+  void rename_sound(const std::string& old_name, const std::string& new_name);
+  void rename_wave(const std::string& old_name, const std::string& new_name);
+  void rename_scale(const std::string& old_name, const std::string& new_name);
+  void rename_tuning(const std::string& old_name, const std::string& new_name);
+  void duplicate_sound(const std::string& name);
+  void delete_sound(const std::string& name);
+  void delete_wave(const std::string& name);
+  void delete_scale(const std::string& name);
+  void delete_tuning(const std::string& name);
+  void add_motif();
+  void rename_motif(const std::string& old_name, const std::string& new_name);
+  void delete_motif(const std::string& name);
+  void add_motif_instance(std::size_t layer, float beat);
+  void place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose);
+  float motif_drop_transpose(const std::string& motif, float pitch) const;
+  void add_marker(float beat);
+  void sort_markers();
+  std::optional<std::string> marker_name_error(std::size_t index, std::string_view name) const;
+  void insert_time(float beat, float beats);
+  void remove_time(float beat, float beats);
+  void scale_region(std::pair<float, float> region, float factor);
+  void add_import(const std::string& path);
+  void remove_import(std::size_t index);
+  void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
+  const std::vector<imports::ImportUsage>& import_usage();
+  std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
+  std::vector<MixSnapshot> mix_snapshots() const;
+  void set_mix_snapshots(const std::vector<MixSnapshot>& list);
+  void apply_mix_snapshot(const MixSnapshot& snapshot);
+  float current_param_value(const std::string& param) const;
+  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
 
   // Audio files of samples, decoded once into `audio_cache`. Relative paths are
   // found from the base folder given (the current folder without one); the
