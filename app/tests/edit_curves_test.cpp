@@ -79,11 +79,11 @@ TEST(Loudness, SlidersSpanFortyDecibels) {
   struct Case {
     float position, gain;
   };
-  for (const Case c : {Case{1, 1}, Case{0.5f, 0.1f}, Case{0, 0}, Case{-3, 0}, Case{7, 1}, Case{NAN, 0}}) {
+  for (const Case& c : {Case{1, 1}, Case{0.5f, 0.1f}, Case{0, 0}, Case{-3, 0}, Case{7, 1}, Case{NAN, 0}}) {
     EXPECT_FLOAT_EQ(loudness::gain_for_slider(c.position), c.gain) << c.position;
   }
   EXPECT_NEAR(loudness::gain_for_slider(0.0001f), 0.01f, 0.0001f);
-  for (const Case c : {Case{1, 1}, Case{0.5f, 0.1f}, Case{0, 0.001f}, Case{0, 0}, Case{1, 2}, Case{0, -1}}) {
+  for (const Case& c : {Case{1, 1}, Case{0.5f, 0.1f}, Case{0, 0.001f}, Case{0, 0}, Case{1, 2}, Case{0, -1}}) {
     EXPECT_FLOAT_EQ(loudness::slider_for_gain(c.gain), c.position) << c.gain;
   }
 }
@@ -158,7 +158,7 @@ TEST_F(CurveEdits, FadesAreWrittenWithoutCrossingAndReadFromTheVolumeCurve) {
   struct Case {
     curves::Fades written, stored;
   };
-  for (const Case c : {Case{{0.7f, 0.6f}, {0.7f, 0.3f}}, Case{{0.25f, 0.25f}, {0.25f, 0.25f}}, Case{{-1, 2}, {0, 1}},
+  for (const Case& c : {Case{{0.7f, 0.6f}, {0.7f, 0.3f}}, Case{{0.25f, 0.25f}, {0.25f, 0.25f}}, Case{{-1, 2}, {0, 1}},
                        Case{{0, 0}, {0, 0}}}) {
     const edit_song::Song read = commit([&] {
       app.sheet_set_fades(1, 0, c.written);

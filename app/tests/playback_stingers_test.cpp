@@ -122,7 +122,10 @@ TEST_F(Stingers, AnUnknownMotifDoesNothingAndAFailedRenderSaysSo) {
   EXPECT_FALSE(app.stinger_player);
   EXPECT_FALSE(app.status);
 
-  app.model().layers[0].motifs.push_back({0.0f, "broken", "ghost"});
+  ostrel::song::MotifInstance broken;
+  broken.motif = "broken";
+  broken.sound = "ghost";
+  app.model().layers[0].motifs.push_back(broken);
   app.play_stinger("broken");
   EXPECT_FALSE(app.stinger_player);
   ASSERT_TRUE(app.status);

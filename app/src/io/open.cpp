@@ -135,7 +135,7 @@ std::filesystem::path dialog_start_folder(const App& app) {
 }
 
 void open_dialog(App& app) {
-  start_dialog(app, {DialogRequest::Kind::Open, dialog_start_folder(app), "", "Track", "track"}, OpenDialog::Purpose::Open);
+  start_dialog(app, {DialogRequest::Kind::Open, dialog_start_folder(app), "", "Track", "track", {}}, OpenDialog::Purpose::Open);
 }
 
 std::filesystem::path upgrade_target(const std::filesystem::path& old_file) {

@@ -97,7 +97,7 @@ void save_current(App& app) {
 }
 
 void save_as_current(App& app) {
-  start_dialog(app, {DialogRequest::Kind::Save, dialog_start_folder(app), default_save_name(app), "Track", "track"},
+  start_dialog(app, {DialogRequest::Kind::Save, dialog_start_folder(app), default_save_name(app), "Track", "track", {}},
                OpenDialog::Purpose::SaveAs);
 }
 

@@ -48,7 +48,9 @@ TEST(BlankLines, AFileOfThemReadsInAboutItsOwnSize) {
     ASSERT_TRUE(text) << shape.name;
     auto document = multisong::TrackDocument::parse_with(*text, false);
     ASSERT_TRUE(document) << shape.name << ": " << document.error().message();
-    if (shape.expected_lines > 0) EXPECT_EQ(document->preamble.size(), shape.expected_lines) << shape.name;
+    if (shape.expected_lines > 0) {
+      EXPECT_EQ(document->preamble.size(), shape.expected_lines) << shape.name;
+    }
     EXPECT_LE(testing::heap_peak() - before, bound_per_byte * shape.text.size()) << shape.name;
   }
 }

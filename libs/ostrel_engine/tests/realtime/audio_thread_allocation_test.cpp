@@ -88,8 +88,12 @@ TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAl
     }
     rig.update_until_rendered();
     songs.insert(rig.song());
-    if (round == 150) ASSERT_TRUE(rig.player.trigger_jump(rig.audio, 0));
-    if (round % 40 == 0) ASSERT_TRUE(rig.player.fire_transition({"rise", "sine"}));
+    if (round == 150) {
+      ASSERT_TRUE(rig.player.trigger_jump(rig.audio, 0));
+    }
+    if (round % 40 == 0) {
+      ASSERT_TRUE(rig.player.fire_transition({"rise", "sine"}));
+    }
     if (round % 60 == 0) preview.append(std::make_unique<playback::BufferSource>(stereo_sine(2000, 440.0, 0.1f), 2, 44100));
     if (round % 90 == 0) rig.audio.play(std::make_unique<playback::BufferSource>(stereo_sine(500, 660.0, 0.1f), 2, 22050));
   }
