@@ -111,6 +111,16 @@ TEST(ExportDemo, WavMp3AndStemsOfTheExampleSong) {
     EXPECT_EQ(part.samples.size(), length) << stem;
     EXPECT_EQ(part.samples.size(), mix->size()) << stem;
   }
+
+  // The mix is the heard layers summed sample by sample in layer order, then clipped.
+  const auto layers = render_song_stems_with(document, song, std::nullopt, true);
+  ASSERT_TRUE(layers);
+  std::vector<float> summed(mix->size(), 0.0f);
+  for (const StereoSamples& layer : *layers) {
+    for (std::size_t k = 0; k < layer.size(); ++k) summed[k] += layer[k];
+  }
+  for (float& sample : summed) sample = player::render::soft_clip(sample);
+  EXPECT_EQ(summed, *mix);
 }
 
 struct ExportTest : ::testing::Test {

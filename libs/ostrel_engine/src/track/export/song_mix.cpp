@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/player/bank.hpp"
@@ -58,6 +61,36 @@ float layer_gain(const multisong::Layer& layer, const render::Params& params) {
   return std::max(gain, 0.0f);
 }
 
+// Runs `work(i)` for every i below `count`, each on a thread of its own (here when
+// none can be started), and returns when all have ended. `work` must not throw.
+template <class Work>
+void in_parallel(std::size_t count, const Work& work) {
+  std::vector<std::jthread> threads;
+  threads.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    try {
+      threads.emplace_back([&work, i] { work(i); });
+    } catch (const std::system_error&) {
+      work(i);
+    }
+  }
+}
+
+// A rendered layer as it sounds in the mix: repeated when it loops, through its
+// bound lowpass, times its gain.
+void finish_layer(StereoBuffer& buffer, const multisong::Layer& layer, const player::song_layers::SongLayers& song,
+                  std::uint64_t frames) {
+  const auto loop = render::loop_frames(layer, song.tempo);
+  const auto wrap = loop_start_frame(layer, song.tempo);
+  if (loop && *loop && wrap) repeat_loop(buffer, *wrap, frames);
+  if (layer.cutoff_param) {
+    const float cutoff = layer.cutoff_param->cutoff_at(render::param_value(song.params, layer.cutoff_param->param));
+    player::effects::apply_lowpass(buffer, cutoff, static_cast<float>(player::sample_rate));
+  }
+  const float gain = layer_gain(layer, song.params);
+  for (float& sample : buffer) sample *= gain;
+}
+
 // Every heard layer as it sounds in the mix: repeated when it loops, through its
 // bound lowpass, times its gain; none for a layer left out.
 std::expected<LayerBuffers, PlayerError> mixed_layers(const multisong::TrackSections& document, std::string_view name,
@@ -72,21 +105,39 @@ std::expected<LayerBuffers, PlayerError> mixed_layers(const multisong::TrackSect
   auto buffers = render::render_layers_threaded(song->layers, bank, base_folder, song->tempo, song->params,
                                                 respect_mute_solo, false);
   if (!buffers) return std::unexpected(std::move(buffers.error()));
-  for (std::size_t i = 0; i < buffers->size(); ++i) {
+  // Each layer is finished on a thread of its own, as it was rendered: these are long
+  // loops over separate buffers, which would otherwise leave all cores but one idle.
+  std::vector<std::optional<PlayerError>> failures(buffers->size());
+  in_parallel(buffers->size(), [&](std::size_t i) {
     std::optional<StereoBuffer>& buffer = (*buffers)[i];
-    if (!buffer) continue;
+    if (!buffer) return;
     const multisong::Layer& layer = *song->layers[i];
-    const auto loop = render::loop_frames(layer, song->tempo);
-    const auto wrap = loop_start_frame(layer, song->tempo);
-    if (loop && *loop && wrap) repeat_loop(*buffer, *wrap, *frames);
-    if (layer.cutoff_param) {
-      const float cutoff = layer.cutoff_param->cutoff_at(render::param_value(song->params, layer.cutoff_param->param));
-      player::effects::apply_lowpass(*buffer, cutoff, static_cast<float>(player::sample_rate));
+    try {
+      finish_layer(*buffer, layer, *song, *frames);
+    } catch (const std::bad_alloc&) {
+      failures[i] = PlayerError::RenderFailed{layer.name, "memory ran out"};
     }
-    const float gain = layer_gain(layer, song->params);
-    for (float& sample : *buffer) sample *= gain;
+  });
+  for (std::optional<PlayerError>& failure : failures) {
+    if (failure) return std::unexpected(std::move(*failure));
   }
   return buffers;
+}
+
+// Adds the layers into the mix and clips it, one stretch of frames per core. Each
+// sample sums the layers in their order, as one thread would, so the mix is the same.
+void sum_into(StereoSamples& mix, const std::vector<const StereoBuffer*>& layers) {
+  const std::size_t parts = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t stretch = (mix.size() / parts + 2) & ~std::size_t{1};  // whole frames
+  in_parallel(parts, [&](std::size_t part) {
+    const std::size_t first = std::min(part * stretch, mix.size());
+    const std::size_t end = std::min(first + stretch, mix.size());
+    for (const StereoBuffer* layer : layers) {
+      const std::size_t last = std::min(end, layer->size());
+      for (std::size_t k = first; k < last; ++k) mix[k] += (*layer)[k];
+    }
+    for (std::size_t k = first; k < end; ++k) mix[k] = render::soft_clip(mix[k]);
+  });
 }
 
 std::size_t longest(const LayerBuffers& buffers) {
@@ -107,18 +158,18 @@ std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multison
   // of its own; each later layer's memory goes back as soon as it is in the mix.
   StereoSamples mix;
   const std::size_t size = longest(*layers);
+  std::vector<const StereoBuffer*> rest;
   for (std::optional<StereoBuffer>& buffer : *layers) {
     if (!buffer) continue;
     if (mix.empty() && !buffer->empty()) {
       mix = std::move(*buffer);
-      mix.resize(size, 0.0f);
+      buffer.reset();
     } else {
-      for (std::size_t k = 0; k < buffer->size(); ++k) mix[k] += (*buffer)[k];
+      rest.push_back(&*buffer);
     }
-    buffer.reset();
   }
   mix.resize(size, 0.0f);
-  for (float& sample : mix) sample = render::soft_clip(sample);
+  sum_into(mix, rest);
   return mix;
 }
 
