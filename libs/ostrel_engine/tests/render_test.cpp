@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -217,6 +218,35 @@ TEST(SoftClip, KeepsTheBodyAndBendsThePeaks) {
   }
   EXPECT_TRUE(std::isnan(soft_clip(std::numeric_limits<float>::quiet_NaN())));
   EXPECT_NEAR(soft_clip(0.8001f) - 0.8f, 0.0001f, 1e-6f);
+}
+
+// A long layer is mixed several stretches of the song at once (about 23.8 beats
+// each here): whatever crosses from one stretch into the next, or spans several,
+// must sound exactly once.
+TEST_F(RenderTest, ALongLayerIsTheSumOfItsNotesRenderedAlone) {
+  fixture.sound("hiss", testing::noise());
+  std::vector<Note> notes;
+  for (float beat = 0.0f; beat < 70.0f; beat += 3.1f) notes.push_back(Note::flat("hiss", beat, beat / 8.0f, 0.7f));
+  notes.push_back(Note::flat("hiss", 23.5f, 3.0f, 1.0f));    // over the first boundary
+  notes.push_back(Note::flat("hiss", 10.0f, 5.0f, 30.0f));   // into the next stretch
+  notes.push_back(Note::flat("hiss", 2.0f, 7.0f, 60.0f));    // over two boundaries
+  notes.push_back(Note::flat("hiss", 47.0f, -2.0f, 25.0f));  // from the second stretch into the fourth
+  Layer layer("long");
+  layer.pan = 0.3f;
+
+  StereoBuffer alone;
+  for (const Note& note : notes) {
+    layer.notes = {note};
+    const StereoBuffer single = rendered(layer);
+    ASSERT_EQ(testing::first_sounding_frame(single), frame_of(steady.seconds_at(note.start))) << note.start;
+    alone.resize(std::max(alone.size(), single.size()), 0.0f);
+    for (std::size_t k = 0; k < single.size(); ++k) alone[k] += single[k];
+  }
+  layer.notes = notes;
+  const StereoBuffer together = rendered(layer);
+  ASSERT_EQ(together.size(), alone.size());
+  for (std::size_t k = 0; k < alone.size(); ++k) ASSERT_NEAR(together[k], alone[k], 1e-5f) << "sample " << k;
+  EXPECT_EQ(rendered(layer), together);
 }
 
 }  // namespace

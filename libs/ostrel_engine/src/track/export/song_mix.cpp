@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <system_error>
 #include <thread>
 
+#include "../player/in_parallel.hpp"
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/effects.hpp"
@@ -19,6 +19,7 @@ namespace render = player::render;
 namespace render_time = player::render_time;
 using render::StereoBuffer;
 using LayerBuffers = std::vector<std::optional<StereoBuffer>>;
+using player::detail::in_parallel;
 
 // The frames of the song's length under its tempo: 0 for a length that is not a
 // positive number, held at a slowing tempo's stop, failing past the longest render.
@@ -59,21 +60,6 @@ float layer_gain(const multisong::Layer& layer, const render::Params& params) {
   if (!layer.volume_param) return finite_or_one(layer.volume);
   const float gain = finite_or_one(render::param_value(params, layer.volume_param->param) * layer.volume_param->scale);
   return std::max(gain, 0.0f);
-}
-
-// Runs `work(i)` for every i below `count`, each on a thread of its own (here when
-// none can be started), and returns when all have ended. `work` must not throw.
-template <class Work>
-void in_parallel(std::size_t count, const Work& work) {
-  std::vector<std::jthread> threads;
-  threads.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    try {
-      threads.emplace_back([&work, i] { work(i); });
-    } catch (const std::system_error&) {
-      work(i);
-    }
-  }
 }
 
 // A rendered layer as it sounds in the mix: repeated when it loops, through its
@@ -155,7 +141,7 @@ std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multison
   auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
   if (!layers) return std::unexpected(std::move(layers.error()));
   // The first heard layer becomes the mix (0 + x is x), so the sum needs no buffer
-  // of its own; each later layer's memory goes back as soon as it is in the mix.
+  // of its own; the others are freed after the sum.
   StereoSamples mix;
   const std::size_t size = longest(*layers);
   std::vector<const StereoBuffer*> rest;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -75,8 +76,20 @@ struct LayerRender {
 // The voices of a note that is not sung, or none when the song never reaches it.
 std::expected<std::optional<NotePlan>, PlayerError> plan_note(LayerRender& render, const flatten::FlatNote& flat);
 
-// Adds every source of the plan into the buffer, cut at the loop's end.
-void mix_plan(LayerRender& render, NotePlan& plan);
+// Adds every source of the plan into the buffer, cut at `end_frame`.
+void mix_plan(LayerRender& render, NotePlan& plan, std::uint64_t end_frame);
+
+// A note that is not sung, with the frames its voices reach.
+struct PlacedNote {
+  const flatten::FlatNote* flat = nullptr;
+  std::uint64_t start_frame = 0;
+  std::uint64_t end_frame = 0;  // the frame after the last one
+};
+
+// Adds the notes into the render's buffer, which is sized to hold every frame of
+// the layer, several stretches of the song at once. Throws std::bad_alloc when
+// memory runs out.
+void mix_placed_notes(LayerRender& render, std::span<const PlacedNote> notes);
 
 // The rendered sung phrases of the notes, each with the frame it starts at.
 struct SungPhrase {

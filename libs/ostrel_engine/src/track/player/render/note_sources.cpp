@@ -117,10 +117,10 @@ std::expected<std::optional<NotePlan>, PlayerError> plan_note(LayerRender& rende
   return plan;
 }
 
-void mix_plan(LayerRender& render, NotePlan& plan) {
+void mix_plan(LayerRender& render, NotePlan& plan, std::uint64_t end_frame) {
   for (NoteSource& source : plan.sources) {
     const auto mix = [&](auto& voice) {
-      voices::mix_mono_into_stereo(render.buffer, voice, plan.start_frame, render.gains, render.loop_frames);
+      voices::mix_mono_into_stereo(render.buffer, voice, plan.start_frame, render.gains, end_frame);
     };
     // Each kind of voice is pulled as itself, so no sample pays for a choice of kind.
     if (auto* sampled = std::get_if<resample::Resampled>(&source.voice)) {

@@ -56,34 +56,33 @@ class Extent {
   std::uint64_t frames_ = 0;
 };
 
+// The notes of a layer: those that are not sung with the frames they reach, and
+// the sung ones, in flattening order.
+struct MeasuredNotes {
+  std::vector<detail::PlacedNote> placed;
+  std::vector<const flatten::FlatNote*> sung;
+};
+
 // Notes that are not sung, planned once to learn how far they reach, so that the
-// buffer is sized once; the sung ones are set aside in flattening order.
-std::expected<void, PlayerError> measure_notes(LayerRender& render, const flatten::FlatNotes& notes, Extent& extent,
-                                               std::vector<const flatten::FlatNote*>& sung) {
+// buffer is sized once; the sung ones are set aside.
+std::expected<MeasuredNotes, PlayerError> measure_notes(LayerRender& render, const flatten::FlatNotes& notes,
+                                                        Extent& extent) {
+  MeasuredNotes measured;
   for (const flatten::FlatNote& flat : notes) {
     auto material = render.material(flat.note.sound);
     if (!material) return std::unexpected(std::move(material.error()));
     if ((*material)->sings) {
-      sung.push_back(&flat);
+      measured.sung.push_back(&flat);
       continue;
     }
     auto plan = detail::plan_note(render, flat);
     if (!plan) return std::unexpected(std::move(plan.error()));
-    if (*plan) {
-      if (auto reached = extent.reach((*plan)->end_frame()); !reached) return reached;
-    }
+    if (!*plan) continue;
+    const std::uint64_t end_frame = (*plan)->end_frame();
+    if (auto reached = extent.reach(end_frame); !reached) return std::unexpected(std::move(reached.error()));
+    measured.placed.push_back({&flat, (*plan)->start_frame, end_frame});
   }
-  return {};
-}
-
-void mix_notes(LayerRender& render, const flatten::FlatNotes& notes) {
-  for (const flatten::FlatNote& flat : notes) {
-    if (render.materials.at(flat.note.sound).sings) continue;
-    // Planned a second time: it succeeded the first time and the caches hold
-    // everything it needs.
-    auto plan = detail::plan_note(render, flat);
-    if (plan && *plan) detail::mix_plan(render, **plan);
-  }
+  return measured;
 }
 
 std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer& layer, const bank::SoundBank& bank,
@@ -101,11 +100,9 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
   render.gains = voices::pan_gains(layer_pan(layer, centre_pan, render.params));
 
   Extent extent(render);
-  std::vector<const flatten::FlatNote*> sung;
-  if (auto measured = measure_notes(render, *notes, extent, sung); !measured) {
-    return std::unexpected(std::move(measured.error()));
-  }
-  auto phrases = detail::render_sung_notes(render, sung);
+  auto measured = measure_notes(render, *notes, extent);
+  if (!measured) return std::unexpected(std::move(measured.error()));
+  auto phrases = detail::render_sung_notes(render, measured->sung);
   if (!phrases) return std::unexpected(std::move(phrases.error()));
   for (const detail::SungPhrase& phrase : *phrases) {
     if (auto reached = extent.reach(detail::saturating_add(phrase.start_frame, phrase.samples.size())); !reached) {
@@ -116,7 +113,7 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
   // Sized once, in ordinary pages: huge pages cost several times more system time
   // to clear here, the more so with many render threads on few cores.
   render.buffer.resize(2 * static_cast<std::size_t>(extent.frames()), 0.0f);
-  mix_notes(render, *notes);
+  detail::mix_placed_notes(render, measured->placed);
   for (const detail::SungPhrase& phrase : *phrases) {
     voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
                                  render.loop_frames);

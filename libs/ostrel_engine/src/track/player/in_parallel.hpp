@@ -1,0 +1,37 @@
+#pragma once
+// Sharing out pieces of independent work among the cores.
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace ostrel::track::player::detail {
+
+// Runs `work(i)` for every i below `count` on up to one thread per core, this one
+// among them, each taking the next i when it is done with the last, and returns
+// when all are done. With no thread to be had this thread does it all. `work`
+// must not throw.
+template <class Work>
+void in_parallel(std::size_t count, const Work& work) {
+  if (count == 0) return;
+  std::atomic<std::size_t> next = 0;
+  const auto take_work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
+  };
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::jthread> helpers;
+  helpers.reserve(std::min(count, cores) - 1);
+  for (std::size_t started = 1; started < std::min(count, cores); ++started) {
+    try {
+      helpers.emplace_back(take_work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  take_work();
+}
+
+}  // namespace ostrel::track::player::detail
