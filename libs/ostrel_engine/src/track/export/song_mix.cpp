@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "../player/in_parallel.hpp"
+#include "../player/release_pages.hpp"
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/effects.hpp"
@@ -110,17 +111,20 @@ std::expected<LayerBuffers, PlayerError> mixed_layers(const multisong::TrackSect
   return buffers;
 }
 
-// Adds the layers into the mix and clips it, one stretch of frames per core. Each
-// sample sums the layers in their order, as one thread would, so the mix is the same.
-void sum_into(StereoSamples& mix, const std::vector<const StereoBuffer*>& layers) {
+// Adds the layers into the mix and clips it, one stretch of frames per core, and
+// gives each stretch of a layer's memory back once it is in the mix: the layers
+// are spent afterwards. Each sample sums the layers in their order, as one thread
+// would, so the mix is the same.
+void sum_into(StereoSamples& mix, const std::vector<StereoBuffer*>& layers) {
   const std::size_t parts = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t stretch = (mix.size() / parts + 2) & ~std::size_t{1};  // whole frames
   in_parallel(parts, [&](std::size_t part) {
     const std::size_t first = std::min(part * stretch, mix.size());
     const std::size_t end = std::min(first + stretch, mix.size());
-    for (const StereoBuffer* layer : layers) {
+    for (StereoBuffer* layer : layers) {
       const std::size_t last = std::min(end, layer->size());
       for (std::size_t k = first; k < last; ++k) mix[k] += (*layer)[k];
+      if (first < last) player::detail::release_pages(std::span(*layer).subspan(first, last - first));
     }
     for (std::size_t k = first; k < end; ++k) mix[k] = render::soft_clip(mix[k]);
   });
@@ -141,10 +145,10 @@ std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multison
   auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
   if (!layers) return std::unexpected(std::move(layers.error()));
   // The first heard layer becomes the mix (0 + x is x), so the sum needs no buffer
-  // of its own; the others are freed after the sum.
+  // of its own.
   StereoSamples mix;
   const std::size_t size = longest(*layers);
-  std::vector<const StereoBuffer*> rest;
+  std::vector<StereoBuffer*> rest;
   for (std::optional<StereoBuffer>& buffer : *layers) {
     if (!buffer) continue;
     if (mix.empty() && !buffer->empty()) {
