@@ -35,7 +35,7 @@ std::string in_three_four() {
 
 struct Press {
   SDL_Keycode key = SDLK_UNKNOWN;
-  uikit::Modifiers modifiers;
+  uikit::Modifiers modifiers{};
 };
 
 constexpr uikit::Modifiers ctrl{.ctrl = true};

@@ -33,7 +33,7 @@ struct KeyEvent {
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;  // its physical position
   bool pressed = true;                      // false for a release
   bool repeat = false;                      // an auto-repeat of a held key
-  Modifiers modifiers;                      // held when the event came
+  Modifiers modifiers{};                    // held when the event came
   bool consumed = false;
 };
 
