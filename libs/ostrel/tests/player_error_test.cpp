@@ -45,6 +45,7 @@ TEST(PlayerError, EveryCaseShowsItsText) {
       {PlayerError::TooManyPlacements{"drums", 65536}, "layer 'drums' expands to more than 65536 placements"},
       {PlayerError::TooLong{"layer 'pad'"}, "layer 'pad' would last longer than the longest render of one hour"},
       {PlayerError::RenderFailed{"bass", "out of memory"}, "could not render layer 'bass': out of memory"},
+      {PlayerError::OutOfMemory{}, "out of memory"},
       {PlayerError::SingFailed{"choir", "too many singers"}, "could not sing sound 'choir': too many singers"},
   };
   ASSERT_EQ(cases.size(), std::variant_size_v<PlayerError::Kind>);

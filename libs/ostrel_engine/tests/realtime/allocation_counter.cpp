@@ -3,6 +3,7 @@
 #include <sys/prctl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,6 +19,7 @@ std::atomic<const char*> watched_prefix{nullptr};
 // Constant-initialised, so reading them allocates nothing.
 thread_local int watch_depth = 0;
 thread_local int named_watch = -1;  // unknown until first asked
+thread_local std::size_t failing_from = SIZE_MAX;
 
 bool watching() {
   if (watch_depth > 0) return true;
@@ -33,6 +35,7 @@ bool watching() {
 
 void* allocate(std::size_t size, std::size_t alignment) {
   if (watching()) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (size >= failing_from) return nullptr;
   if (size == 0) size = 1;
   void* memory = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
                                                       : std::malloc(size);
@@ -49,6 +52,9 @@ void release(void* memory) {
 
 WatchAllocations::WatchAllocations() { ++watch_depth; }
 WatchAllocations::~WatchAllocations() { --watch_depth; }
+
+FailLargeAllocations::FailLargeAllocations(std::size_t bytes) : outer_(failing_from) { failing_from = bytes; }
+FailLargeAllocations::~FailLargeAllocations() { failing_from = outer_; }
 
 void watch_threads_named(const char* prefix) { watched_prefix.store(prefix, std::memory_order_relaxed); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Counts the allocations and frees made on threads that have asked to be watched:
-// this test executable replaces the global operator new and delete.
+// Counts the allocations and frees made on threads that have asked to be watched,
+// and makes large allocations fail on a thread that asks for it: this test
+// executable replaces the global operator new and delete.
 
 #include <cstddef>
 
@@ -13,6 +14,19 @@ class WatchAllocations {
   ~WatchAllocations();
   WatchAllocations(const WatchAllocations&) = delete;
   WatchAllocations& operator=(const WatchAllocations&) = delete;
+};
+
+// While alive, every allocation of at least `bytes` on the thread that made it
+// fails, as when memory runs out.
+class FailLargeAllocations {
+ public:
+  explicit FailLargeAllocations(std::size_t bytes);
+  ~FailLargeAllocations();
+  FailLargeAllocations(const FailLargeAllocations&) = delete;
+  FailLargeAllocations& operator=(const FailLargeAllocations&) = delete;
+
+ private:
+  std::size_t outer_;
 };
 
 // Also watch every thread whose name starts with this (the output device's thread).

@@ -48,6 +48,7 @@ std::string PlayerError::message() const {
           },
           [](const TooLong& e) { return format::concat({e.subject, " would last longer than the longest render of one hour"}); },
           [](const RenderFailed& e) { return format::concat({quoted("could not render layer", e.layer), ": ", e.reason}); },
+          [](const OutOfMemory&) { return std::string("out of memory"); },
           [](const SingFailed& e) { return format::concat({quoted("could not sing sound", e.sound), ": ", e.reason}); },
       },
       kind_);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "../player/in_parallel.hpp"
@@ -102,7 +103,7 @@ std::expected<LayerBuffers, PlayerError> mixed_layers(const multisong::TrackSect
     try {
       finish_layer(*buffer, layer, *song, *frames);
     } catch (const std::bad_alloc&) {
-      failures[i] = PlayerError::RenderFailed{layer.name, "memory ran out"};
+      failures[i] = PlayerError::RenderFailed{layer.name, "out of memory"};
     }
   });
   for (std::optional<PlayerError>& failure : failures) {
@@ -136,12 +137,10 @@ std::size_t longest(const LayerBuffers& buffers) {
   return size;
 }
 
-}  // namespace
-
-std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multisong::TrackSections& document,
-                                                                  std::string_view song,
-                                                                  const std::optional<std::filesystem::path>& base_folder,
-                                                                  bool respect_mute_solo) {
+// The heard layers summed and clipped.
+std::expected<StereoSamples, PlayerError> song_mix(const multisong::TrackSections& document, std::string_view song,
+                                                   const std::optional<std::filesystem::path>& base_folder,
+                                                   bool respect_mute_solo) {
   auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
   if (!layers) return std::unexpected(std::move(layers.error()));
   // The first heard layer becomes the mix (0 + x is x), so the sum needs no buffer
@@ -163,13 +162,8 @@ std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multison
   return mix;
 }
 
-std::expected<StereoSamples, PlayerError> render_song_stereo(const multisong::TrackSections& document,
-                                                             std::string_view song,
-                                                             const std::optional<std::filesystem::path>& base_folder) {
-  return render_song_stereo_with(document, song, base_folder, true);
-}
-
-std::expected<std::vector<StereoSamples>, PlayerError> render_song_stems_with(
+// Every layer as it sounds in the mix, all of the same length.
+std::expected<std::vector<StereoSamples>, PlayerError> song_stems(
     const multisong::TrackSections& document, std::string_view song,
     const std::optional<std::filesystem::path>& base_folder, bool respect_mute_solo) {
   auto layers = mixed_layers(document, song, base_folder, respect_mute_solo);
@@ -183,6 +177,40 @@ std::expected<std::vector<StereoSamples>, PlayerError> render_song_stems_with(
     stems.push_back(std::move(stem));
   }
   return stems;
+}
+
+// Runs a song render; memory running out on this thread, where the rendered
+// layers are put together, is an error of the render, not the end of the program.
+template <class Render>
+auto memory_guarded(const Render& render) -> decltype(render()) {
+  try {
+    return render();
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(PlayerError::OutOfMemory{});
+  } catch (const std::length_error&) {
+    return std::unexpected(PlayerError::OutOfMemory{});
+  }
+}
+
+}  // namespace
+
+std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multisong::TrackSections& document,
+                                                                  std::string_view song,
+                                                                  const std::optional<std::filesystem::path>& base_folder,
+                                                                  bool respect_mute_solo) {
+  return memory_guarded([&] { return song_mix(document, song, base_folder, respect_mute_solo); });
+}
+
+std::expected<StereoSamples, PlayerError> render_song_stereo(const multisong::TrackSections& document,
+                                                             std::string_view song,
+                                                             const std::optional<std::filesystem::path>& base_folder) {
+  return render_song_stereo_with(document, song, base_folder, true);
+}
+
+std::expected<std::vector<StereoSamples>, PlayerError> render_song_stems_with(
+    const multisong::TrackSections& document, std::string_view song,
+    const std::optional<std::filesystem::path>& base_folder, bool respect_mute_solo) {
+  return memory_guarded([&] { return song_stems(document, song, base_folder, respect_mute_solo); });
 }
 
 }  // namespace ostrel::track::song_export

@@ -94,6 +94,8 @@ class PlayerError {
     std::string layer;
     std::string reason;
   };
+  // Memory ran out while a song's rendered layers were put together.
+  struct OutOfMemory {};
 
   // The singing synthesiser refused a phrase (its rate, length or singers).
   struct SingFailed {
@@ -105,7 +107,7 @@ class PlayerError {
                             UnknownMotif, CyclicSubtrack, UnknownScale, UnknownTuning, UnknownReverb, UnknownWave,
                             UnknownVoice, InvalidNoteText, VoiceNoteWithoutText, OpenAudio, DecodeAudio, Read,
                             Document, TooManyNotes, TooManyPlacements, TooLong, RenderFailed,
-                            SingFailed>;
+                            OutOfMemory, SingFailed>;
 
   template <class V>
     requires std::is_constructible_v<Kind, V&&>
