@@ -1,7 +1,5 @@
 #include "quillet/meta.hpp"
 
-#include <utility>
-
 #include "quillet/concat.hpp"
 #include <string_view>
 #include <utility>
