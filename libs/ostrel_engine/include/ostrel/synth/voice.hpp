@@ -1,10 +1,10 @@
 #pragma once
 // One synthesised note as a stream of mono 32-bit float samples at 44100 Hz: the
-// sound's harmonics read from wavetables on one shared phase, through noise,
-// distortion, envelope, tremolo, volume, a gain curve and an optional lowpass, with
-// the pitch moved by a frequency curve, a slide, a vibrato and an arpeggio. A voice
-// plays once for a note's length plus its release, or is held until its handle
-// releases it.
+// sound's harmonics read from wavetables, each on a phase of its own, through
+// noise, distortion, envelope, tremolo, volume, a gain curve and an optional
+// lowpass, with the pitch moved by a frequency curve, a slide, a vibrato and an
+// arpeggio. A voice plays once for a note's length plus its release, or is held
+// until its handle releases it.
 
 #include <atomic>
 #include <chrono>
