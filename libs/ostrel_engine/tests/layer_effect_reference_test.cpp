@@ -16,6 +16,7 @@
 
 #include "effect_run.hpp"
 #include "ostrel/track/player/effects.hpp"
+#include "signal_measure.hpp"
 #include "tamsel/overloaded.hpp"
 
 namespace ostrel::track::player::effects {
@@ -224,16 +225,8 @@ TEST_P(LayerEffectReference, BlocksGiveThePlainFrameByFrameComputationWithinRoun
     const std::vector<float> expected = reference(input, effects, 0.3f, 0.8f);
     const std::vector<float> actual = testing::processed(input, effects, {{"cut", 0.3f}, {"air", 0.8f}});
     ASSERT_EQ(actual.size(), expected.size());
-    float worst = 0.0f;
-    std::size_t where = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const float difference = std::fabs(actual[i] - expected[i]);
-      if (!(difference <= worst)) {
-        worst = difference;
-        where = i;
-      }
-    }
-    EXPECT_LE(worst, 1e-5f) << "chain " << c << ", sample " << where;
+    const testing::Difference worst = testing::largest_difference(actual, expected);
+    EXPECT_LE(worst.size, 1e-5f) << "chain " << c << ", sample " << worst.at;
   }
 }
 

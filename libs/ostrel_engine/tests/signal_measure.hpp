@@ -56,4 +56,21 @@ inline float largest_kink(std::span<const float> signal) {
   return top;
 }
 
+// The largest difference between two signals of one length, and the first sample
+// where it lies; a difference that is not a number counts as the largest of all.
+struct Difference {
+  float size = 0.0f;
+  std::size_t at = 0;
+};
+
+inline Difference largest_difference(std::span<const float> actual, std::span<const float> expected) {
+  Difference largest;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const float difference = std::abs(actual[i] - expected[i]);
+    if (std::isnan(difference)) return {difference, i};
+    if (difference > largest.size) largest = {difference, i};
+  }
+  return largest;
+}
+
 }  // namespace ostrel::testing

@@ -15,6 +15,7 @@
 
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/waveform.hpp"
+#include "signal_measure.hpp"
 
 namespace ostrel::synth {
 namespace {
@@ -250,16 +251,8 @@ TEST(VoiceReference, BlocksGiveThePlainComputationsSamplesWithinRounding) {
     const std::vector<float> expected = c.reference.samples();
     const std::vector<float> actual = c.reference.rendered();
     ASSERT_EQ(actual.size(), expected.size()) << c.name;
-    float worst = 0.0f;
-    std::size_t where = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const float difference = std::fabs(actual[i] - expected[i]);
-      if (difference > worst) {
-        worst = difference;
-        where = i;
-      }
-    }
-    EXPECT_LE(worst, 1e-5f) << c.name << ": sample " << where << " of " << expected.size();
+    const testing::Difference worst = testing::largest_difference(actual, expected);
+    EXPECT_LE(worst.size, 1e-5f) << c.name << ": sample " << worst.at << " of " << expected.size();
   }
 }
 
