@@ -19,6 +19,10 @@ float falling(CurveShape shape, double remaining) {
   return waveform::eased(shape, static_cast<float>(std::max(0.0, remaining)));
 }
 
+// The level before the sustain scales it: the lower of the attack and the falling
+// stages, the attack alone where the falling level is not a number.
+float lower_of(float attack, float body) { return !std::isnan(body) && body < attack ? body : attack; }
+
 }  // namespace
 
 Voice::StageRamp Voice::attack_ramp() const {
@@ -55,7 +59,7 @@ bool Voice::release_active(std::uint64_t p) const { return p >= note_samples_ &&
 bool Voice::held_release_active(std::uint64_t) const { return released_; }
 
 float Voice::attack_level(std::uint64_t p) const {
-  if (p >= attack_samples_) return 1.0f;
+  if (!attack_active(p)) return 1.0f;
   return waveform::eased(sound_.attack.shape,
                          static_cast<float>(static_cast<double>(p) / static_cast<double>(attack_samples_)));
 }
@@ -65,21 +69,20 @@ CurveShape Voice::held_release_shape() const {
 }
 
 float Voice::held_level(std::uint64_t p) const {
-  if (!released_) return 1.0f;
+  if (!held_release_active(p)) return 1.0f;
   const double since = static_cast<double>(p - release_start_);
   const double span = static_cast<double>(std::max<std::uint64_t>(held_release_samples_, 1));
   return falling(held_release_shape(), 1.0 - since / span);
 }
 
 float Voice::decay_level(std::uint64_t p) const {
-  if (decay_samples_ == 0) return 1.0f;
-  const auto span = static_cast<double>(decay_samples_);
+  if (!decay_active(p)) return 1.0f;
   const double since = static_cast<double>(p) - decay_start();
-  return since > 0.0 ? falling(sound_.decay.shape, 1.0 - since / span) : 1.0f;
+  return falling(sound_.decay.shape, 1.0 - since / static_cast<double>(decay_samples_));
 }
 
 float Voice::release_level(std::uint64_t p) const {
-  if (p < note_samples_ || release_samples_ == 0) return 1.0f;
+  if (!release_active(p)) return 1.0f;
   const double since = static_cast<double>(p) - static_cast<double>(note_samples_);
   return falling(sound_.release.shape, 1.0 - since / static_cast<double>(release_samples_));
 }
@@ -89,16 +92,15 @@ float Voice::one_shot_level(std::uint64_t p) const { return decay_level(p) * rel
 float Voice::level(std::uint64_t p) const {
   const float attack = attack_level(p);
   const float body = sustained_ ? held_level(p) : one_shot_level(p);
-  return (!std::isnan(body) && body < attack ? body : attack) * sound_.sustain;
+  return lower_of(attack, body) * sound_.sustain;
 }
 
 float Voice::envelope() const { return level(position_); }
 
 bool Voice::level_is_held(std::uint64_t p) const {
-  if (p < attack_samples_) return false;
-  if (sustained_) return !released_;
-  if (p >= note_samples_ && release_samples_ > 0) return false;
-  return decay_samples_ == 0 || !(static_cast<double>(p) - decay_start() > 0.0);
+  if (attack_active(p)) return false;
+  if (sustained_) return !held_release_active(p);
+  return !release_active(p) && !decay_active(p);
 }
 
 bool Voice::decay_is_over(std::uint64_t p) const {
@@ -143,10 +145,7 @@ void Voice::levels(std::uint64_t p, std::span<float> out) const {
     stage_levels(release_ramp(), p, falling);
     for (std::size_t i = 0; i < n; ++i) out[i] *= falling[i];
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const float body = out[i];
-    out[i] = (!std::isnan(body) && body < attack[i] ? body : attack[i]) * sound_.sustain;
-  }
+  for (std::size_t i = 0; i < n; ++i) out[i] = lower_of(attack[i], out[i]) * sound_.sustain;
 }
 
 }  // namespace ostrel::synth
