@@ -9,7 +9,7 @@
 namespace ostrel::synth {
 namespace {
 
-// Calls f(i, cos(a0 + i * da), sin(a0 + i * da)) for every sample of the block.
+// Calls use(i, cos(a0 + i * da), sin(a0 + i * da)) for every sample of the block.
 template <class Use>
 void rotate(double a0, double da, std::size_t n, Use use) {
   double c = std::cos(a0);
