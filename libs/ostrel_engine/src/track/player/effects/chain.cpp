@@ -2,7 +2,6 @@
 // stereo buffer.
 
 #include <algorithm>
-#include <cmath>
 
 #include "../denormals.hpp"
 #include "effect_numbers.hpp"
