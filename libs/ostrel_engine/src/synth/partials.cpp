@@ -1,7 +1,6 @@
 #include "ostrel/synth/partials.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "cycle_read.hpp"
 
