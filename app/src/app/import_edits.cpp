@@ -53,10 +53,10 @@ void App::set_import_alias(std::size_t index, const std::optional<std::string>& 
 }
 
 const std::vector<imports::ImportUsage>& App::import_usage() {
-  const std::string text = source_text();
+  std::string text = source_text();
   if (!import_usage_cache || import_usage_cache->first != text) {
     std::vector<imports::ImportUsage> rows = io::compute_import_usage(*this);
-    import_usage_cache.emplace(source_text(), std::move(rows));
+    import_usage_cache.emplace(std::move(text), std::move(rows));
   }
   return import_usage_cache->second;
 }

@@ -2,6 +2,7 @@
 
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/layer_rows.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/references.hpp"
@@ -25,11 +26,7 @@ void App::forget_deleted_layer(const std::string& name) {
 }
 
 void App::add_track() {
-  // Checked against every layer of the document: layers are found by name, so a
-  // second "Layer 3" elsewhere would make another song play this one's notes.
-  const std::string name = editing::numbered_name(
-      "Layer", " ", 1, "Layer", [&](const std::string& taken) { return editing::layer_name_taken(model(), taken); });
-  model().layers.emplace_back(name);
+  model().layers.emplace_back(free_layer_name(model()));
   reserialize();
 }
 

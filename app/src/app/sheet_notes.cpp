@@ -3,9 +3,8 @@
 
 #include "sheet_rows.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/curves.hpp"
-#include "tavrin/edit/names.hpp"
-#include "tavrin/edit/references.hpp"
 #include "tavrin/input/piano_keys.hpp"
 #include "tavrin/serialize.hpp"
 
@@ -21,13 +20,6 @@ constexpr float shortest_added_note = 0.05f;
 constexpr float shortest_placed_note = 0.05f;
 constexpr float shortest_segment = 0.01f;
 constexpr float loudest = 2.0f;
-
-// "Layer n" that no layer of the document bears, in any song: lookups by name take
-// the first layer of a name, so a second one would lose its notes on reload.
-std::string free_layer_name(const edit_song::Song& model) {
-  return editing::numbered_name("Layer", " ", 1, "Layer",
-                                [&](const std::string& name) { return editing::layer_name_taken(model, name); });
-}
 
 float volume_in_range(float volume) { return std::clamp(std::fmax(volume, 0.0f), 0.0f, loudest); }
 

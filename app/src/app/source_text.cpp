@@ -43,7 +43,7 @@ void App::discard_source_draft() {
 void App::sync_source_text() {
   source_draft.reset();
   doc.publish_changes();
-  if (history.current().text != source_text()) history.checkpoint(snapshot());
+  if (std::string text = source_text(); history.current().text != text) history.checkpoint(snapshot(std::move(text)));
   history.mark_saved();
   doc.document.modified = false;
   doc.document.history.mark_saved();

@@ -2,7 +2,9 @@
 
 namespace tavrin {
 
-Snapshot App::snapshot() const { return {selection, model(), source_text(), recorded_position()}; }
+Snapshot App::snapshot() const { return snapshot(source_text()); }
+
+Snapshot App::snapshot(std::string text) const { return {selection, model(), std::move(text), recorded_position()}; }
 
 void App::begin_undo_frame() {
   if (undo_frame) return;
@@ -26,10 +28,10 @@ void App::commit_undo_frame(bool defer) {
   }
   Snapshot frame = std::move(*undo_frame);
   undo_frame.reset();
-  const std::string text = source_text();
+  std::string text = source_text();
   if (text == frame.text) return;
   if (history.current().text != frame.text) history.checkpoint(std::move(frame));
-  history.checkpoint(snapshot());
+  history.checkpoint(snapshot(std::move(text)));
 }
 
 void App::apply_snapshot(const Snapshot& restored) {

@@ -241,6 +241,8 @@ class App {
 
   // Undo.
   Snapshot snapshot() const;
+  // The state of now with its text, already written out by the caller.
+  Snapshot snapshot(std::string text) const;
   void begin_undo_frame();
   void commit_undo_frame(bool defer);
   void undo();
