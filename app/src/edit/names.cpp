@@ -1,6 +1,5 @@
 #include "tavrin/edit/names.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -54,15 +53,10 @@ bool text_reads_back(const edit_song::Song& model) {
   return again && again->serialize() == text;
 }
 
+// Paths equal by components, or one ending with the other, end in the same
+// component, so the file names alone decide.
 bool same_source(std::string_view a, std::string_view b) {
-  const auto first = components(a);
-  const auto second = components(b);
-  if (first == second) return true;
-  if (!second.empty() && second.size() <= first.size() &&
-      std::equal(second.begin(), second.end(), first.end() - static_cast<std::ptrdiff_t>(second.size()))) {
-    return true;
-  }
-  return file_name(first) == file_name(second);
+  return file_name(components(a)) == file_name(components(b));
 }
 
 }  // namespace tavrin::editing

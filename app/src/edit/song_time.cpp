@@ -1,7 +1,8 @@
 #include "tavrin/edit/song_time.hpp"
 
 #include <algorithm>
-#include <limits>
+
+#include "tavrin/edit/sheet_ops.hpp"
 
 namespace tavrin::editing {
 
@@ -20,18 +21,6 @@ void for_each_start(edit_song::Song& model, Move move) {
 }
 
 float moved(float value, float beats) { return std::max(value + beats, 0.0f); }
-
-void scale_duration(song::Note& note, float factor) {
-  const float duration = note.duration();
-  const float scaled = std::max(duration * factor, 0.01f);
-  if (duration <= std::numeric_limits<float>::epsilon()) {
-    note.last_segment.duration = scaled;
-    return;
-  }
-  const float ratio = scaled / duration;
-  for (song::NoteSegment& segment : note.segments) segment.duration *= ratio;
-  note.last_segment.duration *= ratio;
-}
 
 }  // namespace
 
@@ -70,7 +59,9 @@ std::size_t scale_song_region(edit_song::Song& model, float start, float end, fl
   std::size_t moved_placements = 0;
   for (auto& layer : model.layers) {
     for (song::Note& note : layer.notes) {
-      if (note.start >= start && note.start < end) scale_duration(note, factor);
+      if (note.start >= start && note.start < end) {
+        sheet_ops::scale_note_duration(note.segments, note.last_segment, note.duration() * factor);
+      }
       place(note.start);
     }
     for (song::MotifInstance& placement : layer.motifs) moved_placements += place(placement.start) ? 1 : 0;
