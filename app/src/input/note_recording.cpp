@@ -24,13 +24,8 @@ bool near(float a, float b) { return std::fabs(a - b) <= same_note_tolerance; }
 void App::toggle_recording() {
   recording = !recording;
   if (recording) {
-    if (hum) {
-      hum.reset();
-      hum_finish();
-      hum_pitch.reset();
-      hum_candidate.reset();
-      hum_silence.reset();
-    }
+    // Humming writes notes too: it ends as its own toggle would end it.
+    if (hum) toggle_hum();
     return;
   }
   finish_all_recorded_notes();
