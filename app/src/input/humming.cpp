@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 #include "tamsel/saturate.hpp"
 #include "tavrin/app/app.hpp"
