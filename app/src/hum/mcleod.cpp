@@ -3,7 +3,6 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace tavrin::hum {

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 #include "tamsel/saturate.hpp"
 #include "tavrin/app/app.hpp"
@@ -101,9 +100,7 @@ void App::hum_note_mode(std::optional<double> semitone, Instant now, float beat)
 }
 
 void App::hum_confirm(std::int32_t semitone) {
-  start_recording_clock();
-  const float start = input::snapped(frame_recording_beat(), snap);
-  hum_note = add_live_note(static_cast<float>(semitone), start, recording_minimum_duration());
+  hum_note = add_live_note(static_cast<float>(semitone));
   if (hum_note) {
     hum_pitch = semitone;
   } else {
@@ -145,9 +142,7 @@ void App::hum_glide_mode(std::optional<double> semitone, Instant now, float beat
   hum_silence.reset();
   const float y = static_cast<float>(*semitone);
   if (!hum_note) {
-    start_recording_clock();
-    const float start = input::snapped(frame_recording_beat(), snap);
-    hum_note = add_live_note(y, start, recording_minimum_duration());
+    hum_note = add_live_note(y);
     hum_glide.clear();
     if (hum_note) hum_glide.push_back({hum_note->start, hum_note->pitch});
     return;

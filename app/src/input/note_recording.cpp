@@ -24,13 +24,8 @@ bool near(float a, float b) { return std::fabs(a - b) <= same_note_tolerance; }
 void App::toggle_recording() {
   recording = !recording;
   if (recording) {
-    if (hum) {
-      hum.reset();
-      hum_finish();
-      hum_pitch.reset();
-      hum_candidate.reset();
-      hum_silence.reset();
-    }
+    // Humming writes notes too: it ends as its own toggle would end it.
+    if (hum) toggle_hum();
     return;
   }
   finish_all_recorded_notes();
@@ -81,9 +76,7 @@ void App::finish_all_recorded_notes() {
 }
 
 void App::record_piano_note(input::PianoKey key, std::int32_t pitch) {
-  start_recording_clock();
-  const float start = input::snapped(recording_beat(), snap);
-  const std::optional<RecordingNote> added = add_live_note(static_cast<float>(pitch), start, recording_minimum_duration());
+  const std::optional<RecordingNote> added = add_live_note(static_cast<float>(pitch));
   if (added) {
     recording_notes.emplace(key, *added);
   } else if (recording_notes.empty()) {
@@ -93,7 +86,10 @@ void App::record_piano_note(input::PianoKey key, std::int32_t pitch) {
   }
 }
 
-std::optional<RecordingNote> App::add_live_note(float pitch, float start, float duration) {
+std::optional<RecordingNote> App::add_live_note(float pitch) {
+  start_recording_clock();
+  const float start = input::snapped(recording_beat(), snap);
+  const float duration = recording_minimum_duration();
   const auto added = sheet_add_note(pitch, start, duration);
   if (!added) return std::nullopt;
   // The sheet may have moved the note into its range; what it wrote is what the

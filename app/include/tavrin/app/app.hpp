@@ -524,7 +524,9 @@ class App {
   float frame_recording_beat();
   void start_recording_clock();
   bool still_written(const RecordingNote& note) const;
-  std::optional<RecordingNote> add_live_note(float pitch, float start, float duration);
+  // A note of the minimum length at the snapped recording beat, the clock started
+  // when nothing plays; none when the sheet refuses it.
+  std::optional<RecordingNote> add_live_note(float pitch);
   void record_piano_note(input::PianoKey key, std::int32_t pitch);
   void finish_live_note(const RecordingNote& note, float beat);
   void rest_cursor_at(float end);
