@@ -2,6 +2,7 @@
 
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 
 namespace tavrin::panels {
 
@@ -19,7 +20,7 @@ void Songs::ui(const SongTab& song, const brevik::Rect& area) {
   } else {
     app_.switch_song(song.name());
   }
-  body_(app_, area);
+  docked_body(app_, area);
 }
 
 void Songs::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const SongTab>) {
@@ -39,11 +40,11 @@ std::vector<SongTab> song_keys(const App& app) {
   return songs;
 }
 
-void songs_ui(App& app, const brevik::Rect& area, const Body& body) {
+void songs_ui(App& app, const brevik::Rect& area) {
   std::optional<brevik::dock::Dock<SongTab>> dock = std::move(app.song_dock);
   keep_songs(dock, song_keys(app));
   dock->focus_or_add({SongTab::Own{app.model().song_name}});
-  Songs songs(app, body);
+  Songs songs(app);
   dock->ui(area, songs);
   app.song_dock = std::move(dock);
   // The last song of a document is refused; its tab comes back in the next frame.
