@@ -1,5 +1,6 @@
 #include "tavrin/panels/files.hpp"
 
+#include "brevik/accent/accent.hpp"
 #include "brevik/dock/one_bar.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
@@ -42,7 +43,7 @@ void Files::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const s
 
 int Files::domain(const std::uint64_t& id) {
   const auto index = app_.index_of_document(id);
-  return index && app_.document_is_import(*index) ? 5 : 2;
+  return index && app_.document_is_import(*index) ? brevik::accent::grey_domain : 2;
 }
 
 std::vector<std::uint64_t> document_keys(const App& app) {

@@ -1,5 +1,6 @@
 #include "tavrin/panels/songs.hpp"
 
+#include "brevik/accent/accent.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/panels/panel_dock.hpp"
@@ -29,7 +30,7 @@ void Songs::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const S
   if (plus.clicked) add_requested_ = true;
 }
 
-int Songs::domain(const SongTab& song) { return imported(song) ? 5 : 2; }
+int Songs::domain(const SongTab& song) { return imported(song) ? brevik::accent::grey_domain : 2; }
 
 bool Songs::closable(const SongTab& song) { return !imported(song); }
 
