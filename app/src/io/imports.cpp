@@ -31,16 +31,8 @@ std::optional<std::filesystem::path> pathdiff_relative(const std::filesystem::pa
   if (error) return std::nullopt;
   const std::filesystem::path from = std::filesystem::canonical(base, error);
   if (error) return std::nullopt;
-  auto to_part = to.begin();
-  auto from_part = from.begin();
-  while (to_part != to.end() && from_part != from.end() && *to_part == *from_part) {
-    ++to_part;
-    ++from_part;
-  }
-  std::filesystem::path relative;
-  for (; from_part != from.end(); ++from_part) relative /= "..";
-  for (; to_part != to.end(); ++to_part) relative /= *to_part;
-  if (relative.empty()) return std::nullopt;
+  std::filesystem::path relative = to.lexically_relative(from);
+  if (relative.empty() || relative == ".") return std::nullopt;
   return relative;
 }
 

@@ -1,5 +1,6 @@
 #include "tavrin/panels/files.hpp"
 
+#include "brevik/accent/accent.hpp"
 #include "brevik/dock/one_bar.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
@@ -22,7 +23,7 @@ void Files::ui(const std::uint64_t& id, const brevik::Rect& area) {
   if (drawn_) return;
   drawn_ = true;
   if (const auto index = app_.index_of_document(id)) app_.activate_document(*index);
-  songs_ui(app_, area, body_);
+  songs_ui(app_, area);
 }
 
 std::string Files::title(const std::uint64_t& id) {
@@ -42,7 +43,7 @@ void Files::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const s
 
 int Files::domain(const std::uint64_t& id) {
   const auto index = app_.index_of_document(id);
-  return index && app_.document_is_import(*index) ? 5 : 2;
+  return index && app_.document_is_import(*index) ? brevik::accent::grey_domain : 2;
 }
 
 std::vector<std::uint64_t> document_keys(const App& app) {
@@ -51,11 +52,11 @@ std::vector<std::uint64_t> document_keys(const App& app) {
   return brevik::dock::shown_documents(open, 0, open.size(), app.active_document, app.active_document_id);
 }
 
-void files_ui(App& app, const brevik::Rect& area, const Body& body) {
+void files_ui(App& app, const brevik::Rect& area) {
   std::optional<brevik::dock::Dock<std::uint64_t>> dock = std::move(app.document_dock);
   keep_documents(dock, document_keys(app));
   dock->focus_or_add(app.active_document_id);
-  Files files(app, body);
+  Files files(app);
   dock->ui(area, files);
   app.document_dock = std::move(dock);
   close_tabs(app, files.closed_ids());

@@ -25,7 +25,6 @@ brevik::dock::Dock<PanelKind> take_panel_dock(App& app) {
 }
 
 void docked_body(App& app, const brevik::Rect& area) {
-  app.docked = true;
   brevik::dock::Dock<PanelKind> dock = take_panel_dock(app);
   Panels panels(app);
   dock.ui(area, panels);

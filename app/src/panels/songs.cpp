@@ -1,7 +1,9 @@
 #include "tavrin/panels/songs.hpp"
 
+#include "brevik/accent/accent.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 
 namespace tavrin::panels {
 
@@ -19,7 +21,7 @@ void Songs::ui(const SongTab& song, const brevik::Rect& area) {
   } else {
     app_.switch_song(song.name());
   }
-  body_(app_, area);
+  docked_body(app_, area);
 }
 
 void Songs::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const SongTab>) {
@@ -28,7 +30,7 @@ void Songs::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const S
   if (plus.clicked) add_requested_ = true;
 }
 
-int Songs::domain(const SongTab& song) { return imported(song) ? 5 : 2; }
+int Songs::domain(const SongTab& song) { return imported(song) ? brevik::accent::grey_domain : 2; }
 
 bool Songs::closable(const SongTab& song) { return !imported(song); }
 
@@ -39,11 +41,11 @@ std::vector<SongTab> song_keys(const App& app) {
   return songs;
 }
 
-void songs_ui(App& app, const brevik::Rect& area, const Body& body) {
+void songs_ui(App& app, const brevik::Rect& area) {
   std::optional<brevik::dock::Dock<SongTab>> dock = std::move(app.song_dock);
   keep_songs(dock, song_keys(app));
   dock->focus_or_add({SongTab::Own{app.model().song_name}});
-  Songs songs(app, body);
+  Songs songs(app);
   dock->ui(area, songs);
   app.song_dock = std::move(dock);
   // The last song of a document is refused; its tab comes back in the next frame.

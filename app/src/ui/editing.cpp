@@ -1,5 +1,8 @@
 #include "tavrin/ui/editing.hpp"
 
+#include <imgui.h>
+
+#include "kestrune/focus.hpp"
 #include "tamsel/overloaded.hpp"
 
 namespace tavrin::ui {
@@ -42,5 +45,7 @@ uikit::WidgetId editing_id(const App& app) {
   const uikit::WidgetId document = uikit::WidgetId::of("editing").with(app.active_document_id).with(app.model().song_name);
   return with_subject(with_selection(document, app.selection), app.active_sheet_subject);
 }
+
+bool text_has_focus() { return ImGui::GetIO().WantTextInput || kestrune::focus::any(); }
 
 }  // namespace tavrin::ui

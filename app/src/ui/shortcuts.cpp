@@ -1,12 +1,10 @@
 #include "tavrin/ui/shortcuts.hpp"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "kestrune/focus.hpp"
 #include "tavrin/ui/chords.hpp"
+#include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin/ui/lyric_focus.hpp"
 #include "tavrin/ui/lyric_tab.hpp"
@@ -17,9 +15,6 @@ namespace {
 
 constexpr float volume_step = 0.05f;
 constexpr float volume_big_step = 0.2f;
-
-// A one-line field of the toolkit or a text area of the editor holds the keys.
-bool text_has_focus() { return ImGui::GetIO().WantTextInput || kestrune::focus::any(); }
 
 bool notes_selected(const App& app) { return !app.sheet_selection.empty(); }
 bool one_note_selected(const App& app) { return app.sheet_selection.size() == 1; }

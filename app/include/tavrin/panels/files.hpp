@@ -9,13 +9,12 @@
 
 #include "brevik/dock/panes.hpp"
 #include "tavrin/app/app.hpp"
-#include "tavrin/panels/body.hpp"
 
 namespace tavrin::panels {
 
 class Files final : public brevik::dock::Panes<std::uint64_t> {
  public:
-  Files(App& app, Body body) : app_(app), body_(std::move(body)) {}
+  explicit Files(App& app) : app_(app) {}
 
   // The song dock of the document (at most one document body a frame).
   void ui(const std::uint64_t& id, const brevik::Rect& area) override;
@@ -32,7 +31,6 @@ class Files final : public brevik::dock::Panes<std::uint64_t> {
 
  private:
   App& app_;
-  Body body_;
   std::vector<std::uint64_t> closed_;
   bool drawn_ = false;
   bool new_requested_ = false;
@@ -43,7 +41,7 @@ class Files final : public brevik::dock::Panes<std::uint64_t> {
 std::vector<std::uint64_t> document_keys(const App& app);
 
 // One frame of the document dock filling the area; closes and the "+" act after it.
-void files_ui(App& app, const brevik::Rect& area, const Body& body);
+void files_ui(App& app, const brevik::Rect& area);
 
 // The close requests of the tabs the user closed, in order: a document without
 // unsaved work closes at once, otherwise the question about it is asked. Ids of

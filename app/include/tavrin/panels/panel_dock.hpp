@@ -30,8 +30,8 @@ class Panels final : public brevik::dock::Panes<PanelKind> {
 // layout when there is none); the caller puts it back.
 brevik::dock::Dock<PanelKind> take_panel_dock(App& app);
 
-// Sets the docked-layout flag, draws the panel dock in the area (built from the
-// default layout when there is none) and then shows the panel a view asked for.
+// Draws the panel dock in the area (built from the default layout when there is
+// none) and then shows the panel a view asked for.
 void docked_body(App& app, const brevik::Rect& area);
 
 }  // namespace tavrin::panels

@@ -8,16 +8,15 @@
 
 #include "brevik/dock/panes.hpp"
 #include "tavrin/app/app.hpp"
-#include "tavrin/panels/body.hpp"
 
 namespace tavrin::panels {
 
 class Songs final : public brevik::dock::Panes<SongTab> {
  public:
-  Songs(App& app, Body body) : app_(app), body_(std::move(body)) {}
+  explicit Songs(App& app) : app_(app) {}
 
   // Makes the song current (an imported one through the document that defines it),
-  // then draws the body (at most one song body a frame).
+  // then draws its panel dock (at most one song body a frame).
   void ui(const SongTab& song, const brevik::Rect& area) override;
   std::string title(const SongTab& song) override { return song.name(); }
   // "+": another song in this document.
@@ -31,7 +30,6 @@ class Songs final : public brevik::dock::Panes<SongTab> {
 
  private:
   App& app_;
-  Body body_;
   std::vector<std::string> closed_;
   bool drawn_ = false;
   bool add_requested_ = false;
@@ -41,7 +39,7 @@ class Songs final : public brevik::dock::Panes<SongTab> {
 std::vector<SongTab> song_keys(const App& app);
 
 // One frame of the song dock; closed songs are removed and the "+" acts after it.
-void songs_ui(App& app, const brevik::Rect& area, const Body& body);
+void songs_ui(App& app, const brevik::Rect& area);
 
 // A new song in the live document whose tab stands right after the current song's.
 void new_song(App& app);

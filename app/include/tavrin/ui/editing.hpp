@@ -10,4 +10,7 @@ namespace tavrin::ui {
 
 uikit::WidgetId editing_id(const App& app);
 
+// A one-line field of the toolkit or a text area of the editor holds the keys.
+bool text_has_focus();
+
 }  // namespace tavrin::ui

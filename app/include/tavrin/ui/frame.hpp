@@ -14,7 +14,7 @@ void window_ui(App& app, uikit::Context& context, WindowFrame& frame);
 // The housekeeping that comes first in every frame.
 void tick(App& app, uikit::Context& context, WindowFrame& frame);
 
-// The file and history chords of the frame's keys.
+// The file chords of the frame's keys: new, close, reload and quit.
 void file_shortcuts(App& app, uikit::Context& context);
 
 // The modal windows, each shown only while its state asks for it.

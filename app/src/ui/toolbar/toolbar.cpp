@@ -1,11 +1,10 @@
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
-#include <imgui.h>
-
 #include <array>
 #include <string_view>
 
 #include "tavrin/panels/top_bar.hpp"
+#include "tavrin/ui/editing.hpp"
 
 namespace tavrin::ui::toolbar {
 
@@ -79,7 +78,7 @@ Bar bar_model(const App& app, bool text_field_focused) {
 
 void toolbar(App& app, uikit::Context& context, uikit::WidgetId ui) {
   if (!app.docked) return;
-  const Bar bar = bar_model(app, ImGui::GetIO().WantTextInput);
+  const Bar bar = bar_model(app, text_has_focus());
   if (const auto picked = panels::bar_with_view(app, ui, bar)) run(app, context, *picked);
 }
 

@@ -23,8 +23,7 @@ std::vector<brevik::top_bar::Entry<Command>> file_entries(const App& app);
 
 // The bar of this frame: recent files, File rows, the save and history slots (undo and
 // redo only while the history allows them, no text field has the keyboard and no
-// question about unsaved work is pending), open,
-// reload, quit and the status message.
+// question about unsaved work is pending), open, reload, quit and the status message.
 Bar bar_model(const App& app, bool text_field_focused);
 
 // Carries out the command at once.
