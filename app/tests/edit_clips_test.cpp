@@ -163,6 +163,14 @@ TEST_F(ClipEdits, ADefaultClipIsABeatOfTheFirstSound) {
   EXPECT_EQ(notes_of(read, "pad")[0], ostrel::song::Note::flat("beep", 3, 0, 1));
 }
 
+TEST_F(ClipEdits, AClipForALayerThatIsNotThereAddsNoSound) {
+  open("# Songs\n\n## tune\n@layer lead\n\n# Layers\n\n## lead\n");
+  app.add_clip(5, 0);
+  app.place_motif_instance(5, "riff", 0, 0);
+  EXPECT_TRUE(app.model().sounds.empty());
+  EXPECT_TRUE(app.model().layers.at(0).notes.empty());
+}
+
 TEST_F(ClipEdits, AClipSelectionKeepsOnlyTheClipsANewModelHas) {
   select({{1, ClipRef::note(0)}, {1, ClipRef::note(2)}, {0, ClipRef::motif_instance(0)}});
   std::string text(clip_song);

@@ -61,8 +61,8 @@ void App::move_clip_between_tracks(std::size_t layer, ClipRef clip, std::size_t 
 }
 
 void App::add_clip(std::size_t layer, float start) {
-  std::string sound = ensure_default_sound();
   if (layer >= model().layers.size()) return;
+  std::string sound = ensure_default_sound();
   auto& notes = model().layers[layer].notes;
   notes.push_back(ostrel::song::Note::flat(std::move(sound), start, 0.0f, default_clip_length));
   selection = Selection::clip(layer, ClipRef::note(notes.size() - 1));

@@ -18,9 +18,9 @@ void App::add_motif_instance(std::size_t layer, float beat) {
 }
 
 void App::place_motif_instance(std::size_t layer, const std::string& motif, float beat, float transpose) {
-  std::string sound = ensure_default_sound();
   auto& layers = model().layers;
   if (layer >= layers.size()) return;
+  std::string sound = ensure_default_sound();
   ostrel::song::MotifInstance placement;
   placement.motif = motif;
   placement.sound = std::move(sound);
