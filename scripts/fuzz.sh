@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# fuzz.sh [seconds] [libFuzzer options...]: builds the track document fuzz
-# target with clang 16 (libFuzzer, ASan, UBSan) and runs it for a bounded time,
-# 300 seconds unless given, starting from the test corpus. Not run by CI.
-# Crash inputs land in build/fuzz/artifacts; add each one to
-# libs/ostrel/tests/corpus/regressions once it is fixed.
+# fuzz.sh [track|midi] [seconds] [libFuzzer options...]: builds a fuzz target
+# with clang 16 (libFuzzer, ASan, UBSan) and runs it for a bounded time, 300
+# seconds unless given, starting from the test corpus. `track` (the default)
+# reads track documents; `midi` imports MIDI files and reads back their text.
+# Not run by CI. Crash inputs land in build/fuzz/artifacts; add each track one
+# to libs/ostrel/tests/corpus/regressions once it is fixed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+target=track
+if [[ "${1:-}" == track || "${1:-}" == midi ]]; then
+  target=$1
+  shift
+fi
 seconds=${1:-300}
 shift $(( $# > 0 ? 1 : 0 ))
 "$root/scripts/install-deps.sh" clang-16 libclang-rt-16-dev
@@ -29,12 +35,21 @@ for source in "${sources[@]}"; do
   fi
 done
 wait
-clang++-16 "${flags[@]}" "$root/fuzz/track_document_fuzz.cpp" "${objects[@]}" -o "$out/track_document_fuzz"
 
-find "$root/libs/ostrel/tests/corpus" -type f -exec cp {} "$out/corpus/" \;
-cp "$root/examples/demo.track" "$out/corpus/"
+case "$target" in
+  track) program=track_document_fuzz
+         corpus="$out/corpus"
+         find "$root/libs/ostrel/tests/corpus" -type f -exec cp {} "$corpus/" \;
+         cp "$root/examples/demo.track" "$corpus/" ;;
+  midi) program=midi_import_fuzz
+        corpus="$out/midi_corpus"
+        mkdir -p "$corpus"
+        find "$root/libs/ostrel/tests/fixtures" -name '*.mid' -exec cp {} "$corpus/" \; ;;
+esac
+clang++-16 "${flags[@]}" "$root/fuzz/$program.cpp" "${objects[@]}" -o "$out/$program"
+
 cd "$out"
 symbolizer=$(command -v llvm-symbolizer-16 || true)
 [[ -n "$symbolizer" ]] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
-exec ./track_document_fuzz -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-  -artifact_prefix="$out/artifacts/" "$@" corpus
+exec "./$program" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+  -artifact_prefix="$out/artifacts/" "$@" "$corpus"
