@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ostrel/song/tempo.hpp"
+#include "ostrel/song/playable_tempo.hpp"
 #include "ostrel/song/total_order.hpp"
 #include "tamsel/saturate.hpp"
 #include "tavrin/app/app.hpp"
@@ -26,7 +26,7 @@ std::string padded(std::uint64_t value, std::size_t digits) {
 
 ostrel::song::Tempo cue_tempo(const edit_song::Song& model) {
   const float span = model.length ? std::fmax(*model.length, least_ramp_span) : least_ramp_span;
-  return {std::fmax(model.bpm, 1.0f), std::fmax(model.tempo_ramp, 0.001f), span};
+  return ostrel::song::playable_tempo(model.bpm, model.tempo_ramp, span);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "ostrel/audio_decode.hpp"
+#include "ostrel/song/playable_tempo.hpp"
 #include "ostrel/track/player/resample.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/io/targets.hpp"
@@ -78,7 +79,7 @@ const CachedAudio* App::cached_audio(const std::string& path_text) const {
 float App::audio_beats(const std::string& path_text) const {
   const CachedAudio* audio = cached_audio(path_text);
   if (audio == nullptr) return uncached_audio_beats;
-  return std::fmax(model().bpm * audio->duration / 60.0f, shortest_audio_beats);
+  return std::fmax(ostrel::song::playable_bpm(model().bpm) * audio->duration / 60.0f, shortest_audio_beats);
 }
 
 std::optional<std::string> App::sample_note_file(const std::string& sound, float pitch) const {
@@ -97,7 +98,7 @@ std::optional<float> App::sample_note_beats(const std::string& sound, float pitc
   const CachedAudio* audio = file ? cached_audio(*file) : nullptr;
   if (audio == nullptr) return std::nullopt;
   // A sample sounds at the rate 2^(pitch / 12): an octave up plays it in half the time.
-  const float beats = model().bpm * audio->duration / 60.0f / std::exp2(pitch / 12.0f);
+  const float beats = ostrel::song::playable_bpm(model().bpm) * audio->duration / 60.0f / std::exp2(pitch / 12.0f);
   return std::fmax(beats, shortest_sample_note);
 }
 

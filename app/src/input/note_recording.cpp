@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ostrel/song/playable_tempo.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/input/note_timing.hpp"
 
@@ -35,13 +36,13 @@ float App::recording_beat() const {
   if (play_started) return current_play_beat().value_or(play_position);
   if (recording_clock) {
     const double seconds = std::chrono::duration<double>(clock() - recording_clock->started).count();
-    return input::clock_beat(recording_clock->beat, seconds, model().bpm);
+    return input::clock_beat(recording_clock->beat, seconds, ostrel::song::playable_bpm(model().bpm));
   }
   return play_position;
 }
 
 float App::recording_minimum_duration() const {
-  return input::minimum_duration(snap, active_sound(), model().bpm);
+  return input::minimum_duration(snap, active_sound(), ostrel::song::playable_bpm(model().bpm));
 }
 
 float App::frame_recording_beat() {

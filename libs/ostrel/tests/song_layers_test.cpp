@@ -167,13 +167,23 @@ TEST(ResolveSongLayers, LayersInSongOrderWithRepeatsAndTheTempo) {
   EXPECT_FALSE(bindings.cutoff[0]);
 }
 
-TEST(ResolveSongLayers, ATempoThatIsNotANumberStillGivesAUsableTempo) {
+TEST(ResolveSongLayers, ATempoThatIsNotAFiniteNumberPlaysAtTheDefaultTempo) {
+  struct Case {
+    std::string_view tempo;
+    song::Tempo expected;
+  };
+  for (const Case& c : {Case{"@tempo nan", {120.0f, 1.0f, 8.0f}}, Case{"@tempo inf", {120.0f, 1.0f, 8.0f}},
+                        Case{"@tempo -inf 90", {120.0f, 1.0f, 8.0f}}, Case{"@tempo 90 inf", {90.0f, 1.0f, 8.0f}},
+                        Case{"@tempo 0.25", {1.0f, 1.0f, 8.0f}}, Case{"@tempo 100 50", {100.0f, 0.5f, 8.0f}}}) {
+    const TrackSections document = read(format::concat({"# Songs\n\n## main\n", c.tempo, "\n@length 8\n"}));
+    const auto resolved = resolve_song_layers(document, "main");
+    ASSERT_TRUE(resolved) << c.tempo;
+    EXPECT_EQ(resolved->tempo, c.expected) << c.tempo;
+  }
   TrackSections document = read("# Songs\n\n## main\n@length 8\n");
-  document.songs.items[0].value.bpm = std::nanf("");
+  document.songs.items[0].value.bpm = 90.0f;
   document.songs.items[0].value.ramp = std::nanf("");
-  const auto resolved = resolve_song_layers(document, "main");
-  ASSERT_TRUE(resolved);
-  EXPECT_EQ(resolved->tempo, (song::Tempo{1.0f, 0.001f, 8.0f}));
+  EXPECT_EQ(resolve_song_layers(document, "main")->tempo, (song::Tempo{90.0f, 1.0f, 8.0f}));
 }
 
 TEST(ResolveSongLayers, UnknownNamesAreErrors) {

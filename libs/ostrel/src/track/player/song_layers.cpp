@@ -3,20 +3,15 @@
 #include <cmath>
 
 #include "content_end.hpp"
+#include "ostrel/song/playable_tempo.hpp"
 
 namespace ostrel::track::player::song_layers {
 namespace {
 
-// The tempo span may never be zero: a ramp divides by it.
-constexpr float min_tempo_span = 1.1920929e-7f;
-constexpr float min_bpm = 1.0f;
-constexpr float min_ramp = 0.001f;
-
 detail::ContentIndex index_of(const multisong::TrackSections& document) { return {document.layers, document.motifs}; }
 
-// fmax rather than std::max, so a NaN value gives the floor too.
 song::Tempo song_tempo(const multisong::Song& song, float length) {
-  return {std::fmax(song.bpm, min_bpm), std::fmax(song.ramp, min_ramp), std::fmax(length, min_tempo_span)};
+  return song::playable_tempo(song.bpm, song.ramp, length);
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "ostrel/song/playable_tempo.hpp"
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/player/frames.hpp"
 
 namespace ostrel::track::player::song_player {
 
 namespace {
-
-constexpr float shortest_span = 1.1920929e-7f;
 
 // The beat a song loops back to inside its mixer, when it does.
 std::optional<float> loop_start_beat(const multisong::Song& song, const std::string& name, float length) {
@@ -33,8 +32,7 @@ std::expected<SongSetup, PlayerError> set_up_song(const multisong::TrackSections
   auto layers = song_layers::resolve_layers(document, song->layers);
   if (!layers) return std::unexpected(layers.error());
   const float length = song_layers::song_length(document, *song, *layers);
-  const song::Tempo tempo{std::max(bpm.value_or(song->bpm), 1.0f), std::max(song->ramp, 0.001f),
-                          std::max(length, shortest_span)};
+  const song::Tempo tempo = song::playable_tempo(bpm.value_or(song->bpm), song->ramp, length);
   return SongSetup{name, song, std::move(*layers), length, tempo};
 }
 
