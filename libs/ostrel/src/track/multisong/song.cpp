@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
 #include "ostrel/song/total_order.hpp"
 #include "ostrel/track/format/block_lines.hpp"
@@ -24,6 +26,8 @@ bool is_one(float value) { return !(std::abs(value - 1.0f) > std::numeric_limits
 // Sets the field of the song that one directive names.
 struct Apply {
   Song& song;
+  // The names of the markers read so far, looked up in constant time.
+  std::unordered_set<std::string>& marker_names;
   std::size_t line;
 
   Status operator()(const SongDirective::FixedTempo& tempo) const {
@@ -62,7 +66,7 @@ struct Apply {
     return {};
   }
   Status operator()(const Marker& marker) const {
-    if (std::ranges::find(song.markers, marker.name, &Marker::name) != song.markers.end()) {
+    if (!marker_names.insert(marker.name).second) {
       return format::fail_at(line, concat({"marker '", marker.name, "' is defined twice in this song"}));
     }
     song.markers.push_back(marker);
@@ -73,7 +77,8 @@ struct Apply {
   }
 };
 
-Status apply_song_line(Song& song, std::string_view text, std::size_t line) {
+Status apply_song_line(Song& song, std::unordered_set<std::string>& marker_names, std::string_view text,
+                       std::size_t line) {
   const auto [first, rest_untrimmed] = format::split_first_word(text);
   if (!first.starts_with('@')) {
     return format::fail_at(line, concat({"expected an '@' directive, got '", first, "'"}));
@@ -86,7 +91,7 @@ Status apply_song_line(Song& song, std::string_view text, std::size_t line) {
   }
   const auto directive = parse_song_directive(keyword, rest, line);
   if (!directive) return std::unexpected(directive.error());
-  return std::visit(Apply{song, line}, directive->kind);
+  return std::visit(Apply{song, marker_names, line}, directive->kind);
 }
 
 // The reader turns an end tempo into a ramp by dividing it by the bpm; when
@@ -119,8 +124,10 @@ void rename_jump(Jump& jump, const format::RenameMap& renames) {
 
 std::expected<Song, quillet::ParseError> Song::parse(const quillet::TextLines& lines) {
   Song song;
-  const auto read = format::for_each_body_line(
-      lines, [&](std::string_view text, std::size_t line) { return apply_song_line(song, text, line); });
+  std::unordered_set<std::string> marker_names;
+  const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
+    return apply_song_line(song, marker_names, text, line);
+  });
   if (!read) return std::unexpected(format::held_error(read.error()));
   song::stable_sort_by_total_order(song.markers, &Marker::beat);
   return song;
