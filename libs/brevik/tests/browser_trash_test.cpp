@@ -33,14 +33,18 @@ TEST(BrowserTrash, MovesIntoTheXdgTrashWithARecordOfWhereItCameFrom) {
   EXPECT_EQ(tavrin::test::read_file(*first), "notes");
 }
 
-TEST(BrowserTrash, RootsFoldersOfRootsAndFoldersOfOpenDocumentsAreRefused) {
+TEST(BrowserTrash, RootsOpenDocumentsAndFoldersOfEitherAreRefused) {
   const tavrin::test::ScratchFolder root("browser-trash-refuse");
   const tavrin::test::ScopedEnvironment data("XDG_DATA_HOME", (root / "data").native());
   root.write("music/songs/open.track", "");
   root.write("music/songs/closed.track", "");
   root.write("music/libs/lib.track", "");
+  root.write("music/libs/real.track", "");
+  fs::create_symlink("../songs/open.track", root / "music/libs/to open.track");
+  fs::create_symlink("real.track", root / "music/libs/link.track");
   const std::vector<fs::path> roots = {root / "music"};
-  const std::vector<fs::path> open = {root / "music/songs/open.track"};
+  // One document opened through a link: the link is its path, the file it names its content.
+  const std::vector<fs::path> open = {root / "music/songs/open.track", root / "music/libs/link.track"};
   struct Case {
     fs::path path;
     std::optional<TrashError::Kind> refusal;
@@ -51,8 +55,13 @@ TEST(BrowserTrash, RootsFoldersOfRootsAndFoldersOfOpenDocumentsAreRefused) {
       {root.path(), TrashError::Kind::Root},
       {root / "music/songs", TrashError::Kind::OpenDocument},
       {root / "music/missing", TrashError::Kind::Missing},
-      {root / "music/songs/open.track", std::nullopt},
-      {root / "music/libs", std::nullopt},
+      {root / "music/songs/open.track", TrashError::Kind::OpenFile},
+      {root / "music/songs/../songs/open.track", TrashError::Kind::OpenFile},
+      {root / "music/libs/real.track", TrashError::Kind::OpenFile},
+      {root / "music/libs/link.track", TrashError::Kind::OpenFile},
+      {root / "music/songs/closed.track", std::nullopt},
+      {root / "music/libs/lib.track", std::nullopt},
+      {root / "music/libs/to open.track", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto allowed = may_delete(c.path, roots, open);
@@ -64,7 +73,10 @@ TEST(BrowserTrash, RootsFoldersOfRootsAndFoldersOfOpenDocumentsAreRefused) {
       EXPECT_TRUE(allowed) << c.path;
     }
   }
-  EXPECT_TRUE(fs::exists(root / "music/songs/closed.track"));
+  EXPECT_TRUE(fs::exists(root / "music/songs/open.track"));
+  EXPECT_TRUE(fs::exists(root / "music/libs/real.track"));
+  EXPECT_EQ((TrashError{TrashError::Kind::OpenFile, "open.track", ""}).message(),
+            "open.track is a document that is open, and is not deleted");
 }
 
 TEST(BrowserTrash, TheQuestionNamesHowManyFilesGo) {

@@ -38,6 +38,14 @@ fs::path resolved(const fs::path& path) {
   return error ? path.lexically_normal() : full;
 }
 
+// Where the entry itself is, its folder resolved but a link at its end not
+// followed: the place that moving it to the trash empties.
+fs::path own_place(const fs::path& path) {
+  const fs::path full = fs::absolute(path).lexically_normal();
+  if (!full.has_filename()) return resolved(full);
+  return resolved(full.parent_path()) / full.filename();
+}
+
 bool inside_or_same(const fs::path& inner, const fs::path& outer) {
   const auto [outer_end, inner_end] = std::ranges::mismatch(outer, inner);
   (void)inner_end;
@@ -140,6 +148,7 @@ std::string TrashError::message() const {
   switch (kind) {
     case Kind::Root: return name + " is a browsed folder or holds one, and is not deleted";
     case Kind::OpenDocument: return name + " holds a document that is open, and is not deleted";
+    case Kind::OpenFile: return name + " is a document that is open, and is not deleted";
     case Kind::Missing: return name + " does not exist";
     case Kind::NoTrash: return "no trash folder for " + name + ": " + detail;
     case Kind::Failed: return "could not move " + name + " to the trash: " + detail;
@@ -160,6 +169,11 @@ std::expected<void, TrashError> may_delete(const fs::path& path, std::span<const
     for (const fs::path& document : open_documents) {
       if (inside_or_same(resolved(document), target)) return std::unexpected(error_of(Kind::OpenDocument, path));
     }
+    return {};
+  }
+  const fs::path own = own_place(path);
+  for (const fs::path& document : open_documents) {
+    if (own == resolved(document) || own == own_place(document)) return std::unexpected(error_of(Kind::OpenFile, path));
   }
   return {};
 }

@@ -15,6 +15,7 @@ struct TrashError {
   enum class Kind {
     Root,          // a configured folder, or a folder holding one
     OpenDocument,  // a folder holding a document open in a tab
+    OpenFile,      // the file of a document open in a tab, or a link it was opened through
     Missing,       // nothing there
     NoTrash,       // no trash folder could be made
     Failed,        // the move itself failed
@@ -28,8 +29,8 @@ struct TrashError {
   bool operator==(const TrashError&) const = default;
 };
 
-// The checks alone: never a root or a folder holding one, never a folder holding an
-// open document; paths compare after resolving links and "..".
+// The checks alone: never a root or a folder holding one, never an open document's
+// file nor a folder holding one; paths compare after resolving links and "..".
 std::expected<void, TrashError> may_delete(const std::filesystem::path& path,
                                            std::span<const std::filesystem::path> roots,
                                            std::span<const std::filesystem::path> open_documents);
