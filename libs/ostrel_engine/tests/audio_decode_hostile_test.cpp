@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -217,6 +221,48 @@ TEST(AudioDecodeChannelLimit, MoreChannelsThanTheMixerTakesAreRefusedSayingWhy) 
   const ScratchFolder folder("decode-channel-limit");
   const auto path = folder.write("wide.wav", ostrel::testing::float_wav(std::vector<float>(65 * 10, 0.1f), 65));
   expect_refused(path, "65 channels");
+}
+
+// A WAV file of 64-bit float samples.
+std::string double_wav(const std::vector<double>& samples, std::uint16_t channels) {
+  std::string out = ostrel::testing::wav_detail::header(3, channels, 44100, 64,
+                                                        static_cast<std::uint32_t>(samples.size() * 8));
+  for (const double sample : samples) {
+    const auto bits = std::bit_cast<std::uint64_t>(sample);
+    ostrel::testing::wav_detail::put_u32(out, static_cast<std::uint32_t>(bits));
+    ostrel::testing::wav_detail::put_u32(out, static_cast<std::uint32_t>(bits >> 32));
+  }
+  return out;
+}
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+TEST(AudioDecodeSamples, NotANumberBecomesSilenceAndInfinityFullScale) {
+  const ScratchFolder folder("decode-non-finite");
+  const std::vector<float> written = {0.5f, std::nanf(""), inf, -inf, -0.25f, 0.125f};
+  const std::vector<float> expected = {0.5f, 0.0f, 1.0f, -1.0f, -0.25f, 0.125f};
+  const auto floats = decode_file(folder.write("float.wav", ostrel::testing::float_wav(written, 2)), std::nullopt);
+  ASSERT_TRUE(floats) << floats.error().message();
+  EXPECT_EQ(floats->samples, expected);
+  const std::vector<double> doubles_written(written.begin(), written.end());
+  const auto doubles = decode_file(folder.write("double.wav", double_wav(doubles_written, 2)), std::nullopt);
+  ASSERT_TRUE(doubles) << doubles.error().message();
+  EXPECT_EQ(doubles->samples, expected);
+}
+
+TEST(AudioDecodeSamples, ANotANumberDoesNotSpreadThroughTheRateConversion) {
+  const ScratchFolder folder("decode-non-finite-rate");
+  std::vector<float> written = ostrel::testing::sine(22050, 50.0, 0.5);
+  written[100] = std::nanf("");
+  written[200] = inf;
+  const auto decoded = decode_file(folder.write("low.wav", ostrel::testing::float_wav(written, 1, 22050)), mono_44100);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  ASSERT_GT(decoded->samples.size(), 40000u);
+  EXPECT_TRUE(std::ranges::all_of(decoded->samples, [](float sample) { return std::isfinite(sample); }));
+  // Far from the two damaged samples the sine comes through at its level.
+  const auto peak = std::ranges::max(std::span(decoded->samples).subspan(2000, 2000), {},
+                                     [](float sample) { return std::fabs(sample); });
+  EXPECT_NEAR(std::fabs(peak), 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "converter.hpp"
 #include "ffmpeg_error.hpp"
+#include "finite_samples.hpp"
 #include "file_input.hpp"
 #include "ostrel/track/format/concat.hpp"
 #include "tamsel/overloaded.hpp"
@@ -148,7 +149,8 @@ class StreamDecoder {
       if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return {};
       if (result == AVERROR_INVALIDDATA) continue;
       if (result < 0) return std::unexpected(decode_error(result));
-      auto added = converter_.add(*frame_, out);
+      auto added = make_samples_finite(*frame_);
+      if (added) added = converter_.add(*frame_, out);
       av_frame_unref(frame_.get());
       if (!added) return added;
     }
