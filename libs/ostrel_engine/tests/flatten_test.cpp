@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavrin_test/track_document.hpp"
@@ -318,6 +319,42 @@ TEST(FlattenLayer, PlacementsThatMultiplyBeyondTheBoundFail) {
   EXPECT_EQ(failure(document, "l0"), "layer 'l0' expands to more than 262144 notes");
   // One level less stays within it.
   EXPECT_EQ(flattened(document, "l1").size(), std::size_t{1} << 18);
+}
+
+// A layer "a" placing the motif "m" of `notes` notes `placements` times.
+TrackSections motif_placed(std::size_t notes, std::size_t placements) {
+  TrackSections document = read("# Layers\n\n## a\n\n# Motifs\n\n## m\n0 0 1\n");
+  document.motifs.items.front().value.notes.assign(notes, Note::flat("", 0.0f, 0.0f, 1.0f));
+  song::MotifInstance placement;
+  placement.motif = "m";
+  placement.sound = "bell";
+  layer_named(document, "a").motifs.assign(placements, placement);
+  return document;
+}
+
+// Flattens "a" into an empty list: the error, and how many notes were built first.
+std::pair<std::string, std::size_t> refusal(const TrackSections& document) {
+  const bank::DocumentBank bank(document);
+  std::vector<std::string> visiting;
+  FlatNotes out;
+  const PlacementContext context{0.0f, 0.0f, std::nullopt, Voicing{&twelve, 440.0f}, std::nullopt, nullptr};
+  const auto done = flatten_into(*bank.layer("a"), context, bank, visiting, out);
+  return {done ? "" : done.error().message(), out.size()};
+}
+
+TEST(FlattenLayer, ALayerBeyondTheNoteBoundIsRefusedBeforeAnyNoteIsBuilt) {
+  EXPECT_EQ(refusal(motif_placed(3000, 3000)),
+            std::pair(std::string("layer 'a' expands to more than 262144 notes"), std::size_t{0}));
+  // Exactly at the bound, counting trims and skips: 256 placements of 1024 notes,
+  // one of them skipping a note, and one more trimmed to that one note.
+  TrackSections document = motif_placed(1024, 257);
+  auto& placements = layer_named(document, "a").motifs;
+  placements.front().overrides.push_back(skipping(5));
+  placements.front().overrides.push_back(repitching(5, 1.0f));
+  placements.back().trim = song::TrimRange{1023, 10};
+  EXPECT_EQ(flattened(document).size(), std::size_t{1} << 18);
+  placements.front().overrides.front().skip = false;
+  EXPECT_EQ(refusal(document), std::pair(std::string("layer 'a' expands to more than 262144 notes"), std::size_t{0}));
 }
 
 // Each layer places the next twice over `depth` levels; the last layer places

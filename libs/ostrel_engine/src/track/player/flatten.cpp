@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flatten_count.hpp"
+
 namespace ostrel::track::player::flatten {
 namespace {
 
@@ -48,6 +50,8 @@ class Walk {
 
   std::expected<void, PlayerError> run(const multisong::Layer& root, const PlacementContext& context) {
     root_ = &root;
+    const std::size_t room = max_flat_notes - std::min(out_.size(), max_flat_notes);
+    if (expands_beyond(root, bank_, room)) return std::unexpected(PlayerError::TooManyNotes{root.name, max_flat_notes});
     auto result = walk(root, context);
     // On an error the names of the placements left open are dropped too.
     visiting_.resize(base_depth_);
