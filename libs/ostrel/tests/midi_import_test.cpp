@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "midi_writer.hpp"
 #include "track_round_trip.hpp"
 
@@ -164,6 +167,32 @@ TEST(MidiImportTest, PitchBendsInsideANoteBecomeItsTrajectory) {
   const song::Trajectory centred = song::trajectory_from_curve({{0.0f, 0.0f, song::CurveShape::linear()}}, 1.0f);
   EXPECT_EQ(notes[1].segments, centred.segments);
   EXPECT_EQ(notes[1].last_segment, centred.last_segment);
+}
+
+TEST(MidiImportTest, BendsAFloatApartOnALongNoteKeepTheirCurveThroughSaveAndReopen) {
+  // Bends a few ticks apart on a note of 261,918,833 ticks lie a float or two
+  // apart on the note; the written curve once went back by one float step there.
+  MidiTrackWriter track;
+  track.on(859, 0, 60, 100);
+  for (const auto& [tick, value] : std::initializer_list<std::pair<std::uint32_t, std::uint16_t>>{
+           {7255903, 13079}, {7255910, 14032}, {11634409, 10867}, {24558879, 9496}, {24558880, 15159},
+           {25527311, 10245}, {31049593, 8891}}) {
+    track.bend(tick, 0, value);
+  }
+  track.off(859 + 261918833, 0, 60);
+  const auto result = imported(midi_file({track}, 195));
+  ASSERT_EQ(notes_of(result).size(), 1u);
+  const song::Note& note = notes_of(result).front();
+  const std::vector<song::WavePoint> curve = note.pitch_curve();
+  ASSERT_GE(curve.size(), 7u);
+  for (std::size_t i = 1; i < curve.size(); ++i) EXPECT_LE(curve[i - 1].x, curve[i].x) << i;
+  const std::string written = result.document.serialize();
+  const auto reopened = ostrel::testing::read_track(written);
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const song::Note& read_back = reopened->sections.layers.items.front().value.notes.front();
+  EXPECT_EQ(read_back.segments, note.segments);
+  EXPECT_EQ(read_back.last_segment, note.last_segment);
+  EXPECT_EQ(reopened->serialize(), written);
 }
 
 TEST(MidiImportTest, TheFirstTempoInTrackOrderCountsAndChangesAreWarnedAbout) {

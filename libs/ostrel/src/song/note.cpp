@@ -9,6 +9,8 @@ namespace ostrel::song {
 namespace {
 
 constexpr int nearby_floats = 4;
+// Rebuilds of a trajectory from its own curve; one or two settle it in practice.
+constexpr int most_rebuilds = 8;
 
 // The first float near `plain` (alternately above and below it) for which
 // `reaches` holds; `plain` when none of the nearest do.
@@ -88,7 +90,15 @@ float Note::duration() const {
 std::vector<WavePoint> Note::pitch_curve() const {
   if (segments.empty() && last_segment.delta == 0.0f) return {};
   const float total = duration();
-  const auto position = [total](float time) { return exact_fraction(time, total); };
+  // The fraction nearest a time may step below the one before it when two times
+  // lie a float apart; a curve whose x goes back would not read, so x never does.
+  float furthest = 0.0f;
+  const auto position = [total, &furthest](float time) {
+    const float x = exact_fraction(time, total);
+    if (x < furthest) return furthest;
+    if (x > furthest) furthest = x;
+    return x;
+  };
   std::vector<WavePoint> points;
   float time = 0.0f;
   float offset = 0.0f;
@@ -131,12 +141,16 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   Trajectory trajectory = trajectory_from_curve(placeable(points, length) ? points : std::vector<WavePoint>{}, length);
   segments = std::move(trajectory.segments);
   last_segment = trajectory.last_segment;
-  // Built once more from its own curve: the times and steps that the first
-  // build could not hit exactly are moved to ones its text gives back, so
-  // every later write and read keeps the trajectory as it is now.
-  trajectory = trajectory_from_curve(pitch_curve(), duration());
-  segments = std::move(trajectory.segments);
-  last_segment = trajectory.last_segment;
+  // Built again from its own curve: the times and steps that a build could not
+  // hit exactly are moved to ones its text gives back, until the curve stays as
+  // it is, so that every later write and read keeps the trajectory as it is now.
+  for (int round = 0; round < most_rebuilds; ++round) {
+    const std::vector<WavePoint> curve = pitch_curve();
+    trajectory = trajectory_from_curve(curve, duration());
+    segments = std::move(trajectory.segments);
+    last_segment = trajectory.last_segment;
+    if (pitch_curve() == curve) return;
+  }
 }
 
 namespace {
