@@ -51,6 +51,16 @@ TEST_F(NoteRecordingTest, TheSoundsEnvelopeSetsTheMinimum) {
   EXPECT_FLOAT_EQ(lead_note(0).duration(), 1.25f);  // the minimum, on the grid
 }
 
+// The note grows from a minimum off the grid (0.3 beat); a float factor of 2.7 / 0.3
+// once wrote the snapped length as 2.7499998.
+TEST_F(NoteRecordingTest, ALengthGrownFromAMinimumOffTheGridIsWrittenAsTheGridValue) {
+  app.model().sounds.at("beep").attack.seconds = 0.15f;
+  ASSERT_FLOAT_EQ(app.recording_minimum_duration(), 0.3f);
+  tap(SDL_SCANCODE_F, 2.7);
+  EXPECT_EQ(lead_note(0).duration(), 2.75f);
+  EXPECT_NE(app.source_text().find("beep 0 0 2.75\n"), std::string::npos) << app.source_text();
+}
+
 TEST_F(NoteRecordingTest, KeysPlayedOneAfterAnotherWhileStoppedFollowEachOther) {
   tap(SDL_SCANCODE_F, 0.6);
   wait_beats(3.0);  // the cursor rests between keys
