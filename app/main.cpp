@@ -6,6 +6,7 @@
 #include "tavrin/ui/theme.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     write(stderr, command_line::demo_refusal);
     return 1;
   }
+  // A write past the file-size limit then fails with its own error, which a save
+  // reports, instead of ending the program with its work unsaved.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The HTTP library starts here, before any thread: its start-up is not safe beside them.
   if (!tavrin::io::start_network()) write(stderr, "Warning: the HTTP client did not start; links cannot be opened\n");
   return open_window(std::move(std::get<command_line::OpenPaths>(command).paths));
