@@ -51,6 +51,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // a drag, a hummed phrase or held recorded keys are under way); then the next
   // frame opens.
   app.commit_undo_frame(pointer_down() || app.hum || !app.recording_notes.empty());
+  app.save_changed_settings(pointer_down() || text_has_focus());
   app.begin_undo_frame();
   app.follow_playback();
   app.grow_recorded_notes();
