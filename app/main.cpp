@@ -6,6 +6,7 @@
 #include "tavrin/ui/theme.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,6 +43,10 @@ int open_window(std::vector<std::string> paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Xlib converts the UTF-8 window title for the window manager through the
+  // character type of the user's locale; the "C" locale would pass its bytes raw.
+  // Only the character type: numbers are still read and written with a point.
+  std::setlocale(LC_CTYPE, "");
   namespace command_line = tavrin::command_line;
   const auto arguments = command_line::arguments_of(argc, argv);
   auto command = command_line::read(arguments);
