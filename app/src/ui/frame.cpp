@@ -20,6 +20,7 @@
 #include "tavrin/panels/files.hpp"
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/editing.hpp"
+#include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
@@ -173,6 +174,8 @@ void file_shortcuts(App& app, uikit::Context& context) {
 }
 
 void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  static const bool bodies_installed = (install_panel_bodies(), true);
+  (void)bodies_installed;
   app.docked = true;
   tick(app, context, frame);
   handle_shortcuts(app, context);
