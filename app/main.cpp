@@ -6,6 +6,7 @@
 #include "tavrin/ui/theme.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -26,9 +27,12 @@ void write(std::FILE* stream, std::string_view text) {
 int open_window(std::vector<std::string> paths) {
   const tavrin::ui::WindowOptions options{"Tavrin", window_width, window_height};
   auto create = [paths = std::move(paths)](tavrin::ui::CreationContext&) -> std::unique_ptr<tavrin::ui::WindowApp> {
+    std::unique_ptr<tavrin::App> app = tavrin::ui::start_editor(paths);
     // Before the first frame builds the font atlas into a texture.
-    if (auto themed = tavrin::ui::set_up_theme(); !themed) write(stderr, "Warning: " + themed.error().message() + "\n");
-    return std::make_unique<tavrin::ui::EditorWindow>(tavrin::ui::start_editor(paths));
+    if (auto themed = tavrin::ui::set_up_theme(app->accent); !themed) {
+      write(stderr, "Warning: " + themed.error().message() + "\n");
+    }
+    return std::make_unique<tavrin::ui::EditorWindow>(std::move(app));
   };
   if (auto ran = tavrin::ui::run_window(options, create); !ran) {
     write(stderr, "Error: could not start the window: " + ran.error().message() + "\n");
@@ -40,6 +44,10 @@ int open_window(std::vector<std::string> paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Xlib converts the UTF-8 window title for the window manager through the
+  // character type of the user's locale; the "C" locale would pass its bytes raw.
+  // Only the character type: numbers are still read and written with a point.
+  std::setlocale(LC_CTYPE, "");
   namespace command_line = tavrin::command_line;
   const auto arguments = command_line::arguments_of(argc, argv);
   auto command = command_line::read(arguments);

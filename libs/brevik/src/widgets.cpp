@@ -239,7 +239,19 @@ void label(std::string_view text_to_show, bool weak) {
 }
 
 void hover_text(const Response& response, std::string_view text_to_show) {
-  if (!response.hovered || text_to_show.empty()) return;
+  // A press on the item puts its hover text away until the pointer leaves it: the
+  // text would cover what the press opened, and stay there on an idle screen.
+  auto& memory = uikit::current().memory();
+  const uikit::WidgetId slot = uikit::WidgetId::of("brevik::widgets::hover text put away");
+  const ImGuiID item = ImGui::GetItemID();
+  const ImGuiID* put_away = memory.get<ImGuiID>(slot);
+  const bool away = put_away != nullptr && *put_away == item;
+  if (response.pressed_over || response.held) {
+    memory.set(slot, item);
+    return;
+  }
+  if (away && !response.pointer_over) memory.remove<ImGuiID>(slot);
+  if (away || !response.hovered || text_to_show.empty()) return;
   const std::string shown = text::displayable(text_to_show);
   ImGui::BeginTooltip();
   ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());

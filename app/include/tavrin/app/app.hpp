@@ -154,6 +154,9 @@ class App {
   // Transport.
   std::function<Instant()> clock = [] { return Clock::now(); };
   std::optional<Instant> play_started;
+  // The document playback started in, and the song of it the view last followed.
+  std::uint64_t playing_document_id = 0;
+  std::optional<std::string> followed_song;
   float play_position = 0.0f;
   float play_start_position = 0.0f;
   std::optional<std::pair<float, float>> loop_region;
@@ -182,9 +185,13 @@ class App {
   SheetSubject active_sheet_subject;
   brevik::accent::AccentSettings accent;
 
-  // Settings and catalogue.
+  // Settings and catalogue; the settings as the file holds them.
   settings::Settings settings;
+  settings::Settings saved_settings;
   std::vector<settings::CatalogEntry> catalog;
+  // Writes the settings (with the look of `accent`) when they differ from the file's,
+  // once the edit that changed them has ended.
+  void save_changed_settings(bool edit_under_way);
 
   // Exports, MIDI import, microphone takes, dropped files and downloads: what they
   // keep between frames.
@@ -435,7 +442,7 @@ class App {
   // The frame's transport step, while playing: the player's update, following it to
   // another song, the loop region and the song's end.
   void follow_playback();
-  // Shows the song the player moved to, in this document or another open one.
+  // Shows the song the player moved to, in the document that plays.
   void follow_playing_song(const std::string& name);
   // Drops the selections, which name layers and notes of the song shown before.
   void clear_song_selection();
@@ -497,6 +504,8 @@ class App {
 
   // Note recording from the piano keys; turning it off finishes the held notes.
   void toggle_recording();
+  // Playing and not paused: the player's beat moves on its own.
+  bool transport_running() const;
   // The play beat while playing, else the recording clock's beat, else the cursor.
   float recording_beat() const;
   float recording_minimum_duration() const;

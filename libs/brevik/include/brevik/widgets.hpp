@@ -57,7 +57,8 @@ Response radio(std::string_view id, std::string_view label, bool selected, const
 
 // Plain text, optionally in the weak text colour.
 void label(std::string_view text, bool weak = false);
-// The hover text of the last item, shown while it is hovered.
+// The hover text of the last item, shown while it is hovered; a press on the item
+// puts it away until the pointer has left the item.
 void hover_text(const Response& response, std::string_view text);
 // A vertical line between items of one row.
 void vertical_separator();
