@@ -7,6 +7,14 @@
 
 namespace tavrin::panels {
 
+namespace {
+
+SheetBody installed_sheet_body = nullptr;
+
+}  // namespace
+
+void set_sheet_body(SheetBody body) { installed_sheet_body = body; }
+
 void Panels::ui(const PanelKind& kind, const brevik::Rect& area) {
   const brevik::accent::Dressing dressing = brevik::accent::apply(area, 2, 1.0f, brevik::accent::is_light());
   // The panels' own contents come with their views; until then each shows its frame
@@ -14,6 +22,7 @@ void Panels::ui(const PanelKind& kind, const brevik::Rect& area) {
   if (const auto* sheet = std::get_if<PanelKind::Sheet>(&kind.kind)) {
     // Each sheet panel draws its own subject with that subject's zoom and scroll.
     app_.enter_subject(sheet->subject);
+    if (installed_sheet_body) installed_sheet_body(app_, area);
     // Keyboard commands and the inspector follow the sheet panel pressed in last.
     if (brevik::is_active(area)) app_.active_sheet_subject = sheet->subject;
   }

@@ -14,9 +14,11 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/files.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
@@ -44,6 +46,8 @@ bool pointer_down() {
 void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   const Instant now = app.clock();
   app.expire_status(now);
+  app.hovered_motif.reset();
+  if (app.poll_audio_loads()) frame.request_repaint_after(soon);
   if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
   screenshot::debug_screenshot(frame);
   // The frame opened by the last tick has seen that frame's views and shortcuts, so
@@ -148,6 +152,7 @@ void file_shortcuts(App& app, uikit::Context& context) {
 
 void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
   app.docked = true;
+  panels::set_sheet_body([](App& shown, const brevik::Rect& area) { sheet::sheet_panel(shown, area); });
   tick(app, context, frame);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));
