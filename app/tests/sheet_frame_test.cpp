@@ -40,7 +40,7 @@ TEST_F(SheetFrame, ANoteIsDrawnInItsColourWhereTheMappingPutsItAndHitThere) {
   // Beat 2 at 60 px per beat right of the 40 px gutter; pitch 0 is 24 rows of 8 px
   // below the range's top, which is 31 px below the content's top.
   const auto drawn = gui.bounds_of_colour(draw::packed(draw::note_color(0, "beep")));
-  ASSERT_TRUE(drawn);
+  ASSERT_TRUE(drawn.has_value());
   EXPECT_NEAR(drawn->min.x, 160, 1);
   EXPECT_NEAR(drawn->max.x, 220, 1);
   EXPECT_NEAR(drawn->centre().y, 223, 1);
@@ -56,30 +56,30 @@ TEST_F(SheetFrame, TheRulerNumbersBarsAndTheGutterNamesTheCs) {
   app.px_per_beat = 10;
   frame();
   // 16 beats at 10 px fill less than the panel: the content spans 16 + 96 beats.
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "1"));
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "C4"));
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "C5"));
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "1").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "C4").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "C5").has_value());
   const auto ruler = gui.bounds_of_colour(IM_COL32(32, 32, 32, 255));
-  ASSERT_TRUE(ruler);
+  ASSERT_TRUE(ruler.has_value());
   EXPECT_NEAR(ruler->min.y, 0, 1);
   EXPECT_NEAR(ruler->max.y, 27, 1);
   const auto gutter = gui.bounds_of_colour(IM_COL32(200, 200, 200, 255));
-  ASSERT_TRUE(gutter);
+  ASSERT_TRUE(gutter.has_value());
   EXPECT_LE(gutter->max.x, 40);
 }
 
 TEST_F(SheetFrame, ScrolledDownTheRulerAndGutterStayInView) {
   layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+  app.px_per_semitone = 20;  // 960 px of rows in a 600 px panel
   app.sheet_scroll = {0, 150};
-  app.reveal.reset();
   frame();
   frame();
   const auto ruler = gui.bounds_of_colour(IM_COL32(32, 32, 32, 255));
-  ASSERT_TRUE(ruler);
+  ASSERT_TRUE(ruler.has_value());
   EXPECT_NEAR(ruler->min.y, 0, 1);
   const auto drawn = gui.bounds_of_colour(draw::packed(draw::note_color(0, "beep")));
-  ASSERT_TRUE(drawn);
-  EXPECT_NEAR(drawn->centre().y, 223 - 150, 1);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_NEAR(drawn->centre().y, 31 + 24 * 20 - 150, 1);
 }
 
 TEST_F(SheetFrame, SixteenBeatsOfFourFourShowSixBars) {
@@ -107,27 +107,27 @@ TEST_F(SheetFrame, AnEmptyFileSaysWhatItHoldsAndOffersASong) {
   app.model().sounds["b"] = {};
   app.model().own_sounds = {"a", "b"};
   frame();
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "This file defines 1 motif and 2 sounds and no song"));
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "This file defines 1 motif and 2 sounds and no song").has_value());
   const auto button = test::find_text(gui.draw_data(), "+ Song");
-  ASSERT_TRUE(button);
+  ASSERT_TRUE(button.has_value());
   gui.click(button->centre(), [&] {
     brevik::fill_window("root", [&](const brevik::Rect& area) { pass = sheet_panel(app, area); });
   });
   EXPECT_EQ(app.model().layers.size(), 1u);
   frame();
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note"));
-  EXPECT_FALSE(test::find_text(gui.draw_data(), "+ Song"));
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note").has_value());
+  EXPECT_FALSE(test::find_text(gui.draw_data(), "+ Song").has_value());
 }
 
 TEST_F(SheetFrame, StackedBandsAreLabelledAndABandWithoutALayerSaysSo) {
   app.layer_rows = true;
   frame();
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "(no layer)"));
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "(no layer)").has_value());
   layer("lead");
   layer("bass");
   frame();
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "lead"));
-  EXPECT_TRUE(test::find_text(gui.draw_data(), "bass"));
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "lead").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "bass").has_value());
 }
 
 TEST_F(SheetFrame, TheLoopRegionAndPlayheadAreClippedAtTheGutter) {
@@ -136,15 +136,15 @@ TEST_F(SheetFrame, TheLoopRegionAndPlayheadAreClippedAtTheGutter) {
   app.play_position = 1;
   frame();
   const auto loop = gui.bounds_of_colour(IM_COL32(120, 200, 255, 50));
-  ASSERT_TRUE(loop);
+  ASSERT_TRUE(loop.has_value());
   EXPECT_NEAR(loop->min.x, 40, 1);
   EXPECT_NEAR(loop->max.x, 160, 1);
   const auto playhead = gui.bounds_of_colour(IM_COL32(255, 255, 255, 255));
-  ASSERT_TRUE(playhead);
+  ASSERT_TRUE(playhead.has_value());
   EXPECT_NEAR(playhead->centre().x, 100, 1.5);
   app.loop_region = std::pair{-5.0f, -1.0f};
   frame();
-  EXPECT_FALSE(gui.bounds_of_colour(IM_COL32(120, 200, 255, 50)));
+  EXPECT_FALSE(gui.bounds_of_colour(IM_COL32(120, 200, 255, 50)).has_value());
 }
 
 TEST_F(SheetFrame, NotesFarOutDrawNoMoreThanTheScreenHolds) {

@@ -26,18 +26,18 @@ TEST(SheetFit, PixelsPerBeatFitTheSongBetweenTenAndOneHundredTwenty) {
     float expected;
   };
   // Usable width = width - 40 - 16.
-  for (const Case c : {Case{1056, 8, 100}, Case{1056, 98, 10}, Case{1056, 4, 120}, Case{1056, 1000, 10},
+  for (const Case& c : {Case{1056, 8, 100}, Case{1056, 98, 10}, Case{1056, 4, 120}, Case{1056, 1000, 10},
                        Case{356, 28, 10}, Case{656, 18, 30}}) {
     const auto zoom = fit_zoom({c.width, 500}, c.length, {-24, 24}, 1);
-    ASSERT_TRUE(zoom) << c.width;
+    ASSERT_TRUE(zoom.has_value()) << c.width;
     EXPECT_FLOAT_EQ(zoom->px_per_beat, c.expected) << c.width << " " << c.length;
   }
 }
 
 TEST(SheetFit, WaitsForAPanelWithRoom) {
-  EXPECT_FALSE(fit_zoom({56, 500}, 8, {-24, 24}, 1));
-  EXPECT_FALSE(fit_zoom({500, 43}, 8, {-24, 24}, 1));
-  EXPECT_TRUE(fit_zoom({57, 44}, 8, {-24, 24}, 1));
+  EXPECT_FALSE(fit_zoom({56, 500}, 8, {-24, 24}, 1).has_value());
+  EXPECT_FALSE(fit_zoom({500, 43}, 8, {-24, 24}, 1).has_value());
+  EXPECT_TRUE(fit_zoom({57, 44}, 8, {-24, 24}, 1).has_value());
 }
 
 TEST(SheetFit, SemitoneHeightFitsBandsAndTheirGaps) {
@@ -113,7 +113,7 @@ TEST(SheetRange, GrowsByWholeOctavesWithinBounds) {
     std::pair<float, float> fold;
     std::pair<float, float> shown;
   };
-  for (const Case c : {Case{{0, 0}, {-24, 24}}, Case{{0, 24}, {-24, 24}}, Case{{0, 24.1f}, {-24, 36}},
+  for (const Case& c : {Case{{0, 0}, {-24, 24}}, Case{{0, 24}, {-24, 24}}, Case{{0, 24.1f}, {-24, 36}},
                        Case{{0, 30}, {-24, 36}}, Case{{-25, 0}, {-36, 24}}, Case{{-1e6f, 1e6f}, {-144, 144}},
                        Case{{0, std::numeric_limits<float>::infinity()}, {-24, 144}}}) {
     EXPECT_EQ(displayed_range(c.fold), c.shown) << c.fold.first << " " << c.fold.second;
@@ -154,9 +154,9 @@ TEST(SheetReveal, ScrollsANoteIntoViewWithAMargin) {
   const RevealView view{60, 24, LayerBands::make(0, {-24, 24}, 8, 1, false), {800, 400}, false};
   // Beats 20 … 21 lie right of a view at 0: scrolled so the end has 24 px to spare.
   const auto moved = reveal_scroll({0, std::pair{20.0f, 21.0f}, 0}, view, {0, 0});
-  ASSERT_TRUE(moved);
+  ASSERT_TRUE(moved.has_value());
   EXPECT_FLOAT_EQ(moved->first, std::min(20 * 60 + 40 - 64.0f, 21 * 60 + 40 + 24 - 800.0f));
-  EXPECT_FALSE(reveal_scroll({0, std::pair{2.0f, 3.0f}, 20}, view, {0, 0}));
+  EXPECT_FALSE(reveal_scroll({0, std::pair{2.0f, 3.0f}, 20}, view, {0, 0}).has_value());
   EXPECT_FLOAT_EQ(centred_scroll_x(30, 60, 840), 30 * 60 - 400);
   EXPECT_FLOAT_EQ(centred_scroll_x(1, 60, 840), 0);
 }
@@ -166,7 +166,7 @@ TEST(SheetNoteName, NamesFrequencies) {
     float hz;
     const char* name;
   };
-  for (const Case c : {Case{0, "-"}, Case{-3, "-"}, Case{440, "A4"}, Case{27.5f, "A0"}, Case{261.63f, "C4"},
+  for (const Case& c : {Case{0, "-"}, Case{-3, "-"}, Case{440, "A4"}, Case{27.5f, "A0"}, Case{261.63f, "C4"},
                        Case{8.1758f, "C-1"}, Case{std::nanf(""), "C-1"}}) {
     EXPECT_EQ(note_name(c.hz), c.name) << c.hz;
   }
@@ -179,7 +179,7 @@ TEST(SheetColours, HashNamesToHues) {
     draw::Rgba got;
     draw::Rgba expected;
   };
-  for (const Case c : {Case{draw::note_color(0, "piano"), {86, 134, 216, 255}},
+  for (const Case& c : {Case{draw::note_color(0, "piano"), {86, 134, 216, 255}},
                        Case{draw::note_color(1, "piano"), {216, 166, 86, 255}},
                        Case{draw::motif_color(""), {232, 234, 117, 255}}}) {
     EXPECT_EQ(c.got, c.expected);
@@ -197,7 +197,7 @@ TEST(SheetLanes, StrokesThinForLanesAndQuietNotes) {
     float offset;
     float width;
   };
-  for (const Case c : {Case{8, 0, 3, 1, 1.6f, -1.6f, 1.6f}, Case{8, 1, 3, 1, 1.6f, 0, 1.6f},
+  for (const Case& c : {Case{8, 0, 3, 1, 1.6f, -1.6f, 1.6f}, Case{8, 1, 3, 1, 1.6f, 0, 1.6f},
                        Case{8, 2, 3, 2, 1.6f, 1.6f, 1.6f}, Case{4, 0, 3, 1, 1.5f, -1.5f, 1.5f},
                        Case{10, 0, 1, 0, 6, 0, 6 * 0.35f}, Case{10, 0, 1, 0.5f, 6, 0, 6 * 0.675f}}) {
     const LaneStroke stroke = lane_stroke(c.per_semitone, c.lane, c.lanes, c.volume);
@@ -209,7 +209,7 @@ TEST(SheetLanes, StrokesThinForLanesAndQuietNotes) {
 
 std::vector<SheetNote> row_notes(std::initializer_list<std::pair<float, float>> spans, float pitch = 0) {
   std::vector<SheetNote> notes;
-  for (const auto [start, end] : spans) {
+  for (const auto& [start, end] : spans) {
     SheetNote note;
     note.start = start;
     note.duration = end - start;
@@ -227,7 +227,7 @@ TEST(SheetLanes, OverlappingNotesShareALaneCount) {
 
   auto touching = row_notes({{0, 1}, {1, 2}});
   assign_stack_lanes(touching, false);
-  for (const auto& note : touching) EXPECT_EQ(std::pair(note.lane, note.lane_count), std::pair<std::size_t, std::size_t>(0, 1));
+  for (const auto& note : touching) EXPECT_EQ(std::pair(note.lane, note.lane_count), (std::pair<std::size_t, std::size_t>(0, 1)));
 
   // Two layers' notes at one time and pitch: apart when stacked, side by side in one band.
   auto layers = row_notes({{0, 1}, {0, 1}});
@@ -235,7 +235,7 @@ TEST(SheetLanes, OverlappingNotesShareALaneCount) {
   assign_stack_lanes(layers, true);
   EXPECT_EQ(layers[1].lane_count, 1u);
   assign_stack_lanes(layers, false);
-  EXPECT_EQ(std::pair(layers[0].lane, layers[1].lane), std::pair<std::size_t, std::size_t>(0, 1));
+  EXPECT_EQ(std::pair(layers[0].lane, layers[1].lane), (std::pair<std::size_t, std::size_t>(0, 1)));
 
   // Pitch 0.5 rounds to 1, -0.5 to -1.
   auto halves = row_notes({{0, 1}}, 0.5f);

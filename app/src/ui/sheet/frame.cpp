@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "brevik/input.hpp"
@@ -79,6 +80,13 @@ RevealTarget target_of(const App& app, const input::Reveal& reveal) {
     return {note->layer, std::pair{note->start, note->end}, note->pitch};
   }
   return {app.focused_track, std::nullopt, std::get<input::RevealPitch>(reveal).pitch};
+}
+
+std::string subject_id(const App& app) {
+  if (app.instance_subject) {
+    return "instance " + std::to_string(app.instance_subject->first) + " " + std::to_string(app.instance_subject->second);
+  }
+  return app.motif_subject ? "motif " + *app.motif_subject : std::string("song");
 }
 
 bool following(const App& app) {
@@ -167,6 +175,8 @@ CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
                                following(app) || app.scroll_to_playhead};
   const ScrollChoice scroll = choose_scroll(app, zoomed, reveal_view, cursor);
 
+  // Sheets of several subjects may share a window: each keeps its own scroll area.
+  ImGui::PushID(subject_id(app).c_str());
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
   ImGui::SetCursorScreenPos(available.min);
   ImGui::BeginChild("sheet-scroll", available.size(), false, ImGuiWindowFlags_HorizontalScrollbar);
@@ -178,6 +188,7 @@ CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
   static TieCache ties;
   CanvasPass pass = canvas(app, context, {window.x - offset.first, window.y - offset.second}, ties);
   ImGui::EndChild();
+  ImGui::PopID();
   app.sheet_scroll = offset;
   if (installed_overlay) installed_overlay(app, *ImGui::GetWindowDrawList(), available);
   return pass;
