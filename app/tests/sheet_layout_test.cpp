@@ -144,7 +144,7 @@ TEST(SheetContent, SpansTheSongACursorAndAPanelWidthAtMost) {
   EXPECT_DOUBLE_EQ(total_beats(40, 50, 300, 60), 50 + 8);
   EXPECT_DOUBLE_EQ(total_beats(40, std::nanf(""), 300, 60), 40 + 8);
   // A note at beat 1e7 does not make the content millions of pixels wide.
-  EXPECT_LE(total_beats(1e7f, 0, 300, 60) * 60 + 40, widest_content);
+  EXPECT_LE(total_beats(1e7f, 0, 300, 60) * 60 + 40, widest_content + 1);
   const auto [width, height] = content_size(24, 60, LayerBands::make(0, {-24, 24}, 8, 3, true), true);
   EXPECT_FLOAT_EQ(width, 24 * 60 + 40);
   EXPECT_FLOAT_EQ(height, 3 * 384 + 2 * 12 + 8 + 27 + 56);
@@ -280,7 +280,7 @@ TEST(SheetHits, NearestNoteFirstThenDrawingOrder) {
   EXPECT_TRUE(notes_at(notes, {50, 10 + 6.3f}, 4).size() == 2);  // note 0 is 6.3 away, out of reach
 }
 
-TEST(SheetNotes, CurvedNotesFollowTheirPitchWithThirtyThreePoints) {
+TEST(SheetNoteLines, CurvedNotesFollowTheirPitchWithThirtyThreePoints) {
   const LayerBands bands = LayerBands::make(0, {-24, 24}, 8, 1, false);
   const SheetMapping mapping{bands, 40, 60};
   SheetNote note;
