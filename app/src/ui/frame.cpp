@@ -14,11 +14,10 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/files.hpp"
-#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/editing.hpp"
+#include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
-#include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
@@ -151,8 +150,9 @@ void file_shortcuts(App& app, uikit::Context& context) {
 }
 
 void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  static const bool bodies_installed = (install_panel_bodies(), true);
+  (void)bodies_installed;
   app.docked = true;
-  panels::set_sheet_body([](App& shown, const brevik::Rect& area) { sheet::sheet_panel(shown, area); });
   tick(app, context, frame);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));

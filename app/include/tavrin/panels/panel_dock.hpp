@@ -11,11 +11,6 @@
 
 namespace tavrin::panels {
 
-// The body of a sheet panel. The sheet view draws it and lives with the views,
-// which this dock's library cannot call into, so the window installs it.
-using SheetBody = void (*)(App& app, const brevik::Rect& area);
-void set_sheet_body(SheetBody body);
-
 class Panels final : public brevik::dock::Panes<PanelKind> {
  public:
   explicit Panels(App& app) : app_(app) {}
