@@ -24,6 +24,7 @@
 #include "ostrel/system.hpp"
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/track/player/song_player.hpp"
+#include "tavrin/app/audio_loader.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/transport.hpp"
@@ -150,6 +151,11 @@ class App {
   bool scroll_to_playhead = false;
   bool fit_request = true;
   std::optional<ZoomRequest> pending_zoom;
+  // The song toolbar's toggles: each layer in its own band, the volume lane.
+  bool layer_rows = false;
+  bool volume_lane = false;
+  // The motif whose library tile or chip the pointer is over; the tick clears it.
+  std::optional<std::string> hovered_motif;
 
   // Transport.
   std::function<Instant()> clock = [] { return Clock::now(); };
@@ -403,6 +409,12 @@ class App {
   // out, and its text given, until it changes on disk.
   std::optional<std::string> load_audio_for_waveform(const std::filesystem::path& path,
                                                      const std::optional<std::filesystem::path>& base);
+  // The same off the frame: the file is decoded on the loader's thread unless it is
+  // cached, queued, or failed and unchanged; `poll_audio_loads` takes the results
+  // into the cache and tells whether files are still being decoded.
+  void preload_audio(const std::filesystem::path& path, const std::optional<std::filesystem::path>& base);
+  bool poll_audio_loads();
+  std::unique_ptr<AudioLoader> audio_loader;  // started by the first preload
   // The cached file's decoded audio, or none.
   const CachedAudio* cached_audio(const std::string& path_text) const;
   // The cached file's length in beats at the current song's tempo, at least a
