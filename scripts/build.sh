@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?release, test or tsan}
-jobs=$(nproc)
+# TAVRIN_JOBS caps the parallel compile jobs on a shared machine.
+jobs=${TAVRIN_JOBS:-$(nproc)}
 targets=()
 
 case "$kind" in

@@ -9,7 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libmp3lame-dev libsamplerate0-dev
   libgit2-dev libcurl4-openssl-dev libfftw3-dev zenity
-  xvfb xauth netpbm ffmpeg sox
+  xvfb xauth netpbm ffmpeg sox x11-utils xdotool
 )
 packages+=("$@")
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.hpp"
+#include "morvane/backup.hpp"
 #include "morvane/write_atomic.hpp"
 #include "tavrin/io/disk.hpp"
 #include "tavrin/io/open.hpp"
@@ -39,6 +40,25 @@ class Files : public EditorTest {
     });
   }
 };
+
+TEST_F(Files, ASaveThatFailsSaysWhyAndTheTabStaysUnsaved) {
+  io::load_path(app, song);
+  edit(90.0f);
+  fs::remove(song);
+  fs::create_directory(song);
+  io::save_current(app);
+  EXPECT_EQ(app.status, "Save failed: could not write file: Is a directory");
+  EXPECT_TRUE(app.live_has_unsaved_changes());
+}
+
+TEST_F(Files, ABackupThatFailsIsNamedInTheSavedMessage) {
+  io::load_path(app, song);
+  edit(90.0f);
+  fs::create_directories(morvane::backup::backup_path(*app.doc.document.path, 1));
+  io::save_current(app);
+  EXPECT_EQ(app.status, "Saved tune.track (no backup: Is a directory)");
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+}
 
 TEST_F(Files, AnEditInOneTabAppearsInTheOtherAfterOnePoll) {
   open_twice();

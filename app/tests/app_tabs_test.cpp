@@ -93,12 +93,15 @@ TEST_F(Tabs, BadFilesGiveOpenFailedAndChangeNothing) {
   ::mkfifo((scratch / "pipe.track").c_str(), 0600);
   scratch.write("bad.track", "# Songs\n\n## s\n@tempo fast\n");
   scratch.write("latin1.track", "# Meta\n\ntitle caf\xe9\n");
+  scratch.write("song.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xe0", 14));
   const std::vector<std::pair<fs::path, std::string>> cases = {
-      {"/dev/zero", "Open failed: not a regular file"},
-      {scratch / "pipe.track", "Open failed: not a regular file"},
-      {scratch / "missing.track", "Open failed: No such file or directory"},
-      {scratch.path(), "Open failed: Is a directory"},
-      {scratch / "latin1.track", "Open failed: not valid UTF-8: invalid UTF-8 sequence at byte 17"},
+      {"/dev/zero", "Open failed: zero: not a regular file"},
+      {scratch / "pipe.track", "Open failed: pipe.track: not a regular file"},
+      {scratch / "missing.track", "Open failed: missing.track: No such file or directory"},
+      {scratch.path(), "Open failed: " + scratch.path().filename().string() + ": Is a directory"},
+      {scratch / "latin1.track", "Open failed: latin1.track: not valid UTF-8: invalid UTF-8 sequence at byte 17"},
+      {scratch / "bad.track", "Open failed: bad.track: line 4: line 1: invalid number for tempo: 'fast'"},
+      {scratch / "song.mid", "Open failed: song.mid: a MIDI file \u2014 import it with File, Import MIDI\u2026"},
   };
   for (const auto& [path, message] : cases) {
     io::load_path(app, path);
@@ -106,10 +109,6 @@ TEST_F(Tabs, BadFilesGiveOpenFailedAndChangeNothing) {
     EXPECT_EQ(app.documents.size(), 1u);
     EXPECT_EQ(app.document_title(0), "a.track");
   }
-  io::load_path(app, scratch / "bad.track");
-  ASSERT_TRUE(app.status);
-  EXPECT_TRUE(app.status->starts_with("Open failed: ")) << *app.status;
-  EXPECT_EQ(app.documents.size(), 1u);
 }
 
 TEST_F(Tabs, LocalImportsOpenOnceAsBackgroundTabsAndCyclesEnd) {

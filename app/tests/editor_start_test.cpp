@@ -18,7 +18,7 @@ TEST_F(EditorTest, TheDemoStartsLiveBesideAnUnreadablePath) {
   const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
   const std::vector<std::string> paths = {demo.string(), "/dev/zero"};
   const std::unique_ptr<App> started = ui::start_editor(paths);
-  EXPECT_EQ(started->status, "Open failed: not a regular file");
+  EXPECT_EQ(started->status, "Open failed: zero: not a regular file");
   EXPECT_EQ(started->documents.size(), 1u);
   EXPECT_EQ(started->active_document, 0u);
   ASSERT_TRUE(started->doc.document.path);
@@ -28,7 +28,21 @@ TEST_F(EditorTest, TheDemoStartsLiveBesideAnUnreadablePath) {
   WindowFrame window;
   gui.frame([&] { ui::window_ui(*started, gui.widgets(), window); });
   EXPECT_EQ(brevik::window::commands(gui.widgets()).title, "demo.track \u2014 Tavrin");
-  EXPECT_EQ(started->status, "Open failed: not a regular file");
+  EXPECT_EQ(started->status, "Open failed: zero: not a regular file");
+}
+
+// Each failure once replaced the one before it in the status line.
+TEST_F(EditorTest, EveryFileThatFailsToOpenIsReportedByName) {
+  const fs::path tempo = scratch.write("tempo.track", "# Songs\n\n## s\n@tempo 120\n\n## t\n@tempo fast\n");
+  const fs::path midi = scratch.write("tune.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xe0", 14));
+  const fs::path good = scratch.write("good.track", small_song);
+  const std::vector<std::string> paths = {tempo.string(), good.string(), midi.string(), "/dev/zero"};
+  const std::unique_ptr<App> started = ui::start_editor(paths);
+  EXPECT_EQ(started->status,
+            "Open failed: tempo.track: line 7: line 1: invalid number for tempo: 'fast'; "
+            "tune.mid: a MIDI file \u2014 import it with File, Import MIDI\u2026; zero: not a regular file");
+  EXPECT_EQ(started->documents.size(), 1u);
+  EXPECT_EQ(started->document_title(0), "good.track");
 }
 
 }  // namespace

@@ -51,6 +51,16 @@ TEST_F(NoteRecordingTest, TheSoundsEnvelopeSetsTheMinimum) {
   EXPECT_FLOAT_EQ(lead_note(0).duration(), 1.25f);  // the minimum, on the grid
 }
 
+// The note grows from a minimum off the grid (0.3 beat); a float factor of 2.7 / 0.3
+// once wrote the snapped length as 2.7499998.
+TEST_F(NoteRecordingTest, ALengthGrownFromAMinimumOffTheGridIsWrittenAsTheGridValue) {
+  app.model().sounds.at("beep").attack.seconds = 0.15f;
+  ASSERT_FLOAT_EQ(app.recording_minimum_duration(), 0.3f);
+  tap(SDL_SCANCODE_F, 2.7);
+  EXPECT_EQ(lead_note(0).duration(), 2.75f);
+  EXPECT_NE(app.source_text().find("beep 0 0 2.75\n"), std::string::npos) << app.source_text();
+}
+
 TEST_F(NoteRecordingTest, KeysPlayedOneAfterAnotherWhileStoppedFollowEachOther) {
   tap(SDL_SCANCODE_F, 0.6);
   wait_beats(3.0);  // the cursor rests between keys
@@ -145,6 +155,36 @@ TEST_F(NoteRecordingTest, WhilePlayingNotesFollowThePlayBeat) {
   EXPECT_FLOAT_EQ(lead_note(0).start, 2.0f);
   keys({up(SDL_SCANCODE_F)});
   EXPECT_FLOAT_EQ(app.play_position, 2.0f);
+}
+
+TEST_F(NoteRecordingTest, WhilePausedKeysHeldRecordTheirLengthsFromThePausedBeat) {
+  hear_sound();
+  // A second layer that sounds all along, so the song plays until it is paused.
+  ostrel::track::multisong::Layer bed;
+  bed.name = "bed";
+  bed.notes.push_back(ostrel::song::Note::flat("beep", 0.0f, 0.0f, 32.0f));
+  app.model().layers.push_back(bed);
+  app.play_position = 2.0f;
+  app.start_playback();
+  ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+  pull(12000);  // a quarter of a second: half a beat at 120 beats per minute
+  app.toggle_play_pause();
+  ASSERT_TRUE(app.player.is_paused());
+  EXPECT_NEAR(*app.current_play_beat(), 2.5f, 0.05f);
+  tap(SDL_SCANCODE_F, 1.0);
+  wait_beats(3.0);
+  tap(SDL_SCANCODE_G, 0.5);
+  ASSERT_EQ(app.model().layers[0].notes.size(), 2u);
+  EXPECT_NEAR(lead_note(0).start, 2.5f, 0.05f);
+  EXPECT_FLOAT_EQ(lead_note(0).duration(), 1.0f);
+  EXPECT_FLOAT_EQ(lead_note(1).start, lead_note(0).start + 1.0f);
+  EXPECT_FLOAT_EQ(lead_note(1).duration(), 0.5f);
+  // The paused playhead rests after the last note, where a resume goes on.
+  const float end = lead_note(1).start + 0.5f;
+  EXPECT_FLOAT_EQ(*app.current_play_beat(), end);
+  app.toggle_play_pause();
+  EXPECT_FALSE(app.player.is_paused());
+  EXPECT_NEAR(*app.current_play_beat(), end, 0.05f);
 }
 
 }  // namespace

@@ -120,6 +120,19 @@ TEST_F(LiveInputTest, WithoutOutputTheKeysStaySilentAndStillRecord) {
   ASSERT_EQ(app.model().layers[0].notes.size(), 1u);
 }
 
+// Three held keys on the default sound once put 7 % of the samples at full scale.
+TEST_F(LiveInputTest, AChordOfHeldKeysIsSoftClippedNotCutAtFullScale) {
+  hear_sound();
+  app.chosen_sound.reset();
+  app.model().sounds.clear();
+  keys({down(SDL_SCANCODE_F), down(SDL_SCANCODE_H), down(SDL_SCANCODE_K)});
+  (void)pull(4800);  // past the attack
+  const std::vector<float> chord = pull(48000);
+  const auto at_full_scale = std::ranges::count_if(chord, [](float sample) { return std::fabs(sample) >= 0.999f; });
+  EXPECT_GT(peak(chord), 0.8f);  // loud enough to reach the clip
+  EXPECT_EQ(at_full_scale, 0);
+}
+
 TEST_F(LiveInputTest, AnAuditionSoundsForSevenTenthsOfASecond) {
   hear_sound();
   app.audition("beep", 0.0f, "");

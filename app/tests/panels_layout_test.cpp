@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "brevik/dock/tab.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/dock/view_menu.hpp"
 #include "brevik/panel.hpp"
@@ -90,10 +91,10 @@ TEST(DefaultLayout, TheTreeOfTheFirstStart) {
   EXPECT_EQ(bar(root->children[2]), (std::vector<std::string>{"Inspector", "Info", "Jumps", "Live"}));
 }
 
-TEST(DefaultLayout, TheViewMenuOffersFifteenPanelsWithoutScales) {
+TEST(DefaultLayout, TheViewMenuOffersEveryPanel) {
   EXPECT_EQ(titles(all_panels()), (std::vector<std::string>{"Sheet", "Source", "Sounds", "Layers", "Motifs", "Subs",
-                                                            "Tunings", "Waves", "Imports", "Browse", "Mixer", "Live",
-                                                            "Inspector", "Info", "Jumps"}));
+                                                            "Tunings", "Scales", "Waves", "Imports", "Browse", "Mixer",
+                                                            "Live", "Inspector", "Info", "Jumps"}));
 }
 
 struct Frame {
@@ -142,14 +143,17 @@ TEST(DefaultLayout, AFirstFrameShowsTheActiveTabsAtTheirShares) {
   }
 }
 
-TEST(DefaultLayout, AScalesTabClosedComesBackOnlyThroughTheReset) {
+TEST(DefaultLayout, AScalesTabClosedComesBackFromTheViewMenuOrTheReset) {
   Frame frame;
   const PanelKind scales{PanelKind::Library{LibraryTab::Scales}};
   frame.draw();
   frame.dock.hide(scales);
   frame.draw();
   const std::vector<PanelKind> offered = all_panels();
-  EXPECT_EQ(std::ranges::find(offered, scales), offered.end());
+  EXPECT_NE(std::ranges::find(offered, scales), offered.end());
+  frame.dock.focus_or_add(scales);
+  EXPECT_EQ(frame.dock.tabs_holding(scales), frame.dock.tabs_holding({PanelKind::Library{LibraryTab::Sounds}}));
+  frame.dock.hide(scales);
   frame.dock.reset();
   EXPECT_TRUE(frame.dock.holds(scales));
   EXPECT_EQ(frame.dock.layout, default_dock_layout().layout);
@@ -170,6 +174,32 @@ TEST(DefaultLayout, HidingAndShowingFromTheViewMenu) {
             (std::vector<std::string>{"Inspector", "Jumps", "Live", "Info"}));
   frame.gui.click(test::find_text(frame.gui.draw_data(), "Reset layout")->centre(), menu);
   EXPECT_EQ(frame.dock.layout, default_dock_layout().layout);
+}
+
+TEST(DefaultLayout, TheMixerClosedByItsCrossComesBackBelowTheSheet) {
+  Frame frame;
+  const PanelKind mixer{PanelKind::Mixer{}};
+  frame.draw();
+  const brevik::Rect before = frame.area_of(mixer);
+  // The cross is the 12-point square at the right margin of the tab.
+  const auto title = test::find_text(frame.gui.draw_data(), "Mixer");
+  ASSERT_TRUE(title.has_value());
+  const auto view = [&] { brevik::fill_window("root", [&](const brevik::Rect& area) { frame.dock.ui(area, frame.panes); }); };
+  frame.gui.click({title->max.x + brevik::dock::tab_margin + 6.0f, title->centre().y}, view);
+  ASSERT_FALSE(frame.dock.holds(mixer));
+  frame.draw();
+  frame.draw();
+  EXPECT_NE(frame.dock.tabs_holding({PanelKind::Sheet{SheetSubject{}}}), std::nullopt);
+
+  frame.dock.focus_or_add(mixer);
+  frame.draw();
+  EXPECT_NE(frame.dock.tabs_holding(mixer), frame.dock.tabs_holding({PanelKind::Library{LibraryTab::Sounds}}));
+  EXPECT_EQ(titles(frame.dock.row_of(*frame.dock.tabs_holding(mixer))), (std::vector<std::string>{"Mixer"}));
+  const brevik::Rect after = frame.area_of(mixer);
+  EXPECT_NEAR(after.min.x, before.min.x, 1.0f);
+  EXPECT_NEAR(after.max.x, before.max.x, 1.0f);
+  EXPECT_NEAR(after.min.y, before.min.y, 1.0f);
+  EXPECT_NEAR(after.max.y, before.max.y, 1.0f);
 }
 
 }  // namespace

@@ -211,21 +211,49 @@ TEST_F(Transport, TheEditorFollowsThePlayerIntoTheNextSong) {
   EXPECT_EQ(app.model().layers[0].name, "lb");
 }
 
-TEST_F(Transport, TheFollowerFindsASongOfAnotherOpenDocument) {
+TEST_F(Transport, AJumpFollowsIntoTheDocumentThatPlaysNotAnotherOfTheSameSongs) {
   load(two_songs, "pair.track");
-  load(steady_song, "tune.track");
-  ASSERT_EQ(app.active_document, 1u);
-  app.follow_playing_song("nowhere");
-  EXPECT_EQ(app.active_document, 1u);
-
-  app.follow_playing_song("b");
+  load(two_songs, "copy.track");
+  app.activate_document(0);
+  app.start_playback();
+  ASSERT_TRUE(app.play_started);
+  app.activate_document(1);
+  for (int frame = 0; frame < 180 && app.current_song_name() == "a"; ++frame) step();
+  ASSERT_EQ(app.current_song_name(), "b");
   EXPECT_EQ(app.active_document, 0u);
   EXPECT_EQ(app.model().song_name, "b");
+  EXPECT_EQ(app.documents[1].doc.document.content.song_name, "a");
+  EXPECT_TRUE(app.play_started);
+}
 
+// Three documents whose songs share one name: the tab the user picks stays active,
+// playing or paused, and playback goes on.
+TEST_F(Transport, ATabChosenWhilePlayingOrPausedStaysChosen) {
+  load(steady_song, "one.track");
+  load(steady_song, "two.track");
+  load(steady_song, "three.track");
+  app.activate_document(0);
+  app.start_playback();
+  step();
+  app.activate_document(2);
+  play_for(0.25);
+  EXPECT_EQ(app.active_document, 2u);
+  EXPECT_EQ(app.doc.document.path, scratch / "three.track");
+  EXPECT_TRUE(app.play_started);
+  const float playing = beat();
+  EXPECT_GT(playing, 0.4f);
+
+  app.toggle_play_pause();
+  ASSERT_TRUE(app.player.is_paused());
   app.activate_document(1);
-  app.follow_playing_song("b");
-  EXPECT_EQ(app.active_document, 0u) << "a document whose current song it is";
-  EXPECT_EQ(app.model().song_name, "b");
+  play_for(0.25);
+  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(app.doc.document.path, scratch / "two.track");
+  app.toggle_play_pause();
+  EXPECT_FALSE(app.player.is_paused());
+  play_for(0.25);
+  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_GT(beat(), playing + 0.4f);
 }
 
 TEST_F(Transport, OnARampedSongSeeksAndThePlayheadFollowTheTempoCurve) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -69,35 +70,59 @@ int wait_for(pid_t child) {
 
 }  // namespace
 
-ProgramRun run_tavrin(const std::vector<std::string>& arguments, const EnvironmentChange& environment) {
-  const ScratchFolder folder{"run"};
-  const fs::path out_path = folder / "out";
-  const fs::path err_path = folder / "err";
-
-  std::vector<std::string> argv_texts{TAVRIN_PROGRAM};
-  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+RunningProgram::RunningProgram(const std::vector<std::string>& argv, const EnvironmentChange& environment,
+                               bool report) {
+  std::vector<std::string> argv_texts = argv;
   std::vector<std::string> env_texts = child_environment(environment);
-  std::vector<char*> argv = pointers_to(argv_texts);
+  std::vector<char*> argv_pointers = pointers_to(argv_texts);
   std::vector<char*> envp = pointers_to(env_texts);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (report) posix_spawn_file_actions_addopen(&actions, 3, (folder_ / "report").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&child, argv_pointers[0], &actions, nullptr, argv_pointers.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-
-  ProgramRun run;
   if (spawned != 0) {
-    ADD_FAILURE() << "could not start " << TAVRIN_PROGRAM << ": error " << spawned;
-  } else {
-    run.exit_code = wait_for(child);
+    ADD_FAILURE() << "could not start " << argv.front() << ": error " << spawned;
+    return;
   }
-  run.out = read_file(out_path);
-  run.err = read_file(err_path);
+  child_ = child;
+}
+
+// Asked to end first, so a server removes its lock and socket files.
+RunningProgram::~RunningProgram() {
+  if (child_ <= 0) return;
+  kill(child_, SIGTERM);
+  const bool ended = eventually([&] { return waitpid(child_, nullptr, WNOHANG) == child_; }, std::chrono::seconds(5));
+  if (ended) return;
+  kill(child_, SIGKILL);
+  waitpid(child_, nullptr, 0);
+}
+
+ProgramRun RunningProgram::wait() {
+  ProgramRun run;
+  if (child_ > 0) run.exit_code = wait_for(std::exchange(child_, -1));
+  run.out = read_file(folder_ / "out");
+  run.err = read_file(folder_ / "err");
   return run;
+}
+
+std::vector<std::string> tavrin_argv(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{TAVRIN_PROGRAM};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return argv;
+}
+
+ProgramRun run_tavrin(const std::vector<std::string>& arguments, const EnvironmentChange& environment) {
+  return RunningProgram(tavrin_argv(arguments), environment).wait();
+}
+
+ProgramRun run_tool(const std::vector<std::string>& argv, const EnvironmentChange& environment) {
+  return RunningProgram(argv, environment).wait();
 }
 
 }  // namespace tavrin::test

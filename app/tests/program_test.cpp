@@ -4,6 +4,7 @@
 #include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/command_line.hpp"
 #include "brevik/accent/accent.hpp"
+#include "tavrin/ui/sheet/colours.hpp"
 
 #include <gtest/gtest.h>
 
@@ -184,11 +185,35 @@ TEST_F(WindowTest, TheDemoShowsTheTopBarItsTabsAndTheDefaultPanels) {
   EXPECT_GT(shot.count(290, 92, 1140, 116, accent_green), 5);
   EXPECT_GT(shot.count(1160, 92, 1400, 150, accent_green), 5);
   EXPECT_GT(shot.count(290, 650, 1140, 700, accent_green), 5);
-  // The column splits at a fifth and at 82.5 % of the width run the full height, the
-  // panel bodies between them stay empty.
+  // The column splits at a fifth and at 82.5 % of the width run the full height.
   EXPECT_GE(shot.count(272, 200, 290, 600, not_surface), 400);
   EXPECT_GE(shot.count(1146, 200, 1164, 600, not_surface), 400);
-  EXPECT_EQ(shot.count(300, 130, 1130, 640, not_surface), 0);
+}
+
+bool near(brevik::accent::Rgba c, ui::sheet::draw::Rgba expected) {
+  const auto close = [](int a, int b) { return std::abs(a - b) <= 2; };
+  return close(c.r, expected.r) && close(c.g, expected.g) && close(c.b, expected.b);
+}
+
+TEST_F(WindowTest, TheDemoSheetShowsItsNotesInLayerColoursWithTheRulerAndGutter) {
+  const fs::path shot_path = folder_ / "shot.ppm";
+  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const ProgramRun run = run_with_shot({demo.string()}, shot_path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Shot shot = Shot::read(shot_path);
+  // The sheet fills the middle column between the tab bar and the mixer.
+  const int left = 292, top = 118, right = 1144, bottom = 640;
+  for (const auto& [layer, sound] : {std::pair{0, "piano"}, std::pair{1, "bass"}, std::pair{2, "strings"}}) {
+    const auto colour = ui::sheet::draw::note_color(layer, sound);
+    EXPECT_GT(shot.count(left, top, right, bottom, [&](auto c) { return near(c, colour); }), 40) << sound;
+  }
+  // The ruler strip along the top, the white keys of the gutter down the left.
+  const auto exactly = [](int r, int g, int b) {
+    return [=](brevik::accent::Rgba c) { return c.r == r && c.g == g && c.b == b; };
+  };
+  EXPECT_GT(shot.count(left + 40, top, right, top + 40, exactly(32, 32, 32)), 8000);
+  EXPECT_GT(shot.count(left, top + 40, left + 40, bottom, exactly(200, 200, 200)), 3000);
+  EXPECT_EQ(shot.count(left + 42, top + 40, left + 80, bottom, exactly(200, 200, 200)), 0);
 }
 
 }  // namespace

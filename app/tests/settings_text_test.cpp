@@ -24,6 +24,8 @@ TEST(SettingsText, AnEmptyTextGivesTheBuiltInSettings) {
   EXPECT_EQ(settings.hum_smoothing, 2u);
   EXPECT_EQ(settings.hum_gate, 0.01f);
   EXPECT_FALSE(settings.hum_glide);
+  EXPECT_FALSE(settings.light);
+  EXPECT_EQ(settings.vividness, 1.0f);
 }
 
 // One line read over the defaults, and the change it makes (none for a line that
@@ -81,6 +83,13 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
       {"group: pads", [](Settings& s) { s.groups = {{"pads", {}}}; }},
       {"group: pads =", [](Settings& s) { s.groups = {{"pads", {}}}; }},
       {"group: a = b = c", [](Settings& s) { s.groups = {{"a", {"b = c"}}}; }},
+      {"theme: light", [](Settings& s) { s.light = true; }},
+      {"theme: dark", no_change},
+      {"theme: Light", no_change},
+      {"vividness: 0.25", [](Settings& s) { s.vividness = 0.25f; }},
+      {"vividness: 7", no_change},  // clamped to the slider's range: 1, the default
+      {"vividness: -2", [](Settings& s) { s.vividness = 0.0f; }},
+      {"vividness: nan", no_change},
   };
   for (const LineCase& line : cases) {
     Settings expected;
@@ -110,7 +119,7 @@ TEST(SettingsText, LinesReadInOrderAndTheLastGoodValueWins) {
   EXPECT_EQ(settings.hum_power, 0.4);
 }
 
-TEST(SettingsText, TheDefaultsAreWrittenAsTheHumLinesOnly) {
+TEST(SettingsText, TheDefaultsAreWrittenAsTheHumAndLookLines) {
   EXPECT_EQ(Settings{}.serialize(),
             "hum glide: false\n"
             "hum power: 0.15\n"
@@ -119,7 +128,9 @@ TEST(SettingsText, TheDefaultsAreWrittenAsTheHumLinesOnly) {
             "hum change hold: 30\n"
             "hum silence hold: 100\n"
             "hum hysteresis: 0.2\n"
-            "hum smoothing: 2\n");
+            "hum smoothing: 2\n"
+            "theme: dark\n"
+            "vividness: 1\n");
 }
 
 Settings sample_settings() {
@@ -134,6 +145,8 @@ Settings sample_settings() {
   settings.hum_silence_hold_ms = 0;
   settings.hum_hysteresis = -2.5;
   settings.hum_smoothing = 9;
+  settings.light = true;
+  settings.vividness = 0.1f;
   return settings;
 }
 

@@ -345,6 +345,24 @@ const KeyCase cases[] = {
        ASSERT_EQ(state(t).model().markers.size(), 1u);
        EXPECT_FLOAT_EQ(state(t).model().markers.front().beat, 2.0f);
      }},
+    {"CtrlMPutsTheMarkerOnTheSnapGrid",
+     [](EveryShortcut& t) {
+       state(t).snap = 0.25f;
+       at_beat(2.7469206f)(t);
+     },
+     {{SDLK_m, ctrl}},
+     [](const EveryShortcut& t) {
+       ASSERT_EQ(state(t).model().markers.size(), 1u);
+       EXPECT_EQ(state(t).model().markers.front().beat, 2.75f);
+       EXPECT_NE(state(t).source_text().find("@marker 2.75 section-1\n"), std::string::npos);
+     }},
+    {"CtrlMWithoutSnapKeepsThePlayBeat",
+     [](EveryShortcut& t) {
+       state(t).snap = 0.0f;
+       at_beat(2.7469206f)(t);
+     },
+     {{SDLK_m, ctrl}},
+     [](const EveryShortcut& t) { EXPECT_EQ(state(t).model().markers.at(0).beat, 2.7469206f); }},
     {"CtrlShiftMAddsNoMarker", at_beat(2.0f), {{SDLK_m, ctrl_shift}},
      [](const EveryShortcut& t) { EXPECT_TRUE(state(t).model().markers.empty()); }},
     {"CtrlRTurnsRecordingOn", nullptr, {{SDLK_r, ctrl}},

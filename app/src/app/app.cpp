@@ -17,8 +17,18 @@ App::App(Bare) {}
 App::App() {
   if (auto system = ostrel::system::SoundSystem::open(); system.has_output()) audio = std::move(system);
   settings = settings::load();
+  saved_settings = settings;
+  accent = {settings.vividness, settings.light ? brevik::accent::Base::Light : brevik::accent::Base::Dark};
   catalog = settings::scan_catalog(settings);
   recent = morvane::recent::recent("tavrin");
+}
+
+void App::save_changed_settings(bool edit_under_way) {
+  settings.light = accent.base == brevik::accent::Base::Light;
+  settings.vividness = accent.vividness;
+  if (edit_under_way || settings == saved_settings) return;
+  settings::save(settings);
+  saved_settings = settings;
 }
 
 void App::remember_recent(const std::filesystem::path& path) {

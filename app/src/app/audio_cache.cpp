@@ -5,10 +5,10 @@
 #include <cmath>
 #include <system_error>
 
-#include "ostrel/audio_decode.hpp"
 #include "ostrel/song/playable_tempo.hpp"
 #include "ostrel/track/player/resample.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/audio_loader.hpp"
 #include "tavrin/io/targets.hpp"
 
 namespace tavrin {
@@ -30,28 +30,7 @@ fs::path resolved(const fs::path& path, const std::optional<fs::path>& base) {
   return (error ? joined : absolute).lexically_normal();
 }
 
-// The file as it is on disk now, to tell whether a failed one has changed.
-FailedAudio stamp_of(const fs::path& file, std::string message) {
-  std::error_code error;
-  const auto modified = fs::last_write_time(file, error);
-  if (error) return {std::nullopt, 0, std::move(message)};
-  const auto size = fs::file_size(file, error);
-  return {modified, error ? 0 : size, std::move(message)};
-}
-
 bool unchanged(const FailedAudio& failed, const fs::path& file) { return stamp_of(file, failed.message) == failed; }
-
-std::expected<CachedAudio, std::string> decoded(const fs::path& file) {
-  auto audio = ostrel::audio_decode::decode_file(file);
-  if (!audio) return std::unexpected(audio.error().message());
-  const auto [channels, rate] = audio->format;
-  // Lengths and the profile are measured against the rate.
-  if (rate == 0) return std::unexpected(std::string("the file reports a sample rate of 0 Hz"));
-  const double per_second = std::max(static_cast<double>(rate) * channels, 1.0);
-  const auto duration = static_cast<float>(static_cast<double>(audio->samples.size()) / per_second);
-  SampleProfile profile = SampleProfile::analyze(audio->samples, channels, rate);
-  return CachedAudio{std::move(audio->samples), duration, std::move(profile)};
-}
 
 }  // namespace
 
@@ -62,13 +41,34 @@ std::optional<std::string> App::load_audio_for_waveform(const fs::path& path, co
     if (unchanged(failed->second, file)) return failed->second.message;
     audio_failures.erase(failed);
   }
-  auto audio = decoded(file);
+  auto audio = decode_for_cache(file);
   if (!audio) {
     audio_failures.insert_or_assign(file, stamp_of(file, audio.error()));
     return audio.error();
   }
   audio_cache.insert_or_assign(file, std::move(*audio));
   return std::nullopt;
+}
+
+void App::preload_audio(const fs::path& path, const std::optional<fs::path>& base) {
+  const fs::path file = resolved(path, base);
+  if (audio_cache.contains(file)) return;
+  if (!audio_loader) audio_loader = std::make_unique<AudioLoader>();
+  const auto failed = audio_failures.find(file);
+  audio_loader->want(file, failed == audio_failures.end() ? nullptr : &failed->second, clock());
+}
+
+bool App::poll_audio_loads() {
+  if (!audio_loader) return false;
+  for (AudioLoad& load : audio_loader->finished()) {
+    if (auto* audio = std::get_if<CachedAudio>(&load.result)) {
+      audio_failures.erase(load.file);
+      audio_cache.insert_or_assign(load.file, std::move(*audio));
+    } else if (auto* failed = std::get_if<FailedAudio>(&load.result)) {
+      audio_failures.insert_or_assign(load.file, std::move(*failed));
+    }
+  }
+  return audio_loader->busy();
 }
 
 const CachedAudio* App::cached_audio(const std::string& path_text) const {

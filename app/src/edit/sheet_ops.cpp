@@ -39,15 +39,17 @@ std::optional<float> estimated_pitch(const song::Tuning& tuning, float frequency
 
 void scale_note_duration(std::vector<song::NoteSegment>& segments, song::NoteSegment& last, float duration) {
   const float wanted = std::fmax(duration, shortest_path);
-  float total = last.duration;
+  double total = last.duration;
   for (const song::NoteSegment& segment : segments) total += segment.duration;
   if (!(total > no_length)) {
     last.duration = wanted;
     return;
   }
-  const float factor = wanted / total;
-  for (song::NoteSegment& segment : segments) segment.duration *= factor;
-  last.duration *= factor;
+  // Worked in double and multiplied before dividing, so a path of one segment gets
+  // exactly the wanted length (a snapped 2.75, not 2.7499998 from a float factor).
+  const auto scaled = [&](float length) { return static_cast<float>(length * static_cast<double>(wanted) / total); };
+  for (song::NoteSegment& segment : segments) segment.duration = scaled(segment.duration);
+  last.duration = scaled(last.duration);
 }
 
 std::pair<float, float> group_move_deltas(std::span<const std::pair<float, float>> notes, float pitch_change,

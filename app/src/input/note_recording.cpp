@@ -1,7 +1,7 @@
 // Notes written from held piano keys: each starts at the recording beat when its key
 // goes down, grows every frame while held, and ends on the snap grid at its release.
-// While the transport is stopped the editor's own clock moves the cursor at the
-// song's tempo, so keys played one after another give consecutive notes.
+// While the transport is stopped or paused the editor's own clock moves the cursor
+// at the song's tempo, so keys played one after another give consecutive notes.
 
 #include <cmath>
 #include <utility>
@@ -33,7 +33,7 @@ void App::toggle_recording() {
 }
 
 float App::recording_beat() const {
-  if (play_started) return current_play_beat().value_or(play_position);
+  if (transport_running()) return current_play_beat().value_or(play_position);
   if (recording_clock) {
     const double seconds = std::chrono::duration<double>(clock() - recording_clock->started).count();
     return input::clock_beat(recording_clock->beat, seconds, ostrel::song::playable_bpm(model().bpm));
@@ -48,12 +48,12 @@ float App::recording_minimum_duration() const {
 float App::frame_recording_beat() {
   const float beat = recording_beat();
   // The cursor follows the clock, so the sheet shows where the next note goes.
-  if (!play_started && recording_clock) play_position = beat;
+  if (!transport_running() && recording_clock) play_position = beat;
   return beat;
 }
 
 void App::start_recording_clock() {
-  if (!play_started && !recording_clock) recording_clock = input::RecordingClock{clock(), play_position};
+  if (!transport_running() && !recording_clock) recording_clock = input::RecordingClock{clock(), play_position};
 }
 
 void App::grow_recorded_notes() {
@@ -117,7 +117,7 @@ void App::finish_live_note(const RecordingNote& note, float beat) {
 }
 
 void App::rest_cursor_at(float end) {
-  if (play_started || !recording_notes.empty()) return;
+  if (transport_running() || !recording_notes.empty()) return;
   const bool clock_ran = std::exchange(recording_clock, std::nullopt).has_value();
   play_position = clock_ran ? end : std::fmax(play_position, end);
 }

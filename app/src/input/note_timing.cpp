@@ -12,7 +12,9 @@ constexpr float grid_without_snap = 0.25f;
 
 float snapped(float beat, float snap) {
   if (!(snap > 0.0f)) return beat;
-  return std::round(beat / snap) * snap;
+  // In double, so the result is the float nearest the grid line itself.
+  const double step = snap;
+  return static_cast<float>(std::round(beat / step) * step);
 }
 
 float finished_duration(float held, float minimum, float snap) {

@@ -46,46 +46,56 @@ std::string display_path(const std::filesystem::path& path) {
 std::expected<std::string, std::string> read_document_text(const std::filesystem::path& path) {
   auto bytes = morvane::read_file(path);
   if (!bytes) return std::unexpected(bytes.error().message());
+  // A Standard MIDI File starts with its header chunk, whatever the file is called.
+  if (bytes->starts_with("MThd")) return std::unexpected("a MIDI file \u2014 import it with File, Import MIDI\u2026");
   if (const auto invalid = format::check_utf8(*bytes)) return std::unexpected("not valid UTF-8: " + invalid->message());
   return std::move(*bytes);
 }
 
-void load_path(App& app, const std::filesystem::path& given) {
+std::optional<std::string> open_path(App& app, const std::filesystem::path& given) {
   const std::filesystem::path path = canonical_or_given(given);
+  const std::string name = display_path(path);
   if (const auto open = app.find_document(path)) {
     app.activate_document(*open);
     app.remember_recent(path);
-    app.set_status("Switched to " + display_path(path));
-    return;
+    app.set_status("Switched to " + name);
+    return std::nullopt;
   }
   auto text = read_document_text(path);
-  if (!text) {
-    app.set_status("Open failed: " + text.error());
-    return;
-  }
+  if (!text) return name + ": " + text.error();
   auto upgraded = edit_song::upgraded_source(*text, edit_song::upgrade_song_name(path));
-  if (!upgraded) {
-    app.set_status("Open failed: " + upgraded.error().message());
-    return;
-  }
+  if (!upgraded) return name + ": " + upgraded.error().message();
   if (*upgraded) {
-    app.set_status(display_path(path) + " is from before 0.20 \u2014 convert it to open it");
+    app.set_status(name + " is from before 0.20 \u2014 convert it to open it");
     app.pending_upgrade.emplace(path, std::move(**upgraded));
-    return;
+    return std::nullopt;
   }
   auto state = open_state(app, path, std::move(*text));
-  if (!state) {
-    app.set_status("Open failed: " + state.error());
-    return;
-  }
+  if (!state) return name + ": " + state.error();
   app.open_document(std::move(*state));
   app.clear_history();
   app.fit_request = true;
   app.library_tab = library_tab_for(app.model());
   app.remember_recent(path);
-  app.set_status(app.load_status(display_path(path)));
+  app.set_status(app.load_status(name));
   std::set<std::filesystem::path> visited;
   open_imports_of(app, app.active_document, visited);
+  return std::nullopt;
+}
+
+void load_path(App& app, const std::filesystem::path& path) {
+  if (const auto failure = open_path(app, path)) app.set_status("Open failed: " + *failure);
+}
+
+void load_paths(App& app, std::span<const std::string> paths) {
+  std::string failures;
+  for (const std::string& path : paths) {
+    const auto failure = open_path(app, path);
+    if (!failure) continue;
+    failures += failures.empty() ? "Open failed: " : "; ";
+    failures += *failure;
+  }
+  if (!failures.empty()) app.set_status(std::move(failures));
 }
 
 void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path>& visited) {

@@ -14,6 +14,8 @@ std::string saved_status(const std::filesystem::path& path, const morvane::SaveR
   std::string text = "Saved " + display_path(path);
   if (report.backup == morvane::backup::Outcome::Refused) {
     text += " (no backup: the backup folder is not private to you)";
+  } else if (report.backup == morvane::backup::Outcome::Failed) {
+    text += " (no backup: " + (report.backup_error ? report.backup_error.message() : "it could not be written") + ")";
   }
   return text;
 }

@@ -55,6 +55,7 @@ std::vector<PanelKind> all_panels() {
           library(LibraryTab::Motifs),
           library(LibraryTab::Subs),
           library(LibraryTab::Tunings),
+          library(LibraryTab::Scales),
           library(LibraryTab::Waves),
           library(LibraryTab::Imports),
           {PanelKind::Browse{}},

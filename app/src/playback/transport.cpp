@@ -81,6 +81,8 @@ void App::start_program(ostrel::track::multisong::SongProgram program, float bea
   }
   play_error.reset();
   play_started = clock();
+  playing_document_id = active_document_id;
+  followed_song = current_song_name();
   player.set_master_volume(master_volume);
 }
 
@@ -107,16 +109,21 @@ void App::toggle_play_pause() {
     start_playback();
   } else if (!player.is_paused()) {
     player.pause();
+    // Paused, the play position is the paused beat: recording moves it on as the
+    // stopped cursor moves, and a resume after a change starts there.
+    play_position = player.current_song_beat().value_or(play_position);
   } else if (!song_changed) {
     player.resume();
   } else {
-    play_position = current_play_beat().value_or(play_position);
     start_playback();
   }
 }
 
+bool App::transport_running() const { return play_started && !player.is_paused(); }
+
 std::optional<float> App::current_play_beat() const {
   if (!play_started) return std::nullopt;
+  if (player.is_paused()) return play_position;
   return player.current_song_beat().value_or(play_position);
 }
 
@@ -163,7 +170,10 @@ void App::follow_playback() {
   if (audio) audio->collect();
   if (!play_started) return;
   if (audio) (void)player.update(*audio);
-  if (const auto playing = current_song_name(); playing && *playing != model().song_name) {
+  // Only a jump of the player moves the view: a tab or song the user chose while
+  // the song plays stays chosen.
+  if (const auto playing = current_song_name(); playing && playing != followed_song) {
+    followed_song = playing;
     follow_playing_song(*playing);
   }
   const float beat = current_play_beat().value_or(play_position);
@@ -189,17 +199,14 @@ void App::clear_song_selection() {
 }
 
 void App::follow_playing_song(const std::string& name) {
-  if (name == model().song_name) return;
-  auto holds = [&name](const edit_song::Song& song) { return std::ranges::find(song.song_order, name) != song.song_order.end(); };
-  if (!holds(model())) {
-    std::optional<std::size_t> other;
-    for (std::size_t index = 0; index < documents.size() && !other; ++index) {
-      if (index != active_document && holds(documents[index].doc.document.content)) other = index;
-    }
-    if (!other) return;
-    activate_document(*other);
-    if (model().song_name == name) return;
-  }
+  // The song plays from the document it started in; another with a song of the
+  // same name is not the one playing.
+  const std::optional<std::size_t> playing = index_of_document(playing_document_id);
+  if (!playing) return;
+  const edit_song::Song& song = *playing == active_document ? model() : documents[*playing].doc.document.content;
+  if (std::ranges::find(song.song_order, name) == song.song_order.end()) return;
+  activate_document(*playing);
+  if (model().song_name == name) return;
   model().switch_song(name);
   clear_song_selection();
 }

@@ -43,6 +43,18 @@ std::optional<bool> read_flag(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<bool> read_light(std::string_view text) {
+  if (text == "light") return true;
+  if (text == "dark") return false;
+  return std::nullopt;
+}
+
+std::optional<float> read_vividness(std::string_view text) {
+  const auto value = read_finite<float>(text);
+  if (!value) return std::nullopt;
+  return std::clamp(*value, 0.0f, 1.0f);
+}
+
 template <class Value>
 void assign_when_read(Value& setting, const std::optional<Value>& read) {
   if (read) setting = *read;
@@ -88,6 +100,8 @@ constexpr std::array keys{
     Key{"hum silence hold",
         [](Settings& s, std::string_view v) { assign_when_read(s.hum_silence_hold_ms, read_count(v)); }},
     Key{"hum smoothing", [](Settings& s, std::string_view v) { assign_when_read(s.hum_smoothing, read_count(v)); }},
+    Key{"theme", [](Settings& s, std::string_view v) { assign_when_read(s.light, read_light(v)); }},
+    Key{"vividness", [](Settings& s, std::string_view v) { assign_when_read(s.vividness, read_vividness(v)); }},
 };
 
 void read_line(Settings& settings, std::string_view line) {
@@ -160,6 +174,8 @@ std::string Settings::serialize() const {
   write_line(text, "hum silence hold", shortest(hum_silence_hold_ms));
   write_line(text, "hum hysteresis", shortest(hum_hysteresis));
   write_line(text, "hum smoothing", shortest(hum_smoothing));
+  write_line(text, "theme", light ? "light" : "dark");
+  write_line(text, "vividness", shortest(vividness));
   return text;
 }
 

@@ -29,7 +29,7 @@ void EditorWindow::focus_lost() { app_->release_held_keys(); }
 
 std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
   auto app = std::make_unique<App>();
-  for (const std::string& path : paths) io::load_path(*app, path);
+  io::load_paths(*app, paths);
   app->activate_document(0);
   return app;
 }

@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include "brevik/accent/apply.hpp"
 #include "brevik/accent/theme.hpp"
 #include "brevik/confirm.hpp"
@@ -16,6 +20,7 @@
 #include "tavrin/panels/files.hpp"
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/editing.hpp"
+#include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
@@ -30,6 +35,10 @@ constexpr auto status_repaint = 8s;
 constexpr auto disk_repaint = 500ms;
 constexpr auto dialog_repaint = 100ms;
 constexpr auto soon = 16ms;
+// While a song plays, the screen changes only as the playhead crosses a pixel and
+// the level meters move: 30 frames a second at most, 20 at least for the meters.
+constexpr auto fastest_playing_repaint = 33ms;
+constexpr auto slowest_playing_repaint = 50ms;
 
 bool pointer_down() {
   const ImGuiIO& io = ImGui::GetIO();
@@ -39,11 +48,28 @@ bool pointer_down() {
   return false;
 }
 
+// The time the playhead takes to cross one pixel of the sheet, within the bounds
+// above.
+WindowFrame::Delay playing_repaint(const App& app) {
+  const float beat = app.current_play_beat().value_or(app.play_position);
+  const float pixel_beats = app.px_per_beat > 0.0f ? 1.0f / app.px_per_beat : 1.0f;
+  const float seconds = app.player.tempo().span_seconds(beat, pixel_beats);
+  const auto pixel = std::chrono::duration_cast<WindowFrame::Delay>(std::chrono::duration<float>(
+      std::isfinite(seconds) ? std::clamp(seconds, 0.0f, 1.0f) : 0.0f));
+  return std::clamp<WindowFrame::Delay>(pixel, fastest_playing_repaint, slowest_playing_repaint);
+}
+
+// Stingers wait for a bar line and a loop region for its end, both reached by the
+// frame: those frames come as fast as the display allows.
+bool frame_timed_playback(const App& app) { return !app.pending_stingers.empty() || app.loop_region.has_value(); }
+
 }  // namespace
 
 void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   const Instant now = app.clock();
   app.expire_status(now);
+  app.hovered_motif.reset();
+  if (app.poll_audio_loads()) frame.request_repaint_after(soon);
   if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
   screenshot::debug_screenshot(frame);
   // The frame opened by the last tick has seen that frame's views and shortcuts, so
@@ -51,6 +77,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // a drag, a hummed phrase or held recorded keys are under way); then the next
   // frame opens.
   app.commit_undo_frame(pointer_down() || app.hum || !app.recording_notes.empty());
+  app.save_changed_settings(pointer_down() || text_has_focus());
   app.begin_undo_frame();
   app.follow_playback();
   app.grow_recorded_notes();
@@ -65,8 +92,10 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   upgrade_dialog(app);
   confirm_dialog(app, context);
   recording_dialog(app);
-  if (app.play_started || app.hum || !app.recording_notes.empty()) {
+  if (app.hum || !app.recording_notes.empty() || (app.transport_running() && frame_timed_playback(app))) {
     frame.request_repaint();
+  } else if (app.transport_running()) {
+    frame.request_repaint_after(playing_repaint(app));
   } else if (app.file_dialog) {
     frame.request_repaint_after(dialog_repaint);
   } else if (app.doc.document.path) {
@@ -147,6 +176,8 @@ void file_shortcuts(App& app, uikit::Context& context) {
 }
 
 void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  static const bool bodies_installed = (install_panel_bodies(), true);
+  (void)bodies_installed;
   app.docked = true;
   tick(app, context, frame);
   handle_shortcuts(app, context);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tavrin/input/note_timing.hpp"
 #include "tavrin/ui/chords.hpp"
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/frame.hpp"
@@ -94,7 +95,9 @@ void insert_time(App& app) {
 void song_chords(App& app, const chords::Song& keys) {
   if (keys.loop) app.loop_region_from_selection();
   if (keys.insert_time) insert_time(app);
-  if (keys.marker) app.add_marker(play_beat(app));
+  // On the snap grid, as recorded notes start: a marker at the paused playhead
+  // (2.7469206) is meant at the grid line the user sees.
+  if (keys.marker) app.add_marker(input::snapped(play_beat(app), app.snap));
   if (keys.record) app.toggle_recording();
 }
 

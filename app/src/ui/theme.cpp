@@ -6,8 +6,9 @@
 
 namespace tavrin::ui {
 
-std::expected<void, brevik::fonts::FontError> set_up_theme() {
-  brevik::accent::dress(1.0f);
+std::expected<void, brevik::fonts::FontError> set_up_theme(const brevik::accent::AccentSettings& look) {
+  brevik::accent::dress(look.vividness);
+  brevik::accent::set_base(look.base);
   return brevik::fonts::load(*ImGui::GetIO().Fonts);
 }
 

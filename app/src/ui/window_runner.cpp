@@ -132,8 +132,6 @@ struct Events {
   bool had_input = false;  // the toolkit received at least one event
 };
 
-// Waits for input, or at most `delay` when one is given, and hands every event to
-// the toolkit and the frame's key list.
 // Lets the application rewrite a wheel event (zoom, sideways scroll); false when it
 // took the event.
 bool pass_wheel(WindowApp& app, SDL_Event& event) {
@@ -170,11 +168,34 @@ void pass_drop(WindowApp& app, const SDL_Event& event) {
   SDL_free(event.drop.file);
 }
 
+bool is_key_event(const SDL_Event& event) { return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP; }
+
+// The backend takes the modifiers from SDL's state, which already holds every event
+// SDL has queued: a Ctrl released a few milliseconds after Ctrl+A would reach the
+// frame of the A as not held. The event's own modifiers are the ones it came with.
+void pass_modifiers(const SDL_Event& event) {
+  if (!is_key_event(event)) return;
+  ImGuiIO& io = ImGui::GetIO();
+  const Uint16 held = event.key.keysym.mod;
+  io.KeyShift = (held & KMOD_SHIFT) != 0;
+  io.KeyCtrl = (held & KMOD_CTRL) != 0;
+  io.KeyAlt = (held & KMOD_ALT) != 0;
+  io.KeySuper = (held & KMOD_GUI) != 0;
+}
+
+// Waits for input (none when an event is held over), or at most `delay` when one is
+// given, and hands the events to the toolkit and the frame's key list. Dear ImGui
+// 1.86 sees only whether a key is down when the frame starts, so two presses, or a
+// press and its release, in one frame reach it as one or none: a frame takes at most
+// one key event, and the next waits in `held_over` for the frame that follows at once.
 Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
-                   std::optional<WindowFrame::Delay> delay) {
+                   std::optional<WindowFrame::Delay> delay, std::optional<SDL_Event>& held_over) {
   SDL_Event event;
   bool have_event = false;
-  if (!delay) {
+  if (held_over) {
+    event = *std::exchange(held_over, std::nullopt);
+    have_event = true;
+  } else if (!delay) {
     have_event = SDL_WaitEvent(&event) == 1;
   } else if (delay->count() > 0) {
     have_event = SDL_WaitEventTimeout(&event, static_cast<int>(delay->count())) == 1;
@@ -182,10 +203,16 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
     have_event = SDL_PollEvent(&event) == 1;
   }
   Events events;
+  bool key_taken = false;
   while (have_event) {
     events.had_input = true;
+    if (is_key_event(event) && std::exchange(key_taken, true)) {
+      held_over = event;
+      break;
+    }
     if (pass_wheel(app, event) && pass_key(app, event)) {
       ImGui_ImplSDL2_ProcessEvent(&event);
+      pass_modifiers(event);
       uikit::feed_sdl_event(input, event);
     }
     if (event.type >= SDL_DROPFILE && event.type <= SDL_DROPCOMPLETE) pass_drop(app, event);
@@ -230,10 +257,11 @@ void frame_loop(WindowSession& session, WindowApp& app) {
   SDL_Window* window = session.window();
   std::optional<Image> screenshot;
   std::optional<WindowFrame::Delay> wait;
+  std::optional<SDL_Event> held_over;
   for (;;) {
     session.widgets().make_current();
     session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
-    const Events events = pump_events(window, app, session.widgets().input(), wait);
+    const Events events = pump_events(window, app, session.widgets().input(), wait, held_over);
     // A close request of the window reaches the frame, which may hold it back.
     brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};

@@ -49,6 +49,7 @@ TEST_F(HumInputThread, TheWatchesSeeALockAndAnAllocation) {
     WatchLocks locks;
     const std::lock_guard hold(mutex);
     auto boxed = std::make_unique<int>(1);
+    ostrel::testing::keep_allocation(boxed.get());
   }
   EXPECT_EQ(counted_locks(), 1u);
   EXPECT_EQ(counted_allocations(), 1u);

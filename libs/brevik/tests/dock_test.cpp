@@ -77,14 +77,65 @@ TEST(Dock, AClosedPaneComesBackAsTheLastTabOfItsContainer) {
   dock.hide("a");
   EXPECT_EQ(row(dock, fixture.left), (std::vector<Key>{"b", "c"}));
   ASSERT_EQ(dock.remembered.size(), 1u);
-  EXPECT_EQ(dock.remembered.front(), (std::pair<Key, TileId>{"a", fixture.left}));
+  EXPECT_EQ(dock.remembered.front().first, "a");
+  EXPECT_EQ(dock.remembered.front().second.container, fixture.left);
   dock.focus_or_add("a");
   EXPECT_EQ(row(dock, fixture.left), (std::vector<Key>{"b", "c", "a"}));
   EXPECT_EQ(*dock.layout.key_of(active_of(dock, fixture.left)), "a");
   EXPECT_TRUE(dock.remembered.empty());
 }
 
-TEST(Dock, WithoutItsHomeAPaneGoesToATabContainerOrTheRootContainer) {
+TEST(Dock, WithoutItsHomeAPaneGetsANewBarWhereItsBarStood) {
+  const Fixture fixture;
+  Dock<Key> dock = fixture.dock();
+  dock.layout.layout.set_share(fixture.root, fixture.left, 3.0f);
+  dock.hide("a");
+  // The home container disappears (as the tidying does to an emptied bar).
+  dock.layout.layout.remove(fixture.left);
+  dock.layout.prune_keys();
+  dock.focus_or_add("a");
+  const auto pane = dock.layout.find("a");
+  ASSERT_TRUE(pane.has_value());
+  const auto bar = dock.layout.layout.parent_of(*pane);
+  ASSERT_TRUE(bar.has_value());
+  EXPECT_NE(*bar, fixture.left);
+  EXPECT_EQ(dock.layout.layout.children_of(fixture.root), (std::vector<TileId>{*bar, fixture.right}));
+  EXPECT_FLOAT_EQ(dock.layout.layout.get_as<tiles::Linear>(fixture.root)->share_of(*bar), 3.0f);
+}
+
+TEST(Dock, ABarThatStoodInALineGoneSinceComesBackInANewLine) {
+  // right's line [d, lower] collapsed into right alone: the bar comes back below it.
+  tiles::Tree<Key> tree{uikit::WidgetId::of("test-dock"), {}, {}};
+  const TileId left = tree.layout.insert_tabs({tree.insert_pane("a")});
+  const TileId upper = tree.layout.insert_tabs({tree.insert_pane("d")});
+  const TileId lower = tree.layout.insert_tabs({tree.insert_pane("mixer")});
+  const TileId column = tree.layout.insert_linear(tiles::Direction::Vertical, {upper, lower});
+  tree.layout.set_share(column, upper, 4.0f);
+  const TileId root = tree.layout.insert_linear(tiles::Direction::Horizontal, {left, column});
+  tree.layout.root = root;
+  Dock<Key> dock = Dock<Key>::from_tree(tree);
+  dock.hide("mixer");
+  dock.layout.layout.remove(lower);
+  dock.layout.layout.replace(column, upper);
+  dock.layout.layout.drop_unreachable();
+  dock.layout.prune_keys();
+  ASSERT_EQ(dock.layout.layout.children_of(root), (std::vector<TileId>{left, upper}));
+
+  dock.focus_or_add("mixer");
+  const auto bar = dock.tabs_holding("mixer");
+  ASSERT_TRUE(bar.has_value());
+  const auto line = dock.layout.layout.parent_of(upper);
+  ASSERT_TRUE(line.has_value());
+  const auto* linear = dock.layout.layout.get_as<tiles::Linear>(*line);
+  ASSERT_NE(linear, nullptr);
+  EXPECT_EQ(linear->direction, tiles::Direction::Vertical);
+  EXPECT_EQ(linear->children, (std::vector<TileId>{upper, *bar}));
+  EXPECT_FLOAT_EQ(linear->share_of(upper), 4.0f);
+  EXPECT_FLOAT_EQ(linear->share_of(*bar), 1.0f);
+  EXPECT_EQ(dock.layout.layout.children_of(root), (std::vector<TileId>{left, *line}));
+}
+
+TEST(Dock, WithoutItsHomeOrItsNeighbourAPaneGoesToATabContainerOrTheRootContainer) {
   struct Case {
     const char* name;
     bool keep_other_tabs;
@@ -99,16 +150,19 @@ TEST(Dock, WithoutItsHomeAPaneGoesToATabContainerOrTheRootContainer) {
     const Fixture fixture;
     Dock<Key> dock = fixture.dock();
     dock.hide("a");
-    // The home container disappears (as the tidying does to an emptied bar).
+    // The home and the bar beside it disappear; what they held stays in the root line.
     dock.layout.layout.remove(fixture.left);
-    if (!c.keep_other_tabs) {
-      // A root line of bare panes: no tab container at all.
-      const TileId d = *dock.layout.find("d");
-      dock.layout.layout.detach(fixture.right, d);
-      dock.layout.layout.remove(fixture.right);
-      dock.layout.layout.append_child(fixture.root, d);
-      dock.layout.prune_keys();
+    const TileId d = *dock.layout.find("d");
+    dock.layout.layout.detach(fixture.right, d);
+    dock.layout.layout.detach(fixture.right, fixture.inner);
+    dock.layout.layout.remove(fixture.right);
+    dock.layout.layout.append_child(fixture.root, d);
+    if (c.keep_other_tabs) {
+      dock.layout.layout.append_child(fixture.root, fixture.inner);
+    } else {
+      dock.layout.layout.remove(fixture.inner);
     }
+    dock.layout.prune_keys();
     dock.focus_or_add("a");
     const auto pane = dock.layout.find("a");
     ASSERT_TRUE(pane.has_value());
@@ -145,7 +199,7 @@ TEST(Dock, ClosingTheSameKeyTwiceKeepsOnlyTheLaterHome) {
   dock.hide("a");
   ASSERT_EQ(dock.remembered.size(), 2u);
   const auto entry = std::ranges::find_if(dock.remembered, [](const auto& e) { return e.first == "a"; });
-  EXPECT_EQ(entry->second, fixture.right);
+  EXPECT_EQ(entry->second.container, fixture.right);
 }
 
 TEST(Dock, RememberingIgnoresTheRootAndContainers) {

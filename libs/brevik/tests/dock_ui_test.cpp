@@ -120,12 +120,16 @@ TEST(DockUi, TheCloseBoxClosesTheLastTabAndItsBarGoesNextFrame) {
   fixture.gui.click(box, fixture.view());
   EXPECT_EQ(fixture.panes.closes, (std::vector<Key>{"c"}));
   EXPECT_FALSE(fixture.dock.holds("c"));
-  EXPECT_EQ(fixture.dock.remembered.front(), (std::pair<Key, TileId>{"c", bar}));
+  EXPECT_EQ(fixture.dock.remembered.front().second.container, bar);
   fixture.frame();
   EXPECT_FALSE(fixture.dock.layout.layout.contains(bar));
-  // The home is gone: the pane comes back into the remaining bar.
+  // The home is gone: the pane comes back in a bar of its own where its bar stood,
+  // right of the remaining one.
   fixture.dock.focus_or_add("c");
-  EXPECT_EQ(fixture.dock.row_of(*fixture.dock.tabs_holding("a")), (std::vector<Key>{"a", "c"}));
+  fixture.frame();
+  EXPECT_EQ(fixture.dock.row_of(*fixture.dock.tabs_holding("a")), (std::vector<Key>{"a"}));
+  EXPECT_EQ(fixture.dock.row_of(*fixture.dock.tabs_holding("c")), (std::vector<Key>{"c"}));
+  EXPECT_GT(fixture.text("Pane c").min.x, fixture.text("Pane a").max.x);
 }
 
 TEST(DockUi, ActiveTabsAreTintedAndInactiveOnesFaded) {

@@ -238,6 +238,85 @@ TEST(TopBar, OpeningAnotherMenuClosesTheFirst) {
   EXPECT_TRUE(fixture.drawn("Vividness"));
 }
 
+TEST(TopBar, EscapeClosesAnOpenMenu) {
+  Fixture fixture;
+  fixture.frame();
+  fixture.click(fixture.button(0));
+  fixture.frame();
+  ASSERT_TRUE(fixture.drawn("Reload"));
+  fixture.gui.press_key(SDLK_ESCAPE);
+  fixture.frame();
+  fixture.frame();
+  EXPECT_FALSE(fixture.drawn("Reload"));
+  fixture.click(fixture.button(0));
+  fixture.frame();
+  EXPECT_TRUE(fixture.drawn("Reload")) << "the menu opens again";
+}
+
+TEST(TopBar, AMenuButtonShowsNoHoverTextOverItsOpenMenu) {
+  Fixture fixture;
+  fixture.frame();
+  fixture.gui.move_pointer(fixture.button(0));
+  fixture.frame();
+  fixture.frame();  // the toolkit knows the hovered window from the second frame on
+  EXPECT_TRUE(fixture.drawn("File")) << "the hover text of a closed menu";
+  fixture.click(fixture.button(0));
+  fixture.frame();
+  ASSERT_TRUE(fixture.drawn("Reload"));
+  EXPECT_FALSE(fixture.drawn("File"));
+  // Nor the next menu's, while the first is open.
+  fixture.gui.move_pointer(fixture.button(1));
+  fixture.frame();
+  fixture.frame();
+  EXPECT_FALSE(fixture.drawn("Settings"));
+}
+
+TEST(TopBar, AClickPutsAToolsHoverTextAwayUntilThePointerLeaves) {
+  Fixture fixture;
+  fixture.frame();
+  fixture.gui.move_pointer(fixture.tool(0));
+  fixture.frame();
+  fixture.frame();  // the toolkit knows the hovered window from the second frame on
+  EXPECT_TRUE(fixture.drawn("Save (Ctrl+S)"));
+  EXPECT_EQ(fixture.click(fixture.tool(0)), (std::vector<Command>{"save"}));
+  fixture.frame();
+  EXPECT_FALSE(fixture.drawn("Save (Ctrl+S)"));
+  fixture.gui.move_pointer({600.0f, 400.0f});
+  fixture.frame();
+  fixture.gui.move_pointer(fixture.tool(0));
+  fixture.frame();
+  fixture.frame();
+  EXPECT_TRUE(fixture.drawn("Save (Ctrl+S)"));
+}
+
+// The clip rectangle of the draw command that draws a vertex at the point.
+std::optional<ImVec4> clip_of_vertex_at(const ImDrawData& data, ImVec2 point) {
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    const ImDrawList& drawn = *data.CmdLists[list];
+    for (const ImDrawCmd& command : drawn.CmdBuffer) {
+      for (unsigned int index = 0; index < command.ElemCount; ++index) {
+        const ImDrawVert& vertex = drawn.VtxBuffer[drawn.IdxBuffer[static_cast<int>(command.IdxOffset + index)] +
+                                                   static_cast<int>(command.VtxOffset)];
+        if (vertex.pos.x == point.x && vertex.pos.y == point.y) return command.ClipRect;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(TopBar, TheStatusLineShowsTheDescendersOfItsText) {
+  Fixture fixture;
+  fixture.bar.status = "Exported sounds_pack.track";
+  fixture.frame();
+  // The underscore's glyph reaches lowest of the line.
+  const auto underscore = test::find_text(fixture.gui.draw_data(), "_");
+  ASSERT_TRUE(underscore.has_value());
+  const auto clip = clip_of_vertex_at(fixture.gui.draw_data(), underscore->max);
+  ASSERT_TRUE(clip.has_value());
+  EXPECT_GE(clip->w, underscore->max.y);
+  EXPECT_LE(clip->y, underscore->min.y);
+}
+
 TEST(TopBar, SettingsSwitchTheBaseInTheSameFrame) {
   Fixture fixture;
   accent::dress(1.0f);

@@ -1,5 +1,6 @@
 #include "morvane/backup.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
@@ -85,23 +86,28 @@ std::expected<void, FolderRefusal> ensure_backup_dir(const std::filesystem::path
   return private_folder_at(root / folder_name(document));
 }
 
-Outcome rotate_backups(const std::filesystem::path& document, std::size_t count) {
+Rotation rotate_backups(const std::filesystem::path& document, std::size_t count) {
   struct stat status {};
   if (count == 0 || ::stat(document.c_str(), &status) != 0) {
-    return Outcome::NoFile;
+    return {Outcome::NoFile, {}};
   }
   if (auto folder = ensure_backup_dir(document); !folder) {
-    return folder.error() == FolderRefusal::Unsafe ? Outcome::Refused : Outcome::Failed;
+    // Nothing runs between the failed folder call and here, so errno is still its reason.
+    const std::error_code reason(errno, std::system_category());
+    return folder.error() == FolderRefusal::Unsafe ? Rotation{Outcome::Refused, {}} : Rotation{Outcome::Failed, reason};
   }
   for (std::size_t k = count; k >= 2; --k) {
     std::error_code ignored;
     std::filesystem::rename(backup_path(document, k - 1), backup_path(document, k), ignored);
   }
   const std::expected<std::string, std::error_code> bytes = read_file(document);
-  if (!bytes || !write_atomic(backup_path(document, 1), *bytes)) {
-    return Outcome::Failed;
+  if (!bytes) {
+    return {Outcome::Failed, bytes.error()};
   }
-  return Outcome::Kept;
+  if (auto written = write_atomic(backup_path(document, 1), *bytes); !written) {
+    return {Outcome::Failed, written.error()};
+  }
+  return {Outcome::Kept, {}};
 }
 
 }  // namespace morvane::backup

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "morvane/document.hpp"
 #include "morvane/normalised_absolute.hpp"
@@ -45,7 +52,7 @@ TEST_F(BackupFolder, BackupsLiveInAPrivateFolderPerDocument) {
   EXPECT_EQ(backup_path(song, 1), scratch / "data" / "morvane" / folder_name(song) / "theme.track.1");
   EXPECT_EQ(backup_path("/", 2).filename(), "2");
   scratch.write("songs/theme.track", "before");
-  EXPECT_EQ(rotate_backups(song, 1), Outcome::Kept);
+  EXPECT_EQ(rotate_backups(song, 1).outcome, Outcome::Kept);
   EXPECT_EQ(read_file(backup_path(song, 1)), "before");
   for (const fs::path& folder : {scratch / "data" / "morvane", scratch / "data" / "morvane" / folder_name(song)}) {
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
@@ -53,10 +60,10 @@ TEST_F(BackupFolder, BackupsLiveInAPrivateFolderPerDocument) {
 }
 
 TEST_F(BackupFolder, AFileThatWasNeverWrittenGetsNoBackupAndNoFolder) {
-  EXPECT_EQ(rotate_backups(song, 1), Outcome::NoFile);
+  EXPECT_EQ(rotate_backups(song, 1).outcome, Outcome::NoFile);
   EXPECT_FALSE(fs::exists(scratch / "data" / "morvane"));
   scratch.write("songs/theme.track", "x");
-  EXPECT_EQ(rotate_backups(song, 0), Outcome::NoFile);
+  EXPECT_EQ(rotate_backups(song, 0).outcome, Outcome::NoFile);
   EXPECT_FALSE(fs::exists(scratch / "data" / "morvane"));
 }
 
@@ -76,7 +83,7 @@ TEST_F(BackupFolder, AFolderPlantedAsALinkIsRefused) {
   fs::create_directories(scratch / "data");
   fs::create_directory_symlink(elsewhere, scratch / "data" / "morvane");
   EXPECT_EQ(ensure_backup_dir(song), std::unexpected(FolderRefusal::Unsafe));
-  EXPECT_EQ(rotate_backups(song, 1), Outcome::Refused);
+  EXPECT_EQ(rotate_backups(song, 1).outcome, Outcome::Refused);
   EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
@@ -155,7 +162,7 @@ TEST_F(SavedDocument, AFailedWriteLeavesTheDocumentAndNoTemporaryFile) {
   const auto saved = document.save();
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().kind, SaveError::Kind::Write);
-  EXPECT_EQ(saved.error().message(), "could not write file");
+  EXPECT_EQ(saved.error().message(), "could not write file: No such file or directory");
   EXPECT_TRUE(document.modified);
   EXPECT_EQ(document.base_text, "one\n");
   EXPECT_EQ(document.history.entries().size(), 1u);
@@ -170,6 +177,83 @@ TEST_F(SavedDocument, AnUnsafeBackupFolderStopsTheBackupNotTheSave) {
   const auto saved = document.save();
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->backup, Outcome::Refused);
+  EXPECT_EQ(read_file(song), "one\n");
+}
+
+TEST_F(SavedDocument, AFailedWriteGivesTheSystemsReason) {
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a folder in the file's place", [&] { fs::create_directories(song); },
+       "could not write file: Is a directory"},
+      {"a folder in the temporary file's place",
+       [&] {
+         fs::create_directories(song.parent_path());
+         fs::create_directories(atomic_write_temporary(song) / "inside");
+       },
+       "could not write file: File exists"},
+      {"a read-only folder",
+       [&] {
+         fs::create_directories(song.parent_path());
+         fs::permissions(song.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       "could not write file: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(scratch / "songs");
+    c.arrange();
+    // Root writes into a read-only folder all the same.
+    if (c.name == "a read-only folder" && ::geteuid() == 0) continue;
+    document.modified = true;
+    const auto saved = document.save();
+    ASSERT_FALSE(saved) << c.name;
+    EXPECT_EQ(saved.error().message(), c.message) << c.name;
+    fs::permissions(scratch / "songs", fs::perms::owner_all);
+  }
+}
+
+// The limit applies to the whole process, so the save runs in a child; it ignores
+// the signal of an oversized write as the program does, and reports the write's error.
+TEST_F(SavedDocument, AFileSizeLimitGivesTheSystemsReason) {
+  fs::create_directories(song.parent_path());
+  document.content.lines = "longer than the limit\n";
+  document.modified = true;
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto saved = document.save();
+    const std::string message = saved ? "saved" : saved.error().message();
+    (void)!::write(pipe_ends[1], message.data(), message.size());
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(message, "could not write file: File too large");
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(song)));
+}
+
+TEST_F(SavedDocument, ABackupThatFailsIsReportedWithItsReasonAndTheSaveGoesOn) {
+  scratch.write("songs/theme.track", "on disk\n");
+  fs::create_directories(backup_path(song, 1));
+  document.modified = true;
+  const auto saved = document.save();
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->backup, Outcome::Failed);
+  EXPECT_TRUE(saved->backup_error == std::errc::is_a_directory) << saved->backup_error.message();
   EXPECT_EQ(read_file(song), "one\n");
 }
 

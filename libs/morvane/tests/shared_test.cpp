@@ -162,6 +162,16 @@ struct CountedFormat : TextFormat {
 };
 using CountedView = SharedDocument<CountedFormat>;
 
+// The other view publishes "theirs"; then the late one changes to "mine" and
+// publishes, too late to go in.
+void publish_too_late(View& other, CountedView& late) {
+  other.take_handle_version();
+  other.document.content.lines = "theirs\n";
+  other.publish_changes();
+  late.document.content.lines = "mine\n";
+  late.publish_changes();
+}
+
 TEST_F(TwoViews, APollWithNothingChangedWritesNothingOutAndAStaleChangeIsTriedAgain) {
   CountedView view(Document<CountedFormat>(Text{"a\nb\nc\n", file}));
   view.attach(store.open(file, ""));
@@ -180,11 +190,7 @@ TEST_F(TwoViews, APollWithNothingChangedWritesNothingOutAndAStaleChangeIsTriedAg
   EXPECT_EQ(CountedFormat::Writer::stores, stores + 1);
 
   // Another view writes; this one's next change cannot go in, nor can the poll's retry.
-  first.take_handle_version();
-  first.document.content.lines = "theirs\n";
-  first.publish_changes();
-  view.document.content.lines = "mine\n";
-  view.publish_changes();
+  publish_too_late(first, view);
   view.publish_pending();
   EXPECT_EQ(view.handle()->read(), "theirs\n");
   // Adopting counts as a change and leaves nothing pending.
@@ -193,6 +199,40 @@ TEST_F(TwoViews, APollWithNothingChangedWritesNothingOutAndAStaleChangeIsTriedAg
   const int adopted = CountedFormat::Writer::stores;
   view.publish_pending();
   EXPECT_EQ(CountedFormat::Writer::stores, adopted);
+}
+
+// The frame after an edit reads the text the edit's publish wrote; a view opened
+// clean reads its base text.
+TEST_F(TwoViews, TheTextOfEachChangeIsWrittenOnceHoweverOftenItIsRead) {
+  CountedView view(Document<CountedFormat>(Text{"a\nb\nc\n", file}));
+  view.attach(store.open(file, ""));
+  const int stores = CountedFormat::Writer::stores;
+  EXPECT_EQ(view.text(), "a\nb\nc\n");
+  EXPECT_EQ(CountedFormat::Writer::stores, stores);
+
+  view.document.content.lines = "edited\n";
+  view.publish_changes();
+  for (int look = 0; look < 3; ++look) EXPECT_EQ(view.text(), "edited\n");
+  EXPECT_EQ(CountedFormat::Writer::stores, stores + 1);
+
+  // A change that could not be published (another view wrote) is written when read.
+  publish_too_late(first, view);
+  EXPECT_EQ(view.text(), "mine\n");
+  EXPECT_EQ(view.text(), "mine\n");
+  EXPECT_EQ(CountedFormat::Writer::stores, stores + 2);
+  ASSERT_TRUE(view.take_handle_version());
+  EXPECT_EQ(view.text(), "theirs\n");
+}
+
+TEST(SharedDocument, AnUntitledViewWritesTheTextOfAChangeWhenFirstAskedForIt) {
+  CountedView view(Document<CountedFormat>(Text{"a\n", std::nullopt}));
+  const int stores = CountedFormat::Writer::stores;
+  view.document.content.lines = "b\n";
+  view.publish_changes();
+  EXPECT_EQ(CountedFormat::Writer::stores, stores);
+  EXPECT_EQ(view.text(), "b\n");
+  EXPECT_EQ(view.text(), "b\n");
+  EXPECT_EQ(CountedFormat::Writer::stores, stores + 1);
 }
 
 TEST(SharedDocument, AnUntitledViewHasNothingToPublishOrAdopt) {

@@ -111,10 +111,10 @@ TEST(SampleSection, DirectiveErrorsNameTheDocumentLineAndTheBlockLine) {
   }
 }
 
-TEST(SampleSection, LineAndFileErrorsNameOnlyTheBlock) {
+TEST(SampleSection, LineErrorsNameTheDocumentLineAndFileErrorsNone) {
   for (const Failing& c : {
            Failing{"@file \"a.wav\"\n\ngain 2\n",
-                   "line 3: 'gain 2' is not a sample parameter: a # Samples block holds only '@' lines (@file, @trim, "
+                   "line 5: line 3: 'gain 2' is not a sample parameter: a # Samples block holds only '@' lines (@file, @trim, "
                    "@stretch, @reverse, @gain, @fade, @loop)"},
            Failing{"@gain 2\n", "a sample needs '@file \"<path>\"'"},
            Failing{"@file \"\"\n", "a sample needs '@file \"<path>\"'"},

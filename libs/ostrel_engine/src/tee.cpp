@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ostrel/track/player/render.hpp"
+
 namespace ostrel::tee {
 
 namespace {
@@ -17,18 +19,25 @@ float device_sample(float sample) {
   return std::clamp(sample, -1.0f, 1.0f);
 }
 
+// The sum of the sounds on their own as it joins the mixes: rounded off as a song
+// mix is; a sum that is not finite is silence, as at the device.
+float clipped_sounds(float sum) { return std::isfinite(sum) ? track::player::render::soft_clip(sum) : 0.0f; }
+
 }  // namespace
 
-MixBus::MixBus() : incoming_(max_sources), slots_(max_sources), scratch_(block_frames * 2) {}
+MixBus::MixBus()
+    : incoming_(max_sources), slots_(max_sources), scratch_(block_frames * 2), sounds_(block_frames * 2) {}
 
-bool MixBus::add(std::unique_ptr<playback::Source> source) {
-  if (!source) return false;
-  return incoming_.try_push(std::move(source));
+bool MixBus::add(std::unique_ptr<playback::Source> source) { return admit({std::move(source), Stage::Clipped}); }
+
+bool MixBus::admit(Entry entry) {
+  if (!entry.source) return false;
+  return incoming_.try_push(std::move(entry));
 }
 
 std::optional<playback::Sink> MixBus::create_sink() {
   auto [sink, source] = playback::make_sink();
-  if (!add(std::move(source))) return std::nullopt;
+  if (!admit({std::move(source), Stage::Mastered})) return std::nullopt;
   return std::move(sink);
 }
 
@@ -43,8 +52,8 @@ void MixBus::pull(std::span<float> out) {
 }
 
 void MixBus::admit_waiting() {
-  for (auto& slot : slots_) {
-    if (slot) continue;
+  for (Entry& slot : slots_) {
+    if (slot.source) continue;
     auto next = incoming_.try_pop();
     if (!next) return;
     slot = std::move(*next);
@@ -52,17 +61,20 @@ void MixBus::admit_waiting() {
 }
 
 void MixBus::mix_block(std::span<float> out) {
+  const std::span<float> sounds = std::span(sounds_).first(out.size());
   std::fill(out.begin(), out.end(), 0.0f);
+  std::fill(sounds.begin(), sounds.end(), 0.0f);
   const std::span<float> scratch = std::span(scratch_).first(out.size());
-  for (auto& slot : slots_) {
-    if (!slot) continue;
-    const std::size_t got = slot->read(scratch, retired_);
-    for (std::size_t i = 0; i < got; ++i) out[i] += scratch[i];
+  for (Entry& slot : slots_) {
+    if (!slot.source) continue;
+    const std::size_t got = slot.source->read(scratch, retired_);
+    const std::span<float> sum = slot.stage == Stage::Clipped ? sounds : out;
+    for (std::size_t i = 0; i < got; ++i) sum[i] += scratch[i];
     // An ended source that cannot be retired yet stays in its slot, read again (and
     // silent) until the bin has room.
-    if (got < scratch.size()) playback::retire(retired_, slot);
+    if (got < scratch.size()) playback::retire(retired_, slot.source);
   }
-  for (float& sample : out) sample = device_sample(sample);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = device_sample(out[i] + clipped_sounds(sounds[i]));
 }
 
 }  // namespace ostrel::tee

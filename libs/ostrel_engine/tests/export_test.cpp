@@ -228,6 +228,21 @@ TEST_F(ExportTest, AllMutedGivesAnEmptyValidWav) {
   EXPECT_TRUE(content.samples.empty());
 }
 
+// libsndfile's float header lacked the format chunk's extension size, and sox said so.
+TEST_F(ExportTest, SoxAndFfprobeReadTheWavWithoutAWarning) {
+  constant_layer("a", 0.5f);
+  fixture.song("s", {"a"});
+  const fs::path wav = folder / "song.wav";
+  ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, wav));
+  EXPECT_EQ(output_of("sox --i " + quoted(wav) + " 2>&1 >/dev/null"), "");
+  EXPECT_EQ(output_of("ffprobe -v warning " + quoted(wav) + " 2>&1"), "");
+  EXPECT_EQ(output_of("soxi -e " + quoted(wav)), "Floating Point PCM\n");
+  const WavContent content = read_wav(wav);
+  ASSERT_FALSE(content.samples.empty());
+  EXPECT_EQ(content.samples.size() % 2, 0u);
+  EXPECT_EQ(output_of("soxi -s " + quoted(wav)), std::to_string(content.samples.size() / 2) + "\n");
+}
+
 TEST_F(ExportTest, FailuresAndTheirTexts) {
   constant_layer("a", 0.5f);
   fixture.song("s", {"a"});

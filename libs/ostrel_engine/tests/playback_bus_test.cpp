@@ -8,6 +8,7 @@
 #include "ostrel/playback/convert.hpp"
 #include "ostrel/playback/sources.hpp"
 #include "ostrel/tee.hpp"
+#include "ostrel/track/player/render.hpp"
 #include "signal_measure.hpp"
 
 namespace ostrel::tee {
@@ -67,7 +68,25 @@ TEST(MixBus, NeverGivesTheDeviceAnythingButFiniteFullScaleSamples) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   ASSERT_TRUE(bus.add(playback::to_bus_format(stereo_buffer({nan, 3.0f, -std::numeric_limits<float>::infinity(), -2.0f}))));
   const auto out = pull(bus, 2);
-  EXPECT_EQ(out, (std::vector<float>{0.0f, 1.0f, 0.0f, -1.0f}));
+  // Sounds on their own are soft clipped, so they stay just inside full scale.
+  EXPECT_EQ(out, (std::vector<float>{0.0f, track::player::render::soft_clip(3.0f), 0.0f,
+                                     track::player::render::soft_clip(-2.0f)}));
+}
+
+TEST(MixBus, SoundsOnTheirOwnAreSoftClippedTogetherAsASongMixIs) {
+  MixBus bus;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(bus.add(playback::to_bus_format(stereo_buffer(constant(100, 0.5f)))));
+  const auto out = pull(bus, 100);
+  EXPECT_EQ(out[0], track::player::render::soft_clip(1.5f));
+  EXPECT_LT(out[0], 1.0f);
+}
+
+TEST(MixBus, ASinkPlayingAClippedMixIsNotClippedAgain) {
+  MixBus bus;
+  playback::Sink sink = bus.create_sink().value();
+  ASSERT_TRUE(sink.append(stereo_buffer(constant(200, 0.9f))));
+  const auto out = pull(bus, 200);
+  EXPECT_NEAR(out[2 * 100], 0.9f, 1e-3f);  // a second clip would give 0.892
 }
 
 TEST(MixBus, WithNothingToPlayItGivesSilenceForEver) {

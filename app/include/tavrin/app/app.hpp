@@ -24,6 +24,7 @@
 #include "ostrel/system.hpp"
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/track/player/song_player.hpp"
+#include "tavrin/app/audio_loader.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/transport.hpp"
@@ -150,10 +151,18 @@ class App {
   bool scroll_to_playhead = false;
   bool fit_request = true;
   std::optional<ZoomRequest> pending_zoom;
+  // The song toolbar's toggles: each layer in its own band, the volume lane.
+  bool layer_rows = false;
+  bool volume_lane = false;
+  // The motif whose library tile or chip the pointer is over; the tick clears it.
+  std::optional<std::string> hovered_motif;
 
   // Transport.
   std::function<Instant()> clock = [] { return Clock::now(); };
   std::optional<Instant> play_started;
+  // The document playback started in, and the song of it the view last followed.
+  std::uint64_t playing_document_id = 0;
+  std::optional<std::string> followed_song;
   float play_position = 0.0f;
   float play_start_position = 0.0f;
   std::optional<std::pair<float, float>> loop_region;
@@ -182,9 +191,13 @@ class App {
   SheetSubject active_sheet_subject;
   brevik::accent::AccentSettings accent;
 
-  // Settings and catalogue.
+  // Settings and catalogue; the settings as the file holds them.
   settings::Settings settings;
+  settings::Settings saved_settings;
   std::vector<settings::CatalogEntry> catalog;
+  // Writes the settings (with the look of `accent`) when they differ from the file's,
+  // once the edit that changed them has ended.
+  void save_changed_settings(bool edit_under_way);
 
   // Exports, MIDI import, microphone takes, dropped files and downloads: what they
   // keep between frames.
@@ -396,6 +409,12 @@ class App {
   // out, and its text given, until it changes on disk.
   std::optional<std::string> load_audio_for_waveform(const std::filesystem::path& path,
                                                      const std::optional<std::filesystem::path>& base);
+  // The same off the frame: the file is decoded on the loader's thread unless it is
+  // cached, queued, or failed and unchanged; `poll_audio_loads` takes the results
+  // into the cache and tells whether files are still being decoded.
+  void preload_audio(const std::filesystem::path& path, const std::optional<std::filesystem::path>& base);
+  bool poll_audio_loads();
+  std::unique_ptr<AudioLoader> audio_loader;  // started by the first preload
   // The cached file's decoded audio, or none.
   const CachedAudio* cached_audio(const std::string& path_text) const;
   // The cached file's length in beats at the current song's tempo, at least a
@@ -435,7 +454,7 @@ class App {
   // The frame's transport step, while playing: the player's update, following it to
   // another song, the loop region and the song's end.
   void follow_playback();
-  // Shows the song the player moved to, in this document or another open one.
+  // Shows the song the player moved to, in the document that plays.
   void follow_playing_song(const std::string& name);
   // Drops the selections, which name layers and notes of the song shown before.
   void clear_song_selection();
@@ -497,6 +516,8 @@ class App {
 
   // Note recording from the piano keys; turning it off finishes the held notes.
   void toggle_recording();
+  // Playing and not paused: the player's beat moves on its own.
+  bool transport_running() const;
   // The play beat while playing, else the recording clock's beat, else the cursor.
   float recording_beat() const;
   float recording_minimum_duration() const;

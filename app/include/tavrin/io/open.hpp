@@ -5,6 +5,8 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <set>
 #include <string>
 
@@ -21,8 +23,16 @@ std::string display_path(const std::filesystem::path& path);
 // The whole file as UTF-8 text; the reason as the status line gives it otherwise.
 std::expected<std::string, std::string> read_document_text(const std::filesystem::path& path);
 
-// Opens the file as the live tab, or switches to its tab; reports in the status line.
+// Opens the file as the live tab, or switches to its tab, and reports that in the
+// status line; a failure comes back as "{file name}: {reason}" and sets no status.
+std::optional<std::string> open_path(App& app, const std::filesystem::path& path);
+
+// Opens the file as the live tab, or switches to its tab; reports in the status line,
+// a failure as "Open failed: {file name}: {reason}".
 void load_path(App& app, const std::filesystem::path& path);
+
+// Opens each file in turn; every failure is reported, together in one status line.
+void load_paths(App& app, std::span<const std::string> paths);
 
 // Opens the local files the document at the index imports as background tabs
 // marked as imports, following their imports once each.

@@ -1,7 +1,7 @@
 #pragma once
 // The user's settings: the folders to browse and import from, the named groups of
-// layers the mixer shows, and the parameters of turning humming into notes, with
-// their text form, a small file of "key: value" lines.
+// layers the mixer shows, the parameters of turning humming into notes and the look
+// (base and vividness), with their text form, a small file of "key: value" lines.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +32,10 @@ struct Settings {
   std::uint64_t hum_smoothing = 2;  // how many detections are median-filtered
   float hum_gate = 0.01f;           // input loudness below which it counts as silence
   bool hum_glide = false;
+
+  // The look: the light base instead of the dark one, and the vividness (0 to 1).
+  bool light = false;
+  float vividness = 1.0f;
 
   // The settings a text gives, starting from the defaults. Unknown keys, comment
   // lines ("#"), lines without ":" and values that do not read are skipped one by

@@ -66,13 +66,15 @@ void menu(uikit::WidgetId row, std::string_view glyph, std::string_view hover, C
   bool open = was_stored;
   const widgets::Response button =
       widgets::icon_button(std::to_string(button_id.value), glyph, {.frame = false, .selected = open});
-  widgets::hover_text(button, hover);
+  // A menu's hover text would cover its first rows, or those of the menu open beside it.
+  if (stored == nullptr) widgets::hover_text(button, hover);
   const ImGuiIO& io = ImGui::GetIO();
   bool released = false;
   if (button.pointer_over) {
     if (button.pressed_over) open = !open;
     released = any_button(io.MouseReleased);
   }
+  if (open && uikit::current().input().consume(SDLK_ESCAPE, nullptr)) open = false;
   const bool open_after_press = open;
   if (open && draw_content) {
     const auto [outcome, rect] = popup(popup_name(row, glyph), button.rect, content);

@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace morvane::backup {
 
@@ -43,7 +44,13 @@ enum class Outcome {
   Failed    // the folder could not be made or the copy failed
 };
 
+// What became of the backup, with the system's reason when it failed.
+struct Rotation {
+  Outcome outcome = Outcome::NoFile;
+  std::error_code error;
+};
+
 // Shifts backups k-1 to k, down to 2, then copies the document file to backup 1.
-Outcome rotate_backups(const std::filesystem::path& document, std::size_t count);
+Rotation rotate_backups(const std::filesystem::path& document, std::size_t count);
 
 }  // namespace morvane::backup

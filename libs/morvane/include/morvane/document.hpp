@@ -28,6 +28,7 @@ std::filesystem::path dialog_directory_of(const std::optional<std::filesystem::p
 // What a successful save did besides writing the file.
 struct SaveReport {
   backup::Outcome backup = backup::Outcome::NoFile;
+  std::error_code backup_error;  // why the backup failed, when it did
 };
 
 template <FileFormat Format>
@@ -106,7 +107,8 @@ struct Document {
       return std::unexpected(SaveError{SaveError::Kind::NoPath, {}});
     }
     std::string text = Format::store(content);
-    const SaveReport report{backup::rotate_backups(*path, backups)};
+    const backup::Rotation rotation = backup::rotate_backups(*path, backups);
+    const SaveReport report{rotation.outcome, rotation.error};
     if (auto written = write_atomic(*path, text); !written) {
       return std::unexpected(SaveError{SaveError::Kind::Write, written.error()});
     }

@@ -15,9 +15,12 @@ struct SaveError {
   Kind kind = Kind::Write;
   std::error_code error;  // the system's error of a failed write
 
-  // A fixed text; the system's error is not part of it.
+  // The text shown to the user, with the system's reason for a failed write
+  // ("could not write file: No space left on device").
   std::string message() const {
-    return kind == Kind::NoPath ? "document has no path" : "could not write file";
+    if (kind == Kind::NoPath) return "document has no path";
+    if (!error) return "could not write file";
+    return "could not write file: " + error.message();
   }
 };
 

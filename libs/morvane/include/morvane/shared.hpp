@@ -25,10 +25,12 @@ template <FileFormat Format>
 class SharedDocument {
  public:
   // An untitled view: no handle, nothing to publish to.
-  explicit SharedDocument(Document<Format> document) : document(std::move(document)) {}
+  explicit SharedDocument(Document<Format> document) : document(std::move(document)) { start_from_base_text(); }
   // A view whose content was loaded from the handle's text as it stood at `seen`.
   SharedDocument(Document<Format> document, store::DocHandle handle, std::uint64_t seen)
-      : document(std::move(document)), handle_(std::move(handle)), seen_version_(seen) {}
+      : document(std::move(document)), handle_(std::move(handle)), seen_version_(seen) {
+    start_from_base_text();
+  }
 
   Document<Format> document;
 
@@ -76,8 +78,11 @@ class SharedDocument {
     }
   }
 
-  // The content's text, as publishing writes it.
-  std::string text() const { return writer_.store(document.content); }
+  // The content's text, as publishing writes it. Every change of the content is
+  // published, so the text written for the last change holds until the next one:
+  // the frame after an edit takes it into the undo history without writing the
+  // content out again.
+  std::string text() const { return stored_text(); }
 
   // How many times the content was changed through this view (published, published
   // over or adopted): a caller that remembers the count knows, without looking at
@@ -90,7 +95,7 @@ class SharedDocument {
       return;
     }
     ++changes_;
-    std::string text = writer_.store(document.content);
+    const std::string& text = stored_text();
     if (!tamsel::is_valid_utf8(text)) {
       return;
     }
@@ -141,17 +146,38 @@ class SharedDocument {
     if (!handle_ || handle_->version() != seen_version_) {
       return;
     }
-    std::string text = writer_.store(document.content);
+    const std::string& text = stored_text();
     // Such content cannot be published until it changes again.
     if (!tamsel::is_valid_utf8(text)) {
       unpublished_ = false;
       return;
     }
-    if (const std::optional<std::uint64_t> version = handle_->write_if_version(seen_version_, std::move(text))) {
+    if (const std::optional<std::uint64_t> version = handle_->write_if_version(seen_version_, text)) {
       seen_version_ = *version;
       unpublished_ = false;
     }
   }
+
+  // A clean document's base text is what its content stores as, so the first look at
+  // the text of a document just opened writes nothing out.
+  void start_from_base_text() {
+    if (!document.has_unsaved_changes()) {
+      stored_ = Stored{changes_, document.base_text};
+    }
+  }
+
+  // The content's text as of the last change, written when first asked for.
+  const std::string& stored_text() const {
+    if (!stored_ || stored_->changes != changes_) {
+      stored_ = Stored{changes_, writer_.store(document.content)};
+    }
+    return stored_->text;
+  }
+
+  struct Stored {
+    std::uint64_t changes = 0;
+    std::string text;
+  };
 
   // Versions start at 1, so a view that has seen none of them is out of step.
   static constexpr std::uint64_t never_seen = 0;
@@ -162,6 +188,7 @@ class SharedDocument {
   bool unpublished_ = false;  // a change not yet in the handle
   // Keeps what it wrote before, whichever call asked.
   mutable StoreWith<Format> writer_;
+  mutable std::optional<Stored> stored_;
 };
 
 }  // namespace morvane::shared

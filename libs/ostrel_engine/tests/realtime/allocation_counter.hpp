@@ -32,6 +32,10 @@ class FailLargeAllocations {
 // Also watch every thread whose name starts with this (the output device's thread).
 void watch_threads_named(const char* prefix);
 
+// Makes the memory behind the pointer look used, so an optimising compiler keeps a
+// test's own allocation instead of removing the new and delete pair.
+inline void keep_allocation(const void* pointer) { asm volatile("" : : "g"(pointer) : "memory"); }
+
 std::size_t counted_allocations();
 std::size_t counted_frees();
 void reset_allocation_counts();

@@ -30,11 +30,14 @@ TEST_F(AudioThreadAllocations, TheWatchSeesEveryAllocationOfAWatchedThread) {
   {
     WatchAllocations watch;
     auto boxed = std::make_unique<std::vector<int>>(10);
+    keep_allocation(boxed.get());
+    keep_allocation(boxed->data());
   }
   watch_threads_named("watched");
   std::thread([] {
     pthread_setname_np(pthread_self(), "watched-one");
     auto boxed = std::make_unique<int>(1);
+    keep_allocation(boxed.get());
   }).join();
   // The vector's box and buffer, the thread's box, and whatever the thread's own
   // start-up makes.

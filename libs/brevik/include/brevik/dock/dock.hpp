@@ -20,9 +20,29 @@ using tiles::TileId;
 
 enum class Step { Forward, Back };
 
-// For each key whose pane was closed or hidden, the container that held it.
+// Where a closed or hidden pane stood: the container that held it and, for when
+// that container is gone by then (the tidying removes a bar the close emptied, and
+// the line around it when one child is left), the tile beside it in that line.
+struct Home {
+  struct Beside {
+    TileId neighbour;
+    tiles::Direction direction;
+    bool after;  // the home stood after the neighbour in the line
+    float share;
+    float neighbour_share;
+
+    bool operator==(const Beside&) const = default;
+  };
+
+  TileId container;
+  std::optional<Beside> beside;
+
+  bool operator==(const Home&) const = default;
+};
+
+// For each key whose pane was closed or hidden, where it stood.
 template <typename Key>
-using Remembered = std::vector<std::pair<Key, TileId>>;
+using Remembered = std::vector<std::pair<Key, Home>>;
 
 // Appends the keys of the panes under `tile`, depth first in child order.
 template <typename Key>
@@ -34,6 +54,10 @@ void gather(const tiles::Tree<Key>& tree, TileId tile, std::vector<Key>& keys) {
   for (const TileId child : tree.layout.children_of(tile)) gather(tree, child, keys);
 }
 
+// The tile beside the container in the line that holds it, the one before it when
+// there is one; none outside a line of two or more.
+std::optional<Home::Beside> beside(const tiles::Layout& layout, TileId container);
+
 // Records where the pane `closing` sits, just before it leaves the layout: one entry
 // per key, the latest home replacing earlier ones. A root pane and containers leave
 // the list as it is.
@@ -43,8 +67,13 @@ void remember(Remembered<Key>& remembered, const tiles::Tree<Key>& tree, TileId 
   const Key* key = tree.key_of(closing);
   if (!parent || key == nullptr) return;
   std::erase_if(remembered, [&](const auto& entry) { return entry.first == *key; });
-  remembered.emplace_back(*key, *parent);
+  remembered.emplace_back(*key, Home{*parent, beside(tree.layout, *parent)});
 }
+
+// A new, empty tab container where the home stood beside its neighbour: into the
+// neighbour's line when that runs the same way, else in a new line that takes the
+// neighbour's place. None when the neighbour is gone.
+std::optional<TileId> rebuild_home(tiles::Layout& layout, const Home::Beside& beside);
 
 // Sets the shares of a linear container's children, in list order.
 void set_shares(tiles::Layout& layout, TileId linear, std::span<const std::pair<TileId, float>> shares);
@@ -75,7 +104,8 @@ class Dock {
   bool holds(const Key& key) const { return layout.find(key).has_value(); }
 
   // Shows the key's pane (every tab on its path becomes active), or adds it: into the
-  // container it was last closed from when that still exists, else into the first tab
+  // container it was last closed from when that still exists, else into a new tab
+  // container beside the tile that stood next to that one, else into the first tab
   // container in tile order, else into the root container. With no root, or a single
   // pane as root, the new pane is attached to nothing and is not shown.
   void focus_or_add(Key key) {
@@ -173,11 +203,12 @@ class Dock {
   std::optional<TileId> take_home(const Key& key) {
     const auto entry = std::ranges::find_if(remembered, [&](const auto& e) { return e.first == key; });
     if (entry == remembered.end()) return std::nullopt;
-    const TileId home = entry->second;
+    const Home home = entry->second;
     if (entry + 1 != remembered.end()) *entry = std::move(remembered.back());
     remembered.pop_back();
-    if (!layout.layout.is_container(home)) return std::nullopt;
-    return home;
+    if (layout.layout.is_container(home.container)) return home.container;
+    if (!home.beside) return std::nullopt;
+    return rebuild_home(layout.layout, *home.beside);
   }
 
   std::optional<TileId> fallback_parent() const {

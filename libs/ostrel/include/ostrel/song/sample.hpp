@@ -43,9 +43,8 @@ struct Sample {
   std::expected<void, std::string> set_file(std::string_view path);
 
   // The item of a # Samples block (read and written in track/format/samples).
-  // A failing directive is handed on with its block line, which the section
-  // list moves to the document line; a line that is no directive, and a block
-  // without a file, with the block line only.
+  // A failing line is handed on with its block line, which the section list
+  // moves to the document line; a block without a file has no line.
   static std::expected<Sample, quillet::ParseError> parse(const quillet::TextLines& lines);
   void serialize(std::string& out) const;
 

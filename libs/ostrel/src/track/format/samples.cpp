@@ -162,7 +162,7 @@ std::expected<Sample, quillet::ParseError> Sample::parse(const quillet::TextLine
   const auto read = for_each_body_line(
       lines, [&](std::string_view text, std::size_t line) -> std::expected<void, quillet::ParseError> {
         if (!text.starts_with('@')) {
-          return std::unexpected(held_error(err(
+          return std::unexpected(error_at_block_line(err(
               line, concat({"'", text,
                             "' is not a sample parameter: a # Samples block holds only '@' lines (@file, @trim, "
                             "@stretch, @reverse, @gain, @fade, @loop)"}))));
@@ -173,7 +173,7 @@ std::expected<Sample, quillet::ParseError> Sample::parse(const quillet::TextLine
         return {};
       });
   if (!read) return std::unexpected(read.error());
-  if (sample.file.empty()) return std::unexpected(held_error(document_err("a sample needs '@file \"<path>\"'")));
+  if (sample.file.empty()) return std::unexpected(error_at_block_line(document_err("a sample needs '@file \"<path>\"'")));
   return sample;
 }
 

@@ -50,7 +50,7 @@ std::expected<ReverbPreset, quillet::ParseError> ReverbPreset::parse(const quill
   ReverbPreset preset;
   const auto read = format::for_each_body_line(
       lines, [&](std::string_view text, std::size_t line) { return apply_setting(preset, text, line); });
-  if (!read) return std::unexpected(format::held_error(read.error()));
+  if (!read) return std::unexpected(format::error_at_block_line(read.error()));
   return preset;
 }
 

@@ -22,7 +22,7 @@ std::expected<Snapshot, quillet::ParseError> Snapshot::parse(const quillet::Text
     }
     return status;
   });
-  if (!read) return std::unexpected(format::held_error(read.error()));
+  if (!read) return std::unexpected(format::error_at_block_line(read.error()));
   return snapshot;
 }
 

@@ -128,7 +128,7 @@ std::expected<Song, quillet::ParseError> Song::parse(const quillet::TextLines& l
   const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
     return apply_song_line(song, marker_names, text, line);
   });
-  if (!read) return std::unexpected(format::held_error(read.error()));
+  if (!read) return std::unexpected(format::error_at_block_line(read.error()));
   song::stable_sort_by_total_order(song.markers, &Marker::beat);
   return song;
 }

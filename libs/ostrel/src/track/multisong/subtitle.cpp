@@ -31,7 +31,7 @@ std::expected<SubtitleTrack, quillet::ParseError> SubtitleTrack::parse(const qui
     if (subtitle) track.subtitles.push_back(std::move(*subtitle));
     return subtitle;
   });
-  if (!read) return std::unexpected(format::held_error(read.error()));
+  if (!read) return std::unexpected(format::error_at_block_line(read.error()));
   song::stable_sort_by_total_order(track.subtitles, &Subtitle::beat);
   return track;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The walk over the body lines of one `##` item, and the two forms in which an
-// item hands a line error to the section document library.
+// The walk over the body lines of one `##` item, and the form in which an item
+// hands a line error to the section document library.
 
 #include <cstddef>
 #include <expected>
@@ -47,12 +47,8 @@ inline void append_body_line(std::string& out, std::string_view text) {
   out += '\n';
 }
 
-// Passed on unchanged by the section list, so the text names the block line only.
-inline quillet::ParseError held_error(ParseError error) {
-  return quillet::ParseError::from_section_maybe_at(std::nullopt, std::move(error));
-}
-
-// Moved to the document line by the section list: "line {document}: line {block}: ...".
+// Moved to the document line by the section list: "line {document}: line {block}: ...";
+// an error without a line is passed on as it is.
 inline quillet::ParseError error_at_block_line(ParseError error) {
   const auto line = error.line();
   return quillet::ParseError::from_section_maybe_at(line, std::move(error));

@@ -18,7 +18,7 @@ struct ReverbPreset {
   float predelay = 0.01f;  // seconds, at least 0
 
   // Values outside their range are brought into it; a failing line is handed
-  // on with its block line only.
+  // on with its block line, which the section list moves to the document line.
   static std::expected<ReverbPreset, quillet::ParseError> parse(const quillet::TextLines& lines);
   // Always all four settings.
   void serialize(std::string& out) const;

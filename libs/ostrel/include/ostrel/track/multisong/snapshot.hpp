@@ -15,7 +15,8 @@ namespace ostrel::track::multisong::snapshot {
 struct Snapshot {
   std::map<std::string, float> values;  // one entry per param, a later line winning
 
-  // A failing line is handed on with its block line only.
+  // A failing line is handed on with its block line, which the section list
+  // moves to the document line.
   static std::expected<Snapshot, quillet::ParseError> parse(const quillet::TextLines& lines);
   // The entries in ascending byte order of their names.
   void serialize(std::string& out) const;

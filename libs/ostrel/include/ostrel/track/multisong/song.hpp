@@ -47,7 +47,8 @@ struct Song {
   // Kept in the # Subtitles track of the song's name: never read or written here.
   std::vector<Subtitle> subtitles;
 
-  // A failing line is handed on with its block line only.
+  // A failing line is handed on with its block line, which the section list
+  // moves to the document line.
   static std::expected<Song, quillet::ParseError> parse(const quillet::TextLines& lines);
   // The lines grouped by kind in a fixed order, defaults left out.
   void serialize(std::string& out) const;

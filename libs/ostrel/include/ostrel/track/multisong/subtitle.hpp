@@ -25,7 +25,8 @@ struct Subtitle {
 struct SubtitleTrack {
   std::vector<Subtitle> subtitles;  // sorted by beat, equal beats in file order
 
-  // A failing line is handed on with its block line only.
+  // A failing line is handed on with its block line, which the section list
+  // moves to the document line.
   static std::expected<SubtitleTrack, quillet::ParseError> parse(const quillet::TextLines& lines);
   void serialize(std::string& out) const;
 

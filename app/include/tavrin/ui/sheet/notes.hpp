@@ -1,0 +1,95 @@
+#pragma once
+// The notes the sheet shows, as flat records rebuilt every frame: the song's layers,
+// the motif being edited, or the placement being edited in place, with read-only
+// ghosts of what placements play and, around a placement, the song behind it. Notes
+// that overlap on one pitch row are split into side-by-side lanes.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ostrel/song/curve.hpp"
+#include "ostrel/song/note.hpp"
+#include "ostrel/song/placement.hpp"
+#include "ostrel/track/multisong/layer.hpp"
+#include "tavrin/ui/sheet/colours.hpp"
+
+namespace tavrin {
+class App;
+}
+
+namespace tavrin::ui::sheet {
+
+// Row and note index of a note that edits cannot reach.
+inline constexpr std::size_t unreachable = std::numeric_limits<std::size_t>::max();
+
+struct SheetNote {
+  std::vector<ostrel::song::WavePoint> pitch_curve;
+  std::vector<ostrel::song::WavePoint> volume_curve;  // empty for ghosts and the background
+  std::string text;
+  std::optional<std::string> sample_file;
+  std::optional<float> sample_beats;
+  std::size_t row = unreachable;   // a layer, `sheet_ops::motif_row` or `sheet_ops::instance_row`
+  std::size_t note = unreachable;  // in the row's note list
+  std::size_t band = 0;            // the layer whose band and lanes the note uses
+  std::size_t lane = 0;
+  std::size_t lane_count = 1;
+  float pitch = 0.0f;
+  float start = 0.0f;
+  float duration = 0.0f;
+  draw::Rgba colour;
+  float volume = 1.0f;
+  bool editable = false;
+  bool outline = false;
+
+  // The drawn length: the sample's when the note plays one of known length.
+  float length() const { return sample_beats.value_or(duration); }
+};
+
+// What ghosts and resolved notes read of a motif or subtrack placement.
+struct PlacementView {
+  std::optional<ostrel::song::TrimRange> trim;
+  std::string_view name;
+  std::span<const ostrel::song::NoteOverride> overrides;
+  float start = 0.0f;
+  float transpose = 0.0f;
+
+  static PlacementView of(const ostrel::song::MotifInstance& placed);
+  static PlacementView of(const ostrel::song::SubtrackInstance& placed);
+  // Whether the placement drops the note: trimmed away or skipped by an override.
+  bool hides(std::size_t note) const;
+};
+
+struct ResolvedNote {
+  std::vector<ostrel::song::WavePoint> pitch_curve;
+  float pitch = 0.0f;
+  float start = 0.0f;
+  float duration = 0.0f;
+  std::string text;
+};
+
+// A placed note as the placement plays it: its first override applied (the volume
+// is not), moved by the placement's start and transposition.
+ResolvedNote resolve_instance_note(const PlacementView& view, const ostrel::song::Note& note, std::size_t index);
+
+// Appends the ghosts of one placement's notes, in the placement's colour.
+void push_instance_ghosts(std::vector<SheetNote>& out, std::size_t band, const PlacementView& view,
+                          std::span<const ostrel::song::Note> notes, std::uint8_t alpha, bool outline);
+
+// Which layers the song sheet shows: those not muted and, while any layer is
+// soloed, soloed; a layer it does not show has no notes, ghosts or ties there.
+std::vector<bool> shown_layers(std::span<const ostrel::track::multisong::Layer> layers);
+
+// Every note the current subject shows, in drawing order before lanes and classes.
+std::vector<SheetNote> collect_sheet_notes(const App& app);
+
+// Gives each note its lane: notes of one band (when stacked) and one rounded pitch
+// that overlap by more than a ten-thousandth of a beat form a cluster sharing one
+// lane count.
+void assign_stack_lanes(std::vector<SheetNote>& notes, bool stacked);
+
+}  // namespace tavrin::ui::sheet

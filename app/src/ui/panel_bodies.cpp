@@ -1,0 +1,15 @@
+#include "tavrin/ui/panel_bodies.hpp"
+
+#include "tavrin/panels/panel_bodies.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+
+namespace tavrin::ui {
+
+// One line per panel that has its drawing: `bodies.set<panels::PanelKind::X>(&x::body)`.
+void install_panel_bodies() {
+  panels::PanelBodies& bodies = panels::panel_bodies();
+  bodies.set<panels::PanelKind::Sheet>(
+      [](App& app, const panels::PanelKind&, const brevik::Rect& area) { sheet::sheet_panel(app, area); });
+}
+
+}  // namespace tavrin::ui

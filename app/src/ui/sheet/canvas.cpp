@@ -1,0 +1,178 @@
+// One pass of the sheet's canvas: the content rectangle as one interactive area,
+// painted in a fixed order (grid, notes, ties, then the chrome that stays in view:
+// gutter, band labels, ruler, markers, loop region, the empty-sheet message and the
+// playhead).
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+#include "brevik/widgets.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/ui/sheet/draw.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+
+namespace tavrin::ui::sheet {
+
+namespace {
+
+constexpr ImU32 canvas_fill = IM_COL32(24, 24, 24, 255);
+constexpr ImU32 gutter_fill = IM_COL32(18, 18, 18, 255);
+constexpr ImU32 loop_fill = IM_COL32(120, 200, 255, 50);
+constexpr ImU32 loop_edge = IM_COL32(120, 200, 255, 255);
+constexpr ImU32 empty_text = IM_COL32(110, 110, 110, 255);
+constexpr ImU32 playhead = IM_COL32(255, 255, 255, 255);
+constexpr float empty_text_size = 15.0f;
+constexpr float help_delay = 1.0f;
+constexpr const char* first_steps = "Ctrl-click the grid to place a note   ·   Space plays   ·   Ctrl-scroll zooms";
+
+brevik::Rect intersection(const brevik::Rect& a, const brevik::Rect& b) {
+  return {{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)},
+          {std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)}};
+}
+
+std::string counted(std::size_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
+}
+
+bool has_song_content(const edit_song::Song& model) {
+  return !model.layers.empty() || !model.other_layers.empty() || !model.other_songs.empty();
+}
+
+// What an empty song sheet says: how to begin, or what the file holds instead.
+std::string empty_message(const edit_song::Song& model) {
+  if (has_song_content(model)) return first_steps;
+  std::size_t motifs = 0;
+  for (const auto& [name, notes] : model.motifs) motifs += model.motif_origins.contains(name) ? 0 : 1;
+  const std::size_t sounds = model.own_sounds.size();
+  std::vector<std::string> parts;
+  if (motifs > 0) parts.push_back(counted(motifs, "motif"));
+  if (sounds > 0) parts.push_back(counted(sounds, "sound"));
+  if (parts.empty()) return first_steps;
+  std::string joined = parts.front();
+  if (parts.size() > 1) joined += " and " + parts[1];
+  return "This file defines " + joined + " and no song";
+}
+
+template <class Item>
+const Item* named(const std::map<std::string, Item>& items, const std::optional<std::string>& name) {
+  if (!name) return nullptr;
+  const auto found = items.find(*name);
+  return found == items.end() ? nullptr : &found->second;
+}
+
+void paint_grid(ImDrawList& painter, const CanvasPass& pass, const FrameContext& context) {
+  draw::draw_grid_columns(painter, pass.content, context.total_beats, pass.mapping, context.beats_per_bar);
+  const LayerBands& bands = pass.mapping.bands;
+  const std::size_t count = bands.stacked ? bands.band_count : 1;
+  for (std::size_t band = 0; band < count; ++band) {
+    draw::draw_grid_rows(painter, pass.content, context.range, bands, band);
+  }
+}
+
+bool band_in_view(const LayerBands& bands, std::size_t band, const brevik::Rect& visible) {
+  const float top = bands.band_top(band);
+  return top <= visible.max.y && top + bands.band_height >= visible.min.y;
+}
+
+void paint_gutter_and_labels(const App& app, ImDrawList& painter, const CanvasPass& pass,
+                             const FrameContext& context) {
+  const brevik::Rect& visible = pass.visible;
+  const float edge = pass.gutter_edge();
+  painter.AddRectFilled(visible.min, {edge, visible.max.y}, gutter_fill);
+  const edit_song::Song& model = app.model();
+  const LayerBands& bands = pass.mapping.bands;
+  const std::size_t count = bands.stacked ? bands.band_count : 1;
+  for (std::size_t band = 0; band < count; ++band) {
+    if (!band_in_view(bands, band, visible)) continue;
+    const std::size_t index = bands.stacked ? band : app.focused_track;
+    const auto* layer = index < model.layers.size() ? &model.layers[index] : nullptr;
+    const auto* tuning = layer ? named(model.tunings, layer->tuning) : nullptr;
+    const auto* scale = layer ? named(model.scales, layer->scale) : nullptr;
+    painter.PushClipRect(visible.min, {edge, visible.max.y}, true);
+    draw::draw_pitch_gutter(painter, {visible.min, {edge, visible.max.y}}, context.range, bands, band, tuning, scale);
+    painter.PopClipRect();
+    if (!bands.stacked) continue;
+    const float top = bands.band_top(band);
+    const bool emphasised =
+        band == app.focused_track && (app.selected_tracks.empty() || app.selected_tracks.contains(band));
+    draw::draw_band_label(painter, {{edge, top}, {visible.max.x, top + bands.band_height}},
+                          layer ? std::string_view(layer->name) : std::string_view("(no layer)"), emphasised);
+  }
+}
+
+void paint_ruler(const App& app, ImDrawList& painter, const CanvasPass& pass, const FrameContext& context) {
+  const float top = pass.visible.min.y;
+  draw::draw_ruler(painter, pass.content, top, context.total_beats, pass.mapping, context.beats_per_bar);
+  painter.PushClipRect({pass.gutter_edge(), pass.visible.min.y}, pass.visible.max, true);
+  draw::draw_markers(painter, pass.content, top, app.model().markers, pass.mapping, pass.gutter_edge());
+  painter.PopClipRect();
+  if (!app.loop_region) return;
+  const auto [low, high] = *app.loop_region;
+  const float from = std::max(pass.gutter_edge(), pass.mapping.x(low));
+  const float to = pass.mapping.x(high);
+  if (!(from < to)) return;
+  painter.AddRectFilled({from, top}, {to, pass.ruler_bottom()}, loop_fill);
+  painter.AddRect({from, top}, {to, pass.ruler_bottom()}, loop_edge, 0.0f, ImDrawFlags_None, 1.0f);
+}
+
+void paint_empty_sheet(App& app, ImDrawList& painter, const CanvasPass& pass) {
+  const brevik::Rect& visible = pass.visible;
+  const std::string message = empty_message(app.model());
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(empty_text_size, FLT_MAX, 0.0f, message.c_str());
+  const float x = (visible.min.x + visible.max.x) / 2.0f;
+  const float y = visible.min.y + 0.42f * (visible.max.y - visible.min.y);
+  painter.AddText(font, empty_text_size, {x - size.x / 2.0f, y - size.y / 2.0f}, empty_text, message.c_str());
+  if (has_song_content(app.model())) return;
+  ImGui::SetCursorScreenPos({x - 45.0f, y + 28.0f - 12.0f});
+  if (brevik::widgets::button("+ Song", brevik::widgets::ButtonOptions{.width = 90.0f, .min_height = 24.0f}).clicked) {
+    app.add_track();
+  }
+}
+
+void paint_playhead(ImDrawList& painter, const CanvasPass& pass, float cursor) {
+  const float x = pass.mapping.x(cursor);
+  if (x >= pass.gutter_edge()) painter.AddLine({x, pass.visible.min.y}, {x, pass.visible.max.y}, playhead, 2.0f);
+}
+
+void hover_cursor(const CanvasPass& pass, const brevik::widgets::Response& response) {
+  if (!response.hovered || !ImGui::IsMousePosValid()) return;
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  if (!pass.notes_at({pointer.x, pointer.y}).empty()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+}
+
+}  // namespace
+
+CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties) {
+  CanvasPass pass;
+  const auto [width, height] = context.content_size;
+  pass.content = {origin, {origin.x + width, origin.y + height}};
+  pass.visible = intersection(pass.content, context.viewport);
+  ImGui::SetCursorScreenPos(origin);
+  ImGui::Dummy({width, height});
+  const brevik::widgets::Response response =
+      brevik::widgets::interact(pass.content, ImGui::GetID("sheet-canvas"), true);
+  if (response.hovered && GImGui->HoveredIdTimer > help_delay) brevik::widgets::hover_text(response, canvas_help);
+
+  context.bands.top = origin.y + bands_offset;
+  pass.mapping = {context.bands, origin.x + gutter_width, context.px_per_beat};
+  ImDrawList& painter = *ImGui::GetWindowDrawList();
+  painter.PushClipRect(pass.visible.min, pass.visible.max, true);
+  painter.AddRectFilled(pass.visible.min, pass.visible.max, canvas_fill);
+  paint_grid(painter, pass, context);
+  draw_notes(app, painter, pass);
+  if (context.song_subject) draw::draw_phrase_ties(app, painter, pass.mapping, ties);
+  hover_cursor(pass, response);
+  paint_gutter_and_labels(app, painter, pass, context);
+  paint_ruler(app, painter, pass, context);
+  if (!pass.editable_drawn && context.song_subject) paint_empty_sheet(app, painter, pass);
+  paint_playhead(painter, pass, context.cursor_beat);
+  painter.PopClipRect();
+  return pass;
+}
+
+}  // namespace tavrin::ui::sheet

@@ -1,0 +1,143 @@
+// The notes of one canvas pass, painted line by line: each note follows its pitch
+// over time, as thick as it is loud, in its lane of the pitch row.
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "brevik/fonts.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/ui/sheet/draw.hpp"
+#include "tavrin/ui/sheet/notes.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+
+namespace tavrin::ui::sheet {
+
+namespace {
+
+constexpr ImU32 selection_halo = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 hovered_motif_outline = IM_COL32(160, 160, 160, 160);
+constexpr ImU32 note_edge = IM_COL32(12, 12, 12, 255);
+constexpr ImU32 start_handle = IM_COL32(120, 200, 255, 255);
+constexpr ImU32 end_handle = IM_COL32(255, 200, 120, 255);
+constexpr float lyric_zoom = 9.0f;
+constexpr float far_off = 100000.0f;
+
+// Ghosts first, then editable notes, then the selected ones on top; the collected
+// order within each class.
+std::vector<std::size_t> drawing_order(const std::vector<SheetNote>& notes, const App& app) {
+  std::vector<std::size_t> order(notes.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto rank = [&](std::size_t i) {
+    const SheetNote& note = notes[i];
+    if (!note.editable) return 0;
+    return app.sheet_selection.contains({note.row, note.note}) ? 2 : 1;
+  };
+  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  return order;
+}
+
+// The line as painted: points closer than a pixel to the last kept are left out
+// (the last point always stays), so a curved note far out of zoom costs few vertices.
+// Points far off screen are pulled in to a bounded distance, where the painter's
+// arithmetic stays exact, and points that are no finite number are left out.
+ImVector<ImVec2> painted_line(const std::vector<Point>& points, const brevik::Rect& clip) {
+  ImVector<ImVec2> line;
+  line.reserve(static_cast<int>(points.size()));
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) continue;
+    const ImVec2 point{std::clamp(points[i].x, clip.min.x - far_off, clip.max.x + far_off),
+                       std::clamp(points[i].y, clip.min.y - far_off, clip.max.y + far_off)};
+    const bool last = i + 1 == points.size();
+    if (!line.empty() && !last && std::fabs(point.x - line.back().x) < 1.0f && std::fabs(point.y - line.back().y) < 1.0f) {
+      continue;
+    }
+    line.push_back(point);
+  }
+  return line;
+}
+
+bool in_view(const NoteLayout& layout, const brevik::Rect& clip) {
+  const float reach = layout.stroke.thickness + 4.0f;
+  const float left = std::min(layout.start_x, layout.end_x);
+  const float right = std::max(layout.start_x, layout.end_x);
+  return right >= clip.min.x - reach && left <= clip.max.x + reach && layout.highest_y >= clip.min.y - reach &&
+         layout.lowest_y <= clip.max.y + reach;
+}
+
+void stroke(ImDrawList& painter, const ImVector<ImVec2>& line, ImU32 colour, float width) {
+  painter.AddPolyline(line.Data, line.Size, colour, ImDrawFlags_None, width);
+}
+
+void paint_line(ImDrawList& painter, const SheetNote& note, const NoteLayout& layout, bool selected,
+                const brevik::Rect& clip) {
+  const ImVector<ImVec2> line = painted_line(layout.points, clip);
+  if (line.Size < 2) return;
+  const float width = layout.stroke.width;
+  if (note.editable && selected) {
+    stroke(painter, line, selection_halo, width + 4.0f);
+  } else if (note.outline) {
+    stroke(painter, line, hovered_motif_outline, width + 3.0f);
+  }
+  stroke(painter, line, note_edge, width + 2.0f);
+  if (note.colour.a != 0 && width > 0.0f) stroke(painter, line, draw::packed(note.colour), width);
+}
+
+void paint_profile(const App& app, ImDrawList& painter, const SheetNote& note, const NoteLayout& layout,
+                   const SheetMapping& mapping) {
+  if (!note.sample_file) return;
+  const CachedAudio* audio = app.cached_audio(*note.sample_file);
+  if (audio == nullptr) return;
+  const float per_semitone = mapping.bands.px_per_semitone;
+  draw::draw_sample_profile(painter, audio->profile.frames, {layout.start_x, layout.end_x}, note.pitch, mapping.bands,
+                            layout.band, layout.stroke.offset, note.colour, 1.5f * per_semitone);
+}
+
+void paint_lyric(ImDrawList& painter, const SheetNote& note, const NoteLayout& layout, float per_semitone) {
+  if (per_semitone < lyric_zoom || note.text.empty() || layout.points.empty()) return;
+  ImFont* font = brevik::fonts::font(brevik::fonts::TextStyle::Monospace);
+  const float size = std::clamp(per_semitone - 1.0f, 7.0f, 11.0f);
+  const Point first = layout.points.front();
+  const float bottom = first.y - (layout.stroke.thickness / 2.0f + 1.0f);
+  painter.AddText(font, size, {first.x + 1.0f, bottom - size}, draw::packed(note.colour), note.text.c_str());
+}
+
+void paint_handles(ImDrawList& painter, const NoteLayout& layout, const std::vector<Point>& handles) {
+  const auto square = [&](Point at, ImU32 colour) {
+    painter.AddRectFilled({at.x - 4.0f, at.y - 4.0f}, {at.x + 4.0f, at.y + 4.0f}, colour, 1.0f);
+  };
+  square(layout.points.front(), start_handle);
+  square(layout.points.back(), end_handle);
+  if (handles.size() < 3) return;
+  for (std::size_t i = 1; i + 1 < handles.size(); ++i) painter.AddCircleFilled({handles[i].x, handles[i].y}, 4.0f, start_handle);
+}
+
+}  // namespace
+
+void draw_notes(const App& app, ImDrawList& painter, CanvasPass& pass) {
+  std::vector<SheetNote> notes = collect_sheet_notes(app);
+  assign_stack_lanes(notes, pass.mapping.bands.stacked);
+  const brevik::Rect clip{painter.GetClipRectMin(), painter.GetClipRectMax()};
+  const float per_semitone = pass.mapping.bands.px_per_semitone;
+  for (const std::size_t index : drawing_order(notes, app)) {
+    const SheetNote& note = notes[index];
+    NoteLayout layout = layout_note(note, pass.mapping);
+    const bool selected = app.sheet_selection.contains({note.row, note.note});
+    std::vector<Point> handles = curve_handles(note, layout, pass.mapping);
+    if (in_view(layout, clip)) {
+      paint_line(painter, note, layout, selected, clip);
+      paint_profile(app, painter, note, layout, pass.mapping);
+      paint_lyric(painter, note, layout, per_semitone);
+      if (selected && note.editable && !note.sample_beats && !layout.points.empty()) {
+        paint_handles(painter, layout, handles);
+      }
+    }
+    if (!note.editable) continue;
+    pass.editable_drawn = true;
+    pass.volume_bars.push_back({note.volume_curve, note.row, note.note, layout.start_x, layout.end_x, note.volume,
+                                note.colour, selected});
+    pass.notes.push_back(note_geometry(note, std::move(layout), std::move(handles)));
+  }
+}
+
+}  // namespace tavrin::ui::sheet

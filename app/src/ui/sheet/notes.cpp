@@ -1,0 +1,289 @@
+#include "tavrin/ui/sheet/notes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "ostrel/waveform.hpp"
+#include "tamsel/saturate.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/edit/sheet_ops.hpp"
+
+namespace tavrin::ui::sheet {
+
+namespace {
+
+namespace song = ostrel::song;
+using Layer = ostrel::track::multisong::Layer;
+
+constexpr std::uint8_t opaque = 255;
+constexpr std::uint8_t hidden_layer_alpha = 55;
+constexpr std::uint8_t motif_ghost_alpha = 210;
+constexpr std::uint8_t hidden_motif_ghost_alpha = 60;
+constexpr std::uint8_t subtrack_ghost_alpha = 160;
+constexpr std::uint8_t hidden_subtrack_ghost_alpha = 50;
+constexpr std::uint8_t background_alpha = 30;
+constexpr std::uint8_t hidden_placed_note_alpha = 60;
+// Notes closer than this in time count as touching, not overlapping.
+constexpr float overlap_slack = 0.0001f;
+
+const Layer* layer_named(const edit_song::Song& model, std::string_view name) {
+  const auto named = [&](const Layer& layer) { return layer.name == name; };
+  if (const auto found = std::ranges::find_if(model.layers, named); found != model.layers.end()) return &*found;
+  if (const auto found = std::ranges::find_if(model.other_layers, named); found != model.other_layers.end()) {
+    return &*found;
+  }
+  return nullptr;
+}
+
+SheetNote placed_note(ResolvedNote resolved, std::size_t band, draw::Rgba colour) {
+  SheetNote out;
+  out.pitch_curve = std::move(resolved.pitch_curve);
+  out.text = std::move(resolved.text);
+  out.band = band;
+  out.pitch = resolved.pitch;
+  out.start = resolved.start;
+  out.duration = resolved.duration;
+  out.colour = colour;
+  return out;
+}
+
+void push_song_layer(const App& app, std::vector<SheetNote>& out, std::size_t index, bool visible) {
+  const edit_song::Song& model = app.model();
+  const Layer& layer = model.layers[index];
+  for (std::size_t i = 0; i < layer.notes.size(); ++i) {
+    const song::Note& note = layer.notes[i];
+    SheetNote sheet;
+    sheet.pitch_curve = note.pitch_curve();
+    sheet.volume_curve = note.volume_curve;
+    sheet.text = note.text;
+    sheet.sample_file = app.sample_note_file(note.sound, note.pitch);
+    if (sheet.sample_file) sheet.sample_beats = app.sample_note_beats(note.sound, note.pitch);
+    sheet.row = index;
+    sheet.note = i;
+    sheet.band = index;
+    sheet.pitch = note.pitch;
+    sheet.start = note.start;
+    sheet.duration = note.duration();
+    sheet.colour = draw::note_color(index, note.sound).with_alpha(visible ? opaque : hidden_layer_alpha);
+    sheet.volume = note.volume;
+    sheet.editable = visible;
+    out.push_back(std::move(sheet));
+  }
+  const std::uint8_t motif_alpha = visible ? motif_ghost_alpha : hidden_motif_ghost_alpha;
+  for (const auto& placed : layer.motifs) {
+    const auto motif = model.motifs.find(placed.motif);
+    if (motif == model.motifs.end()) continue;
+    const bool hovered = app.hovered_motif && *app.hovered_motif == placed.motif;
+    push_instance_ghosts(out, index, PlacementView::of(placed), motif->second, motif_alpha, hovered);
+  }
+  const std::uint8_t subtrack_alpha = visible ? subtrack_ghost_alpha : hidden_subtrack_ghost_alpha;
+  for (const auto& placed : layer.subtracks) {
+    if (const Layer* inner = layer_named(model, placed.layer)) {
+      push_instance_ghosts(out, index, PlacementView::of(placed), inner->notes, subtrack_alpha, false);
+    }
+  }
+}
+
+void collect_song(const App& app, std::vector<SheetNote>& out) {
+  const std::vector<bool> shown = shown_layers(app.model().layers);
+  for (std::size_t index = 0; index < shown.size(); ++index) {
+    if (!shown[index]) continue;
+    const bool visible = app.selected_tracks.empty() || app.selected_tracks.contains(index);
+    push_song_layer(app, out, index, visible);
+  }
+}
+
+void collect_motif(const App& app, const std::string& name, std::vector<SheetNote>& out) {
+  const auto motif = app.model().motifs.find(name);
+  if (motif == app.model().motifs.end()) return;
+  const bool editable = !app.model().motif_origins.contains(name);
+  const draw::Rgba colour = draw::motif_color(name);
+  for (std::size_t i = 0; i < motif->second.size(); ++i) {
+    const song::Note& note = motif->second[i];
+    SheetNote sheet;
+    sheet.pitch_curve = note.pitch_curve();
+    sheet.volume_curve = note.volume_curve;
+    sheet.text = note.text;
+    sheet.row = sheet_ops::motif_row;
+    sheet.note = i;
+    sheet.pitch = note.pitch;
+    sheet.start = note.start;
+    sheet.duration = note.duration();
+    sheet.colour = colour;
+    sheet.volume = note.volume;
+    sheet.editable = editable;
+    out.push_back(std::move(sheet));
+  }
+}
+
+// The song behind a placement edited in place: every layer faint, whatever the mix.
+void collect_background(const App& app, std::pair<std::size_t, std::size_t> edited, std::vector<SheetNote>& out) {
+  const edit_song::Song& model = app.model();
+  for (std::size_t l = 0; l < model.layers.size(); ++l) {
+    const Layer& layer = model.layers[l];
+    for (const song::Note& note : layer.notes) {
+      ResolvedNote plain{note.pitch_curve(), note.pitch, note.start, note.duration(), note.text};
+      out.push_back(placed_note(std::move(plain), l, draw::note_color(l, note.sound).with_alpha(background_alpha)));
+    }
+    for (std::size_t j = 0; j < layer.motifs.size(); ++j) {
+      const auto motif = model.motifs.find(layer.motifs[j].motif);
+      if (motif == model.motifs.end() || std::pair{l, j} == edited) continue;
+      push_instance_ghosts(out, l, PlacementView::of(layer.motifs[j]), motif->second, background_alpha, false);
+    }
+  }
+}
+
+void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited, std::vector<SheetNote>& out) {
+  collect_background(app, edited, out);
+  const edit_song::Song& model = app.model();
+  const auto [layer, index] = edited;
+  if (layer >= model.layers.size() || index >= model.layers[layer].motifs.size()) return;
+  const song::MotifInstance& placed = model.layers[layer].motifs[index];
+  const auto motif = model.motifs.find(placed.motif);
+  if (motif == model.motifs.end()) return;
+  const PlacementView view = PlacementView::of(placed);
+  const draw::Rgba colour = draw::motif_color(placed.motif);
+  for (std::size_t i = 0; i < motif->second.size(); ++i) {
+    const song::Note& note = motif->second[i];
+    const bool hidden = view.hides(i);
+    SheetNote sheet = placed_note(resolve_instance_note(view, note, i), 0,
+                                  colour.with_alpha(hidden ? hidden_placed_note_alpha : opaque));
+    sheet.volume_curve = note.volume_curve;
+    sheet.row = sheet_ops::instance_row;
+    sheet.note = i;
+    sheet.volume = note.volume;
+    sheet.editable = !hidden;
+    out.push_back(std::move(sheet));
+  }
+}
+
+struct LaneKey {
+  std::size_t band = 0;
+  std::int32_t pitch = 0;
+  bool operator==(const LaneKey&) const = default;
+};
+
+struct LaneKeyHash {
+  std::size_t operator()(const LaneKey& key) const {
+    return std::hash<std::size_t>{}(key.band) * 1000003u ^ std::hash<std::int32_t>{}(key.pitch);
+  }
+};
+
+struct RowEntry {
+  std::size_t position = 0;
+  float start = 0.0f;
+  float duration = 0.0f;
+};
+
+// The total order of 32-bit floats, with -0 before +0 and NaN at the ends.
+bool total_less(float a, float b) { return std::strong_order(a, b) < 0; }
+
+void sweep_lanes(std::vector<SheetNote>& notes, std::vector<RowEntry>& group) {
+  if (group.size() > 1) {
+    std::ranges::stable_sort(group, [](const RowEntry& a, const RowEntry& b) { return total_less(a.start, b.start); });
+  }
+  std::vector<float> lane_ends;
+  std::size_t cluster_begin = 0;
+  float cluster_end = -std::numeric_limits<float>::infinity();
+  const auto close_cluster = [&](std::size_t end) {
+    for (std::size_t k = cluster_begin; k < end; ++k) notes[group[k].position].lane_count = lane_ends.size();
+    lane_ends.clear();
+    cluster_begin = end;
+  };
+  for (std::size_t k = 0; k < group.size(); ++k) {
+    const float start = group[k].start;
+    const float end = start + group[k].duration;
+    if (k > cluster_begin && start >= cluster_end - overlap_slack) close_cluster(k);
+    const auto free_lane = std::ranges::find_if(lane_ends, [&](float lane_end) { return start + overlap_slack >= lane_end; });
+    std::size_t lane = static_cast<std::size_t>(free_lane - lane_ends.begin());
+    if (free_lane == lane_ends.end()) {
+      lane_ends.push_back(end);
+    } else {
+      *free_lane = end;
+    }
+    notes[group[k].position].lane = lane;
+    if (!std::isnan(end)) cluster_end = std::max(cluster_end, end);
+  }
+  close_cluster(group.size());
+}
+
+}  // namespace
+
+std::vector<bool> shown_layers(std::span<const Layer> layers) {
+  const bool soloing = std::ranges::any_of(layers, [](const Layer& layer) { return layer.solo; });
+  std::vector<bool> shown;
+  shown.reserve(layers.size());
+  for (const Layer& layer : layers) shown.push_back(soloing ? layer.solo && !layer.mute : !layer.mute);
+  return shown;
+}
+
+PlacementView PlacementView::of(const song::MotifInstance& placed) {
+  return {placed.trim, placed.motif, placed.overrides, placed.start, placed.transpose};
+}
+
+PlacementView PlacementView::of(const song::SubtrackInstance& placed) {
+  return {placed.trim, placed.layer, placed.overrides, placed.start, placed.transpose};
+}
+
+bool PlacementView::hides(std::size_t note) const {
+  if (trim && !trim->contains(note)) return true;
+  const song::NoteOverride* change = song::find_override(overrides, note);
+  return change != nullptr && change->skip;
+}
+
+ResolvedNote resolve_instance_note(const PlacementView& view, const song::Note& note, std::size_t index) {
+  const song::NoteOverride* change = song::find_override(view.overrides, index);
+  if (change == nullptr) {
+    return {note.pitch_curve(), note.pitch + view.transpose, view.start + note.start, note.duration(), note.text};
+  }
+  ResolvedNote resolved;
+  resolved.text = change->text.value_or(note.text);
+  if (change->pitch_curve) {
+    resolved.pitch_curve = *change->pitch_curve;
+  } else if (change->glide) {
+    resolved.pitch_curve = ostrel::waveform::ramp_curve(*change->glide, false, false);
+  } else {
+    resolved.pitch_curve = note.pitch_curve();
+  }
+  resolved.pitch = change->pitch.value_or(note.pitch) + view.transpose;
+  resolved.start = view.start + change->start.value_or(note.start);
+  resolved.duration = change->duration ? *change->duration : note.duration();
+  return resolved;
+}
+
+void push_instance_ghosts(std::vector<SheetNote>& out, std::size_t band, const PlacementView& view,
+                          std::span<const song::Note> notes, std::uint8_t alpha, bool outline) {
+  const draw::Rgba colour = draw::motif_color(view.name).with_alpha(alpha);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (view.hides(i)) continue;
+    SheetNote ghost = placed_note(resolve_instance_note(view, notes[i], i), band, colour);
+    ghost.outline = outline;
+    out.push_back(std::move(ghost));
+  }
+}
+
+std::vector<SheetNote> collect_sheet_notes(const App& app) {
+  std::vector<SheetNote> out;
+  if (app.instance_subject) {
+    collect_instance(app, *app.instance_subject, out);
+  } else if (app.motif_subject) {
+    collect_motif(app, *app.motif_subject, out);
+  } else {
+    collect_song(app, out);
+  }
+  return out;
+}
+
+void assign_stack_lanes(std::vector<SheetNote>& notes, bool stacked) {
+  std::unordered_map<LaneKey, std::vector<RowEntry>, LaneKeyHash> groups;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const SheetNote& note = notes[i];
+    const LaneKey key{stacked ? note.band : 0, tamsel::saturate_cast<std::int32_t>(std::round(note.pitch))};
+    groups[key].push_back({i, note.start, note.duration});
+  }
+  for (auto& [key, group] : groups) sweep_lanes(notes, group);
+}
+
+}  // namespace tavrin::ui::sheet

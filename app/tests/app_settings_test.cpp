@@ -1,0 +1,60 @@
+// The settings are written when they change, once the change is done, and the
+// look a new editor starts with is the one written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app_fixture.hpp"
+#include "tavrin/settings/file.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsSaving : public EditorTest {
+ protected:
+  fs::path file() const { return scratch / "config" / "tavrin" / "settings"; }
+};
+
+TEST_F(SettingsSaving, NothingIsWrittenWhileNothingChanged) {
+  for (int round = 0; round < 3; ++round) frame();
+  EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(SettingsSaving, AChangeIsWrittenOnceWhenTheDragEnds) {
+  gui.set_button(ImGuiMouseButton_Left, true);
+  for (const float vividness : {0.9f, 0.7f, 0.5f}) {
+    app.accent.vividness = vividness;
+    frame();
+    EXPECT_FALSE(fs::exists(file())) << "written during the drag";
+  }
+  gui.set_button(ImGuiMouseButton_Left, false);
+  frame();
+  ASSERT_TRUE(fs::exists(file()));
+  EXPECT_EQ(settings::load().vividness, 0.5f);
+
+  fs::remove(file());
+  frame();
+  EXPECT_FALSE(fs::exists(file())) << "written again without a change";
+
+  app.accent.base = brevik::accent::Base::Light;
+  app.settings.hum_glide = true;
+  frame();
+  const settings::Settings read = settings::load();
+  EXPECT_TRUE(read.light);
+  EXPECT_TRUE(read.hum_glide);
+  EXPECT_EQ(read, app.settings);
+}
+
+TEST_F(SettingsSaving, ANewEditorStartsWithTheWrittenLook) {
+  scratch.write("config/tavrin/settings", "theme: light\nvividness: 0.25\nhum smoothing: 4\n");
+  const App started;
+  EXPECT_EQ(started.accent.base, brevik::accent::Base::Light);
+  EXPECT_EQ(started.accent.vividness, 0.25f);
+  EXPECT_EQ(started.settings.hum_smoothing, 4u);
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,95 @@
+#include "driven_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <sys/types.h>
+
+namespace tavrin::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The sanitized program takes a few seconds to open its window on a busy machine.
+constexpr auto window_limit = 60s;
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// The locale is the user's: Xlib converts the UTF-8 title through it.
+EnvironmentChange on_display(const std::string& display) {
+  return {{"LC_ALL", "LC_CTYPE", "WAYLAND_DISPLAY", "XAUTHORITY"}, {{"DISPLAY", display}, {"LANG", "C.UTF-8"}}};
+}
+
+// The GL driver leaves blocks behind at exit that the leak checker cannot name; the
+// program's own memory is checked by the headless tests of the same code.
+EnvironmentChange program_environment(const std::string& display, const ScratchFolder& folder) {
+  EnvironmentChange change = on_display(display);
+  change.unset.insert(change.unset.end(), {"SDL_VIDEODRIVER", "TAVRIN_SHOT"});
+  change.set.insert(change.set.end(), {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                                       {"XDG_DATA_HOME", (folder / "data").string()},
+                                       {"XDG_CONFIG_HOME", (folder / "config").string()},
+                                       {"SDL_AUDIODRIVER", "disk"},
+                                       {"SDL_DISKAUDIOFILE", (folder / "sound.raw").string()}});
+  return change;
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay()
+    : server_({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, true) {
+  if (!eventually([&] { return server_.report().ends_with('\n'); }, 20s)) {
+    ADD_FAILURE() << "Xvfb did not report its display";
+    return;
+  }
+  name_ = ":" + trimmed(server_.report());
+}
+
+DrivenWindow::DrivenWindow(const PrivateDisplay& display, const ScratchFolder& folder,
+                           const std::vector<std::string>& arguments)
+    : display_(display.name()), program_(tavrin_argv(arguments), program_environment(display.name(), folder)) {
+  const std::string pid = std::to_string(program_.pid());
+  eventually([&] {
+    window_ = trimmed(tool({"xdotool", "search", "--onlyvisible", "--pid", pid}).out);
+    window_ = window_.substr(0, window_.find('\n'));
+    return !window_.empty() && property("_NET_WM_NAME") != "";
+  }, window_limit);
+  if (window_.empty()) {
+    ADD_FAILURE() << "tavrin's window did not appear";
+    return;
+  }
+  tool({"xdotool", "windowfocus", window_});
+  std::this_thread::sleep_for(300ms);
+}
+
+ProgramRun DrivenWindow::tool(std::vector<std::string> argv) { return run_tool(argv, on_display(display_)); }
+
+void DrivenWindow::keys(const std::vector<std::string>& names, std::chrono::milliseconds gap) {
+  std::vector<std::string> argv{"xdotool", "key", "--delay", std::to_string(gap.count())};
+  argv.insert(argv.end(), names.begin(), names.end());
+  tool(argv);
+}
+
+void DrivenWindow::click(int x, int y) {
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(100ms);
+  tool({"xdotool", "click", "1"});
+}
+
+std::string DrivenWindow::property(const std::string& name) {
+  const std::string line = trimmed(tool({"xprop", "-id", window_, name}).out);
+  const auto equals = line.find(" = ");
+  return equals == std::string::npos ? std::string() : line.substr(equals + 3);
+}
+
+ProgramRun DrivenWindow::quit() {
+  keys({"ctrl+q"});
+  return program_.wait();
+}
+
+}  // namespace tavrin::test

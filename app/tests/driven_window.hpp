@@ -1,0 +1,55 @@
+#pragma once
+// The whole program in a window of an X server of its own, driven as a user drives
+// it: real key presses and clicks through `xdotool`, the window's properties read
+// with `xprop`. A private server keeps the keyboard focus and the pointer for the
+// program under test alone, whatever other window tests run beside it.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.hpp"
+#include "tavrin_test/scratch_folder.hpp"
+
+namespace tavrin::test {
+
+class PrivateDisplay {
+ public:
+  PrivateDisplay();
+  // ":N"; empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  RunningProgram server_;
+  std::string name_;
+};
+
+class DrivenWindow {
+ public:
+  // Starts tavrin with the arguments on the display, its settings and data in the
+  // folder, its sound written to `folder / "sound.raw"` (48000 Hz float stereo), and
+  // waits for its window.
+  DrivenWindow(const PrivateDisplay& display, const ScratchFolder& folder, const std::vector<std::string>& arguments);
+
+  bool found() const { return !window_.empty(); }
+  // Presses the keys (xdotool names: "Right", "ctrl+Next", "space") one after
+  // another, `gap` apart.
+  void keys(const std::vector<std::string>& names, std::chrono::milliseconds gap = std::chrono::milliseconds(60));
+  void click(int x, int y);
+  // The property's value as xprop prints it after " = ", its type left out.
+  std::string property(const std::string& name);
+  // The title as the window manager reads it.
+  std::string title() { return property("_NET_WM_NAME"); }
+  // Ctrl+Q, then the program's end.
+  ProgramRun quit();
+
+ private:
+  ProgramRun tool(std::vector<std::string> argv);
+
+  std::string display_;
+  RunningProgram program_;
+  std::string window_;
+};
+
+}  // namespace tavrin::test

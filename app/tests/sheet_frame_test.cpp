@@ -1,0 +1,187 @@
+// The sheet panel in headless frames: a note drawn at the pixel the mapping gives and
+// found there by the hit test, the chrome, the empty sheet, and drawing that follows
+// the screen rather than the song.
+
+#include <gtest/gtest.h>
+
+#include "brevik/panel.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/ui/sheet/draw.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+#include "tavrin_test/draw_text.hpp"
+#include "tavrin_test/headless_gui.hpp"
+
+namespace tavrin::ui::sheet {
+namespace {
+
+using ostrel::song::Note;
+using Layer = ostrel::track::multisong::Layer;
+
+class SheetFrame : public ::testing::Test {
+ protected:
+  test::HeadlessGui gui{{1000, 600}};
+  App app{App::Bare{}};
+  CanvasPass pass;
+
+  SheetFrame() { app.fit_request = false; }
+
+  void frame() {
+    gui.frame([&] { brevik::fill_window("root", [&](const brevik::Rect& area) { pass = sheet_panel(app, area); }); });
+  }
+  Layer& layer(std::string name) {
+    app.model().layers.emplace_back(std::move(name));
+    return app.model().layers.back();
+  }
+};
+
+TEST_F(SheetFrame, ANoteIsDrawnInItsColourWhereTheMappingPutsItAndHitThere) {
+  layer("lead").notes = {Note::flat("beep", 2, 0, 1)};
+  frame();
+  // Beat 2 at 60 px per beat right of the 40 px gutter; pitch 0 is 24 rows of 8 px
+  // below the range's top, which is 31 px below the content's top.
+  const auto drawn = gui.bounds_of_colour(draw::packed(draw::note_color(0, "beep")));
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_NEAR(drawn->min.x, 160, 1);
+  EXPECT_NEAR(drawn->max.x, 220, 1);
+  EXPECT_NEAR(drawn->centre().y, 223, 1);
+  const auto hits = pass.notes_at({190, 223});
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], (NoteHit{0, 0, 220}));
+  EXPECT_TRUE(pass.notes_at({190, 240}).empty());
+  EXPECT_TRUE(pass.editable_drawn);
+}
+
+TEST_F(SheetFrame, TheRulerNumbersBarsAndTheGutterNamesTheCs) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 16)};
+  app.px_per_beat = 10;
+  frame();
+  // 16 beats at 10 px fill less than the panel: the content spans 16 + 96 beats.
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "1").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "C4").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "C5").has_value());
+  const auto ruler = gui.bounds_of_colour(IM_COL32(32, 32, 32, 255));
+  ASSERT_TRUE(ruler.has_value());
+  EXPECT_NEAR(ruler->min.y, 0, 1);
+  EXPECT_NEAR(ruler->max.y, 27, 1);
+  const auto gutter = gui.bounds_of_colour(IM_COL32(200, 200, 200, 255));
+  ASSERT_TRUE(gutter.has_value());
+  EXPECT_LE(gutter->max.x, 40);
+}
+
+TEST_F(SheetFrame, ScrolledDownTheRulerAndGutterStayInView) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+  app.px_per_semitone = 20;  // 960 px of rows in a 600 px panel
+  app.sheet_scroll = {0, 150};
+  frame();
+  frame();
+  const auto ruler = gui.bounds_of_colour(IM_COL32(32, 32, 32, 255));
+  ASSERT_TRUE(ruler.has_value());
+  EXPECT_NEAR(ruler->min.y, 0, 1);
+  const auto drawn = gui.bounds_of_colour(draw::packed(draw::note_color(0, "beep")));
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_NEAR(drawn->centre().y, 31 + 24 * 20 - 150, 1);
+}
+
+TEST_F(SheetFrame, SixteenBeatsOfFourFourShowSixBars) {
+  gui.frame([&] {
+    brevik::fill_window("root", [&](const brevik::Rect& area) {
+      const SheetMapping mapping{LayerBands::make(31, {-24, 24}, 8, 1, false), 40, 30};
+      draw::draw_ruler(*ImGui::GetWindowDrawList(), {{0, 0}, {2000, 600}}, 0, 16, mapping, 4);
+      draw::draw_grid_columns(*ImGui::GetWindowDrawList(), {{0, 30}, {2000, 600}}, 16, mapping, 4);
+      (void)area;
+    });
+  });
+  for (const char* bar : {"1", "2", "3", "4", "5", "6"}) EXPECT_EQ(test::count_text(gui.draw_data(), bar), 1u) << bar;
+  EXPECT_EQ(test::count_text(gui.draw_data(), "7"), 0u);
+  const auto bar_lines = gui.bounds_of_colour(IM_COL32(60, 60, 60, 255));
+  const auto shaded = gui.bounds_of_colour(IM_COL32(28, 28, 28, 255));
+  ASSERT_TRUE(bar_lines && shaded);
+  EXPECT_NEAR(bar_lines->max.x, 40 + 24 * 30, 1);
+  EXPECT_NEAR(shaded->min.x, 40 + 4 * 30, 0.5);
+  EXPECT_NEAR(shaded->max.x, 40 + 24 * 30, 0.5);
+}
+
+TEST_F(SheetFrame, AnEmptyFileSaysWhatItHoldsAndOffersASong) {
+  app.model().motifs["riff"] = {};
+  app.model().sounds["a"] = {};
+  app.model().sounds["b"] = {};
+  app.model().own_sounds = {"a", "b"};
+  frame();
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "This file defines 1 motif and 2 sounds and no song").has_value());
+  const auto button = test::find_text(gui.draw_data(), "+ Song");
+  ASSERT_TRUE(button.has_value());
+  gui.click(button->centre(), [&] {
+    brevik::fill_window("root", [&](const brevik::Rect& area) { pass = sheet_panel(app, area); });
+  });
+  EXPECT_EQ(app.model().layers.size(), 1u);
+  frame();
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note").has_value());
+  EXPECT_FALSE(test::find_text(gui.draw_data(), "+ Song").has_value());
+}
+
+TEST_F(SheetFrame, StackedBandsAreLabelledAndABandWithoutALayerSaysSo) {
+  app.layer_rows = true;
+  frame();
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "(no layer)").has_value());
+  layer("lead");
+  layer("bass");
+  frame();
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "lead").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "bass").has_value());
+}
+
+TEST_F(SheetFrame, TheLoopRegionAndPlayheadAreClippedAtTheGutter) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+  app.loop_region = std::pair{-5.0f, 2.0f};
+  app.play_position = 1;
+  frame();
+  const auto loop = gui.bounds_of_colour(IM_COL32(120, 200, 255, 50));
+  ASSERT_TRUE(loop.has_value());
+  EXPECT_NEAR(loop->min.x, 40, 1);
+  EXPECT_NEAR(loop->max.x, 160, 1);
+  const auto playhead = gui.bounds_of_colour(IM_COL32(255, 255, 255, 255));
+  ASSERT_TRUE(playhead.has_value());
+  EXPECT_NEAR(playhead->centre().x, 100, 1.5);
+  app.loop_region = std::pair{-5.0f, -1.0f};
+  frame();
+  EXPECT_FALSE(gui.bounds_of_colour(IM_COL32(120, 200, 255, 50)).has_value());
+}
+
+TEST_F(SheetFrame, NotesFarOutDrawNoMoreThanTheScreenHolds) {
+  Layer& lead = layer("lead");
+  for (int i = 0; i < 16; ++i) lead.notes.push_back(Note::flat("beep", float(i), float(i % 12), 1));
+  frame();
+  const int near = ImGui::GetDrawData()->TotalVtxCount;
+  lead.notes.push_back(Note::flat("beep", 1e7f, 1e6f, 1));
+  lead.notes.push_back(Note::flat("beep", 100000, 0, 1));
+  lead.notes.push_back(Note::flat("beep", 0, 0, std::numeric_limits<float>::infinity()));
+  app.model().markers.push_back({"far", 1e9f});
+  frame();
+  const int far = ImGui::GetDrawData()->TotalVtxCount;
+  // The scroll bar the taller range brings and the endless note's line across the
+  // screen are all they add.
+  EXPECT_LT(far, near + 400);
+  // The far notes are still hit-testable.
+  EXPECT_EQ(pass.notes.size(), 19u);
+}
+
+TEST_F(SheetFrame, TheZoomKeysZoomAboutTheCentreAndZeroFitsAgain) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+  frame();
+  gui.press_key(SDLK_EQUALS, {.ctrl = true});
+  frame();
+  EXPECT_FLOAT_EQ(app.px_per_beat, 75);
+  EXPECT_FLOAT_EQ(app.px_per_semitone, 10);
+  gui.press_key(SDLK_MINUS, {.ctrl = true});
+  frame();
+  EXPECT_FLOAT_EQ(app.px_per_beat, 60);
+  gui.press_key(SDLK_0, {.ctrl = true});
+  frame();
+  EXPECT_TRUE(app.fit_request);
+  frame();
+  EXPECT_FALSE(app.fit_request);
+  EXPECT_FLOAT_EQ(app.px_per_beat, 120);  // four beats fitted into 944 px
+}
+
+}  // namespace
+}  // namespace tavrin::ui::sheet

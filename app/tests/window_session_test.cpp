@@ -1,0 +1,185 @@
+// Sessions of the whole program under a private X server, driven with real key
+// presses: what a user sees in the title, hears and finds saved.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <filesystem>
+#include <thread>
+
+#include "driven_window.hpp"
+#include "program_run.hpp"
+#include "tavrin_test/scratch_folder.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A song of 512 beats at 120 bpm (over four minutes, longer than any session): one
+// sine note all through.
+std::string song_named(const std::string& name) {
+  return "# Songs\n\n## " + name + "\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 512\n\n" +
+         "# Sounds\n\n## beep\nsine 1\n";
+}
+
+struct Point {
+  int x;
+  int y;
+};
+
+// The Settings menu's button (the third of the bar: File, View, Settings) and its
+// "Light" row.
+constexpr Point settings_menu{80, 15};
+constexpr Point light_row{120, 77};
+
+std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
+
+class WindowSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs the X tools of a window test (run under xvfb-run)";
+    display_.emplace();
+    ASSERT_FALSE(display_->name().empty());
+  }
+
+  // The title once it settles on the file's tab (the sanitized program's first
+  // frames take long on a busy machine), and still that a moment later.
+  void expect_title_stays(DrivenWindow& window, const std::string& file) {
+    EXPECT_TRUE(eventually([&] { return window.title() == quoted_title(file); }, 60s)) << window.title();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(window.title(), quoted_title(file));
+  }
+
+  // The loudest sample of the last quarter second the sound file holds.
+  float recent_peak() const {
+    const std::string bytes = read_file(folder_ / "sound.raw");
+    const std::size_t samples = bytes.size() / sizeof(float);
+    const std::size_t quarter = 48000 / 4 * 2;
+    float peak = 0.0f;
+    for (std::size_t index = samples > quarter ? samples - quarter : 0; index < samples; ++index) {
+      float sample = 0.0f;
+      std::memcpy(&sample, bytes.data() + index * sizeof(float), sizeof(float));
+      peak = std::fmax(peak, std::fabs(sample));
+    }
+    return peak;
+  }
+
+  fs::path settings_file() const { return folder_ / "config" / "tavrin" / "settings"; }
+
+  std::optional<PrivateDisplay> display_;
+  ScratchFolder folder_{"driven"};
+};
+
+TEST_F(WindowSession, TheTitleReachesTheWindowManagerInUtf8) {
+  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  DrivenWindow window(*display_, folder_, {demo.string()});
+  ASSERT_TRUE(window.found());
+  EXPECT_TRUE(eventually([&] { return window.title() == quoted_title("demo.track"); }, 60s)) << window.title();
+  EXPECT_EQ(window.property("WM_NAME"), quoted_title("demo.track"));
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+TEST_F(WindowSession, ATabChosenWhilePlayingOrPausedStaysAndPlaybackGoesOn) {
+  // The first document plays "tune", the others have another song: a follower that
+  // looked for "tune" every frame pulled every tab back to the first document.
+  const fs::path one = folder_.write("one.track", song_named("tune"));
+  const fs::path two = folder_.write("two.track", song_named("other"));
+  const fs::path three = folder_.write("three.track", song_named("other"));
+  DrivenWindow window(*display_, folder_, {one.string(), two.string(), three.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "one.track");
+  window.keys({"space"});
+  std::this_thread::sleep_for(500ms);
+  window.keys({"ctrl+Next"});
+  expect_title_stays(window, "two.track");
+  EXPECT_GT(recent_peak(), 0.05f) << "playback goes on";
+
+  window.keys({"space"});  // pause
+  window.keys({"ctrl+Next"});
+  expect_title_stays(window, "three.track");
+  window.keys({"ctrl+Prior"});
+  expect_title_stays(window, "two.track");
+  window.keys({"space"});  // resume
+  std::this_thread::sleep_for(800ms);
+  expect_title_stays(window, "two.track");
+  EXPECT_GT(recent_peak(), 0.05f) << "playback resumed";
+  window.keys({"shift+space"});
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+TEST_F(WindowSession, SixRightPressesFiveMillisecondsApartMoveThePlayheadSixBeats) {
+  const fs::path song = folder_.write("song.track", song_named("tune"));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+  window.keys({"Right", "Right", "Right", "Right", "Right", "Right"}, 5ms);
+  // A marker at the playhead, saved.
+  window.keys({"ctrl+m", "ctrl+s"}, 5ms);
+  EXPECT_TRUE(eventually([&] { return read_file(song).find("@marker") != std::string::npos; }, 30s));
+  EXPECT_NE(read_file(song).find("@marker 6 section-1\n"), std::string::npos) << read_file(song);
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+TEST_F(WindowSession, FastKeysInTheControlsFilterAllActInOrder) {
+  const fs::path song = folder_.write("song.track", song_named("tune"));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+  window.keys({"ctrl+m"});  // an unsaved change: a marker at beat 0
+  window.keys({"alt+h"});   // the Controls window, its filter focused
+  std::this_thread::sleep_for(500ms);
+  // Ctrl+A selects the typed "xx" and the first letter replaces it; two BackSpaces
+  // take the two q off again: the filter reads "save" and Enter runs its first row.
+  window.keys({"x", "x", "ctrl+a", "s", "a", "v", "e", "q", "q", "BackSpace", "BackSpace"}, 12ms);
+  std::this_thread::sleep_for(300ms);
+  window.keys({"Return"});
+  EXPECT_TRUE(eventually([&] { return read_file(song).find("@marker 0 section-1\n") != std::string::npos; }, 30s))
+      << read_file(song);
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+// The mean of every colour byte of a P6 screenshot: light looks bright, dark dim.
+double mean_brightness(const fs::path& shot) {
+  const std::string bytes = read_file(shot);
+  const std::size_t pixels = std::size_t{1400} * 800 * 3;
+  if (bytes.size() < pixels) return -1.0;
+  double sum = 0.0;
+  for (std::size_t index = bytes.size() - pixels; index < bytes.size(); ++index) {
+    sum += static_cast<unsigned char>(bytes[index]);
+  }
+  return sum / static_cast<double>(pixels);
+}
+
+TEST_F(WindowSession, TheLookChosenInTheSettingsMenuComesBackAtTheNextStart) {
+  const fs::path song = folder_.write("song.track", song_named("tune"));
+  {
+    DrivenWindow window(*display_, folder_, {song.string()});
+    ASSERT_TRUE(window.found());
+    expect_title_stays(window, "song.track");
+    window.click(settings_menu.x, settings_menu.y);
+    std::this_thread::sleep_for(400ms);
+    window.click(light_row.x, light_row.y);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(eventually([&] { return read_file(settings_file()).find("theme: light\n") != std::string::npos; }, 30s))
+        << read_file(settings_file());
+    EXPECT_EQ(window.quit().exit_code, 0);
+  }
+  const fs::path shot = folder_ / "shot.ppm";
+  const ProgramRun run = run_tavrin({song.string()}, {{"SDL_VIDEODRIVER", "LC_ALL"},
+                                                      {{"DISPLAY", display_->name()},
+                                                       {"TAVRIN_SHOT", shot.string()},
+                                                       {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                                                       {"XDG_DATA_HOME", (folder_ / "data").string()},
+                                                       {"XDG_CONFIG_HOME", (folder_ / "config").string()}}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_GT(mean_brightness(shot), 160.0) << "the light base at the next start";
+}
+
+}  // namespace
+}  // namespace tavrin::test

@@ -1,0 +1,166 @@
+// One frame of the sheet as the program draws it, laid out and painted by Dear ImGui
+// without a GPU: 5,000 notes on 16 layers (1,000 curved, 500 legato, 50 sampled),
+// then the same with one note far out at beat 1e7 and pitch 1e6; and ten samples of
+// 60 s decoded while the sheet keeps drawing, then drawn from the cache.
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "brevik/panel.hpp"
+#include "ostrel/record/wav_file.hpp"
+#include "ostrel/waveform.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+#include "uikit/context.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrel::song::Note;
+
+constexpr int layer_count = 16;
+constexpr int note_count = 5000;
+
+// A headless Dear ImGui context of the program's window size.
+class Headless {
+ public:
+  Headless() : imgui_(ImGui::CreateContext()) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    widgets_.make_current();
+  }
+  ~Headless() { ImGui::DestroyContext(imgui_); }
+
+  // One frame of the sheet filling the window; the vertex count of the frame.
+  int frame(tavrin::App& app) {
+    widgets_.begin_frame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {1400.0f, 800.0f};
+    io.DeltaTime = 1.0f / 60.0f;
+    io.MousePos = {700.0f, 400.0f};
+    ImGui::NewFrame();
+    brevik::fill_window("sheet", [&](const brevik::Rect& area) { tavrin::ui::sheet::sheet_panel(app, area); });
+    ImGui::Render();
+    return ImGui::GetDrawData()->TotalVtxCount;
+  }
+
+ private:
+  ImGuiContext* imgui_;
+  uikit::Context widgets_;
+};
+
+fs::path scratch(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / ("tavrin-" + name + "-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  return folder;
+}
+
+fs::path sample_file(const fs::path& folder, int index, float seconds) {
+  const fs::path file = folder / ("sample" + std::to_string(index) + ".wav");
+  const auto frames = static_cast<std::size_t>(seconds * 44100.0f);
+  std::vector<float> samples(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const float value = 0.4f * std::sin(static_cast<float>(i) * 0.0627f * static_cast<float>(index + 1));
+    samples[2 * i] = value;
+    samples[2 * i + 1] = value;
+  }
+  ostrel::record::write_float_wav(file, samples, 2, 44100);
+  return file;
+}
+
+void add_sampler(tavrin::App& app, const std::string& name, const fs::path& file) {
+  ostrel::song::Sound sound;
+  sound.sample_zones.push_back({ostrel::song::SampleSource{ostrel::song::SampleSource::Kind::File, file.string()},
+                                -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()});
+  app.model().sounds.insert_or_assign(name, std::move(sound));
+}
+
+// 16 layers of notes half a beat apart; every fifth note curved, every tenth tied,
+// every hundredth sampled.
+void fill(tavrin::App& app, const fs::path& folder) {
+  add_sampler(app, "sampler", sample_file(folder, 0, 1.0f));
+  app.load_audio_for_waveform(folder / "sample0.wav", std::nullopt);
+  for (int l = 0; l < layer_count; ++l) app.model().layers.emplace_back("layer " + std::to_string(l));
+  for (int i = 0; i < note_count; ++i) {
+    const int per_layer = i / layer_count;
+    const bool sampled = i % 100 == 7;
+    Note note = Note::flat(sampled ? "sampler" : "synth " + std::to_string(i % 3), per_layer * 0.5f,
+                           static_cast<float>(i % 37 - 18), 0.5f);
+    if (i % 5 == 0) note.set_pitch_curve(ostrel::waveform::ramp_curve(static_cast<float>(i % 7 - 3), true, true));
+    if (i % 10 == 1) note.legato = true;
+    note.text = i % 4 == 0 ? "la" : "";
+    app.model().layers[static_cast<std::size_t>(i % layer_count)].notes.push_back(std::move(note));
+  }
+}
+
+void run_sheet_frames(benchmark::State& state, bool far_note) {
+  const fs::path folder = scratch("sheet-bench");
+  Headless gui;
+  tavrin::App app{tavrin::App::Bare{}};
+  fill(app, folder);
+  if (far_note) app.model().layers[0].notes.push_back(Note::flat("synth 0", 1e7f, 1e6f, 1.0f));
+  gui.frame(app);  // the fit
+  int vertices = 0;
+  for (auto _ : state) {
+    vertices = gui.frame(app);
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["vertices"] = vertices;
+  state.counters["px_per_beat"] = app.px_per_beat;
+  fs::remove_all(folder);
+}
+
+void SheetFrameOfFiveThousandNotes(benchmark::State& state) { run_sheet_frames(state, false); }
+BENCHMARK(SheetFrameOfFiveThousandNotes)->Unit(benchmark::kMillisecond);
+
+void SheetFrameWithANoteFarOut(benchmark::State& state) { run_sheet_frames(state, true); }
+BENCHMARK(SheetFrameWithANoteFarOut)->Unit(benchmark::kMillisecond);
+
+// Ten sampled sounds of 60 s of stereo each: the frames while they decode, then
+// frames once they are all cached (the iterations).
+void SheetWhileTenSamplesLoad(benchmark::State& state) {
+  const fs::path folder = scratch("sheet-samples-bench");
+  Headless gui;
+  tavrin::App app{tavrin::App::Bare{}};
+  app.model().layers.emplace_back("samples");
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "sample " + std::to_string(i);
+    add_sampler(app, name, sample_file(folder, i, 60.0f));
+    app.model().layers[0].notes.push_back(Note::flat(name, static_cast<float>(i) * 4.0f, 0.0f, 4.0f));
+  }
+  double slowest = 0.0;
+  int loading_frames = 0;
+  const auto started = std::chrono::steady_clock::now();
+  do {
+    const auto before = std::chrono::steady_clock::now();
+    app.poll_audio_loads();
+    gui.frame(app);
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    ++loading_frames;
+  } while (app.audio_cache.size() < 10 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60));
+  bool decoded_again = false;
+  for (auto _ : state) {
+    decoded_again = app.poll_audio_loads() || decoded_again;
+    benchmark::DoNotOptimize(gui.frame(app));
+  }
+  state.counters["slowest_loading_frame_ms"] = slowest;
+  state.counters["loading_frames"] = loading_frames;
+  state.counters["cached"] = static_cast<double>(app.audio_cache.size());
+  state.counters["decoded_after_loading"] = decoded_again ? 1 : 0;
+  fs::remove_all(folder);
+}
+BENCHMARK(SheetWhileTenSamplesLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
