@@ -5,6 +5,7 @@
 
 #include "app_fixture.hpp"
 #include "io_tools.hpp"
+#include "tavrin/edit_song/parse.hpp"
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/url_fetch.hpp"
 #include "tavrin/io/url_open.hpp"
@@ -144,6 +145,41 @@ TEST_F(Urls, RefusedAndFailedDownloadsSayWhyAndOpenNothing) {
   EXPECT_TRUE(app.status->starts_with("Read failed: not valid UTF-8")) << *app.status;
   EXPECT_EQ(app.documents.size(), 1u);
   EXPECT_EQ(app.model().song_name, "song");
+}
+
+TEST_F(Urls, ABodyThatIsNoTrackDocumentIsRefusedAndOpensNothing) {
+  scratch.write("site/page.html", "\n<!DOCTYPE html>\n<html><body>\n#main { color: red }\n</body></html>\n");
+  scratch.write("site/binary.track", std::string("# Songs\n\n## a\n@tempo 90\0\0\n", 26));
+  scratch.write("site/words.txt", "just some words\nand more of them\n");
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"/page.html", "it is a web page or other markup"}, Case{"/binary.track", "it holds NUL bytes"},
+                        Case{"/words.txt", "it holds no section and no import"}}) {
+    const std::string url = server.url(c.path);
+    io::open_url(app, url);
+    frames_until_done();
+    EXPECT_EQ(app.status, "Open failed: " + url + " is not a track document: " + c.reason);
+    EXPECT_EQ(app.documents.size(), 1u) << c.path;
+    EXPECT_EQ(app.model().song_name, "song") << c.path;
+  }
+}
+
+TEST_F(Urls, TheFrameOpensTheModelReadOnTheDownloadThread) {
+  // The channel carries a model, built where the download ran: the frame parses nothing.
+  auto [sender, receiver] = tamsel::channel<io::FetchResult>();
+  io::DownloadedSong song{edit_song::parse("# Songs\n\n## handed\n@tempo 90\n").value(), 3};
+  sender.send(std::move(song));
+  app.files->fetch = io::Fetch{"http://127.0.0.1/handed.track", std::move(receiver), std::jthread()};
+  io::poll_fetch(app);
+  EXPECT_FALSE(app.files->fetch);
+  EXPECT_EQ(app.model().song_name, "handed");
+  EXPECT_EQ(app.model().bpm, 90.0f);
+  EXPECT_EQ(app.status, "Loaded http://127.0.0.1/handed.track \u2014 left out 3 sample file(s): a downloaded song reads "
+                        "no files of this computer");
 }
 
 TEST_F(Urls, FiveRedirectsAreFollowed) {

@@ -1,8 +1,11 @@
 #include "tavrin/io/url_open.hpp"
 
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "ostrel/track/format/source.hpp"
+#include "quillet/import_list.hpp"
 #include "quillet/import_resolution.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit_song/parse.hpp"
@@ -12,21 +15,6 @@
 namespace tavrin::io {
 
 namespace {
-
-// The thread's whole life: one result sent at most, nothing thrown out of it.
-void download(const tamsel::ChannelSender<FetchResult>& sender, const std::string& url,
-              std::chrono::milliseconds time_limit, const std::stop_token& stop) noexcept {
-  try {
-    sender.send(fetch_source(url, time_limit, stop));
-  } catch (const std::exception& error) {
-    try {
-      sender.send(std::unexpected(std::string("Open failed: ") + error.what()));
-    } catch (...) {
-      // The receiver learns that the download stopped without a word.
-    }
-  } catch (...) {
-  }
-}
 
 std::optional<std::string> only_builtin_banks(const std::filesystem::path& source, bool /*refresh*/) {
   return ostrel::track::format::source::std_import(source);
@@ -47,30 +35,68 @@ std::size_t leave_out_sample_files(edit_song::Song& model) {
   return dropped;
 }
 
-std::expected<edit_song::Song, std::string> downloaded_model(const std::string& text) {
+// Why the body cannot be a track document before it is read: binary data or a
+// web page, which would otherwise open as an empty song.
+std::optional<std::string> not_track_text(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return "it holds NUL bytes";
+  const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first != std::string_view::npos && text[first] == '<') return "it is a web page or other markup";
+  return std::nullopt;
+}
+
+// A track document holds a section or an import; other text reads to nothing.
+bool holds_track_items(const edit_song::TrackDocument& document) {
+  bool holds = !document.unknown.empty() || !document.meta.is_empty() ||
+               !quillet::imports::imports_of(document.preamble, document.unknown).empty();
+  ostrel::track::multisong::TrackSections::visit_lists([&](auto member, std::string_view) {
+    holds = holds || !(document.sections.*member).items.empty();
+  });
+  return holds;
+}
+
+std::unexpected<std::string> not_a_track_document(const std::string& url, std::string_view reason) {
+  return std::unexpected("Open failed: " + url + " is not a track document: " + std::string(reason));
+}
+
+FetchResult downloaded_song(const std::string& url, const std::string& text) {
+  if (const auto reason = not_track_text(text)) return not_a_track_document(url, *reason);
   auto document = edit_song::parse_document(text);
-  if (!document) return std::unexpected(document.error().message());
+  if (!document) return std::unexpected("Open failed: " + document.error().message());
+  if (!holds_track_items(*document)) return not_a_track_document(url, "it holds no section and no import");
   if (auto resolved =
           quillet::imports::resolve_imports_with_strictness(*document, std::nullopt, false, false, only_builtin_banks);
       !resolved) {
-    return std::unexpected(resolved.error().message());
+    return std::unexpected("Open failed: " + resolved.error().message());
   }
-  return edit_song::Song::from_resolved(*document);
+  DownloadedSong song{edit_song::Song::from_resolved(*document), 0};
+  song.left_out_samples = leave_out_sample_files(song.model);
+  return song;
 }
 
-void open_downloaded(App& app, const std::string& url, const std::string& text) {
-  auto model = downloaded_model(text);
-  if (!model) {
-    app.set_status("Open failed: " + model.error());
-    return;
+// The thread's whole life: the download read into a model, one result sent at
+// most, nothing thrown out of it.
+void download(const tamsel::ChannelSender<FetchResult>& sender, const std::string& url,
+              std::chrono::milliseconds time_limit, const std::stop_token& stop) noexcept {
+  try {
+    auto text = fetch_source(url, time_limit, stop);
+    sender.send(text ? downloaded_song(url, *text) : std::unexpected(std::move(text.error())));
+  } catch (const std::exception& error) {
+    try {
+      sender.send(std::unexpected(std::string("Open failed: ") + error.what()));
+    } catch (...) {
+      // The receiver learns that the download stopped without a word.
+    }
+  } catch (...) {
   }
-  const std::size_t left_out = leave_out_sample_files(*model);
-  app.open_document(DocumentState::from_song(std::move(*model)));
+}
+
+void open_downloaded(App& app, const std::string& url, DownloadedSong&& song) {
+  app.open_document(DocumentState::from_song(std::move(song.model)));
   app.clear_history();
   app.fit_request = true;
   std::string status = app.load_status(url);
-  if (left_out > 0) {
-    status += " \u2014 left out " + std::to_string(left_out) +
+  if (song.left_out_samples > 0) {
+    status += " \u2014 left out " + std::to_string(song.left_out_samples) +
               " sample file(s): a downloaded song reads no files of this computer";
   }
   app.set_status(std::move(status));
@@ -112,7 +138,7 @@ void poll_fetch(App& app) {
     app.set_status(result->error());
     return;
   }
-  open_downloaded(app, url, **result);
+  open_downloaded(app, url, std::move(**result));
 }
 
 }  // namespace tavrin::io

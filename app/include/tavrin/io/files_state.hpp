@@ -14,6 +14,7 @@
 
 #include "ostrel/record/recorder.hpp"
 #include "tamsel/channel.hpp"
+#include "tavrin/edit_song/song.hpp"
 #include "tavrin/io/files_handle.hpp"
 
 namespace tavrin::io {
@@ -44,8 +45,15 @@ struct PendingRecording {
   std::filesystem::path target;
 };
 
-// A downloaded text, or a whole status message saying why there is none.
-using FetchResult = std::expected<std::string, std::string>;
+// A downloaded document read into its model on the download's thread, and how
+// many sample file references were left out of it.
+struct DownloadedSong {
+  edit_song::Song model;
+  std::size_t left_out_samples = 0;
+};
+
+// A downloaded song, or a whole status message saying why there is none.
+using FetchResult = std::expected<DownloadedSong, std::string>;
 
 // One download: its thread sends at most one result. Dropping it asks the thread to
 // stop and joins it.
