@@ -1,12 +1,14 @@
 #include "tavrin/ui/panel_bodies.hpp"
 
 #include "tavrin/panels/panel_bodies.hpp"
+#include "tavrin/ui/live/live.hpp"
 
 namespace tavrin::ui {
 
 // One line per panel that has its drawing: `bodies.set<panels::PanelKind::X>(&x::body)`.
 void install_panel_bodies() {
-  [[maybe_unused]] panels::PanelBodies& bodies = panels::panel_bodies();
+  panels::PanelBodies& bodies = panels::panel_bodies();
+  bodies.set<panels::PanelKind::Live>(&live::body);
 }
 
 }  // namespace tavrin::ui
