@@ -146,11 +146,11 @@ TEST_F(Stingers, AJumpFiredByHandMovesThePlayerAndTheEditorFollows) {
   app.start_playback();
   play_for(0.2);
   app.trigger_jump(5);
-  EXPECT_EQ(app.play_error, "no jump at index 5");
+  EXPECT_EQ(app.status, "no jump at index 5") << "the refusal shows on the status line";
+  EXPECT_FALSE(app.play_error);
   EXPECT_EQ(app.model().song_name, "tune");
 
   app.trigger_jump(0);
-  EXPECT_FALSE(app.play_error);
   EXPECT_EQ(app.status, "Jumped via jump 0");
   step();
   EXPECT_EQ(app.model().song_name, "other");

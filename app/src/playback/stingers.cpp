@@ -71,13 +71,10 @@ void App::trigger_jump(std::size_t index) {
     set_status("audio system not available");
     return;
   }
+  // A refusal goes to the status line, where the Live panel's user looks; the song
+  // plays on.
   const auto jumped = player.trigger_jump(*audio, index);
-  if (!jumped) {
-    play_error = jumped.error().message();
-    return;
-  }
-  play_error.reset();
-  set_status("Jumped via jump " + std::to_string(index));
+  set_status(jumped ? "Jumped via jump " + std::to_string(index) : jumped.error().message());
 }
 
 void App::tick_stingers() {

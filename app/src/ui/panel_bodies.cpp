@@ -1,6 +1,7 @@
 #include "tavrin/ui/panel_bodies.hpp"
 
 #include "tavrin/panels/panel_bodies.hpp"
+#include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 
 namespace tavrin::ui {
@@ -10,6 +11,7 @@ void install_panel_bodies() {
   panels::PanelBodies& bodies = panels::panel_bodies();
   bodies.set<panels::PanelKind::Sheet>(
       [](App& app, const panels::PanelKind&, const brevik::Rect& area) { sheet::sheet_panel(app, area); });
+  bodies.set<panels::PanelKind::Live>(&live::body);
 }
 
 }  // namespace tavrin::ui
