@@ -17,7 +17,9 @@ App::App(Bare) {}
 App::App() {
   if (auto system = ostrel::system::SoundSystem::open(); system.has_output()) audio = std::move(system);
   settings = settings::load();
-  catalog = settings::scan_catalog(settings);
+  // A folder of a whole home would keep the window from opening: the catalogue comes
+  // from a scan off the frame, and the quick import menu is empty until it ends.
+  catalog_scan.start(settings);
   recent = morvane::recent::recent("tavrin");
 }
 

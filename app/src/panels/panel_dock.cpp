@@ -4,6 +4,8 @@
 #include "brevik/accent/theme.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/input.hpp"
+#include "tavrin/ui/browse/browse_panel.hpp"
+#include "tavrin/ui/source/source_view.hpp"
 
 namespace tavrin::panels {
 
@@ -17,6 +19,8 @@ void Panels::ui(const PanelKind& kind, const brevik::Rect& area) {
     // Keyboard commands and the inspector follow the sheet panel pressed in last.
     if (brevik::is_active(area)) app_.active_sheet_subject = sheet->subject;
   }
+  if (std::holds_alternative<PanelKind::Browse>(kind.kind)) ui::browse::browse_content(app_);
+  if (std::holds_alternative<PanelKind::Source>(kind.kind)) ui::source::source_content(app_);
 }
 
 brevik::dock::Dock<PanelKind> take_panel_dock(App& app) {
