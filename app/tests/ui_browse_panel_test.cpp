@@ -65,14 +65,19 @@ TEST_F(BrowsePanel, AddFolderAsksForAFolderAndAddsEachFolderOnce) {
   EXPECT_TRUE(shows("Folders (2)"));
 }
 
-TEST_F(BrowsePanel, TheFoldersMenuListsTheFoldersAndRemovesOne) {
+TEST_F(BrowsePanel, WithoutFoldersTheMenuSaysSo) {
   frames();
   click("Folders (0)");
+  frames(1);
   EXPECT_TRUE(shows("No folder to browse yet."));
+}
+
+TEST_F(BrowsePanel, TheFoldersMenuListsTheFoldersAndRemovesOne) {
   io::add_browse_folder(app, library);
   io::add_browse_folder(app, scratch / "songs");
   frames();
   click("Folders (2)");
+  frames(1);
   ASSERT_TRUE(shows((scratch / "songs").string()));
   const Rect first_path = *find_text(gui.draw_data(), library.string());
   // The "×" before the first path.

@@ -29,10 +29,10 @@ std::vector<std::string> labels(const ui::browse::QuickImportCategory& category)
 
 TEST(QuickImportCategories, EachFileIsListedUnderEveryCategoryItPasses) {
   const std::vector<CatalogEntry> catalog = {
-      entry("/lib/kit.track", "kit", {.sounds = 2, .motifs = 1}),
-      entry("/lib/bundle.track", "bundle", {.reexports = true}),
-      entry("/lib/scales.track", "scales", {.waves = 1, .tunings = 3}),
-      entry("/lib/tune.track", "tune", {.has_notes = true}),
+      entry("/lib/kit.track", "kit", {.path = {}, .name = {}, .summary = {}, .sounds = 2, .motifs = 1}),
+      entry("/lib/bundle.track", "bundle", {.path = {}, .name = {}, .summary = {}, .reexports = true}),
+      entry("/lib/scales.track", "scales", {.path = {}, .name = {}, .summary = {}, .waves = 1, .tunings = 3}),
+      entry("/lib/tune.track", "tune", {.path = {}, .name = {}, .summary = {}, .has_notes = true}),
       entry("/lib/empty.track", "empty", {}),
   };
   const auto categories = ui::browse::quick_import_categories(catalog, {"/lib"});
@@ -47,7 +47,7 @@ TEST(QuickImportCategories, EachFileIsListedUnderEveryCategoryItPasses) {
 }
 
 TEST(QuickImportCategories, FilesOfOneNameAreToldApart) {
-  const CatalogEntry sounds{.sounds = 1};
+  const CatalogEntry sounds{.path = {}, .name = {}, .summary = {}, .sounds = 1};
   struct Case {
     std::vector<fs::path> folders;
     std::vector<fs::path> files;
@@ -107,7 +107,7 @@ class QuickImportMenu : public PanelTest {
   void import_kit_through_the_menu() {
     const fs::path kit = scratch.write("library/kit.track", "# Sounds\n\n## kick\nsine 1\n");
     app.settings.folders = {scratch / "library"};
-    app.catalog = {entry(kit, "kit", {.sounds = 1, .motifs = 1})};
+    app.catalog = {entry(kit, "kit", {.path = {}, .name = {}, .summary = {}, .sounds = 1, .motifs = 1})};
     open_menu();
     EXPECT_TRUE(shows("Motifs (1)"));
     if (in_menu) {

@@ -53,17 +53,17 @@ class SourceView : public PanelTest {
 
 TEST_F(SourceView, AnIdleFrameWritesTheDocumentOutNever) {
   frames();
-  EXPECT_TRUE(shows("##beep"));
+  EXPECT_TRUE(shows("@tempo 120"));
   const std::uint64_t changes = app.doc.changes();
   // A change of the model not published: shown only once the document is written out.
-  app.model().sounds["zither"] = app.model().sounds.at("beep");
+  app.model().bpm = 97.0f;
   frames(3);
-  EXPECT_FALSE(shows("##zither"));
+  EXPECT_FALSE(shows("@tempo 97"));
   EXPECT_EQ(app.doc.changes(), changes);
   EXPECT_FALSE(app.source_draft);
   app.reserialize();
   frames();
-  EXPECT_TRUE(shows("##zither"));
+  EXPECT_TRUE(shows("@tempo 97"));
 }
 
 TEST_F(SourceView, ATypingBurstIsParsedOnceAfterThePause) {
