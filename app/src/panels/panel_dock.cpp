@@ -4,23 +4,23 @@
 #include "brevik/accent/theme.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/input.hpp"
-#include "tavrin/ui/browse/browse_panel.hpp"
-#include "tavrin/ui/source/source_view.hpp"
+#include "tavrin/panels/panel_bodies.hpp"
 
 namespace tavrin::panels {
 
+PanelBodies& panel_bodies() {
+  static PanelBodies bodies;
+  return bodies;
+}
+
 void Panels::ui(const PanelKind& kind, const brevik::Rect& area) {
   const brevik::accent::Dressing dressing = brevik::accent::apply(area, 2, 1.0f, brevik::accent::is_light());
-  // The panels' own contents come with their views; until then each shows its frame
-  // and its tab's title.
-  if (const auto* sheet = std::get_if<PanelKind::Sheet>(&kind.kind)) {
-    // Each sheet panel draws its own subject with that subject's zoom and scroll.
-    app_.enter_subject(sheet->subject);
-    // Keyboard commands and the inspector follow the sheet panel pressed in last.
-    if (brevik::is_active(area)) app_.active_sheet_subject = sheet->subject;
-  }
-  if (std::holds_alternative<PanelKind::Browse>(kind.kind)) ui::browse::browse_content(app_);
-  if (std::holds_alternative<PanelKind::Source>(kind.kind)) ui::source::source_content(app_);
+  const auto* sheet = std::get_if<PanelKind::Sheet>(&kind.kind);
+  // Each sheet panel draws its own subject with that subject's zoom and scroll.
+  if (sheet != nullptr) app_.enter_subject(sheet->subject);
+  if (const PanelBody body = panel_bodies().of(kind)) body(app_, kind, area);
+  // Keyboard commands and the inspector follow the sheet panel pressed in last.
+  if (sheet != nullptr && brevik::is_active(area)) app_.active_sheet_subject = sheet->subject;
 }
 
 brevik::dock::Dock<PanelKind> take_panel_dock(App& app) {

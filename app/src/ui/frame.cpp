@@ -17,6 +17,7 @@
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/editing.hpp"
+#include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/source/source_view.hpp"
@@ -151,6 +152,8 @@ void file_shortcuts(App& app, uikit::Context& context) {
 }
 
 void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  static const bool bodies_installed = (install_panel_bodies(), true);
+  (void)bodies_installed;
   app.docked = true;
   tick(app, context, frame);
   handle_shortcuts(app, context);

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "brevik/accent/accent.hpp"
+#include "brevik/controls/disabled.hpp"
 #include "brevik/icons.hpp"
 #include "brevik/text.hpp"
 #include "tamsel/saturate.hpp"
+#include "uikit/context.hpp"
 
 namespace brevik::widgets {
 
@@ -113,6 +115,40 @@ void paint_dot(ImDrawList& list, const Rect& box, ImU32 colour) {
   list.AddCircleFilled(box.centre(), box.width() / 4.0f, colour, 12);
 }
 
+// The secondary button does not hold the item (a context menu opens on its release),
+// so its click is read from the pointer alone: pressed and released over the item,
+// never past the drag threshold. A double click counts on its second press.
+void secondary_and_double(Response& response, const ImRect& bounds) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const int secondary = ImGuiMouseButton_Right;
+  response.secondary_clicked = response.hovered && io.MouseReleased[secondary] &&
+                               bounds.Contains(io.MouseClickedPos[secondary]) &&
+                               io.MouseDragMaxDistanceSqr[secondary] < drag_threshold * drag_threshold;
+  response.double_clicked = response.hovered && io.MouseDoubleClicked[ImGuiMouseButton_Left];
+  const int held_button = io.MouseDown[ImGuiMouseButton_Middle] || io.MouseReleased[ImGuiMouseButton_Middle]
+                              ? ImGuiMouseButton_Middle
+                              : ImGuiMouseButton_Left;
+  if (response.held || response.clicked || response.middle_clicked) response.press_origin = io.MouseClickedPos[held_button];
+}
+
+// A drag starts on the first frame past the threshold and stops on the first frame
+// without it, whether the button was released or the item lost its press. The frame
+// it was last seen dragging is kept in the widget memory while it drags; an item not
+// drawn for a frame starts afresh.
+void drag_edges(Response& response, unsigned int imgui_id) {
+  uikit::Context& context = uikit::current();
+  const uikit::WidgetId slot = uikit::WidgetId{imgui_id}.with("brevik::dragging");
+  const std::uint64_t* seen = context.memory().get<std::uint64_t>(slot);
+  const bool was_dragging = seen != nullptr && *seen + 1 >= context.frame_number();
+  response.drag_started = response.dragged && !was_dragging;
+  response.drag_stopped = !response.dragged && was_dragging;
+  if (response.dragged) {
+    context.memory().set(slot, context.frame_number());
+  } else if (seen != nullptr) {
+    context.memory().remove<std::uint64_t>(slot);
+  }
+}
+
 }  // namespace
 
 Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap) {
@@ -122,12 +158,15 @@ Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap) {
   const ImGuiIO& io = ImGui::GetIO();
   response.pointer_over = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
                           ImGui::IsMouseHoveringRect(rect.min, rect.max);
-  if (response.pointer_over) {
+  if (response.pointer_over && !controls::disabled()) {
     for (int button = 0; button < ImGuiMouseButton_COUNT; ++button) {
       response.pressed_over = response.pressed_over || io.MouseClicked[button];
       response.released_over = response.released_over || io.MouseReleased[button];
     }
   }
+  // An id that did not come from Dear ImGui's id stack (the program's own widget ids)
+  // must be kept alive by hand, or a press held past a frame is dropped.
+  ImGui::KeepAliveID(imgui_id);
   if (!ImGui::ItemAdd(bounds, imgui_id)) return response;
   ImGuiButtonFlags flags = ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle |
                            ImGuiButtonFlags_PressedOnClickRelease;
@@ -145,6 +184,8 @@ Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap) {
     }
   }
   response.dragged = response.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left, drag_threshold);
+  secondary_and_double(response, bounds);
+  drag_edges(response, imgui_id);
   return response;
 }
 

@@ -21,6 +21,11 @@ struct Response {
   bool pressed_over = false;   // a pointer button went down over it this frame
   bool released_over = false;  // a pointer button was released over it this frame
   bool dragged = false;        // held and moved past the drag threshold
+  bool secondary_clicked = false;  // the secondary button released on it without passing the drag threshold
+  bool double_clicked = false;     // the second press of a primary double click landed on it
+  bool drag_started = false;       // its primary press passed the drag threshold this frame
+  bool drag_stopped = false;       // its drag ended this frame (released, or the press was lost)
+  ImVec2 press_origin = {};        // where the held (or just released) press began
 };
 
 struct ButtonOptions {
@@ -58,7 +63,9 @@ void hover_text(const Response& response, std::string_view text);
 void vertical_separator();
 
 // The rectangle, interaction and click rules of one item at `rect` (for widgets that
-// paint themselves): hover, hold, clicks by the primary or middle button, drags.
+// paint themselves): hover, hold, clicks by the primary, middle or secondary button,
+// double clicks, drags with their start and stop. Inside a disabled region
+// (`brevik::controls::Disabled`) it reports no press, release or click.
 Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap = false);
 
 }  // namespace brevik::widgets

@@ -4,7 +4,9 @@
 // imported into the live document, and the "Delete file" window for a deletion the
 // browser asked for.
 
+#include "brevik/rect.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/panels/panel_kind.hpp"
 #include "tavrin/window_frame.hpp"
 
 namespace tavrin::ui::browse {
@@ -18,5 +20,8 @@ void delete_dialog(App& app);
 // The frame's look at the catalogue scan, run by the tick: a finished scan replaces
 // the catalogue; while one runs, frames keep coming to take it.
 void poll_catalog(App& app, WindowFrame& frame);
+
+// The panel dock's entry: the body in the panel's area.
+inline void body(App& app, const panels::PanelKind&, const brevik::Rect&) { browse_content(app); }
 
 }  // namespace tavrin::ui::browse

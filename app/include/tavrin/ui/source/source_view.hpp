@@ -4,7 +4,9 @@
 // typing pauses or the editor lets go of the keys, and a banner with the parse error
 // and "Revert" while the typed text does not parse.
 
+#include "brevik/rect.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/panels/panel_kind.hpp"
 #include "tavrin/window_frame.hpp"
 
 namespace tavrin::ui::source {
@@ -17,5 +19,8 @@ void source_content(App& app);
 // parse that has ended, starts the next when one is due, and keeps frames coming
 // while one is due or runs.
 void advance_parse(App& app, WindowFrame& frame);
+
+// The panel dock's entry: the body in the panel's area.
+inline void body(App& app, const panels::PanelKind&, const brevik::Rect&) { source_content(app); }
 
 }  // namespace tavrin::ui::source

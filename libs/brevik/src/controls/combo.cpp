@@ -1,0 +1,73 @@
+#include "brevik/controls/combo.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "brevik/text.hpp"
+#include "brevik/widgets.hpp"
+#include "typed.hpp"
+
+namespace brevik::controls {
+
+namespace {
+
+// The closed box: the text from the left, cut at the arrow, and the arrow.
+widgets::Response closed_box(uikit::WidgetId id, std::string_view closed_text, float width, bool open) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const ImVec2 start = ImGui::GetCursorScreenPos();
+  const float height = ImGui::GetFrameHeight();
+  ImGui::ItemSize({width, height}, style.FramePadding.y);
+  const widgets::Response response = widgets::interact({start, {start.x + width, start.y + height}}, id.value);
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const bool lit = response.hovered || open;
+  list.AddRectFilled(response.rect.min, response.rect.max, ImGui::GetColorU32(lit ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg),
+                     style.FrameRounding);
+  const float arrow_left = response.rect.max.x - height;
+  list.AddRectFilled({arrow_left, start.y}, response.rect.max,
+                     ImGui::GetColorU32(lit ? ImGuiCol_ButtonHovered : ImGuiCol_Button), style.FrameRounding,
+                     ImDrawFlags_RoundCornersRight);
+  ImGui::RenderArrow(&list, {arrow_left + style.FramePadding.y, start.y + style.FramePadding.y},
+                     ImGui::GetColorU32(ImGuiCol_Text), ImGuiDir_Down, 1.0f);
+  const std::string shown_text = text::displayable(closed_text);
+  ImGui::PushClipRect(start, {arrow_left, response.rect.max.y}, true);
+  list.AddText({start.x + style.FramePadding.x, start.y + style.FramePadding.y}, ImGui::GetColorU32(ImGuiCol_Text),
+               shown_text.c_str());
+  ImGui::PopClipRect();
+  return response;
+}
+
+std::optional<std::size_t> entry_list(std::span<const std::string> entries, std::optional<std::size_t> selected) {
+  std::optional<std::size_t> picked;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const widgets::Response row = widgets::button(
+        "entry " + std::to_string(index), entries[index],
+        {.frame = false, .selected = selected == index, .fill_width = true});
+    if (row.clicked) picked = index;
+  }
+  return picked;
+}
+
+}  // namespace
+
+std::optional<std::size_t> combo(uikit::WidgetId id, std::string_view closed_text, std::span<const std::string> entries,
+                                 const ComboOptions& options) {
+  const float width = detail::item_width(options.width);
+  const ImGuiID popup = id.with("list").value;
+  const bool open = ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None);
+  const widgets::Response box = closed_box(id, closed_text, width, open);
+  if (box.clicked && !open) ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
+  if (!ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None)) return std::nullopt;
+  ImGui::SetNextWindowPos({box.rect.min.x, box.rect.max.y});
+  ImGui::SetNextWindowSizeConstraints({width, 0.0f}, {FLT_MAX, ImGui::GetFrameHeightWithSpacing() * 12.0f});
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (!ImGui::BeginPopupEx(popup, flags)) return std::nullopt;
+  const std::optional<std::size_t> picked = entry_list(entries, options.selected);
+  if (picked) ImGui::CloseCurrentPopup();
+  ImGui::EndPopup();
+  return picked;
+}
+
+}  // namespace brevik::controls

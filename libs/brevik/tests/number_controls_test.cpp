@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "brevik/controls/drag.hpp"
+#include "brevik/controls/number_field.hpp"
+#include "brevik/controls/slider.hpp"
+#include "brevik/panel.hpp"
+#include "tavrin_test/draw_text.hpp"
+#include "tavrin_test/headless_gui.hpp"
+
+namespace brevik::controls {
+namespace {
+
+namespace test = tavrin::test;
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+TEST(ParseTyped, TakesOnlyWholeFiniteNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> expected;
+  };
+  const Case cases[] = {
+      {"3.5", 3.5},   {"  -2 ", -2.0},    {"+4", 4.0},        {"1e30", 1e30},           {"-1e30", -1e30},
+      {"nan", {}},    {"-nan", {}},       {"inf", {}},        {"-infinity", {}},        {"1e400", {}},
+      {"abc", {}},    {"", {}},           {"   ", {}},        {"3.5x", {}},             {"0x10", {}},
+      {"1,5", {}},    {"+-1", {}},        {"--1", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_typed(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(Shown, PrefixDecimalsSuffixAndHugeValues) {
+  EXPECT_EQ(shown(2.5, {1, "\u00d7", " bpm"}), "\u00d72.5 bpm");
+  EXPECT_EQ(shown(3.0, {0}), "3");
+  EXPECT_EQ(shown(1e30, {3}), "1.000e+30");
+  EXPECT_EQ(shown(std::nan(""), {3}), "nan");
+  EXPECT_EQ(exact_text(0.1f), "0.1") << "a single-precision value starts its typed edit from its own shortest text";
+  EXPECT_EQ(parse_typed(exact_text(0.1)), 0.1);
+}
+
+TEST(SliderScale, LogarithmicAndLinearMapping) {
+  const SliderOptions log{.min = 20.0, .max = 20000.0, .scale = SliderScale::Logarithmic};
+  EXPECT_DOUBLE_EQ(slider_fraction(20.0, log), 0.0);
+  EXPECT_DOUBLE_EQ(slider_fraction(20000.0, log), 1.0);
+  EXPECT_NEAR(slider_fraction(std::sqrt(20.0 * 20000.0), log), 0.5, 1e-12);
+  EXPECT_NEAR(slider_fraction(200.0, log), 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(slider_value(0.5, log), std::sqrt(20.0 * 20000.0), 1e-9);
+  EXPECT_NEAR(slider_value(2.0 / 3.0, log), 2000.0, 1e-9);
+  EXPECT_DOUBLE_EQ(slider_value(1.0, log), 20000.0);
+  EXPECT_DOUBLE_EQ(slider_fraction(1e9, log), 1.0) << "outside the range the handle rests at the end";
+  EXPECT_DOUBLE_EQ(slider_fraction(-5.0, log), 0.0);
+  EXPECT_DOUBLE_EQ(slider_fraction(std::nan(""), log), 0.0);
+
+  const SliderOptions linear{.min = -1.0, .max = 1.0};
+  EXPECT_DOUBLE_EQ(slider_fraction(0.0, linear), 0.5);
+  EXPECT_DOUBLE_EQ(slider_value(0.25, linear), -0.5);
+  const SliderOptions log_from_zero{.min = 0.0, .max = 10.0, .scale = SliderScale::Logarithmic};
+  EXPECT_DOUBLE_EQ(slider_fraction(5.0, log_from_zero), 0.5) << "a range reaching 0 is linear";
+}
+
+// One control drawn at a known place of a full-window frame.
+class NumberControls : public ::testing::Test {
+ protected:
+  using Control = std::function<Edit()>;
+
+  std::function<void()> view(const Control& control) {
+    return [this, control] {
+      fill_window("controls", [&](const Rect&) {
+        ImGui::SetCursorScreenPos({20.0f, 20.0f});
+        ImGui::PushItemWidth(200.0f);
+        const Edit edit = control();
+        ImGui::PopItemWidth();
+        changes += edit.changed;
+        ends += edit.ended;
+      });
+    };
+  }
+
+  ImVec2 centre() const { return {120.0f, 30.0f}; }
+
+  void ctrl_click(const std::function<void()>& frame) {
+    gui.move_pointer(centre());
+    gui.frame(frame);
+    gui.hold_key(SDLK_LCTRL, {.ctrl = true});
+    gui.frame(frame);
+    gui.set_button(ImGuiMouseButton_Left, true);
+    gui.frame(frame);
+    gui.set_button(ImGuiMouseButton_Left, false);
+    gui.release_key(SDLK_LCTRL);
+    gui.frame(frame);
+  }
+
+  // Ctrl+click opens the text box; the text replaces the selected number; Enter.
+  void type_into(const std::function<void()>& frame, const std::string& text, bool open_by_ctrl_click = true) {
+    if (open_by_ctrl_click) {
+      ctrl_click(frame);
+    } else {
+      gui.click(centre(), frame);
+    }
+    gui.frame(frame);
+    gui.frame(frame);
+    if (text.empty()) {
+      gui.press_key(SDLK_BACKSPACE);
+    } else {
+      gui.type_text(text);
+    }
+    gui.frame(frame);
+    gui.press_key(SDLK_RETURN);
+    gui.frame(frame);
+    gui.frame(frame);
+  }
+
+  test::HeadlessGui gui;
+  int changes = 0;
+  int ends = 0;
+};
+
+struct TypedCase {
+  const char* text;
+  float expected;  // the value after the commit; NaN: left as it was
+};
+
+// The control's range is 0 to 10 and the value starts at 5.
+const TypedCase typed_cases[] = {
+    {"1e30", 10.0f}, {"-1e30", 0.0f}, {"nan", nan}, {"inf", nan}, {"-inf", nan},
+    {"abc", nan},    {"", nan},       {"42", 10.0f}, {"-3", 0.0f}, {"2.5", 2.5f},
+};
+
+void expect_typed(float value, const TypedCase& c, int changes) {
+  const float expected = std::isnan(c.expected) ? 5.0f : c.expected;
+  EXPECT_EQ(value, expected) << '"' << c.text << '"';
+  EXPECT_EQ(changes, expected != 5.0f ? 1 : 0) << '"' << c.text << '"';
+}
+
+// The three number controls over a value in 0 to 10; the drag and the slider open
+// their text box by Ctrl+click, the field is clicked into.
+struct TypedControl {
+  const char* name;
+  bool ctrl_click;
+  std::function<Edit(uikit::WidgetId, float&)> draw;
+};
+
+const TypedControl typed_controls[] = {
+    {"drag", true, [](uikit::WidgetId id, float& value) { return drag_value(id, value, {.speed = 0.1, .range = {0.0, 10.0}}); }},
+    {"slider", true, [](uikit::WidgetId id, float& value) { return slider(id, value, {.min = 0.0, .max = 10.0}); }},
+    {"field", false, [](uikit::WidgetId id, float& value) { return number_field(id, value, {.range = {0.0, 10.0}}); }},
+};
+
+TEST_F(NumberControls, TypedNumbersIntoEveryNumberControl) {
+  for (const TypedControl& control : typed_controls) {
+    SCOPED_TRACE(control.name);
+    for (const TypedCase& c : typed_cases) {
+      float value = 5.0f;
+      changes = 0;
+      const uikit::WidgetId id = uikit::WidgetId::of(control.name).with(c.text);
+      type_into(view([&] { return control.draw(id, value); }), c.text, control.ctrl_click);
+      expect_typed(value, c, changes);
+    }
+  }
+}
+
+TEST_F(NumberControls, ALiveSliderTakesATypedValueOutsideItsRange) {
+  float value = 1.0f;
+  type_into(view([&] { return slider(uikit::WidgetId::of("live"), value, {.max = 2.0, .keep_typed_outside = true}); }),
+            "7");
+  EXPECT_EQ(value, 7.0f);
+  float refused = 1.0f;
+  type_into(view([&] { return slider(uikit::WidgetId::of("live nan"), refused, {.max = 2.0, .keep_typed_outside = true}); }),
+            "nan");
+  EXPECT_EQ(refused, 1.0f);
+}
+
+TEST_F(NumberControls, TypedNumbersAreFittedToTheValuesType) {
+  float open_float = 0.0f;
+  type_into(view([&] { return drag_value(uikit::WidgetId::of("float"), open_float); }), "1e39");
+  EXPECT_EQ(open_float, FLT_MAX);
+  int whole = 0;
+  type_into(view([&] { return drag_value(uikit::WidgetId::of("int"), whole); }), "2.6");
+  EXPECT_EQ(whole, 3);
+  type_into(view([&] { return drag_value(uikit::WidgetId::of("int"), whole); }), "-1e30");
+  EXPECT_EQ(whole, INT_MIN);
+  std::uint32_t seed = 7;
+  type_into(view([&] { return drag_value(uikit::WidgetId::of("seed"), seed); }), "-4");
+  EXPECT_EQ(seed, 0u);
+}
+
+TEST_F(NumberControls, AnUntouchedCommitKeepsAValueTheTextRounds) {
+  float value = 0.123456f;
+  changes = 0;
+  const auto frame = view([&] { return number_field(uikit::WidgetId::of("rounded"), value); });
+  gui.click(centre(), frame);
+  gui.frame(frame);
+  gui.press_key(SDLK_RETURN);
+  gui.frame(frame);
+  gui.frame(frame);
+  EXPECT_EQ(value, 0.123456f);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(NumberControls, EscapeLeavesTheValue) {
+  float value = 5.0f;
+  const auto frame = view([&] { return drag_value(uikit::WidgetId::of("escape"), value); });
+  ctrl_click(frame);
+  gui.frame(frame);
+  gui.frame(frame);
+  gui.type_text("9");
+  gui.frame(frame);
+  gui.press_key(SDLK_ESCAPE);
+  gui.frame(frame);
+  gui.frame(frame);
+  EXPECT_EQ(value, 5.0f);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(NumberControls, DrawingAValueOutsideTheRangeLeavesIt) {
+  float dragged = 70.0f;
+  float slid = -3.0f;
+  int stepped = 12;
+  float typed = 1e30f;
+  float broken = nan;
+  const auto frame = view([&] {
+    Edit edit = drag_value(uikit::WidgetId::of("out drag"), dragged, {.range = {0.0, 10.0}});
+    edit.changed |= slider(uikit::WidgetId::of("out slider"), slid, {.min = 0.0, .max = 2.0, .value_field = true}).changed;
+    edit.changed |= slider(uikit::WidgetId::of("out steps"), stepped, {.min = 0.0, .max = 8.0}).changed;
+    edit.changed |= number_field(uikit::WidgetId::of("out field"), typed, {.range = {0.0, 1.0}}).changed;
+    edit.changed |= drag_value(uikit::WidgetId::of("out nan"), broken, {.range = {0.0, 1.0}}).changed;
+    return edit;
+  });
+  gui.move_pointer(centre());
+  for (int i = 0; i < 100; ++i) gui.frame(frame);
+  EXPECT_EQ(dragged, 70.0f);
+  EXPECT_EQ(slid, -3.0f);
+  EXPECT_EQ(stepped, 12);
+  EXPECT_EQ(typed, 1e30f);
+  EXPECT_TRUE(std::isnan(broken));
+  EXPECT_EQ(changes, 0);
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "70.000")) << "shown as it is";
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "-3.000"));
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "12"));
+}
+
+TEST_F(NumberControls, DraggingMovesBySpeedClampsAndEndsOnRelease) {
+  float value = 5.0f;
+  std::optional<Edit> last;
+  const auto frame = view([&] {
+    last = drag_value(uikit::WidgetId::of("drag"), value, {.speed = 0.5, .range = {0.0, 10.0}});
+    return *last;
+  });
+  gui.move_pointer(centre());
+  gui.frame(frame);
+  gui.set_button(ImGuiMouseButton_Left, true);
+  gui.frame(frame);
+  gui.move_pointer({centre().x + 4.0f, centre().y});
+  gui.frame(frame);
+  EXPECT_EQ(value, 7.0f);
+  EXPECT_TRUE(last->active);
+  gui.move_pointer({centre().x + 40.0f, centre().y});
+  gui.frame(frame);
+  EXPECT_EQ(value, 10.0f) << "clamped to the range";
+  gui.move_pointer({centre().x - 2.0f, centre().y});
+  gui.frame(frame);
+  EXPECT_EQ(value, 4.0f) << "the travel counts from the press";
+  EXPECT_EQ(ends, 0);
+  gui.set_button(ImGuiMouseButton_Left, false);
+  gui.frame(frame);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(NumberControls, ADoubleClickOpensTheTextBox) {
+  float value = 5.0f;
+  const auto frame = view([&] { return drag_value(uikit::WidgetId::of("double"), value); });
+  gui.click(centre(), frame);
+  gui.set_button(ImGuiMouseButton_Left, true);
+  gui.frame(frame);
+  gui.set_button(ImGuiMouseButton_Left, false);
+  gui.frame(frame);
+  gui.frame(frame);
+  gui.type_text("8");
+  gui.frame(frame);
+  gui.press_key(SDLK_RETURN);
+  gui.frame(frame);
+  EXPECT_EQ(value, 8.0f);
+}
+
+TEST_F(NumberControls, ASliderFollowsThePointerInWholeSteps) {
+  int value = 0;
+  const auto frame = view([&] { return slider(uikit::WidgetId::of("steps"), value, {.min = 0.0, .max = 8.0}); });
+  gui.move_pointer({219.0f, 30.0f});
+  gui.frame(frame);
+  gui.set_button(ImGuiMouseButton_Left, true);
+  gui.frame(frame);
+  EXPECT_EQ(value, 8);
+  gui.move_pointer({121.0f, 30.0f});
+  gui.frame(frame);
+  EXPECT_EQ(value, 4);
+  gui.set_button(ImGuiMouseButton_Left, false);
+  gui.frame(frame);
+  EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
+}  // namespace brevik::controls

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brevik/controls/combo.hpp"
+#include "brevik/controls/disabled.hpp"
+#include "brevik/controls/drag.hpp"
+#include "brevik/controls/drag_drop.hpp"
+#include "brevik/controls/floating.hpp"
+#include "brevik/controls/scroll.hpp"
+#include "brevik/controls/section.hpp"
+#include "brevik/panel.hpp"
+#include "brevik/widgets.hpp"
+#include "tavrin_test/draw_text.hpp"
+#include "tavrin_test/headless_gui.hpp"
+
+namespace brevik::controls {
+namespace {
+
+namespace test = tavrin::test;
+
+class ShellControls : public ::testing::Test {
+ protected:
+  // The body drawn in a full-window frame, from the window's top left corner.
+  std::function<void()> view(const std::function<void()>& body) {
+    return [body] {
+      fill_window("controls", [&](const Rect&) {
+        ImGui::SetCursorScreenPos({20.0f, 20.0f});
+        body();
+      });
+    };
+  }
+
+  void press(ImVec2 at, const std::function<void()>& frame) {
+    gui.move_pointer(at);
+    gui.set_button(ImGuiMouseButton_Left, true);
+    gui.frame(frame);
+  }
+
+  void release(const std::function<void()>& frame) {
+    gui.set_button(ImGuiMouseButton_Left, false);
+    gui.frame(frame);
+  }
+
+  test::HeadlessGui gui;
+};
+
+TEST_F(ShellControls, TheResponseTellsClicksDoubleClicksAndDrags) {
+  std::vector<widgets::Response> seen;
+  const auto frame = view([&] {
+    seen.push_back(widgets::interact({{20.0f, 20.0f}, {220.0f, 60.0f}}, uikit::WidgetId::of("item").value));
+  });
+  const auto count = [&](bool widgets::Response::*flag) {
+    int n = 0;
+    for (const widgets::Response& response : seen) n += response.*flag;
+    return n;
+  };
+  gui.click({50.0f, 30.0f}, frame, ImGuiMouseButton_Right);
+  EXPECT_EQ(count(&widgets::Response::secondary_clicked), 1);
+  EXPECT_EQ(count(&widgets::Response::clicked), 0);
+
+  seen.clear();
+  gui.click({50.0f, 30.0f}, frame);
+  press({50.0f, 30.0f}, frame);
+  release(frame);
+  EXPECT_EQ(count(&widgets::Response::clicked), 2);
+  EXPECT_EQ(count(&widgets::Response::double_clicked), 1);
+
+  seen.clear();
+  gui.frame(frame);
+  gui.frame(frame);
+  press({100.0f, 40.0f}, frame);
+  gui.move_pointer({103.0f, 40.0f});
+  gui.frame(frame);
+  EXPECT_EQ(count(&widgets::Response::drag_started), 0) << "within the drag threshold";
+  gui.move_pointer({130.0f, 45.0f});
+  gui.frame(frame);
+  gui.move_pointer({160.0f, 45.0f});
+  gui.frame(frame);
+  EXPECT_EQ(count(&widgets::Response::drag_started), 1);
+  EXPECT_TRUE(seen.back().dragged);
+  EXPECT_EQ(seen.back().press_origin.x, 100.0f);
+  EXPECT_EQ(seen.back().press_origin.y, 40.0f);
+  release(frame);
+  EXPECT_EQ(count(&widgets::Response::drag_stopped), 1);
+  EXPECT_TRUE(seen.back().drag_stopped);
+  EXPECT_EQ(count(&widgets::Response::clicked), 0) << "a drag is no click";
+
+  seen.clear();
+  gui.move_pointer({50.0f, 30.0f});
+  gui.set_button(ImGuiMouseButton_Right, true);
+  gui.frame(frame);
+  gui.move_pointer({90.0f, 30.0f});
+  gui.frame(frame);
+  gui.set_button(ImGuiMouseButton_Right, false);
+  gui.frame(frame);
+  EXPECT_EQ(count(&widgets::Response::secondary_clicked), 0) << "moved past the threshold";
+}
+
+TEST_F(ShellControls, AComboOpensListsAndReportsThePick) {
+  const std::vector<std::string> entries{"(none)", "danger", "calm"};
+  std::optional<std::size_t> picked;
+  const auto frame = view([&] {
+    if (auto chosen = combo(uikit::WidgetId::of("tempo-param").with(3), "(bpm)", entries, {.width = 150.0f, .selected = 1})) {
+      picked = chosen;
+    }
+  });
+  gui.frame(frame);
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "(bpm)"));
+  EXPECT_FALSE(test::find_text(gui.draw_data(), "danger")) << "closed";
+  gui.click({60.0f, 30.0f}, frame);
+  gui.frame(frame);
+  const std::optional<test::Rect> calm = test::find_text(gui.draw_data(), "calm");
+  ASSERT_TRUE(calm);
+  EXPECT_GT(calm->min.y, 30.0f) << "the list opens under the box";
+  gui.click(calm->centre(), frame);
+  EXPECT_EQ(picked, 2u);
+  gui.frame(frame);
+  EXPECT_FALSE(test::find_text(gui.draw_data(), "calm")) << "a pick closes the list";
+}
+
+TEST_F(ShellControls, ASectionRemembersWhetherItIsOpen) {
+  bool open = false;
+  int bodies = 0;
+  const auto frame = view([&] {
+    open = section(uikit::WidgetId::of("effects"), "Effects", false);
+    if (open) ++bodies;
+  });
+  gui.frame(frame);
+  EXPECT_FALSE(open);
+  gui.click({60.0f, 30.0f}, frame);
+  gui.frame(frame);
+  EXPECT_TRUE(open);
+  EXPECT_GT(bodies, 0);
+  gui.click({60.0f, 30.0f}, frame);
+  EXPECT_FALSE(open);
+}
+
+TEST_F(ShellControls, AGroupFrameSurroundsItsContent) {
+  Rect frame_rect;
+  test::Rect inner;
+  gui.frame(view([&] {
+    frame_rect = group_frame([&] {
+      widgets::label("inside");
+      inner = test::last_item_rect();
+    });
+  }));
+  EXPECT_LT(frame_rect.min.y, inner.min.y);
+  EXPECT_GT(frame_rect.max.y, inner.max.y);
+  EXPECT_LT(frame_rect.min.x, inner.min.x);
+}
+
+TEST_F(ShellControls, TheProgramSetsAndReadsScrollOffsets) {
+  ScrollOptions options{.size = {300.0f, 200.0f}};
+  Scroll scroll;
+  const auto frame = view([&] {
+    scroll = scroll_area(uikit::WidgetId::of("wide"), [] { ImGui::Dummy({2000.0f, 1500.0f}); }, options);
+    options.set_x.reset();
+    options.set_y.reset();
+  });
+  gui.frame(frame);
+  gui.frame(frame);
+  EXPECT_EQ(scroll.offset.x, 0.0f);
+  EXPECT_GT(scroll.max_offset.x, 1000.0f);
+  EXPECT_GT(scroll.max_offset.y, 1000.0f);
+  options.set_x = 120.0f;
+  options.set_y = 340.0f;
+  gui.frame(frame);
+  EXPECT_EQ(scroll.offset.x, 120.0f);
+  EXPECT_EQ(scroll.offset.y, 340.0f);
+  gui.frame(frame);
+  EXPECT_EQ(scroll.offset.y, 340.0f) << "the offset stays where it was set";
+  options.set_y = 1e30f;
+  gui.frame(frame);
+  EXPECT_EQ(scroll.offset.y, scroll.max_offset.y) << "clamped to the content";
+}
+
+TEST_F(ShellControls, NothingInsideADisabledRegionReactsToThePointer) {
+  int clicks = 0;
+  float value = 1.0f;
+  const std::vector<std::string> entries{"one", "two"};
+  const auto frame = view([&] {
+    const Disabled region;
+    EXPECT_TRUE(disabled());
+    clicks += widgets::button("press me").clicked;
+    drag_value(uikit::WidgetId::of("value"), value);
+    combo(uikit::WidgetId::of("choice"), "closed", entries, {.width = 100.0f});
+  });
+  gui.frame(frame);
+  const ImVec2 button = test::find_text(gui.draw_data(), "press")->centre();
+  gui.click(button, frame);
+  EXPECT_EQ(clicks, 0);
+  const ImVec2 drag{button.x + 20.0f, button.y + ImGui::GetFrameHeightWithSpacing()};
+  press(drag, frame);
+  gui.move_pointer({drag.x + 50.0f, drag.y});
+  gui.frame(frame);
+  release(frame);
+  EXPECT_EQ(value, 1.0f);
+  const ImVec2 closed = test::find_text(gui.draw_data(), "closed")->centre();
+  gui.click(closed, frame);
+  gui.frame(frame);
+  EXPECT_FALSE(test::find_text(gui.draw_data(), "two"));
+  gui.frame(view([] { EXPECT_FALSE(disabled()); }));
+}
+
+struct Motif {
+  std::string name;
+};
+
+// A row that offers the motif "riff" when dragged.
+void motif_source() {
+  const widgets::Response handle = widgets::interact({{20.0f, 20.0f}, {120.0f, 60.0f}}, uikit::WidgetId::of("motif row").value);
+  drag_drop::source(handle, "motif", Motif{"riff"}, "riff");
+}
+
+TEST_F(ShellControls, ADropIsTakenOnlyByATargetOfItsType) {
+  std::optional<Motif> as_motif;
+  std::optional<std::string> as_sound;
+  std::optional<int> same_name_other_type;
+  const Rect target{{400.0f, 300.0f}, {600.0f, 400.0f}};
+  const auto frame = view([&] {
+    motif_source();
+    if (auto dropped = drag_drop::target<std::string>(target, "sound")) as_sound = dropped;
+    if (auto dropped = drag_drop::target<int>(target, "motif")) same_name_other_type = dropped;
+    if (auto dropped = drag_drop::target<Motif>(target, "motif")) as_motif = dropped;
+  });
+  gui.frame(frame);
+  press({50.0f, 40.0f}, frame);
+  gui.move_pointer({200.0f, 200.0f});
+  gui.frame(frame);
+  gui.frame(frame);
+  ASSERT_NE(drag_drop::current(), nullptr);
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "riff")) << "the label follows the pointer";
+  gui.move_pointer({500.0f, 350.0f});
+  gui.frame(frame);
+  release(frame);
+  ASSERT_TRUE(as_motif);
+  EXPECT_EQ(as_motif->name, "riff");
+  EXPECT_FALSE(as_sound);
+  EXPECT_FALSE(same_name_other_type);
+  gui.frame(frame);
+  EXPECT_EQ(drag_drop::current(), nullptr);
+}
+
+TEST_F(ShellControls, AReleaseOutsideEveryTargetForgetsThePayload) {
+  std::optional<Motif> dropped;
+  const Rect target{{400.0f, 300.0f}, {600.0f, 400.0f}};
+  const auto frame = view([&] {
+    motif_source();
+    if (auto taken = drag_drop::target<Motif>(target, "motif")) dropped = taken;
+  });
+  gui.frame(frame);
+  press({50.0f, 40.0f}, frame);
+  gui.move_pointer({200.0f, 200.0f});
+  gui.frame(frame);
+  release(frame);
+  gui.move_pointer({500.0f, 350.0f});
+  gui.click({500.0f, 350.0f}, frame);
+  EXPECT_FALSE(dropped);
+  EXPECT_EQ(drag_drop::current(), nullptr);
+}
+
+TEST_F(ShellControls, AFloatingWindowStartsAtItsSizeAndClosesByItsButton) {
+  bool open = true;
+  int drawn = 0;
+  ImVec2 position;
+  ImVec2 size;
+  const auto frame = [&] {
+    floating_window(uikit::WidgetId::of("graph"), "Song ## graph", open, [&](const Rect&) {
+      ++drawn;
+      position = ImGui::GetWindowPos();
+      size = ImGui::GetWindowSize();
+    }, {.default_size = {300.0f, 200.0f}});
+  };
+  gui.frame(frame);
+  gui.frame(frame);
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(size.x, 300.0f);
+  EXPECT_EQ(size.y, 200.0f);
+  const std::optional<test::Rect> title = test::find_text(gui.draw_data(), "Song # # graph");
+  ASSERT_TRUE(title) << "a title holding ## is shown whole";
+  gui.click({position.x + size.x - 10.0f, title->centre().y}, frame);
+  EXPECT_FALSE(open);
+  const int before = drawn;
+  gui.frame(frame);
+  EXPECT_EQ(drawn, before);
+}
+
+}  // namespace
+}  // namespace brevik::controls
