@@ -1,9 +1,8 @@
 // The source editor on a large text: one frame laid out and drawn, and one frame
 // with a typed character, each in a headless Dear ImGui frame.
 
+#include "headless_frames.hpp"
 #include "kestrune/text_editor.hpp"
-
-#include "uikit/context.hpp"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -24,45 +23,9 @@ std::string large_text() {
   return text;
 }
 
-class HeadlessFrames {
- public:
-  HeadlessFrames() : context_(ImGui::CreateContext()) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    widgets_.make_current();
-  }
-  ~HeadlessFrames() { ImGui::DestroyContext(context_); }
-  HeadlessFrames(const HeadlessFrames&) = delete;
-  HeadlessFrames& operator=(const HeadlessFrames&) = delete;
-
-  template <typename View>
-  void frame(std::string_view typed, View view) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(1400, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    widgets_.begin_frame();
-    if (!typed.empty()) widgets_.input().push_text(typed);
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1400, 800));
-    ImGui::Begin("source", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    view();
-    ImGui::End();
-    ImGui::Render();
-  }
-
- private:
-  ImGuiContext* context_;
-  uikit::Context widgets_;
-};
 
 void BM_EditorFrameOfALargeText(benchmark::State& state) {
-  HeadlessFrames frames;
+  bench::HeadlessFrames frames;
   kestrune::TextEditor editor;
   const std::string source = large_text();
   editor.caret = editor.anchor = source.size() / 2;
@@ -77,7 +40,7 @@ BENCHMARK(BM_EditorFrameOfALargeText)->Unit(benchmark::kMillisecond);
 // A frame whose text differs from the last one everywhere: the whole text is laid
 // out again.
 void BM_EditorFrameOfANewLargeText(benchmark::State& state) {
-  HeadlessFrames frames;
+  bench::HeadlessFrames frames;
   kestrune::TextEditor editor;
   const std::string first = large_text();
   std::string second = first;
@@ -93,7 +56,7 @@ BENCHMARK(BM_EditorFrameOfANewLargeText)->Unit(benchmark::kMillisecond);
 
 
 void BM_EditorTypedCharacterInALargeText(benchmark::State& state) {
-  HeadlessFrames frames;
+  bench::HeadlessFrames frames;
   kestrune::TextEditor editor;
   std::string text = large_text();
   const std::size_t size_before = text.size();

@@ -19,7 +19,9 @@ App::App() {
   settings = settings::load();
   saved_settings = settings;
   accent = {settings.vividness, settings.light ? brevik::accent::Base::Light : brevik::accent::Base::Dark};
-  catalog = settings::scan_catalog(settings);
+  // A folder of a whole home would keep the window from opening: the catalogue comes
+  // from a scan off the frame, and the quick import menu is empty until it ends.
+  catalog_scan.start(settings);
   recent = morvane::recent::recent("tavrin");
 }
 

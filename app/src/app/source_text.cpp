@@ -14,15 +14,22 @@ void App::set_source_draft(std::string text) {
   doc.document.modified = true;
 }
 
+std::optional<std::filesystem::path> App::source_base() const {
+  if (doc.document.path && doc.document.path->has_parent_path()) return doc.document.path->parent_path();
+  return std::nullopt;
+}
+
 void App::parse_source(bool keep_draft) {
-  std::optional<std::filesystem::path> base;
-  if (doc.document.path && doc.document.path->has_parent_path()) base = doc.document.path->parent_path();
-  auto parsed = edit_song::parse_resolved(source_text(), base);
+  auto parsed = edit_song::parse_resolved(source_text(), source_base());
   if (!parsed) {
     source_error = parsed.error().message();
     return;
   }
-  model() = std::move(*parsed);
+  take_parsed_model(std::move(*parsed), keep_draft);
+}
+
+void App::take_parsed_model(edit_song::Song parsed, bool keep_draft) {
+  model() = std::move(parsed);
   doc.document.modified = true;
   if (!keep_draft) source_draft.reset();
   doc.publish_changes();
@@ -31,8 +38,52 @@ void App::parse_source(bool keep_draft) {
   stop_playback();
 }
 
+const std::string& App::published_text() {
+  const PublishedKey key{active_document_id, doc.changes(), doc.seen_version()};
+  if (!published_text_ || published_text_->first != key) published_text_.emplace(key, doc.text());
+  return published_text_->second;
+}
+
+void App::source_typed() {
+  doc.document.modified = true;
+  source_typed_at = clock();
+}
+
+bool App::source_parse_pending() const {
+  return source_draft &&
+         !(source_parsed && source_parsed->first == active_document_id && source_parsed->second == *source_draft);
+}
+
+void App::take_typed_parse(ParsedSource parsed) {
+  // A parse of a text typed on since, or of another tab, is of no use any more.
+  if (parsed.document != active_document_id || !source_draft || *source_draft != parsed.text) return;
+  source_parsed.emplace(parsed.document, std::move(parsed.text));
+  if (!parsed.model) {
+    source_error = std::move(parsed.model.error());
+    return;
+  }
+  take_parsed_model(std::move(*parsed.model), true);
+}
+
+bool App::advance_source_parse(bool editor_focused) {
+  if (std::optional<ParsedSource> parsed = source_parser.poll()) take_typed_parse(std::move(*parsed));
+  if (!source_parse_pending()) return false;
+  if (source_parser.busy()) return true;
+  const bool paused = !source_typed_at || clock() - *source_typed_at >= source_pause;
+  if (editor_focused && !paused) return true;
+  source_typed_at.reset();
+  source_parser.start(active_document_id, *source_draft, source_base());
+  return true;
+}
+
+void App::settle_source_draft() {
+  if (!source_parse_pending()) return;
+  ParsedSource parsed{active_document_id, *source_draft, parse_typed_source(*source_draft, source_base())};
+  take_typed_parse(std::move(parsed));
+}
+
 void App::accept_source_draft() {
-  if (!source_error) source_draft.reset();
+  if (!source_error && !source_parse_pending()) source_draft.reset();
 }
 
 void App::discard_source_draft() {

@@ -1,6 +1,7 @@
 #include "tavrin/io/file_tasks.hpp"
 
 #include "tamsel/overloaded.hpp"
+#include "tavrin/io/browse_folders.hpp"
 #include "tavrin/io/dialogs.hpp"
 #include "tavrin/io/exports.hpp"
 #include "tavrin/io/imports.hpp"
@@ -29,6 +30,7 @@ void carry_out(App& app, const FileTask& task, const std::filesystem::path& path
                    add_import_path(app, path);
                  },
                  [&](const AddSampleZoneTask& zone) { add_sample_zone(app, zone.sound, path); },
+                 [&](const AddBrowseFolderTask&) { add_browse_folder(app, path); },
                  [&](const SaveRecordingTask& recording) {
                    remember_dialog_folder(app, path);
                    write_recording(app, recording.take, path, TakeFile::Replace);

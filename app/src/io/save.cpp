@@ -69,6 +69,9 @@ bool save_for(App& app, const PendingConfirm& confirm) {
 }  // namespace
 
 void save_current(App& app) {
+  // The last keys typed in the source view may still wait for their parse; the file
+  // is to hold them too.
+  app.settle_source_draft();
   if (app.source_draft && app.source_error) {
     app.set_status("Source doesn't parse \u2014 fix it or revert it before saving");
     return;

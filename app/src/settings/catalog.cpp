@@ -1,5 +1,7 @@
 #include "tavrin/settings/catalog.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -45,13 +47,27 @@ bool is_real_folder(const fs::directory_entry& entry) {
   return !entry.is_symlink(error) && entry.is_directory(error);
 }
 
+// A folder by its device and inode: two spellings of one folder, a bind mount or
+// overlapping configured folders meet the same folder once.
+using FolderKey = std::pair<dev_t, ino_t>;
+
+std::optional<FolderKey> folder_key(const fs::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return FolderKey{info.st_dev, info.st_ino};
+}
+
 // The `.track` files under the folder: those of each folder before those of its
 // subfolders, walked without recursion so that deep trees cannot exhaust the stack.
-void collect_track_files(const fs::path& root, std::vector<fs::path>& files) {
+// A folder already visited is passed over; a stop request ends the walk early.
+void collect_track_files(const fs::path& root, std::set<FolderKey>& visited, std::vector<fs::path>& files,
+                         const std::stop_token& stop) {
   std::vector<fs::path> pending{root};
-  while (!pending.empty()) {
+  while (!pending.empty() && !stop.stop_requested()) {
     const fs::path folder = std::move(pending.back());
     pending.pop_back();
+    const std::optional<FolderKey> key = folder_key(folder);
+    if (!key || !visited.insert(*key).second) continue;
     std::vector<fs::path> subfolders;
     for (const fs::directory_entry& entry : listing(folder)) {
       if (is_real_folder(entry)) {
@@ -129,12 +145,14 @@ void add_group(std::vector<brevik::browser::Group>& groups, std::string name, st
 
 }  // namespace
 
-std::vector<CatalogEntry> scan_catalog(const Settings& settings) {
+std::vector<CatalogEntry> scan_catalog(const Settings& settings, std::stop_token stop) {
   std::vector<fs::path> files;
-  for (const fs::path& folder : settings.folders) collect_track_files(folder, files);
+  std::set<FolderKey> visited;
+  for (const fs::path& folder : settings.folders) collect_track_files(folder, visited, files, stop);
   drop_repeated_files(files);
   std::vector<CatalogEntry> entries;
   for (const fs::path& file : files) {
+    if (stop.stop_requested()) break;
     if (const auto model = read_track(file)) entries.push_back(entry_of(file, *model));
   }
   std::ranges::stable_sort(entries, {}, &CatalogEntry::name);

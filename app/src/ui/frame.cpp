@@ -19,10 +19,12 @@
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/files.hpp"
 #include "tavrin/screenshot.hpp"
+#include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
+#include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
 namespace tavrin::ui {
@@ -76,7 +78,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // their edits are closed into the history here, one step per frame (deferred while
   // a drag, a hummed phrase or held recorded keys are under way); then the next
   // frame opens.
-  app.commit_undo_frame(pointer_down() || app.hum || !app.recording_notes.empty());
+  app.commit_undo_frame(pointer_down() || app.hum || !app.recording_notes.empty() || app.source_parse_pending());
   app.save_changed_settings(pointer_down() || text_has_focus());
   app.begin_undo_frame();
   app.follow_playback();
@@ -87,6 +89,8 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   io::poll_watcher(app);
   io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);
+  browse::poll_catalog(app, frame);
+  source::advance_parse(app, frame);
   io::handle_close_request(app, context);
   conflict_dialog(app, context);
   upgrade_dialog(app);

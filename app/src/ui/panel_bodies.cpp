@@ -1,8 +1,10 @@
 #include "tavrin/ui/panel_bodies.hpp"
 
 #include "tavrin/panels/panel_bodies.hpp"
+#include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
+#include "tavrin/ui/source/source_view.hpp"
 
 namespace tavrin::ui {
 
@@ -12,6 +14,8 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Sheet>(
       [](App& app, const panels::PanelKind&, const brevik::Rect& area) { sheet::sheet_panel(app, area); });
   bodies.set<panels::PanelKind::Live>(&live::body);
+  bodies.set<panels::PanelKind::Browse>(&browse::body);
+  bodies.set<panels::PanelKind::Source>(&source::body);
 }
 
 }  // namespace tavrin::ui

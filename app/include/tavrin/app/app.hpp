@@ -13,12 +13,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "brevik/accent/theme.hpp"
+#include "brevik/browser/browser.hpp"
 #include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
+#include "kestrune/text_editor.hpp"
 #include "morvane/store.hpp"
 #include "ostrel/playback/sink.hpp"
 #include "ostrel/system.hpp"
@@ -27,6 +30,7 @@
 #include "tavrin/app/audio_loader.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
+#include "tavrin/app/source_parse.hpp"
 #include "tavrin/app/transport.hpp"
 #include "tavrin/edit/curves.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
@@ -41,6 +45,7 @@
 #include "tavrin/panels/tab_bars.hpp"
 #include "tavrin/panels/default_layout.hpp"
 #include "tavrin/settings/catalog.hpp"
+#include "tavrin/settings/catalog_scan.hpp"
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/window_frame.hpp"
 
@@ -95,7 +100,7 @@ enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
 
 class App {
  public:
-  // Reads the settings, the catalogue and the recent list; one untitled tab.
+  // Reads the settings and the recent list, starts the catalogue scan; one untitled tab.
   App();
   // Without the user's settings, catalogue and recent list: for tests and tools.
   struct Bare {};
@@ -191,13 +196,31 @@ class App {
   SheetSubject active_sheet_subject;
   brevik::accent::AccentSettings accent;
 
-  // Settings and catalogue; the settings as the file holds them.
+  // Settings and catalogue; the settings as the file holds them; the catalogue shown
+  // stays until a new scan has ended.
   settings::Settings settings;
   settings::Settings saved_settings;
   std::vector<settings::CatalogEntry> catalog;
   // Writes the settings (with the look of `accent`) when they differ from the file's,
   // once the edit that changed them has ended.
   void save_changed_settings(bool edit_under_way);
+  settings::CatalogScan catalog_scan;
+  // The browse panel's folder browser and the deletion it asked for, waiting for
+  // the user's answer.
+  brevik::browser::Browser browser;
+  struct PendingDeletion {
+    std::filesystem::path path;
+    std::string question;  // asked once, when the browser asked for the deletion
+  };
+  std::optional<PendingDeletion> pending_deletion;
+
+  // The source view's editor; the parse of its typed text, started once typing
+  // pauses or the editor lets go of the keys; when the text was last typed into; and
+  // the document and text of the last parse taken.
+  kestrune::TextEditor text_editor;
+  SourceParser source_parser;
+  std::optional<Instant> source_typed_at;
+  std::optional<std::pair<std::uint64_t, std::string>> source_parsed;
 
   // Exports, MIDI import, microphone takes, dropped files and downloads: what they
   // keep between frames.
@@ -269,8 +292,27 @@ class App {
   void parse_source(bool keep_draft);
   void reparse() { parse_source(false); }
   void reparse_draft() { parse_source(true); }
+  // Drops the pending text once it has parsed without an error, so the document's
+  // own text is shown again.
   void accept_source_draft();
   void discard_source_draft();
+  // The live document's text as last published. Written out again only when the
+  // document counts another change (every change of the model is published) or
+  // another document becomes live, so that showing it costs nothing per frame.
+  const std::string& published_text();
+  // The pending text was just typed into: the document is marked modified, and the
+  // text's parse waits until typing pauses.
+  void source_typed();
+  // True while the pending text has not been parsed yet.
+  bool source_parse_pending() const;
+  // The frame's step of the typed text: takes a parse that has ended, when its text
+  // is still the pending one, and starts the next one once typing has paused for
+  // `source_pause` or the editor does not hold the keys. True while one is due or
+  // running.
+  bool advance_source_parse(bool editor_focused);
+  // Parses a pending text that waits, now (before the document is saved).
+  void settle_source_draft();
+  static constexpr auto source_pause = std::chrono::milliseconds(150);
   void sync_source_text();
   std::string load_status(std::string_view name) const;
   std::vector<std::string> missing_sounds() const;
@@ -560,6 +602,15 @@ class App {
   void hum_silence_timer(Instant now);
 
   void reset_song_view();
+  std::optional<std::filesystem::path> source_base() const;
+  // A parsed text taken: the model replaced and published, the error cleared, the
+  // selection clamped, playback stopped.
+  void take_parsed_model(edit_song::Song parsed, bool keep_draft);
+  void take_typed_parse(ParsedSource parsed);
+  // The document, its count of changes and its shared text's version the cached
+  // published text was written for.
+  using PublishedKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
+  std::optional<std::pair<PublishedKey, std::string>> published_text_;
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;
   // The live document's count of published changes when the undo frame was taken.

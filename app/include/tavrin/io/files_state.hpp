@@ -30,6 +30,7 @@ struct ExportSubtitlesTask {
 };
 struct ImportMidiTask {};
 struct ImportTrackTask {};
+struct AddBrowseFolderTask {};
 struct AddSampleZoneTask {
   std::string sound;
 };
@@ -37,7 +38,7 @@ struct SaveRecordingTask {
   ostrel::record::Recording take;
 };
 using FileTask = std::variant<ExportAudioTask, ExportStemsTask, ExportPackTask, ExportSubtitlesTask, ImportMidiTask,
-                              AddSampleZoneTask, SaveRecordingTask, ImportTrackTask>;
+                              AddSampleZoneTask, SaveRecordingTask, ImportTrackTask, AddBrowseFolderTask>;
 
 // A take whose file name is taken, waiting for "Overwrite", "Keep both" or "Discard".
 struct PendingRecording {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,13 @@ struct CatalogEntry {
 };
 
 // Every `.track` file that reads and parses under the folders, searched recursively
-// in folder order (symbolic links to folders are not followed, so a link cycle cannot
-// trap the walk), sorted by name, each file once even when several folders reach it.
-// Unreadable folders and files, and files that do not parse, are left out.
-std::vector<CatalogEntry> scan_catalog(const Settings& settings);
+// in folder order (symbolic links to folders are not followed and each folder is
+// read once, by device and inode, so no link cycle or bind mount can trap the walk),
+// sorted by name, each file once even when several folders reach it. Unreadable
+// folders and files, and files that do not parse, are left out. A stop request ends
+// the walk early with what it found so far. Slow on large trees: `CatalogScan`
+// (catalog_scan.hpp) runs it off the frame.
+std::vector<CatalogEntry> scan_catalog(const Settings& settings, std::stop_token stop = {});
 
 // For a `.track` file, its non-empty groups "Sounds", "Waves", "Motifs", "Tunings"
 // (names in name order) and "Songs" (in file order); none for any other path or a

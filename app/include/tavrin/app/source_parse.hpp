@@ -1,0 +1,60 @@
+#pragma once
+// Parsing the text typed in the source view off the frame. Its imports are read from
+// disk, which may be slow or hang on a file that never ends, so a parse runs on a
+// thread of its own, one at a time; the frame polls for the result and applies it
+// only while the pending text is still the one parsed.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "tavrin/edit_song/song.hpp"
+
+namespace tavrin {
+
+// The typed text read with its imports. An import that exists but cannot be read as
+// text (a FIFO, a device, a folder, bytes that are not UTF-8) is an error of the text;
+// one that is not there is passed over, as when a file is opened: its path may still
+// be being typed. The error is the message shown to the user.
+std::expected<edit_song::Song, std::string> parse_typed_source(std::string_view text,
+                                                                const std::optional<std::filesystem::path>& base);
+
+struct ParsedSource {
+  std::uint64_t document = 0;  // the tab whose text it is
+  std::string text;            // the text parsed
+  std::expected<edit_song::Song, std::string> model;
+};
+
+class SourceParser {
+ public:
+  SourceParser() = default;
+  SourceParser(SourceParser&&) noexcept = default;
+  SourceParser& operator=(SourceParser&&) noexcept = default;
+
+  // Starts parsing the text; does nothing while a parse runs (`busy`), so a frame
+  // never waits for one to end.
+  void start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base);
+  // The finished parse, once.
+  std::optional<ParsedSource> poll();
+  // True from `start` until its result has been polled.
+  bool busy() const { return shared_ != nullptr; }
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    std::optional<ParsedSource> result;
+    std::atomic<bool> finished = false;
+  };
+
+  std::shared_ptr<Shared> shared_;
+  std::jthread thread_;
+};
+
+}  // namespace tavrin

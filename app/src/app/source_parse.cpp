@@ -1,0 +1,68 @@
+#include "tavrin/app/source_parse.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "ostrel/track/format/source.hpp"
+#include "quillet/import_resolution.hpp"
+#include "tavrin/edit_song/parse.hpp"
+
+namespace tavrin {
+
+namespace {
+
+// A read failure that the user has to hear of: anything but a source that is not
+// there (a missing file, an unknown bank) or a URL, which is kept and never fetched.
+bool must_report(const ostrel::track::format::ParseError& error) {
+  const ostrel::track::format::IoError* cause = error.source();
+  return cause != nullptr && cause->code != std::errc::no_such_file_or_directory &&
+         cause->code != std::errc::not_a_directory;
+}
+
+}  // namespace
+
+std::expected<edit_song::Song, std::string> parse_typed_source(std::string_view text,
+                                                                const std::optional<std::filesystem::path>& base) {
+  auto document = edit_song::parse_document(text);
+  if (!document) return std::unexpected(document.error().message());
+  std::optional<std::string> unreadable;
+  const auto loader = [&unreadable](const std::filesystem::path& source, bool) -> std::optional<std::string> {
+    auto read = ostrel::track::format::source::read_source(source);
+    if (read) return std::move(*read);
+    if (!unreadable && must_report(read.error())) unreadable = read.error().message();
+    return std::nullopt;
+  };
+  if (auto resolved = quillet::imports::resolve_imports_with_strictness(*document, base, false, false, loader);
+      !resolved) {
+    return std::unexpected(resolved.error().message());
+  }
+  if (unreadable) return std::unexpected(std::move(*unreadable));
+  return edit_song::Song::from_resolved(*document);
+}
+
+void SourceParser::start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base) {
+  if (busy()) return;
+  shared_ = std::make_shared<Shared>();
+  thread_ = std::jthread([shared = shared_, document, text = std::move(text), base = std::move(base)] {
+    ParsedSource parsed{document, text, parse_typed_source(text, base)};
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->result = std::move(parsed);
+    }
+    shared->finished = true;
+  });
+}
+
+std::optional<ParsedSource> SourceParser::poll() {
+  if (!shared_ || !shared_->finished.load()) return std::nullopt;
+  std::optional<ParsedSource> result;
+  {
+    const std::lock_guard lock(shared_->mutex);
+    result = std::exchange(shared_->result, std::nullopt);
+  }
+  thread_.join();
+  shared_.reset();
+  return result;
+}
+
+}  // namespace tavrin
