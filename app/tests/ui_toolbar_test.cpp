@@ -196,12 +196,12 @@ TEST_F(Toolbar, TheControlsFilterSaveListsExactlyTheSaveCommands) {
   }
 }
 
-TEST_F(Toolbar, TheViewMenuListsResetAndTheFifteenPanels) {
+TEST_F(Toolbar, TheViewMenuListsResetAndEveryPanel) {
   frame();
   open_view_menu();
   ASSERT_EQ(drawn("Reset layout"), 1u);
-  const std::vector<std::string> rows = {"Sheet", "Source", "Sounds", "Layers", "Motifs", "Subs", "Tunings", "Waves",
-                                         "Imports", "Browse", "Mixer", "Live", "Inspector", "Info", "Jumps"};
+  const std::vector<std::string> rows = {"Sheet", "Source", "Sounds", "Layers", "Motifs", "Subs", "Tunings", "Scales",
+                                         "Waves", "Imports", "Browse", "Mixer", "Live", "Inspector", "Info", "Jumps"};
   float above = test::find_text(gui.draw_data(), "Reset layout")->max.y;
   for (const std::string& row : rows) {
     // Each title is drawn once on its tab and once as the menu's row, below the last.
@@ -210,7 +210,6 @@ TEST_F(Toolbar, TheViewMenuListsResetAndTheFifteenPanels) {
     EXPECT_GT(shown->min.y, above) << row;
     above = shown->min.y;
   }
-  EXPECT_EQ(drawn("Scales"), 1u) << "only its tab";
 }
 
 TEST_F(Toolbar, HidingAPanelFromTheViewMenuAndResettingTheLayout) {

@@ -20,6 +20,8 @@ std::optional<std::filesystem::path> App::source_base() const {
 }
 
 void App::parse_source(bool keep_draft) {
+  // The typed text parsed here waits for no parse of its own any more.
+  if (source_draft) source_parsed.emplace(active_document_id, *source_draft);
   auto parsed = edit_song::parse_resolved(source_text(), source_base());
   if (!parsed) {
     source_error = parsed.error().message();

@@ -169,9 +169,9 @@ TEST(UpgradePre020Test, FailuresCarryTheirTexts) {
       {"# Songs\n## s\n# Sounds\n bell : saw 1\n## bell\nsine 1\n",
        "sound 'bell' is defined both in the old one-line syntax and as a '## bell' block"},
       // The errors of the item readers pass unchanged, counting entries or song lines
-      // (the sound reader's error carries its line twice, as a block line for the section list to move).
+      // (the sound and song readers' errors carry their line twice, as a block line for the section list to move).
       {"# Songs\n## s\n# Sounds\nlead: saw 1, attack x\n", "line 2: line 2: invalid number for duration: 'x'"},
-      {"@tempo 96\n@tempo fast\n", "line 2: invalid number for tempo: 'fast'"},
+      {"@tempo 96\n@tempo fast\n", "line 2: line 2: invalid number for tempo: 'fast'"},
   };
   for (const Case& c : cases) EXPECT_EQ(upgrade_error(c.text), c.message) << c.text;
   EXPECT_EQ(upgrade_error("# Sound\nsaw 1\n# Sounds\nlead: saw 1\n"), "converted");
