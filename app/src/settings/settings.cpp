@@ -1,4 +1,5 @@
 #include "tavrin/settings/settings.hpp"
+#include "tavrin/settings/comma_list.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,18 @@
 #include "tamsel/unicode.hpp"
 
 namespace tavrin::settings {
+
+std::vector<std::string> comma_list(std::string_view text) {
+  std::vector<std::string> pieces;
+  while (true) {
+    const auto comma = text.find(',');
+    const std::string_view piece = tamsel::trim(text.substr(0, comma));
+    if (!piece.empty()) pieces.emplace_back(piece);
+    if (comma == std::string_view::npos) return pieces;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 namespace {
 
 // The text of a decimal number in the syntax of `from_chars`, with one optional
@@ -66,15 +79,8 @@ std::optional<LayerGroup> read_group(std::string_view value) {
   const auto equals = value.find('=');
   LayerGroup group{std::string(tamsel::trim(value.substr(0, equals))), {}};
   if (group.name.empty()) return std::nullopt;
-  if (equals == std::string_view::npos) return group;
-  std::string_view rest = value.substr(equals + 1);
-  while (true) {
-    const auto comma = rest.find(',');
-    const std::string_view piece = tamsel::trim(rest.substr(0, comma));
-    if (!piece.empty()) group.layers.emplace_back(piece);
-    if (comma == std::string_view::npos) return group;
-    rest.remove_prefix(comma + 1);
-  }
+  if (equals != std::string_view::npos) group.layers = comma_list(value.substr(equals + 1));
+  return group;
 }
 
 struct Key {

@@ -1,0 +1,174 @@
+// The inspector's row widgets drawn on their own over values the test holds.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "panel_fixture.hpp"
+#include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/inspector/subtrack_fields.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace inspector = ui::inspector;
+
+class InspectorRows : public PanelTest {
+ protected:
+  void body() override {
+    if (rows) changed |= rows();
+  }
+
+  std::function<bool()> rows;
+  bool changed = false;
+  const uikit::WidgetId scope = uikit::WidgetId::of("rows-test");
+
+  void drag_after(std::string_view label, float travel) {
+    const auto found = find_text(gui.draw_data(), label);
+    ASSERT_TRUE(found) << label;
+    const ImVec2 from{found->max.x + 30.0f, found->centre().y};
+    gui.move_pointer(from);
+    frames(1);
+    gui.set_button(ImGuiMouseButton_Left, true);
+    frames(1);
+    gui.move_pointer({from.x + travel, from.y});
+    frames(1);
+    gui.set_button(ImGuiMouseButton_Left, false);
+    frames(1);
+  }
+
+  void pick(std::string_view shown, std::string_view entry) {
+    click(shown);
+    frames(1);
+    click(entry, ImGuiMouseButton_Left, true);
+    frames(1);
+  }
+};
+
+TEST_F(InspectorRows, AModulationWithASilentRateIsShownAsItIs) {
+  ostrel::song::Modulation wobble{"", 0.0f, 0.5f};
+  rows = [&] { return inspector::modulation_row(scope, "vibrato", wobble, 12.0f, {}); };
+  frames(10);
+  EXPECT_EQ(wobble.rate, 0.0f) << "drawing never sets the rate";
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(shows("sine")) << "an empty waveform shows as sine";
+}
+
+TEST_F(InspectorRows, RaisingTheDepthFromZeroGivesASilentRateFiveHertz) {
+  ostrel::song::Modulation wobble{"", 0.0f, 0.0f};
+  rows = [&] { return inspector::modulation_row(scope, "vibrato", wobble, 12.0f, {}); };
+  frames();
+  EXPECT_FALSE(shows("rate 0")) << "with depth 0 only the depth field shows";
+  drag_after("vibrato", 50.0f);
+  EXPECT_GT(wobble.depth, 0.0f);
+  EXPECT_EQ(wobble.rate, 5.0f);
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(InspectorRows, PickingTheWaveformStoresItsNameEvenWhenItIsTheCurrentOne) {
+  ostrel::song::Modulation wobble{"", 5.0f, 1.0f};
+  const std::vector<std::string> waves{"buzz"};
+  rows = [&] { return inspector::modulation_row(scope, "tremolo", wobble, 1.0f, waves); };
+  frames();
+  pick("sine", "sine");
+  EXPECT_EQ(wobble.shape, "sine");
+  EXPECT_TRUE(changed);
+  pick("sine", "buzz");
+  EXPECT_EQ(wobble.shape, "buzz");
+}
+
+TEST_F(InspectorRows, TheSlideAmountShowsOnlyWhileTheTimeIsAboveZero) {
+  float amount = 0.0f;
+  float time = 0.0f;
+  rows = [&] {
+    bool slid = false;
+    inspector::slide_row(scope, slid, {amount, time});
+    return slid;
+  };
+  frames();
+  EXPECT_FALSE(shows("amount"));
+  time = 0.5f;
+  frames();
+  EXPECT_TRUE(shows("amount"));
+}
+
+TEST_F(InspectorRows, AnAbsentOptionalValueTakesNoSpaceAndTheCrossRemovesIt) {
+  std::optional<float> value;
+  rows = [&] { return inspector::optional_field(scope, "pitch", value, 0.5f); };
+  frames();
+  EXPECT_FALSE(shows("pitch"));
+  value = 2.0f;
+  frames();
+  EXPECT_TRUE(shows("pitch"));
+  click("\u00d7");
+  EXPECT_FALSE(value);
+  EXPECT_TRUE(changed);
+}
+
+TEST_F(InspectorRows, ASubtrackPlacementShowsItsEmptyChoicesAndPickingThemChangesNothing) {
+  ostrel::song::SubtrackInstance placement;
+  placement.layer = "bass";
+  const std::vector<std::string> layers{"bass", "drums"};
+  const std::vector<std::string> sounds{"beep"};
+  const std::vector<std::string> tunings{"just"};
+  const std::vector<std::string> scales{"minor"};
+  rows = [&] {
+    return inspector::subtrack_fields(scope, {0, 0}, placement, {layers, sounds, tunings, scales});
+  };
+  frames();
+  EXPECT_TRUE(shows("(each note's own)"));
+  EXPECT_TRUE(shows("(host's)"));
+  EXPECT_TRUE(shows("(none)"));
+  pick("(host's)", "(host's)");
+  EXPECT_FALSE(changed);
+  EXPECT_FALSE(placement.tuning);
+  pick("(host's)", "just");
+  EXPECT_EQ(placement.tuning, "just");
+  EXPECT_TRUE(changed);
+  pick("bass", "drums");
+  EXPECT_EQ(placement.layer, "drums");
+}
+
+TEST_F(InspectorRows, DraggingAPlacementStopsAtItsBounds) {
+  ostrel::song::SubtrackInstance placement;
+  placement.layer = "bass";
+  placement.start = 1.0f;
+  const std::vector<std::string> layers{"bass"};
+  rows = [&] { return inspector::subtrack_fields(scope, {0, 0}, placement, {layers, {}, {}, {}}); };
+  frames();
+  drag_after("at", -200.0f);
+  EXPECT_EQ(placement.start, 0.0f);
+  drag_after("\u00b1", 400.0f);
+  EXPECT_EQ(placement.transpose, 48.0f);
+}
+
+TEST_F(InspectorRows, TheLayerChoiceLists) {
+  std::optional<std::string> tuning;
+  std::optional<std::string> scale = "minor";
+  std::optional<ostrel::song::VolumeBinding> binding = ostrel::song::VolumeBinding{"danger", 0.5f};
+  inspector::TuningRequest request;
+  const std::vector<std::string> tunings{"just"};
+  const std::vector<std::string> scales{"minor"};
+  const std::vector<std::string> params{"calm", "danger"};
+  rows = [&] {
+    bool flag = false;
+    inspector::tuning_list(scope.with("layer-tuning"), tuning, request, tunings);
+    inspector::scale_list(scope.with("layer-scale"), scale, flag, scales);
+    inspector::volume_param_list(scope.with("layer-volume-param"), binding, flag, params);
+    return flag;
+  };
+  frames();
+  pick("12-TET", "12-TET");
+  EXPECT_FALSE(request) << "the default tuning is already the layer's";
+  pick("12-TET", "just");
+  EXPECT_EQ(request, (inspector::TuningRequest{std::optional<std::string>{"just"}}));
+  EXPECT_FALSE(tuning) << "the layer itself is left to the tuning change";
+  pick("danger", "calm");
+  EXPECT_EQ(binding, (ostrel::song::VolumeBinding{"calm", 1.0f})) << "a new binding starts at 1";
+  pick("minor", "every slot");
+  EXPECT_FALSE(scale);
+  EXPECT_TRUE(changed);
+}
+
+}  // namespace
+}  // namespace tavrin::test
