@@ -167,8 +167,6 @@ TEST_F(Library, DeletesReportWhatTheyLeaveOrClear) {
          for (const auto& jump : all_jumps(model)) EXPECT_FALSE(jump.transition);
          EXPECT_EQ(all_jumps(model).size(), 2u);
        }},
-      {"unknown motif", [](App& app) { app.delete_motif("none"); }, "Deleted motif \"none\" and its 0 placements",
-       [](const edit_song::Song&) {}},
   };
   for (const auto& example : cases) {
     SCOPED_TRACE(example.label);
@@ -181,6 +179,19 @@ TEST_F(Library, DeletesReportWhatTheyLeaveOrClear) {
     EXPECT_TRUE(app.doc.document.modified);
     example.check(model);
   }
+}
+
+TEST_F(Library, DeletingAMotifThatIsGoneDoesNothingAndSaysNothing) {
+  open(two_songs);
+  app.selection.value = Selection::Motif{"none"};
+  app.motif_subject = "riff";
+  const std::string before = published();
+  commit([&] { app.delete_motif("none"); });
+  EXPECT_EQ(published(), before);
+  EXPECT_FALSE(app.status);
+  EXPECT_EQ(app.selection, (Selection{Selection::Motif{"none"}}));
+  EXPECT_EQ(app.motif_subject, "riff");
+  EXPECT_FALSE(app.doc.document.modified);
 }
 
 TEST_F(Library, AddsTakeTheFirstFreeNumberAndSelectTheItem) {

@@ -156,6 +156,8 @@ void App::delete_tuning(const std::string& name) {
 }
 
 void App::delete_motif(const std::string& name) {
+  // A motif already gone (a stale selection) has nothing to delete and nothing to say.
+  if (!model().motifs.contains(name)) return;
   delete_item(*this, model().motifs, name, editing::drop_motif_references, "motif", " and its ", " placements");
   motif_subject.reset();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -127,35 +128,33 @@ std::vector<std::string> Song::imported_song_names() const {
 }
 
 std::vector<std::string> Song::subtrack_candidates(const std::string& layer) const {
-  std::unordered_map<std::string, std::vector<std::string>> places;
   std::vector<const multisong::Layer*> all;
+  all.reserve(layers.size() + other_layers.size());
   for (const multisong::Layer& each : layers) all.push_back(&each);
   for (const multisong::Layer& each : other_layers) all.push_back(&each);
-  for (const multisong::Layer* each : all) {
-    auto& placed = places[each->name];
-    for (const song::SubtrackInstance& instance : each->subtracks) placed.push_back(instance.layer);
-  }
 
-  // True when following placements from `start` arrives at the given layer.
-  const auto reaches = [&](const std::string& start) {
-    std::unordered_set<std::string> visited{start};
-    std::vector<std::string> pending{start};
-    while (!pending.empty()) {
-      const std::string current = std::move(pending.back());
-      pending.pop_back();
-      if (current == layer) return true;
-      const auto found = places.find(current);
-      if (found == places.end()) continue;
-      for (const std::string& next : found->second) {
-        if (visited.insert(next).second) pending.push_back(next);
-      }
+  // Placed layer to the layers that place it: one search backwards from the given
+  // layer finds every layer that holds it, however deep, which are the ones that
+  // would make a cycle if placed inside it.
+  std::unordered_map<std::string_view, std::vector<std::string_view>> hosts;
+  for (const multisong::Layer* each : all) {
+    for (const song::SubtrackInstance& instance : each->subtracks) hosts[instance.layer].push_back(each->name);
+  }
+  std::unordered_set<std::string_view> holding{layer};
+  std::vector<std::string_view> pending{layer};
+  while (!pending.empty()) {
+    const std::string_view current = pending.back();
+    pending.pop_back();
+    const auto found = hosts.find(current);
+    if (found == hosts.end()) continue;
+    for (const std::string_view host : found->second) {
+      if (holding.insert(host).second) pending.push_back(host);
     }
-    return false;
-  };
+  }
 
   std::vector<std::string> candidates;
   for (const multisong::Layer* each : all) {
-    if (each->name != layer && !reaches(each->name)) candidates.push_back(each->name);
+    if (!holding.contains(each->name)) candidates.push_back(each->name);
   }
   return candidates;
 }
