@@ -2,6 +2,7 @@
 
 #include "tavrin/panels/panel_bodies.hpp"
 #include "tavrin/ui/browse/browse_panel.hpp"
+#include "tavrin/ui/inspector/inspector.hpp"
 #include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/source/source_view.hpp"
@@ -14,6 +15,7 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Sheet>(
       [](App& app, const panels::PanelKind&, const brevik::Rect& area) { sheet::sheet_panel(app, area); });
   bodies.set<panels::PanelKind::Live>(&live::body);
+  bodies.set<panels::PanelKind::Inspector>(&inspector::body);
   bodies.set<panels::PanelKind::Browse>(&browse::body);
   bodies.set<panels::PanelKind::Source>(&source::body);
 }

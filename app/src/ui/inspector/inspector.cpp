@@ -1,0 +1,55 @@
+#include "tavrin/ui/inspector/inspector.hpp"
+
+#include <imgui.h>
+
+#include <string_view>
+
+#include "brevik/controls/scroll.hpp"
+#include "brevik/widgets.hpp"
+#include "tamsel/overloaded.hpp"
+#include "tavrin/ui/inspector/clip_inspector.hpp"
+
+namespace tavrin::ui::inspector {
+
+namespace {
+
+// The editors of layers, sounds, tunings, scales and waves are not part of this panel
+// yet; their selection is named so the user sees what is selected.
+void editor_to_come(std::string_view kind, std::string_view name) {
+  brevik::widgets::label(std::string(kind) + ": " + std::string(name));
+  brevik::widgets::label("Its editor is not available in this version yet.", true);
+}
+
+}  // namespace
+
+void selection_inspector(App& app) {
+  // A copy: a view may replace the selection while it draws.
+  const Selection selection = app.selection;
+  std::visit(tamsel::Overloaded{
+                 [](const Selection::None&) { brevik::widgets::label("Click a note, layer, or sound to edit."); },
+                 [&](const Selection::Track& track) {
+                   const auto& layers = app.model().layers;
+                   editor_to_come("Layer", track.layer < layers.size() ? layers[track.layer].name : std::string());
+                 },
+                 [&](const Selection::Clips&) { clip_inspector(app); },
+                 [](const Selection::Sound& sound) { editor_to_come("Sound", sound.name); },
+                 [&](const Selection::Motif& motif) { motif_view(app, motif.name); },
+                 [](const Selection::Tuning& tuning) { editor_to_come("Tuning", tuning.name); },
+                 [](const Selection::Scale& scale) { editor_to_come("Scale", scale.name); },
+                 [](const Selection::Wave& wave) { editor_to_come("Wave", wave.name); },
+             },
+             selection.value);
+}
+
+void inspector_content(App& app, const brevik::Rect& area) {
+  // The inspector works on the sheet panel the user pressed in last, whichever sheet
+  // panel the dock drew before it.
+  app.enter_subject(app.active_sheet_subject);
+  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
+  brevik::controls::scroll_area(uikit::WidgetId::of("inspector-panel"), [&] { selection_inspector(app); },
+                                {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+}
+
+void body(App& app, const panels::PanelKind&, const brevik::Rect& area) { inspector_content(app, area); }
+
+}  // namespace tavrin::ui::inspector
