@@ -1,0 +1,118 @@
+// The Inspector panel on large documents: a frame with a clip selected, the subtrack
+// candidates of a layer, and one frame of a field drag, which publishes the document.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "headless_frames.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/io/open.hpp"
+#include "tavrin/ui/inspector/inspector.hpp"
+
+namespace {
+
+// `layers` layers of `notes` notes each; each layer but the last two places the two
+// after it, about two placements per layer.
+std::string layered_song(int layers, int notes) {
+  std::string song = "# Songs\n\n## big\n@tempo 120\n";
+  std::string body = "# Layers\n\n";
+  for (int layer = 0; layer < layers; ++layer) {
+    const std::string name = "lane" + std::to_string(layer);
+    song += "@layer " + name + "\n";
+    body += "## " + name + "\n";
+    for (int note = 0; note < notes; ++note) {
+      body += "beep " + std::to_string(note) + " " + std::to_string(note % 12) + " 0.5\n";
+    }
+    for (int placed = layer + 1; placed < std::min(layer + 3, layers); ++placed) {
+      body += "subtrack lane" + std::to_string(placed) + " 0\n";
+    }
+    body += "\n";
+  }
+  return song + "\n" + body + "# Sounds\n\n## beep\nsine 1\n";
+}
+
+// An editor with the song open from a scratch file, removed at the end.
+class OpenSong {
+ public:
+  explicit OpenSong(const std::string& text)
+      : folder_(std::filesystem::temp_directory_path() / ("tavrin-inspector-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "big.track") << text;
+    tavrin::io::load_path(app, folder_ / "big.track");
+  }
+  ~OpenSong() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  OpenSong(const OpenSong&) = delete;
+  OpenSong& operator=(const OpenSong&) = delete;
+
+  tavrin::App app{tavrin::App::Bare{}};
+
+ private:
+  std::filesystem::path folder_;
+};
+
+void inspector_frame(bench::HeadlessFrames& frames, tavrin::App& app) {
+  frames.frame("", [&] { tavrin::ui::inspector::inspector_content(app, {{0.0f, 0.0f}, {1400.0f, 800.0f}}); });
+}
+
+void InspectorFrameWithAClipSelected(benchmark::State& state) {
+  OpenSong open(layered_song(500, 20));
+  bench::HeadlessFrames frames;
+  open.app.selection = tavrin::Selection::clip(250, tavrin::ClipRef::subtrack_instance(0));
+  inspector_frame(frames, open.app);
+  for (auto _ : state) inspector_frame(frames, open.app);
+  state.counters["notes"] = 500.0 * 20.0;
+}
+BENCHMARK(InspectorFrameWithAClipSelected)->Unit(benchmark::kMicrosecond);
+
+void SubtrackCandidates(benchmark::State& state) {
+  OpenSong open(layered_song(500, 1));
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found = open.app.model().subtrack_candidates("lane250").size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["candidates"] = static_cast<double>(found);
+}
+BENCHMARK(SubtrackCandidates)->Unit(benchmark::kMicrosecond);
+
+// The first drag field from the top of the panel, found by the resize cursor it
+// shows under the pointer.
+ImVec2 first_drag_field(bench::HeadlessFrames& frames, tavrin::App& app) {
+  for (float y = 10.0f; y < 400.0f; y += 3.0f) {
+    ImGui::GetIO().MousePos = {200.0f, y};
+    inspector_frame(frames, app);
+    inspector_frame(frames, app);
+    if (ImGui::GetMouseCursor() == ImGuiMouseCursor_ResizeEW) return {200.0f, y};
+  }
+  return {};
+}
+
+void FieldDragFrameOnAMegabyteDocument(benchmark::State& state) {
+  OpenSong open(layered_song(100, 650));
+  bench::HeadlessFrames frames;
+  open.app.selection = tavrin::Selection::clip(0, tavrin::ClipRef::note(0));
+  const ImVec2 field = first_drag_field(frames, open.app);
+  ImGuiIO& io = ImGui::GetIO();
+  io.MouseDown[0] = true;
+  inspector_frame(frames, open.app);
+  float offset = 1.0f;
+  for (auto _ : state) {
+    io.MousePos = {field.x + offset, field.y};
+    inspector_frame(frames, open.app);
+    offset = offset > 0.0f ? -1.0f : 1.0f;
+  }
+  io.MouseDown[0] = false;
+  state.counters["bytes"] = static_cast<double>(open.app.doc.text().size());
+  state.counters["published"] = static_cast<double>(open.app.doc.changes());
+}
+BENCHMARK(FieldDragFrameOnAMegabyteDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
