@@ -24,7 +24,7 @@ install_fluidsynth() {
 if ! command -v fluidsynth >/dev/null || [ ! -f "$font" ]; then install_fluidsynth; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON >/dev/null
-cmake --build "$build" --target export_song -j 4 >/dev/null
+cmake --build "$build" --target export_song -j 2 >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "../player/in_parallel.hpp"
+#include "../player/parallel_rounds.hpp"
 #include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/frames.hpp"
@@ -19,7 +19,6 @@ namespace {
 
 namespace render = player::render;
 namespace render_time = player::render_time;
-using player::detail::in_parallel;
 
 // The frames of the song's length under its tempo: 0 for a length that is not a
 // positive number, held at a slowing tempo's stop, failing past the longest render.
@@ -108,11 +107,15 @@ struct SongLayer {
 }  // namespace
 
 struct SongStream::State {
+  // The threads that render the layers, kept from stretch to stretch.
+  player::detail::ParallelRounds workers;
   std::shared_ptr<const player::bank::DocumentBank> bank;
   // One per song layer; none for a layer left out.
   std::vector<std::optional<SongLayer>> layers;
   std::uint64_t frames = 0;
   std::uint64_t position = 0;
+
+  explicit State(std::size_t layers) : workers(layers) {}
 };
 
 SongStream::SongStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -131,13 +134,13 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
   if (!frames) return std::unexpected(std::move(frames.error()));
   // The layer streams read the bank as they go, so it lives as long as they do.
   auto bank = std::make_shared<const player::bank::DocumentBank>(document);
+  auto state = std::make_unique<State>(song->layers.size());
   std::vector<std::optional<std::expected<render::LayerStream, PlayerError>>> opened(song->layers.size());
-  in_parallel(song->layers.size(), [&](std::size_t i) {
+  state->workers.run(song->layers.size(), [&](std::size_t i) {
     const multisong::Layer& layer = *song->layers[i];
     if (respect_mute_solo && render::is_silenced(layer, song->layers)) return;
     opened[i] = render::LayerStream::open(layer, *bank, base_folder, song->tempo, song->params, false);
   });
-  auto state = std::make_unique<State>();
   state->layers.resize(opened.size());
   for (std::size_t i = 0; i < opened.size(); ++i) {
     if (!opened[i]) continue;
@@ -171,7 +174,7 @@ std::uint64_t SongStream::next() {
   State& state = *state_;
   const std::uint64_t count = std::min(stretch_frames, state.frames - state.position);
   std::atomic<bool> out_of_memory = false;
-  in_parallel(state.layers.size(), [&](std::size_t i) {
+  state.workers.run(state.layers.size(), [&](std::size_t i) {
     std::optional<SongLayer>& layer = state.layers[i];
     if (!layer) return;
     try {

@@ -24,7 +24,7 @@ namespace ostrel::track::song_export::detail {
 class SongStream {
  public:
   // Frames of a stretch: a multiple of the layer streams' blocks.
-  static constexpr std::uint64_t stretch_frames = std::uint64_t{1} << 18;
+  static constexpr std::uint64_t stretch_frames = std::uint64_t{1} << 16;
 
   // The errors of resolving the song and of rendering its layers, the first in
   // layer order.
