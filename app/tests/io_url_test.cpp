@@ -173,7 +173,8 @@ TEST_F(Urls, TheFrameOpensTheModelReadOnTheDownloadThread) {
   auto [sender, receiver] = tamsel::channel<io::FetchResult>();
   io::DownloadedSong song{edit_song::parse("# Songs\n\n## handed\n@tempo 90\n").value(), 3};
   sender.send(std::move(song));
-  app.files->fetch = io::Fetch{"http://127.0.0.1/handed.track", std::move(receiver), std::jthread()};
+  app.files->fetch =
+      io::Fetch{"http://127.0.0.1/handed.track", io::Fetch::Purpose::Open, std::move(receiver), std::jthread()};
   io::poll_fetch(app);
   EXPECT_FALSE(app.files->fetch);
   EXPECT_EQ(app.model().song_name, "handed");
