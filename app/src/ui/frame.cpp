@@ -25,6 +25,7 @@
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/source/source_view.hpp"
+#include "tavrin/ui/toolbar/link_dialog.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
 namespace tavrin::ui {
@@ -96,6 +97,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   upgrade_dialog(app);
   confirm_dialog(app, context);
   recording_dialog(app);
+  toolbar::link_dialog(app);
   if (app.hum || !app.recording_notes.empty() || (app.transport_running() && frame_timed_playback(app))) {
     frame.request_repaint();
   } else if (app.transport_running()) {

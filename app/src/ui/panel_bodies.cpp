@@ -6,6 +6,7 @@
 #include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/source/source_view.hpp"
+#include "tavrin/ui/toolbar/song_toolbar.hpp"
 
 namespace tavrin::ui {
 
@@ -18,6 +19,7 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Inspector>(&inspector::body);
   bodies.set<panels::PanelKind::Browse>(&browse::body);
   bodies.set<panels::PanelKind::Source>(&source::body);
+  bodies.set_song_header(&toolbar::song_toolbar);
 }
 
 }  // namespace tavrin::ui
