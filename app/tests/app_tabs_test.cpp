@@ -100,7 +100,7 @@ TEST_F(Tabs, BadFilesGiveOpenFailedAndChangeNothing) {
       {scratch / "missing.track", "Open failed: missing.track: No such file or directory"},
       {scratch.path(), "Open failed: " + scratch.path().filename().string() + ": Is a directory"},
       {scratch / "latin1.track", "Open failed: latin1.track: not valid UTF-8: invalid UTF-8 sequence at byte 17"},
-      {scratch / "bad.track", "Open failed: bad.track: line 4: line 1: invalid number for tempo: 'fast'"},
+      {scratch / "bad.track", "Open failed: bad.track: line 4: invalid number for tempo: 'fast'"},
       {scratch / "song.mid", "Open failed: song.mid: a MIDI file \u2014 import it with File, Import MIDI\u2026"},
   };
   for (const auto& [path, message] : cases) {

@@ -88,14 +88,18 @@ void load_path(App& app, const std::filesystem::path& path) {
 }
 
 void load_paths(App& app, std::span<const std::string> paths) {
-  std::string failures;
+  std::vector<std::string> failures;
   for (const std::string& path : paths) {
-    const auto failure = open_path(app, path);
-    if (!failure) continue;
-    failures += failures.empty() ? "Open failed: " : "; ";
-    failures += *failure;
+    if (auto failure = open_path(app, path)) failures.push_back(std::move(*failure));
   }
-  if (!failures.empty()) app.set_status(std::move(failures));
+  report_open_failures(app, failures);
+}
+
+void report_open_failures(App& app, std::span<const std::string> failures) {
+  if (failures.empty()) return;
+  std::string status = "Open failed: ";
+  for (std::size_t i = 0; i < failures.size(); ++i) status += (i == 0 ? "" : "; ") + failures[i];
+  app.set_status(std::move(status));
 }
 
 void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path>& visited) {
