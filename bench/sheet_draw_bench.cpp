@@ -1,10 +1,10 @@
 // One frame of the sheet as the program draws it, laid out and painted by Dear ImGui
 // without a GPU: 5,000 notes on 16 layers (1,000 curved, 500 legato, 50 sampled),
 // then the same with one note far out at beat 1e7 and pitch 1e6; and ten samples of
-// 60 s decoded while the sheet keeps drawing, then drawn from the cache.
+// 60 s decoded while the sheet keeps drawing, then drawn from the cache without a
+// decode or a call to the file system.
 
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +14,13 @@
 #include <string>
 
 #include "brevik/panel.hpp"
+#include "file_calls.hpp"
+#include "headless_frames.hpp"
 #include "ostrel/record/wav_file.hpp"
 #include "ostrel/waveform.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
-#include "uikit/context.hpp"
+#include "thread_cpu.hpp"
 
 namespace {
 
@@ -28,38 +30,13 @@ using ostrel::song::Note;
 constexpr int layer_count = 16;
 constexpr int note_count = 5000;
 
-// A headless Dear ImGui context of the program's window size.
-class Headless {
- public:
-  Headless() : imgui_(ImGui::CreateContext()) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    widgets_.make_current();
-  }
-  ~Headless() { ImGui::DestroyContext(imgui_); }
-
-  // One frame of the sheet filling the window; the vertex count of the frame.
-  int frame(tavrin::App& app) {
-    widgets_.begin_frame();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = {1400.0f, 800.0f};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = {700.0f, 400.0f};
-    ImGui::NewFrame();
+// One frame of the sheet filling the window, the pointer over it; the vertex count
+// of the frame.
+int sheet_frame(bench::HeadlessFrames& frames, tavrin::App& app) {
+  return frames.draw({.pointer = {700.0f, 400.0f}}, [&] {
     brevik::fill_window("sheet", [&](const brevik::Rect& area) { tavrin::ui::sheet::sheet_panel(app, area); });
-    ImGui::Render();
-    return ImGui::GetDrawData()->TotalVtxCount;
-  }
-
- private:
-  ImGuiContext* imgui_;
-  uikit::Context widgets_;
-};
+  });
+}
 
 fs::path scratch(const std::string& name) {
   const fs::path folder = fs::temp_directory_path() / ("tavrin-" + name + "-" + std::to_string(::getpid()));
@@ -107,14 +84,14 @@ void fill(tavrin::App& app, const fs::path& folder) {
 
 void run_sheet_frames(benchmark::State& state, bool far_note) {
   const fs::path folder = scratch("sheet-bench");
-  Headless gui;
+  bench::HeadlessFrames frames;
   tavrin::App app{tavrin::App::Bare{}};
   fill(app, folder);
   if (far_note) app.model().layers[0].notes.push_back(Note::flat("synth 0", 1e7f, 1e6f, 1.0f));
-  gui.frame(app);  // the fit
+  sheet_frame(frames, app);  // the fit
   int vertices = 0;
   for (auto _ : state) {
-    vertices = gui.frame(app);
+    vertices = sheet_frame(frames, app);
     benchmark::DoNotOptimize(vertices);
   }
   state.counters["vertices"] = vertices;
@@ -128,11 +105,13 @@ BENCHMARK(SheetFrameOfFiveThousandNotes)->Unit(benchmark::kMillisecond);
 void SheetFrameWithANoteFarOut(benchmark::State& state) { run_sheet_frames(state, true); }
 BENCHMARK(SheetFrameWithANoteFarOut)->Unit(benchmark::kMillisecond);
 
-// Ten sampled sounds of 60 s of stereo each: the frames while they decode, then
-// frames once they are all cached (the iterations).
+// Ten sampled sounds of 60 s of stereo each: the frames while they decode (the
+// slowest counted in processor time of this thread, the one that draws), then
+// frames once they are all cached (the iterations), with the calls to the file
+// system they make on any thread and the decodes they start.
 void SheetWhileTenSamplesLoad(benchmark::State& state) {
   const fs::path folder = scratch("sheet-samples-bench");
-  Headless gui;
+  bench::HeadlessFrames frames;
   tavrin::App app{tavrin::App::Bare{}};
   app.model().layers.emplace_back("samples");
   for (int i = 0; i < 10; ++i) {
@@ -141,24 +120,33 @@ void SheetWhileTenSamplesLoad(benchmark::State& state) {
     app.model().layers[0].notes.push_back(Note::flat(name, static_cast<float>(i) * 4.0f, 0.0f, 4.0f));
   }
   double slowest = 0.0;
+  double slowest_wall = 0.0;
   int loading_frames = 0;
   const auto started = std::chrono::steady_clock::now();
   do {
+    const double cpu = bench::thread_cpu_ms();
     const auto before = std::chrono::steady_clock::now();
     app.poll_audio_loads();
-    gui.frame(app);
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    sheet_frame(frames, app);
+    slowest = std::max(slowest, bench::thread_cpu_ms() - cpu);
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - before;
+    slowest_wall = std::max(slowest_wall, wall.count());
     ++loading_frames;
   } while (app.audio_cache.size() < 10 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60));
-  bool decoded_again = false;
+  sheet_frame(frames, app);  // the first frame with every profile
+  int decodes = 0;
+  const long calls_before = bench::file_system_calls_anywhere();
   for (auto _ : state) {
-    decoded_again = app.poll_audio_loads() || decoded_again;
-    benchmark::DoNotOptimize(gui.frame(app));
+    decodes += app.poll_audio_loads() ? 1 : 0;
+    benchmark::DoNotOptimize(sheet_frame(frames, app));
   }
-  state.counters["slowest_loading_frame_ms"] = slowest;
+  const long calls = bench::file_system_calls_anywhere() - calls_before;
+  state.counters["slowest_loading_frame_cpu_ms"] = slowest;
+  state.counters["slowest_loading_frame_wall_ms"] = slowest_wall;
   state.counters["loading_frames"] = loading_frames;
   state.counters["cached"] = static_cast<double>(app.audio_cache.size());
-  state.counters["decoded_after_loading"] = decoded_again ? 1 : 0;
+  state.counters["frames_with_a_decode"] = decodes;
+  state.counters["file_system_calls"] = static_cast<double>(calls);
   fs::remove_all(folder);
 }
 BENCHMARK(SheetWhileTenSamplesLoad)->Unit(benchmark::kMillisecond);

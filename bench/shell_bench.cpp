@@ -3,13 +3,12 @@
 // Dear ImGui without a GPU.
 
 #include <benchmark/benchmark.h>
-#include <imgui.h>
 
 #include <string>
 
+#include "headless_frames.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/frame.hpp"
-#include "uikit/context.hpp"
 
 namespace {
 
@@ -34,33 +33,18 @@ void fill(tavrin::App& app) {
 }
 
 void shell_frame(benchmark::State& state) {
-  ImGuiContext* imgui = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  uikit::Context widgets;
-  widgets.make_current();
+  bench::HeadlessFrames frames;
   tavrin::App app{tavrin::App::Bare{}};
   fill(app);
-
+  const bench::FrameInput input{.display = {1600.0f, 900.0f}, .pointer = {800.0f, 400.0f}};
   for (auto _ : state) {
-    widgets.begin_frame();
-    io.DisplaySize = {1600.0f, 900.0f};
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = {800.0f, 400.0f};
-    ImGui::NewFrame();
-    tavrin::WindowFrame frame;
-    tavrin::ui::window_ui(app, widgets, frame);
-    ImGui::Render();
-    benchmark::DoNotOptimize(ImGui::GetDrawData()->TotalVtxCount);
+    benchmark::DoNotOptimize(frames.draw(input, [&] {
+      tavrin::WindowFrame frame;
+      tavrin::ui::window_ui(app, frames.widgets(), frame);
+    }));
   }
   state.counters["documents"] = static_cast<double>(app.documents.size());
   state.counters["panes"] = static_cast<double>(app.panel_dock->keys().size());
-  ImGui::DestroyContext(imgui);
 }
 BENCHMARK(shell_frame)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,7 @@
 #include "tavrin/ui/browse/quick_import.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin/ui/source/source_view.hpp"
+#include "thread_cpu.hpp"
 
 namespace {
 
@@ -124,18 +125,24 @@ void tree_with_link_loops(const fs::path& root) {
   }
 }
 
+// Browse frames, the quick import menu open, while the scan runs on its worker: the
+// slowest frame counted in processor time of this thread, the one that draws (the
+// wall time of a frame on a loaded machine also counts the time it waits its turn).
 void BrowseFrameWhileTheCatalogueScans(benchmark::State& state) {
   Editor editor;
   const fs::path root = editor.folder() / "library";
   tree_with_link_loops(root);
   editor.app.settings.folders = {root};
   double slowest = 0.0;
+  double slowest_wall = 0.0;
   std::size_t scans = 0;
+  std::size_t frames_while_scanning = 0;
   for (auto _ : state) {
     if (!editor.app.catalog_scan.pending()) {
       editor.app.catalog_scan.start(editor.app.settings);
       ++scans;
     }
+    const double cpu = bench::thread_cpu_ms();
     const auto start = std::chrono::steady_clock::now();
     editor.frame("", [&] {
       tavrin::ui::browse::browse_content(editor.app);
@@ -144,9 +151,14 @@ void BrowseFrameWhileTheCatalogueScans(benchmark::State& state) {
         ImGui::EndMenu();
       }
     });
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    slowest = std::max(slowest, bench::thread_cpu_ms() - cpu);
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    slowest_wall = std::max(slowest_wall, wall.count());
+    frames_while_scanning += editor.app.catalog_scan.pending() ? 1 : 0;
   }
-  state.counters["slowest_frame_ms"] = slowest;
+  state.counters["slowest_frame_cpu_ms"] = slowest;
+  state.counters["slowest_frame_wall_ms"] = slowest_wall;
+  state.counters["frames_while_scanning"] = static_cast<double>(frames_while_scanning);
   state.counters["scans"] = static_cast<double>(scans);
   state.counters["catalogue"] = static_cast<double>(editor.app.catalog.size());
 }

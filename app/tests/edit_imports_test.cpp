@@ -151,7 +151,7 @@ TEST_F(Imports, AnUntitledDocumentImportsByAbsolutePath) {
 
 TEST_F(Imports, ALinkStartsAnUntitledSongOfItsImportLine) {
   const std::size_t before = app.documents.size();
-  io::add_import_link(app, "https://example.com/kit.track");
+  io::new_song_importing(app, "https://example.com/kit.track");
   EXPECT_EQ(app.status, "New song importing https://example.com/kit.track");
   EXPECT_EQ(app.source_text(), "@import https://example.com/kit.track\n");
   EXPECT_FALSE(app.doc.document.path);

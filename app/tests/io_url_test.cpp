@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app_fixture.hpp"
 #include "io_tools.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/io/files_state.hpp"
+#include "tavrin/io/imports.hpp"
 #include "tavrin/io/url_fetch.hpp"
 #include "tavrin/io/url_open.hpp"
+#include "tavrin_test/draw_text.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -147,6 +151,17 @@ TEST_F(Urls, RefusedAndFailedDownloadsSayWhyAndOpenNothing) {
   EXPECT_EQ(app.model().song_name, "song");
 }
 
+TEST_F(Urls, AReadErrorOfADownloadedDocumentNamesItsAddressAndLine) {
+  scratch.write("site/bad.track", "# Songs\n\n## s\n@tempo fast\n");
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  const std::string url = server.url("/bad.track");
+  io::open_url(app, url);
+  frames_until_done();
+  EXPECT_EQ(app.status, "Open failed: " + url + ": line 4: invalid number for tempo: 'fast'");
+  EXPECT_EQ(app.documents.size(), 1u);
+}
+
 TEST_F(Urls, ABodyThatIsNoTrackDocumentIsRefusedAndOpensNothing) {
   scratch.write("site/page.html", "\n<!DOCTYPE html>\n<html><body>\n#main { color: red }\n</body></html>\n");
   scratch.write("site/binary.track", std::string("# Songs\n\n## a\n@tempo 90\0\0\n", 26));
@@ -173,7 +188,8 @@ TEST_F(Urls, TheFrameOpensTheModelReadOnTheDownloadThread) {
   auto [sender, receiver] = tamsel::channel<io::FetchResult>();
   io::DownloadedSong song{edit_song::parse("# Songs\n\n## handed\n@tempo 90\n").value(), 3};
   sender.send(std::move(song));
-  app.files->fetch = io::Fetch{"http://127.0.0.1/handed.track", std::move(receiver), std::jthread()};
+  app.files->fetch =
+      io::Fetch{"http://127.0.0.1/handed.track", io::Fetch::Purpose::Open, std::move(receiver), std::jthread()};
   io::poll_fetch(app);
   EXPECT_FALSE(app.files->fetch);
   EXPECT_EQ(app.model().song_name, "handed");
@@ -232,6 +248,125 @@ TEST_F(Urls, ANewerLinkReplacesOneInFlightWithoutWaitingForIt) {
   }));
   EXPECT_EQ(app.model().song_name, "remote");
   EXPECT_EQ(app.documents.size(), 1u);
+}
+
+// The link dialog, typed into and submitted through the editor's frames.
+class LinkDialog : public Urls {
+ protected:
+  // The field under the prompt takes the keys, as a click gives them.
+  void click_field() {
+    const auto prompt = test::find_text(gui.draw_data(), "Paste");
+    ASSERT_TRUE(prompt);
+    gui.click({prompt->min.x + 20.0f, prompt->max.y + ImGui::GetFrameHeight()}, [&] {
+      WindowFrame window;
+      ui::window_ui(app, gui.widgets(), window);
+    });
+  }
+  void submit(io::LinkMode mode, std::string_view link) {
+    app.files->link_mode = mode;
+    frame();
+    frame();
+    click_field();
+    gui.type_text(link);
+    frame();
+    gui.press_key(SDLK_RETURN);
+    frame();
+    frame();
+  }
+};
+
+TEST_F(LinkDialog, ALinkServedLocallyOpensWhileFramesGoOn) {
+  scratch.write("site/song.track", small_song);
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  const std::string url = server.url("/song.track");
+  submit(io::LinkMode::Open, "  " + url + " ");
+  EXPECT_EQ(app.files->link_mode, io::LinkMode::Closed);
+  EXPECT_TRUE(app.files->link_text.empty()) << "a submit clears the text";
+  frames_until_done();
+  EXPECT_EQ(app.status, "Loaded " + url);
+  EXPECT_EQ(app.model().song_name, "tune");
+}
+
+TEST_F(LinkDialog, ALinkServedLocallyImportsOnceItHoldsATrackDocument) {
+  scratch.write("site/kit.track", "# Sounds\n\n## snare\nsine 1\n");
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  const std::string url = server.url("/kit.track");
+  submit(io::LinkMode::Import, url);
+  frames_until_done();
+  EXPECT_EQ(app.status, "New song importing " + url);
+  EXPECT_EQ(app.source_text(), "@import " + url + "\n");
+  EXPECT_FALSE(app.doc.document.path);
+  // The song is made only once the download has ended, the frames going on meanwhile.
+  edit(90.0f);
+  const std::string before = app.source_text();
+  io::add_import_link(app, url);
+  EXPECT_EQ(app.status, "Fetching " + url + "\u2026");
+  EXPECT_EQ(app.source_text(), before);
+  EXPECT_GT(frames_until_done(), 0);
+  EXPECT_EQ(app.status, "New song importing " + url);
+  EXPECT_EQ(app.source_text(), "@import " + url + "\n");
+}
+
+TEST_F(LinkDialog, LinksThatAreNoWebLinksAreRefusedAndNothingIsRead) {
+  const fs::path fifo = scratch / "pipe.track";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const LocalServer server = script_server();
+  ASSERT_TRUE(server.ready());
+  struct Case {
+    io::LinkMode mode;
+    std::string link;
+    std::string status;
+  };
+  const std::string refused = "only http and https links can be opened";
+  const std::vector<Case> cases{
+      {io::LinkMode::Open, "file:///etc/passwd", "Open failed: " + refused},
+      {io::LinkMode::Import, "/dev/zero", "Import failed: " + refused},
+      {io::LinkMode::Import, fifo.string(), "Import failed: " + refused},
+      {io::LinkMode::Open, fifo.string(), "Open failed: " + refused},
+      {io::LinkMode::Import, server.url("/to-file"), "Import failed: " + refused},
+      {io::LinkMode::Import, server.url("/missing"), "Import failed: The requested URL returned error: 404"},
+  };
+  const std::size_t documents = app.documents.size();
+  for (const Case& c : cases) {
+    submit(c.mode, c.link);
+    frames_until_done();
+    EXPECT_EQ(app.status, c.status) << c.link;
+    EXPECT_EQ(app.documents.size(), documents) << c.link;
+    EXPECT_EQ(app.model().imports.size(), 0u) << c.link;
+  }
+}
+
+TEST_F(LinkDialog, CancelKeepsTheTextAndASwitchOfModeKeepsTheWindow) {
+  app.files->link_mode = io::LinkMode::Open;
+  frame();
+  frame();
+  EXPECT_EQ(test::count_text(gui.draw_data(), "Pastea.trackURLtoopen:"), 1u);
+  click_field();
+  gui.type_text("https://example.com/a.track");
+  frame();
+  app.files->link_mode = io::LinkMode::Import;
+  frame();
+  EXPECT_EQ(test::count_text(gui.draw_data(), "Importlink"), 1u);
+  EXPECT_EQ(test::count_text(gui.draw_data(), "Pastea.trackURLtoimport"), 1u);
+  WindowFrame window;
+  gui.click(test::find_text(gui.draw_data(), "Cancel")->centre(), [&] { ui::window_ui(app, gui.widgets(), window); });
+  EXPECT_EQ(app.files->link_mode, io::LinkMode::Closed);
+  EXPECT_EQ(app.files->link_text, "https://example.com/a.track");
+  app.files->link_mode = io::LinkMode::Open;
+  frame();
+  frame();
+  EXPECT_EQ(test::count_text(gui.draw_data(), "https://example.com/a.track"), 1u) << "the kept text is shown again";
+  // A blank link closes the window and asks for nothing.
+  app.files->link_mode = io::LinkMode::Closed;
+  frame();
+  app.files->link_text = "   ";
+  app.status.reset();
+  submit(io::LinkMode::Open, "");
+  EXPECT_EQ(app.files->link_mode, io::LinkMode::Closed);
+  EXPECT_FALSE(app.files->fetch);
+  EXPECT_FALSE(app.status);
 }
 
 TEST(FetchSource, TheFetchOfAStoppedThreadEndsEarly) {

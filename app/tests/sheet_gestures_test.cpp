@@ -373,7 +373,7 @@ TEST_F(SheetGestureTest, AnInstanceNoteShowsTheVolumeWrittenForIt) {
   app.reserialize();
   frame();
   ASSERT_FALSE(pass.volume_bars.empty());
-  EXPECT_FLOAT_EQ(pass.volume_bars.front().volume, 1.5f);
+  EXPECT_FLOAT_EQ(pass.volume_bars.front().note.volume, 1.5f);
 }
 
 // Presses where controls overlap: only the topmost acts.

@@ -128,6 +128,7 @@ TEST_F(BrowsePanel, AFileOpenInATabIsNotDeleted) {
   EXPECT_FALSE(fs::exists(scratch / "data" / "Trash" / "files" / "tune.track"));
   ASSERT_TRUE(app.status);
   EXPECT_TRUE(app.status->starts_with("Could not delete: ")) << *app.status;
+  EXPECT_NE(app.status->find("is a document that is open"), std::string::npos) << *app.status;
   EXPECT_FALSE(app.pending_deletion);
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/zoom_bounds.hpp"
 
 namespace tavrin {
 
@@ -26,7 +27,7 @@ void App::request_zoom(float factor, std::optional<std::pair<float, float>> anch
 }
 
 void App::zoom_by(float factor) {
-  px_per_beat = std::clamp(px_per_beat * factor, 4.0f, 400.0f);
+  px_per_beat = std::clamp(px_per_beat * factor, min_px_per_beat, max_px_per_beat);
   px_per_semitone = std::clamp(px_per_semitone * factor, 2.0f, 40.0f);
 }
 

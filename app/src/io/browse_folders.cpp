@@ -55,13 +55,9 @@ void delete_pending_file(App& app) {
   const std::optional<App::PendingDeletion> pending = std::exchange(app.pending_deletion, std::nullopt);
   if (!pending) return;
   const std::filesystem::path& path = pending->path;
-  const std::vector<std::filesystem::path> open = open_document_paths(app);
-  // A document open in a tab would be left without its file, and saved back there.
-  if (std::ranges::any_of(open, [&](const auto& document) { return same_file(document, path); })) {
-    app.set_status("Could not delete: " + display_path(path) + " is open in a tab");
-    return;
-  }
-  const auto moved = brevik::browser::move_to_trash(path, app.settings.folders, open);
+  // The trash refuses a document open in a tab, which would be left without its
+  // file and saved back there, and a folder holding one.
+  const auto moved = brevik::browser::move_to_trash(path, app.settings.folders, open_document_paths(app));
   if (!moved) {
     app.set_status("Could not delete: " + moved.error().message());
     return;

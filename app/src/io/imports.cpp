@@ -7,6 +7,7 @@
 #include "tavrin/io/file_tasks.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/targets.hpp"
+#include "tavrin/io/url_open.hpp"
 
 namespace tavrin::io {
 
@@ -36,7 +37,9 @@ std::optional<std::filesystem::path> pathdiff_relative(const std::filesystem::pa
   return relative;
 }
 
-void add_import_link(App& app, std::string_view link) {
+void add_import_link(App& app, std::string_view link) { import_url(app, std::string(link)); }
+
+void new_song_importing(App& app, std::string_view link) {
   auto model = edit_song::parse_resolved("@import " + std::string(link) + "\n", std::nullopt);
   if (!model) {
     app.set_status("Import failed: " + model.error().message());

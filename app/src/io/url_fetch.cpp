@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string_view>
 
@@ -38,17 +40,6 @@ struct EasyCleanup {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
-// The scheme the URL names, lower-cased; empty when it names none.
-std::string scheme_of(std::string_view url) {
-  const std::size_t colon = url.find("://");
-  if (colon == std::string_view::npos) return {};
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return scheme;
-}
-
 void configure(CURL* handle, const std::string& url, std::chrono::milliseconds time_limit, Download& download,
                char* error_text) {
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
@@ -79,13 +70,19 @@ std::string failure_text(CURLcode code, const Download& download, const char* er
 
 }  // namespace
 
+std::optional<std::string> web_link_error(std::string_view url) {
+  const std::size_t colon = url.find("://");
+  std::string scheme(url.substr(0, colon == std::string_view::npos ? 0 : colon));
+  std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (scheme == "http" || scheme == "https") return std::nullopt;
+  return "only http and https links can be opened";
+}
+
 bool start_network() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
 
 std::expected<std::string, std::string> fetch_source(const std::string& url, std::chrono::milliseconds time_limit,
                                                      std::stop_token stop) {
-  if (const std::string scheme = scheme_of(url); scheme != "http" && scheme != "https") {
-    return std::unexpected("Open failed: only http and https links can be opened");
-  }
+  if (const auto refused = web_link_error(url)) return std::unexpected("Open failed: " + *refused);
   const std::unique_ptr<CURL, EasyCleanup> handle(curl_easy_init());
   if (!handle) return std::unexpected("Open failed: the HTTP client did not start");
   Download download{{}, false, std::move(stop)};

@@ -10,6 +10,7 @@
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/io/files_state.hpp"
+#include "tavrin/io/imports.hpp"
 #include "tavrin/io/url_fetch.hpp"
 
 namespace tavrin::io {
@@ -61,12 +62,12 @@ std::unexpected<std::string> not_a_track_document(const std::string& url, std::s
 FetchResult downloaded_song(const std::string& url, const std::string& text) {
   if (const auto reason = not_track_text(text)) return not_a_track_document(url, *reason);
   auto document = edit_song::parse_document(text);
-  if (!document) return std::unexpected("Open failed: " + document.error().message());
+  if (!document) return std::unexpected("Open failed: " + url + ": " + document.error().message());
   if (!holds_track_items(*document)) return not_a_track_document(url, "it holds no section and no import");
   if (auto resolved =
           quillet::imports::resolve_imports_with_strictness(*document, std::nullopt, false, false, only_builtin_banks);
       !resolved) {
-    return std::unexpected("Open failed: " + resolved.error().message());
+    return std::unexpected("Open failed: " + url + ": " + resolved.error().message());
   }
   DownloadedSong song{edit_song::Song::from_resolved(*document), 0};
   song.left_out_samples = leave_out_sample_files(song.model);
@@ -102,16 +103,23 @@ void open_downloaded(App& app, const std::string& url, DownloadedSong&& song) {
   app.set_status(std::move(status));
 }
 
-}  // namespace
+// A download's failure said as the failure of what it was for: the fetch words its
+// messages for opening.
+std::string failure_for(Fetch::Purpose purpose, std::string message) {
+  constexpr std::string_view opening = "Open failed: ";
+  if (purpose == Fetch::Purpose::Open) return message;
+  if (message.starts_with(opening)) message.erase(0, opening.size());
+  return "Import failed: " + message;
+}
 
-void open_url(App& app, const std::string& url) {
+void start_download(App& app, const std::string& url, Fetch::Purpose purpose) {
   auto [sender, receiver] = tamsel::channel<FetchResult>();
   std::jthread thread;
   try {
     thread = std::jthread([sender = std::move(sender), url, limit = app.files->fetch_time_limit](
                               std::stop_token stop) { download(sender, url, limit, stop); });
   } catch (const std::system_error& error) {
-    app.set_status(std::string("Open failed: could not start the download: ") + error.what());
+    app.set_status(failure_for(purpose, std::string("Open failed: could not start the download: ") + error.what()));
     return;
   }
   app.set_status("Fetching " + url + "\u2026");
@@ -119,7 +127,25 @@ void open_url(App& app, const std::string& url) {
     app.files->fetch->thread.request_stop();
     app.files->stopping.push_back(std::move(*app.files->fetch));
   }
-  app.files->fetch = Fetch{url, std::move(receiver), std::move(thread)};
+  app.files->fetch = Fetch{url, purpose, std::move(receiver), std::move(thread)};
+}
+
+}  // namespace
+
+void open_url(App& app, const std::string& url) {
+  if (const auto refused = web_link_error(url)) {
+    app.set_status("Open failed: " + *refused);
+    return;
+  }
+  start_download(app, url, Fetch::Purpose::Open);
+}
+
+void import_url(App& app, const std::string& url) {
+  if (const auto refused = web_link_error(url)) {
+    app.set_status("Import failed: " + *refused);
+    return;
+  }
+  start_download(app, url, Fetch::Purpose::Import);
 }
 
 void poll_fetch(App& app) {
@@ -132,13 +158,18 @@ void poll_fetch(App& app) {
   const tamsel::ChannelStatus received = app.files->fetch->receiver.try_receive(result);
   if (received == tamsel::ChannelStatus::Empty) return;
   const std::string url = app.files->fetch->url;
+  const Fetch::Purpose purpose = app.files->fetch->purpose;
   app.files->fetch.reset();
   if (received == tamsel::ChannelStatus::Closed) result = std::unexpected("Open failed: the download stopped");
   if (!*result) {
-    app.set_status(result->error());
+    app.set_status(failure_for(purpose, std::move(result->error())));
     return;
   }
-  open_downloaded(app, url, std::move(**result));
+  if (purpose == Fetch::Purpose::Import) {
+    new_song_importing(app, url);
+  } else {
+    open_downloaded(app, url, std::move(**result));
+  }
 }
 
 }  // namespace tavrin::io

@@ -4,6 +4,7 @@
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/panels/panel_dock.hpp"
+#include "tavrin/panels/panel_bodies.hpp"
 
 namespace tavrin::panels {
 
@@ -21,7 +22,8 @@ void Songs::ui(const SongTab& song, const brevik::Rect& area) {
   } else {
     app_.switch_song(song.name());
   }
-  docked_body(app_, area);
+  const SongHeader header = panel_bodies().song_header();
+  docked_body(app_, header != nullptr ? header(app_, area) : area);
 }
 
 void Songs::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const SongTab>) {

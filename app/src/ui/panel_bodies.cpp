@@ -5,6 +5,7 @@
 #include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/source/source_view.hpp"
+#include "tavrin/ui/toolbar/song_toolbar.hpp"
 
 namespace tavrin::ui {
 
@@ -16,6 +17,7 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Live>(&live::body);
   bodies.set<panels::PanelKind::Browse>(&browse::body);
   bodies.set<panels::PanelKind::Source>(&source::body);
+  bodies.set_song_header(&toolbar::song_toolbar);
 }
 
 }  // namespace tavrin::ui

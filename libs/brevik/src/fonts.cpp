@@ -47,6 +47,7 @@ const ImWchar* glyph_ranges() {
       0x2600, 0x26FF,  // symbols: warning sign, music notes
       0x2700, 0x27BF,  // dingbats: crosses and ticks
       0x27F0, 0x27FF,  // supplemental arrows: the circle arrows of undo and redo
+      0x2B00, 0x2BFF,  // arrows and symbols: the arrow keys of the shortcuts list
       0xFFFD, 0xFFFD,  // the replacement character
       0,
   };

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/number_field.hpp"
@@ -61,8 +63,67 @@ TEST(SliderScale, LogarithmicAndLinearMapping) {
   const SliderOptions linear{.min = -1.0, .max = 1.0};
   EXPECT_DOUBLE_EQ(slider_fraction(0.0, linear), 0.5);
   EXPECT_DOUBLE_EQ(slider_value(0.25, linear), -0.5);
-  const SliderOptions log_from_zero{.min = 0.0, .max = 10.0, .scale = SliderScale::Logarithmic};
-  EXPECT_DOUBLE_EQ(slider_fraction(5.0, log_from_zero), 0.5) << "a range reaching 0 is linear";
+}
+
+// A logarithmic track over every kind of range: above 0, below 0 (mirrored), from 0
+// (linear within the last shown digit of 0), across 0, reversed, and of no length.
+TEST(SliderScale, LogarithmicTracksOverEveryRange) {
+  const auto log = [](double min, double max, int decimals) {
+    return SliderOptions{.min = min, .max = max, .scale = SliderScale::Logarithmic, .format = {.decimals = decimals}};
+  };
+  struct Case {
+    const char* range;
+    SliderOptions options;
+    double value;
+    double fraction;
+  };
+  const Case cases[] = {
+      {"20 to 20000", log(20, 20000, 3), 200.0, 1.0 / 3.0},
+      {"-1000 to -1", log(-1000, -1, 3), -10.0, 2.0 / 3.0},
+      {"-1000 to -1", log(-1000, -1, 3), -1000.0, 0.0},
+      {"0 to 10", log(0, 10, 3), 0.0, 0.0},
+      {"0 to 10", log(0, 10, 3), 0.01, 0.2603453447672145},
+      {"0 to 10", log(0, 10, 3), 1.0, 0.7501003756656573},
+      {"0 to 10", log(0, 10, 3), 10.0, 1.0},
+      {"0 to 1, two decimals", log(0, 1, 2), 0.5, 0.8519443031609923},
+      {"-100 to 100, whole", log(-100, 100, 0), 0.0, 0.5},
+      {"-100 to 100, whole", log(-100, 100, 0), 10.0, 0.7597868532412203},
+      {"-100 to 100, whole", log(-100, 100, 0), -10.0, 1.0 - 0.7597868532412203},
+      {"-10 to 0", log(-10, 0, 3), -1.0, 1.0 - 0.7501003756656573},
+      {"10 to 0, reversed", log(10, 0, 3), 1.0, 1.0 - 0.7501003756656573},
+      {"5 to 5", log(5, 5, 3), 5.0, 0.0},
+      {"0 to 10, below the range", log(0, 10, 3), -4.0, 0.0},
+      {"-100 to 100, above the range", log(-100, 100, 0), 1e30, 1.0},
+      {"0 to 10, no number", log(0, 10, 3), std::nan(""), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    EXPECT_NEAR(slider_fraction(c.value, c.options), c.fraction, 1e-12) << c.value;
+    if (c.options.min == c.options.max || !std::isfinite(c.value)) continue;
+    const double inside = std::clamp(c.value, std::min(c.options.min, c.options.max),
+                                     std::max(c.options.min, c.options.max));
+    EXPECT_NEAR(slider_value(c.fraction, c.options), inside, 1e-9 * std::max(1.0, std::fabs(inside)))
+        << "the place on the track gives the value back";
+  }
+}
+
+// Along every kind of logarithmic track the value rises with the place on it, stays
+// within the range and ends exactly at the bounds.
+TEST(SliderScale, LogarithmicTracksRiseFromBoundToBound) {
+  const std::pair<double, double> ranges[] = {{20, 20000}, {-1000, -1}, {0, 10}, {-10, 0}, {-100, 100}, {-1, 1e6}};
+  for (const auto& [min, max] : ranges) {
+    const SliderOptions options{.min = min, .max = max, .scale = SliderScale::Logarithmic};
+    SCOPED_TRACE(testing::Message() << min << " to " << max);
+    EXPECT_EQ(slider_value(0.0, options), min);
+    EXPECT_EQ(slider_value(1.0, options), max);
+    double last = min;
+    for (int step = 1; step <= 1000; ++step) {
+      const double value = slider_value(step / 1000.0, options);
+      ASSERT_GE(value, last) << step;
+      ASSERT_LE(value, max) << step;
+      last = value;
+    }
+  }
 }
 
 // One control drawn at a known place of a full-window frame.
@@ -275,20 +336,28 @@ TEST_F(NumberControls, DraggingMovesBySpeedClampsAndEndsOnRelease) {
   EXPECT_EQ(changes, 3);
 }
 
-TEST_F(NumberControls, ADoubleClickOpensTheTextBox) {
-  float value = 5.0f;
-  const auto frame = view([&] { return drag_value(uikit::WidgetId::of("double"), value); });
-  gui.click(centre(), frame);
-  gui.set_button(ImGuiMouseButton_Left, true);
-  gui.frame(frame);
-  gui.set_button(ImGuiMouseButton_Left, false);
-  gui.frame(frame);
-  gui.frame(frame);
-  gui.type_text("8");
-  gui.frame(frame);
-  gui.press_key(SDLK_RETURN);
-  gui.frame(frame);
-  EXPECT_EQ(value, 8.0f);
+TEST_F(NumberControls, ADoubleClickOpensTheTextBoxOfADragOrASlider) {
+  for (const TypedControl& control : typed_controls) {
+    if (!control.ctrl_click) continue;
+    SCOPED_TRACE(control.name);
+    float value = 5.0f;
+    const auto id = uikit::WidgetId::of("double").with(control.name);
+    const auto frame = view([&] { return control.draw(id, value); });
+    // Half a second after the last control's clicks, so this click is a first one.
+    for (int i = 0; i < 30; ++i) gui.frame(frame);
+    gui.click(centre(), frame);
+    gui.set_button(ImGuiMouseButton_Left, true);
+    gui.frame(frame);
+    gui.set_button(ImGuiMouseButton_Left, false);
+    gui.frame(frame);
+    gui.frame(frame);
+    gui.type_text("8");
+    gui.frame(frame);
+    gui.press_key(SDLK_RETURN);
+    gui.frame(frame);
+    gui.frame(frame);
+    EXPECT_EQ(value, 8.0f);
+  }
 }
 
 TEST_F(NumberControls, ASliderFollowsThePointerInWholeSteps) {

@@ -26,6 +26,8 @@ class FileDescriptor {
 
   bool valid() const { return descriptor_ >= 0; }
   int get() const { return descriptor_; }
+  // Gives the descriptor up without closing it.
+  int release() { return std::exchange(descriptor_, -1); }
 
   // Closes now; the close's own result, 0 or -1 with errno set (0 when nothing was open).
   int close() { return descriptor_ >= 0 ? ::close(std::exchange(descriptor_, -1)) : 0; }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +16,10 @@ namespace {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
-// Writes every byte, resuming after interruptions and short writes.
-std::expected<void, std::error_code> write_all(int descriptor, std::string_view bytes) {
+// Writes every byte from the offset on, resuming after interruptions and short writes.
+std::expected<void, std::error_code> write_all(int descriptor, std::uint64_t offset, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    const ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (written < 0) {
       if (errno == EINTR) {
         continue;
@@ -26,6 +27,7 @@ std::expected<void, std::error_code> write_all(int descriptor, std::string_view 
       return std::unexpected(last_error());
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
   }
   return {};
 }
@@ -69,16 +71,6 @@ std::expected<FileDescriptor, std::error_code> create_fresh(const std::filesyste
   return file;
 }
 
-std::expected<void, std::error_code> write_and_flush(FileDescriptor& file, std::string_view bytes) {
-  if (auto written = write_all(file.get(), bytes); !written) {
-    return written;
-  }
-  if (::fsync(file.get()) != 0) {
-    return std::unexpected(last_error());
-  }
-  return {};
-}
-
 // Makes the rename itself last across a power loss; a folder that cannot be opened
 // or flushed leaves the write done all the same.
 void flush_folder(const std::filesystem::path& file) {
@@ -92,28 +84,6 @@ void flush_folder(const std::filesystem::path& file) {
   }
 }
 
-std::expected<void, std::error_code> write_through(const std::filesystem::path& temporary,
-                                                   const std::filesystem::path& path,
-                                                   std::string_view bytes) {
-  struct stat status {};
-  const bool exists = ::stat(path.c_str(), &status) == 0;
-  auto file = create_fresh(temporary, new_file_mode(path), exists);
-  if (!file) {
-    return std::unexpected(file.error());
-  }
-  if (auto flushed = write_and_flush(*file, bytes); !flushed) {
-    return flushed;
-  }
-  if (file->close() != 0) {
-    return std::unexpected(last_error());
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    return std::unexpected(last_error());
-  }
-  flush_folder(path);
-  return {};
-}
-
 }  // namespace
 
 std::filesystem::path atomic_write_temporary(const std::filesystem::path& path) {
@@ -122,13 +92,78 @@ std::filesystem::path atomic_write_temporary(const std::filesystem::path& path) 
 
 std::expected<void, std::error_code> write_atomic(const std::filesystem::path& path,
                                                   std::string_view bytes) {
-  const std::filesystem::path target = landing_file(path);
-  const std::filesystem::path temporary = atomic_write_temporary(target);
-  auto written = write_through(temporary, target, bytes);
-  if (!written) {
-    ::unlink(temporary.c_str());
+  auto file = AtomicFile::create(path);
+  if (!file) {
+    return std::unexpected(file.error());
   }
-  return written;
+  if (auto written = file->write_at(0, bytes); !written) {
+    return written;
+  }
+  return file->commit();
+}
+
+std::expected<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::path& path) {
+  std::filesystem::path target = landing_file(path);
+  std::filesystem::path temporary = atomic_write_temporary(target);
+  struct stat status {};
+  const bool exists = ::stat(target.c_str(), &status) == 0;
+  auto file = create_fresh(temporary, new_file_mode(target), exists);
+  if (!file) {
+    return std::unexpected(file.error());
+  }
+  return AtomicFile(std::move(target), std::move(temporary), file->release());
+}
+
+AtomicFile::AtomicFile(std::filesystem::path target, std::filesystem::path temporary, int descriptor)
+    : target_(std::move(target)), temporary_(std::move(temporary)), descriptor_(descriptor) {}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    target_ = std::move(other.target_);
+    temporary_ = std::move(other.temporary_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+void AtomicFile::discard() {
+  if (descriptor_ >= 0) {
+    ::close(std::exchange(descriptor_, -1));
+    ::unlink(temporary_.c_str());
+  }
+}
+
+std::expected<void, std::error_code> AtomicFile::write_at(std::uint64_t offset, std::string_view bytes) {
+  return write_all(descriptor_, offset, bytes);
+}
+
+std::expected<void, std::error_code> AtomicFile::commit() {
+  FileDescriptor file(std::exchange(descriptor_, -1));
+  const auto fail = [&] {
+    const std::error_code error = last_error();
+    file.close();
+    ::unlink(temporary_.c_str());
+    return std::unexpected(error);
+  };
+  if (::fsync(file.get()) != 0) {
+    return fail();
+  }
+  if (file.close() != 0) {
+    return fail();
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    return fail();
+  }
+  flush_folder(target_);
+  return {};
 }
 
 }  // namespace morvane

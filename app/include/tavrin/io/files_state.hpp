@@ -59,10 +59,17 @@ using FetchResult = std::expected<DownloadedSong, std::string>;
 // One download: its thread sends at most one result. Dropping it asks the thread to
 // stop and joins it.
 struct Fetch {
+  // What the downloaded document is for: a document of its own, or a new song
+  // that imports the link once the link proved to hold a track document.
+  enum class Purpose { Open, Import };
   std::string url;
+  Purpose purpose = Purpose::Open;
   tamsel::ChannelReceiver<FetchResult> receiver;
   std::jthread thread;  // declared last, so it is joined before the channel goes
 };
+
+// What the link dialog asks a URL for: none while it is closed.
+enum class LinkMode { Closed, Open, Import };
 
 struct FilesState {
   // The headless demo, which nothing in the program starts: no file dialog opens,
@@ -80,6 +87,9 @@ struct FilesState {
   // Paths the window reported as dropped, in order, for the next frame.
   std::vector<std::filesystem::path> dropped;
 
+  // The link dialog and the URL typed into it, kept while the dialog is closed.
+  LinkMode link_mode = LinkMode::Closed;
+  std::string link_text;
   std::optional<Fetch> fetch;
   // Downloads replaced by a newer one, told to stop; dropped once their thread has
   // ended, so replacing one never waits for it.

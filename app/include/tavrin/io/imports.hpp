@@ -28,8 +28,12 @@ void add_import_path(App& app, const std::filesystem::path& file);
 std::optional<std::filesystem::path> pathdiff_relative(const std::filesystem::path& target,
                                                        const std::filesystem::path& base);
 
-// A new untitled song whose whole text is the link's import line.
+// Fetches the link as `io::import_url` does: a link that is no web link, or whose
+// download fails or holds no track document, is refused, and no song is made.
 void add_import_link(App& app, std::string_view link);
+
+// A new untitled song whose whole text is the link's import line: "New song importing {}".
+void new_song_importing(App& app, std::string_view link);
 
 // Shows the file behind the import: its tab when one is open, else opens it. A URL
 // does nothing.

@@ -6,13 +6,19 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace tavrin::io {
 
 inline constexpr std::size_t max_download_bytes = std::size_t{16} << 20;
 inline constexpr long max_redirects = 5;
+
+// Why a link cannot be fetched: a scheme other than http or https (a `file://` URL,
+// a path such as `/dev/zero`); none for a web link.
+std::optional<std::string> web_link_error(std::string_view url);
 
 // Starts the HTTP library for the whole program; call once at start-up, before any
 // thread runs. False when it cannot start.

@@ -19,6 +19,8 @@ class App;
 namespace tavrin::panels {
 
 using PanelBody = void (*)(App& app, const PanelKind& kind, const brevik::Rect& area);
+// The row a song pane starts with, above its panels; returns the area left below it.
+using SongHeader = brevik::Rect (*)(App& app, const brevik::Rect& area);
 
 class PanelBodies {
  public:
@@ -27,6 +29,8 @@ class PanelBodies {
     bodies_[index_of<Kind>(static_cast<Kinds*>(nullptr))] = body;
   }
   PanelBody of(const PanelKind& kind) const { return bodies_[kind.kind.index()]; }
+  void set_song_header(SongHeader header) { song_header_ = header; }
+  SongHeader song_header() const { return song_header_; }
 
  private:
   using Kinds = decltype(PanelKind::kind);
@@ -40,6 +44,7 @@ class PanelBodies {
   }
 
   std::array<PanelBody, std::variant_size_v<Kinds>> bodies_{};
+  SongHeader song_header_ = nullptr;
 };
 
 // The program's one table.

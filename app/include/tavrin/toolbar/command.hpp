@@ -14,6 +14,7 @@ struct Command {
     NewSong,
     Open,
     OpenAgain,  // `recent` names the entry of the recent-files list
+    OpenLink,
     Reload,
     Save,
     SaveAs,
@@ -21,6 +22,8 @@ struct Command {
     Redo,
     CloseDocument,
     Quit,
+    ImportSounds,
+    ImportLink,
     ImportMidi,
     ExportAudio,
     ExportStems,

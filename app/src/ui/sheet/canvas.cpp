@@ -11,6 +11,7 @@
 #include <string>
 
 #include "brevik/widgets.hpp"
+#include "palette.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
 #include "tavrin/ui/sheet/gestures.hpp"
@@ -20,12 +21,6 @@ namespace tavrin::ui::sheet {
 
 namespace {
 
-constexpr ImU32 canvas_fill = IM_COL32(24, 24, 24, 255);
-constexpr ImU32 gutter_fill = IM_COL32(18, 18, 18, 255);
-constexpr ImU32 loop_fill = IM_COL32(120, 200, 255, 50);
-constexpr ImU32 loop_edge = IM_COL32(120, 200, 255, 255);
-constexpr ImU32 empty_text = IM_COL32(110, 110, 110, 255);
-constexpr ImU32 playhead = IM_COL32(255, 255, 255, 255);
 constexpr float empty_text_size = 15.0f;
 constexpr float help_delay = 1.0f;
 constexpr const char* first_steps = "Ctrl-click the grid to place a note   ·   Space plays   ·   Ctrl-scroll zooms";
@@ -83,7 +78,7 @@ void paint_gutter_and_labels(const App& app, ImDrawList& painter, const CanvasPa
                              const FrameContext& context) {
   const brevik::Rect& visible = pass.visible;
   const float edge = pass.gutter_edge();
-  painter.AddRectFilled(visible.min, {edge, visible.max.y}, gutter_fill);
+  painter.AddRectFilled(visible.min, {edge, visible.max.y}, palette::gutter_fill);
   const edit_song::Song& model = app.model();
   const LayerBands& bands = pass.mapping.bands;
   const std::size_t count = bands.stacked ? bands.band_count : 1;
@@ -116,8 +111,8 @@ void paint_ruler(const App& app, ImDrawList& painter, const CanvasPass& pass, co
   const float from = std::max(pass.gutter_edge(), pass.mapping.x(low));
   const float to = pass.mapping.x(high);
   if (!(from < to)) return;
-  painter.AddRectFilled({from, top}, {to, pass.ruler_bottom()}, loop_fill);
-  painter.AddRect({from, top}, {to, pass.ruler_bottom()}, loop_edge, 0.0f, ImDrawFlags_None, 1.0f);
+  painter.AddRectFilled({from, top}, {to, pass.ruler_bottom()}, palette::loop_fill);
+  painter.AddRect({from, top}, {to, pass.ruler_bottom()}, palette::loop_edge, 0.0f, ImDrawFlags_None, 1.0f);
 }
 
 void paint_empty_sheet(App& app, ImDrawList& painter, const CanvasPass& pass) {
@@ -127,7 +122,7 @@ void paint_empty_sheet(App& app, ImDrawList& painter, const CanvasPass& pass) {
   const ImVec2 size = font->CalcTextSizeA(empty_text_size, FLT_MAX, 0.0f, message.c_str());
   const float x = (visible.min.x + visible.max.x) / 2.0f;
   const float y = visible.min.y + 0.42f * (visible.max.y - visible.min.y);
-  painter.AddText(font, empty_text_size, {x - size.x / 2.0f, y - size.y / 2.0f}, empty_text, message.c_str());
+  painter.AddText(font, empty_text_size, {x - size.x / 2.0f, y - size.y / 2.0f}, palette::empty_text, message.c_str());
   if (has_song_content(app.model())) return;
   ImGui::SetCursorScreenPos({x - 45.0f, y + 28.0f - 12.0f});
   if (brevik::widgets::button("+ Song", brevik::widgets::ButtonOptions{.width = 90.0f, .min_height = 24.0f}).clicked) {
@@ -137,7 +132,8 @@ void paint_empty_sheet(App& app, ImDrawList& painter, const CanvasPass& pass) {
 
 void paint_playhead(ImDrawList& painter, const CanvasPass& pass, float cursor) {
   const float x = pass.mapping.x(cursor);
-  if (x >= pass.gutter_edge()) painter.AddLine({x, pass.visible.min.y}, {x, pass.visible.max.y}, playhead, 2.0f);
+  if (!(x >= pass.gutter_edge())) return;
+  painter.AddLine({x, pass.visible.min.y}, {x, pass.visible.max.y}, palette::playhead, 2.0f);
 }
 
 void hover_cursor(const CanvasPass& pass, const brevik::widgets::Response& response) {
@@ -166,7 +162,7 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
   pass.mapping = {context.bands, origin.x + gutter_width, context.px_per_beat};
   ImDrawList& painter = *ImGui::GetWindowDrawList();
   painter.PushClipRect(pass.visible.min, pass.visible.max, true);
-  painter.AddRectFilled(pass.visible.min, pass.visible.max, canvas_fill);
+  painter.AddRectFilled(pass.visible.min, pass.visible.max, palette::canvas_fill);
   paint_grid(painter, pass, context);
   draw_notes(app, painter, pass);
   if (context.song_subject) {

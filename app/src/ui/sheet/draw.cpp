@@ -8,6 +8,7 @@
 
 #include "brevik/fonts.hpp"
 #include "tamsel/saturate.hpp"
+#include "palette.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/notes.hpp"
 #include "tavrin/ui/sheet/waveform.hpp"
@@ -16,39 +17,12 @@ namespace tavrin::ui::sheet::draw {
 
 namespace {
 
-constexpr ImU32 ruler_background = IM_COL32(32, 32, 32, 255);
-constexpr ImU32 ruler_line = IM_COL32(70, 70, 70, 255);
-constexpr ImU32 bar_number = IM_COL32(150, 150, 150, 255);
-constexpr ImU32 marker_colour = IM_COL32(230, 180, 90, 255);
-constexpr ImU32 black_key_row = IM_COL32(20, 20, 20, 255);
-constexpr ImU32 octave_row_line = IM_COL32(55, 55, 55, 255);
-constexpr ImU32 row_line = IM_COL32(34, 34, 34, 255);
-constexpr ImU32 shaded_bar = IM_COL32(28, 28, 28, 255);
-constexpr ImU32 bar_line = IM_COL32(60, 60, 60, 255);
-constexpr ImU32 beat_line = IM_COL32(38, 38, 38, 255);
-constexpr ImU32 white_key = IM_COL32(200, 200, 200, 255);
-constexpr ImU32 black_key = IM_COL32(30, 30, 30, 255);
-constexpr ImU32 c_label = IM_COL32(60, 60, 60, 255);
-constexpr ImU32 period_start_key = IM_COL32(210, 210, 210, 255);
-constexpr ImU32 slot_key = IM_COL32(150, 150, 150, 255);
-constexpr ImU32 outside_scale_key = IM_COL32(90, 90, 90, 255);
-constexpr ImU32 tuning_label = IM_COL32(50, 50, 50, 255);
-constexpr ImU32 band_outline_emphasised = IM_COL32(90, 90, 90, 255);
-constexpr ImU32 band_outline_plain = IM_COL32(52, 52, 52, 255);
-constexpr ImU32 name_plate = IM_COL32(18, 18, 18, 220);
-constexpr ImU32 band_name_emphasised = IM_COL32(210, 210, 210, 255);
-constexpr ImU32 band_name_plain = IM_COL32(110, 110, 110, 255);
-constexpr ImU32 waveform_colour = IM_COL32(255, 255, 255, 200);
-constexpr ImU32 profile_pitch_line = IM_COL32(255, 255, 255, 255);
 
 constexpr float ruler_text_size = 10.0f;
 constexpr float wide_key = 38.0f;
 constexpr float narrow_key = 24.8f;
 constexpr std::uint8_t tie_alpha = 200;
 constexpr std::uint8_t faint_tie_alpha = 60;
-
-// The painter's clip rectangle: what of the area is on screen.
-brevik::Rect clip_of(const ImDrawList& painter) { return {painter.GetClipRectMin(), painter.GetClipRectMax()}; }
 
 // The part of [from, to] inside [low, high].
 std::pair<float, float> clipped(float from, float to, float low, float high) {
@@ -119,7 +93,7 @@ void keep_point(ImVector<ImVec2>& run, ImVec2 point) {
 }
 
 void flush_run(ImDrawList& painter, ImVector<ImVec2>& run) {
-  if (!run.empty()) painter.AddPolyline(run.Data, run.Size, profile_pitch_line, ImDrawFlags_None, 2.0f);
+  if (!run.empty()) painter.AddPolyline(run.Data, run.Size, palette::profile_pitch_line, ImDrawFlags_None, 2.0f);
   run.clear();
 }
 
@@ -127,11 +101,13 @@ void flush_run(ImDrawList& painter, ImVector<ImVec2>& run) {
 
 ImU32 packed(Rgba colour) { return IM_COL32(colour.r, colour.g, colour.b, colour.a); }
 
+brevik::Rect clip_of(const ImDrawList& painter) { return {painter.GetClipRectMin(), painter.GetClipRectMax()}; }
+
 void draw_ruler(ImDrawList& painter, const brevik::Rect& area, float top, double total, const SheetMapping& mapping,
                 std::int32_t beats_per_bar) {
   const brevik::Rect clip = clip_of(painter);
   const auto [left, right] = clipped(area.min.x, area.max.x, clip.min.x, clip.max.x);
-  if (left < right) painter.AddRectFilled({left, top}, {right, top + ruler_height}, ruler_background);
+  if (left < right) painter.AddRectFilled({left, top}, {right, top + ruler_height}, palette::ruler_background);
   const double bar = std::max(beats_per_bar, 1);
   const std::int64_t bars = whole(std::ceil((total + 8.0) / bar));
   const double bar_px = bar * mapping.px_per_beat;
@@ -140,10 +116,10 @@ void draw_ruler(ImDrawList& painter, const brevik::Rect& area, float top, double
   for (std::int64_t i = first; i <= last; ++i) {
     const std::string number = std::to_string(i + 1);
     const float centre = static_cast<float>(mapping.x0 + (static_cast<double>(i) + 0.5) * bar_px);
-    text(painter, ruler_text_size, {centre - text_size(ruler_text_size, number).x / 2.0f, top + 3.0f}, bar_number,
-         number);
+    text(painter, ruler_text_size, {centre - text_size(ruler_text_size, number).x / 2.0f, top + 3.0f},
+         palette::bar_number, number);
   }
-  horizontal(painter, area, clip, top + ruler_height, ruler_line, 1.0f);
+  horizontal(painter, area, clip, top + ruler_height, palette::ruler_line, 1.0f);
 }
 
 void draw_markers(ImDrawList& painter, const brevik::Rect& area, float top,
@@ -152,10 +128,10 @@ void draw_markers(ImDrawList& painter, const brevik::Rect& area, float top,
     float x = mapping.x(marker.beat);
     if (!(x >= left - 1.0f) || x > area.max.x) continue;
     x = std::max(x, left);
-    painter.AddLine({x, top + 11.0f}, {x, top + ruler_height}, marker_colour, 1.0f);
-    painter.AddTriangleFilled({x, top + 11.0f}, {x + 6.0f, top + 11.0f}, {x, top + 17.0f}, marker_colour);
+    painter.AddLine({x, top + 11.0f}, {x, top + ruler_height}, palette::marker_colour, 1.0f);
+    painter.AddTriangleFilled({x, top + 11.0f}, {x + 6.0f, top + 11.0f}, {x, top + 17.0f}, palette::marker_colour);
     const float height = text_size(ruler_text_size, marker.name).y;
-    text(painter, ruler_text_size, {x + 8.0f, top + 26.0f - height}, marker_colour, marker.name);
+    text(painter, ruler_text_size, {x + 8.0f, top + 26.0f - height}, palette::marker_colour, marker.name);
   }
 }
 
@@ -169,12 +145,12 @@ void draw_grid_rows(ImDrawList& painter, const brevik::Rect& area, std::pair<flo
   for (std::int64_t p = rows.first; p <= rows.last; ++p) {
     if (!black_key_class(p)) continue;
     const float y = bands.pitch_y(band, static_cast<float>(p));
-    painter.AddRectFilled({left, y - half}, {right, y + half}, black_key_row);
+    painter.AddRectFilled({left, y - half}, {right, y + half}, palette::black_key_row);
   }
   for (std::int64_t p = rows.first; p <= rows.last; ++p) {
     const float y = bands.pitch_y(band, static_cast<float>(p));
     const bool octave = floor_mod(p, 12) == 0;
-    painter.AddLine({left, y}, {right, y}, octave ? octave_row_line : row_line, octave ? 1.0f : 0.4f);
+    painter.AddLine({left, y}, {right, y}, octave ? palette::octave_row_line : palette::row_line, octave ? 1.0f : 0.4f);
   }
 }
 
@@ -191,12 +167,12 @@ void draw_grid_columns(ImDrawList& painter, const brevik::Rect& area, double tot
     if (i % 2 == 0 || i >= bars) continue;
     const float from = mapping.x(static_cast<float>(i * bar));
     const float to = mapping.x(static_cast<float>((i + 1) * bar));
-    painter.AddRectFilled({from, top}, {to, bottom}, shaded_bar);
+    painter.AddRectFilled({from, top}, {to, bottom}, palette::shaded_bar);
   }
   for (std::int64_t i = beats.first; i <= beats.last; ++i) {
     const float x = mapping.x(static_cast<float>(i));
     const bool on_bar = i % bar == 0;
-    painter.AddLine({x, top}, {x, bottom}, on_bar ? bar_line : beat_line, on_bar ? 1.5f : 0.5f);
+    painter.AddLine({x, top}, {x, bottom}, on_bar ? palette::bar_line : palette::beat_line, on_bar ? 1.5f : 0.5f);
   }
 }
 
@@ -212,23 +188,23 @@ void draw_pitch_gutter(ImDrawList& painter, const brevik::Rect& gutter, std::pai
   for (std::int64_t p = rows.first; p <= rows.last; ++p) {
     const float y = bands.pitch_y(band, static_cast<float>(p));
     bool wide = true;
-    ImU32 fill = white_key;
+    ImU32 fill = palette::white_key;
     std::string label;
-    ImU32 label_colour = c_label;
+    ImU32 label_colour = palette::c_label;
     if (tuning == nullptr) {
       wide = !black_key_class(p);
-      fill = wide ? white_key : black_key;
+      fill = wide ? palette::white_key : palette::black_key;
       if (floor_mod(p + 69, 12) == 0) label = "C" + std::to_string(floor_div(p + 69, 12) - 1);
     } else {
       const std::int64_t slot = floor_mod(p, slots);
       wide = slot == 0;
-      fill = wide ? period_start_key : slot_key;
+      fill = wide ? palette::period_start_key : palette::slot_key;
       const bool in_scale =
           scale == nullptr || scale->contains(tamsel::saturate_cast<std::int32_t>(static_cast<double>(p)),
                                               static_cast<std::size_t>(slots));
-      if (!in_scale) fill = outside_scale_key;
+      if (!in_scale) fill = palette::outside_scale_key;
       label = tuning_label_of(p, slot, floor_div(p, slots), ps);
-      label_colour = tuning_label;
+      label_colour = palette::tuning_label;
     }
     const float right = left + (wide ? wide_key : narrow_key);
     painter.AddRectFilled({left, y - ps / 2.0f + 0.5f}, {right, y + ps / 2.0f - 0.5f}, fill, 1.0f);
@@ -242,13 +218,14 @@ void draw_band_label(ImDrawList& painter, const brevik::Rect& band, std::string_
   const float width = emphasised ? 1.2f : 0.6f;
   const float inset = width / 2.0f;
   painter.AddRect({band.min.x + inset, band.min.y + inset}, {band.max.x - inset, band.max.y - inset},
-                  emphasised ? band_outline_emphasised : band_outline_plain, 0.0f, ImDrawFlags_None, width);
+                  emphasised ? palette::band_outline_emphasised : palette::band_outline_plain, 0.0f, ImDrawFlags_None,
+                  width);
   const ImVec2 extent = text_size(ruler_text_size, name);
   const ImVec2 plate{band.min.x + 4.0f, band.min.y + 3.0f};
-  painter.AddRectFilled(plate, {plate.x + extent.x + 8.0f, plate.y + extent.y + 3.0f}, name_plate, 2.0f);
+  painter.AddRectFilled(plate, {plate.x + extent.x + 8.0f, plate.y + extent.y + 3.0f}, palette::name_plate, 2.0f);
   if (!name.empty()) {
     text(painter, ruler_text_size, {plate.x + 4.0f, plate.y + 1.0f},
-         emphasised ? band_name_emphasised : band_name_plain, name);
+         emphasised ? palette::band_name_emphasised : palette::band_name_plain, name);
   }
 }
 
@@ -321,7 +298,7 @@ void draw_waveform(ImDrawList& painter, const brevik::Rect& area, std::span<cons
     const float x = left + static_cast<float>(i);
     const float from = std::max(middle + columns[i].lo * amplitude, area.min.y + 1.0f);
     const float to = std::min(middle + columns[i].hi * amplitude, area.max.y - 1.0f);
-    painter.AddLine({x, from}, {x, to}, waveform_colour, 1.0f);
+    painter.AddLine({x, from}, {x, to}, palette::waveform_colour, 1.0f);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "brevik/fonts.hpp"
+#include "palette.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
 #include "tavrin/ui/sheet/notes.hpp"
@@ -15,11 +16,6 @@ namespace tavrin::ui::sheet {
 
 namespace {
 
-constexpr ImU32 selection_halo = IM_COL32(255, 255, 255, 255);
-constexpr ImU32 hovered_motif_outline = IM_COL32(160, 160, 160, 160);
-constexpr ImU32 note_edge = IM_COL32(12, 12, 12, 255);
-constexpr ImU32 start_handle = IM_COL32(120, 200, 255, 255);
-constexpr ImU32 end_handle = IM_COL32(255, 200, 120, 255);
 constexpr float lyric_zoom = 9.0f;
 constexpr float far_off = 100000.0f;
 
@@ -75,11 +71,11 @@ void paint_line(ImDrawList& painter, const SheetNote& note, const NoteLayout& la
   if (line.Size < 2) return;
   const float width = layout.stroke.width;
   if (note.editable && selected) {
-    stroke(painter, line, selection_halo, width + 4.0f);
+    stroke(painter, line, palette::selection_halo, width + 4.0f);
   } else if (note.outline) {
-    stroke(painter, line, hovered_motif_outline, width + 3.0f);
+    stroke(painter, line, palette::hovered_motif_outline, width + 3.0f);
   }
-  stroke(painter, line, note_edge, width + 2.0f);
+  stroke(painter, line, palette::note_edge, width + 2.0f);
   if (note.colour.a != 0 && width > 0.0f) stroke(painter, line, draw::packed(note.colour), width);
 }
 
@@ -106,10 +102,12 @@ void paint_handles(ImDrawList& painter, const NoteLayout& layout, const std::vec
   const auto square = [&](Point at, ImU32 colour) {
     painter.AddRectFilled({at.x - 4.0f, at.y - 4.0f}, {at.x + 4.0f, at.y + 4.0f}, colour, 1.0f);
   };
-  square(layout.points.front(), start_handle);
-  square(layout.points.back(), end_handle);
+  square(layout.points.front(), palette::start_handle);
+  square(layout.points.back(), palette::end_handle);
   if (handles.size() < 3) return;
-  for (std::size_t i = 1; i + 1 < handles.size(); ++i) painter.AddCircleFilled({handles[i].x, handles[i].y}, 4.0f, start_handle);
+  for (std::size_t i = 1; i + 1 < handles.size(); ++i) {
+    painter.AddCircleFilled({handles[i].x, handles[i].y}, 4.0f, palette::start_handle);
+  }
 }
 
 }  // namespace
@@ -117,10 +115,10 @@ void paint_handles(ImDrawList& painter, const NoteLayout& layout, const std::vec
 void draw_notes(const App& app, ImDrawList& painter, CanvasPass& pass) {
   std::vector<SheetNote> notes = collect_sheet_notes(app);
   assign_stack_lanes(notes, pass.mapping.bands.stacked);
-  const brevik::Rect clip{painter.GetClipRectMin(), painter.GetClipRectMax()};
+  const brevik::Rect clip = draw::clip_of(painter);
   const float per_semitone = pass.mapping.bands.px_per_semitone;
   for (const std::size_t index : drawing_order(notes, app)) {
-    const SheetNote& note = notes[index];
+    SheetNote& note = notes[index];
     NoteLayout layout = layout_note(note, pass.mapping);
     const bool selected = app.sheet_selection.contains({note.row, note.note});
     std::vector<Point> handles = curve_handles(note, layout, pass.mapping);
@@ -134,9 +132,10 @@ void draw_notes(const App& app, ImDrawList& painter, CanvasPass& pass) {
     }
     if (!note.editable) continue;
     pass.editable_drawn = true;
-    pass.volume_bars.push_back({note.volume_curve, note.row, note.note, layout.start_x, layout.end_x, note.volume,
-                                note.colour, selected});
+    const float start_x = layout.start_x;
+    const float end_x = layout.end_x;
     pass.notes.push_back(note_geometry(note, std::move(layout), std::move(handles)));
+    pass.volume_bars.push_back({std::move(note), start_x, end_x, selected});
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "tamsel/saturate.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/zoom_bounds.hpp"
 
 namespace tavrin::ui::sheet {
 
@@ -40,7 +41,7 @@ float compounded_factor(std::optional<float> pending, float step) { return pendi
 
 ZoomedView zoom_about(const Zoom& old, float factor, const ZoomAnchor& anchor, std::pair<float, float> scroll,
                       float range_span, std::size_t band_count, bool stacked) {
-  const Zoom zoom{std::clamp(factor * old.px_per_beat, 4.0f, 400.0f),
+  const Zoom zoom{std::clamp(factor * old.px_per_beat, min_px_per_beat, max_px_per_beat),
                   std::clamp(factor * old.px_per_semitone, 2.0f, 40.0f)};
   std::pair<float, float> point{(anchor.available_min.first + anchor.available_max.first) / 2.0f,
                                 (anchor.available_min.second + anchor.available_max.second) / 2.0f};

@@ -1,6 +1,8 @@
 #include <string_view>
 
 #include "tavrin/io/exports.hpp"
+#include "tavrin/io/files_state.hpp"
+#include "tavrin/io/imports.hpp"
 #include "tavrin/io/midi_import.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
@@ -33,6 +35,7 @@ void run(App& app, uikit::Context& context, const Command& command) {
     case Command::Kind::OpenAgain:
       if (command.recent < app.recent.size()) io::load_path(app, std::filesystem::path(app.recent[command.recent]));
       break;
+    case Command::Kind::OpenLink: app.files->link_mode = io::LinkMode::Open; break;
     case Command::Kind::Reload: io::request_reload(app); break;
     case Command::Kind::Save: io::save_current(app); break;
     case Command::Kind::SaveAs: io::save_as_current(app); break;
@@ -40,6 +43,8 @@ void run(App& app, uikit::Context& context, const Command& command) {
     case Command::Kind::Redo: app.redo(); break;
     case Command::Kind::CloseDocument: io::close_tab_at(app, app.active_document); break;
     case Command::Kind::Quit: io::request_quit(app, context); break;
+    case Command::Kind::ImportSounds: io::add_import_dialog(app); break;
+    case Command::Kind::ImportLink: app.files->link_mode = io::LinkMode::Import; break;
     case Command::Kind::ImportMidi: io::import_midi_dialog(app); break;
     case Command::Kind::ExportAudio: io::export_audio_dialog(app); break;
     case Command::Kind::ExportStems: io::export_stems_dialog(app); break;

@@ -3,8 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "brevik/panel.hpp"
 #include "tavrin/panels/top_bar.hpp"
 #include "tavrin/ui/editing.hpp"
+#include "tavrin/ui/shortcuts/groups.hpp"
+#include "tavrin/ui/toolbar/strip.hpp"
 
 namespace tavrin::ui::toolbar {
 
@@ -48,6 +51,9 @@ std::vector<Entry> file_entries(const App& app) {
       row("New document", Kind::NewDocument, "Ctrl+T"),
       row("New song in this document", Kind::NewSong),
       row("Close document", Kind::CloseDocument, "Ctrl+W"),
+      row("Open link\u2026", Kind::OpenLink),
+      row("Import sounds\u2026", Kind::ImportSounds),
+      row("Import link\u2026", Kind::ImportLink),
       row("Import MIDI\u2026", Kind::ImportMidi),
       row("Export audio\u2026", Kind::ExportAudio),
       row("Export stems\u2026", Kind::ExportStems),
@@ -73,13 +79,18 @@ Bar bar_model(const App& app, bool text_field_focused) {
       Command::of(Kind::Save), Command::of(Kind::SaveAs),
       brevik::top_bar::HistoryCommands<Command>{Command::of(Kind::Undo), Command::of(Kind::Redo), undo, redo}};
   bar.status = app.status;
+  bar.shortcuts = shortcuts::groups();
   return bar;
 }
 
 void toolbar(App& app, uikit::Context& context, uikit::WidgetId ui) {
-  if (!app.docked) return;
-  const Bar bar = bar_model(app, text_has_focus());
-  if (const auto picked = panels::bar_with_view(app, ui, bar)) run(app, context, *picked);
+  if (app.docked) {
+    const Bar bar = bar_model(app, text_has_focus());
+    if (const auto picked = panels::bar_with_view(app, ui, bar)) run(app, context, *picked);
+  }
+  std::optional<Command> picked;
+  brevik::panel::top(ui, "toolbar").show([&] { strip(app, picked); });
+  if (picked) run(app, context, *picked);
 }
 
 }  // namespace tavrin::ui::toolbar

@@ -17,9 +17,6 @@ namespace {
 
 using detail::Kind;
 
-bool logarithmic(const SliderOptions& options) {
-  return options.scale == SliderScale::Logarithmic && options.min > 0.0 && options.max > options.min;
-}
 
 Range range_of(const SliderOptions& options) {
   return {std::min(options.min, options.max), std::max(options.min, options.max)};
@@ -27,6 +24,31 @@ Range range_of(const SliderOptions& options) {
 
 // What a typed number is clamped to: the track, unless live values are kept.
 Range typed_range(const SliderOptions& options) { return options.keep_typed_outside ? Range{} : range_of(options); }
+
+// The smallest step a logarithmic track that reaches 0 resolves near 0: the last
+// digit its value shows.
+double near_zero_step(const SliderOptions& options) {
+  return std::pow(10.0, -std::clamp(options.format.decimals, 0, 9));
+}
+
+// The track's coordinate of a value: the value itself on a linear track; on a
+// logarithmic one its logarithm, mirrored for a range below 0, and for a range that
+// touches or crosses 0 a logarithm that turns linear within a step of 0 and keeps
+// the value's sign, so 0 and both signs have their place.
+double track_coordinate(double value, const SliderOptions& options) {
+  if (options.scale == SliderScale::Linear) return value;
+  value = range_of(options).clamp(value);
+  if (options.min > 0.0 && options.max > 0.0) return std::log(value);
+  if (options.min < 0.0 && options.max < 0.0) return -std::log(-value);
+  return std::copysign(std::log1p(std::fabs(value) / near_zero_step(options)), value);
+}
+
+double value_at_coordinate(double coordinate, const SliderOptions& options) {
+  if (options.scale == SliderScale::Linear) return coordinate;
+  if (options.min > 0.0 && options.max > 0.0) return std::exp(coordinate);
+  if (options.min < 0.0 && options.max < 0.0) return -std::exp(-coordinate);
+  return std::copysign(std::expm1(std::fabs(coordinate)) * near_zero_step(options), coordinate);
+}
 
 float grab_width(float track_width) { return std::min(std::max(ImGui::GetStyle().GrabMinSize, 10.0f), track_width); }
 
@@ -74,9 +96,8 @@ Edit track(uikit::WidgetId id, double& value, const SliderOptions& options, Kind
   const ImVec2 size{width, ImGui::GetFrameHeight()};
   ImGui::ItemSize(size, ImGui::GetStyle().FramePadding.y);
   const widgets::Response response = widgets::interact({start, {start.x + size.x, start.y + size.y}}, id.value);
-  NumberFormat format = options.format;
-  if (kind.whole) format.decimals = 0;
-  paint_track(response, slider_fraction(value, options), options.value_text ? shown(value, format) : std::string());
+  paint_track(response, slider_fraction(value, options),
+              options.value_text ? shown(value, options.format) : std::string());
   if (detail::wants_typing(response)) {
     detail::start_typing(id);
     return {.active = true};
@@ -95,8 +116,11 @@ Edit merged(Edit first, const Edit& second) {
 }
 
 template <typename T>
-Edit slider_as(uikit::WidgetId id, T& value, const SliderOptions& options) {
+Edit slider_as(uikit::WidgetId id, T& value, const SliderOptions& given) {
   const Kind kind = detail::kind_of<T>();
+  // Whole values show no decimals, and a logarithmic track near 0 steps by 1.
+  SliderOptions options = given;
+  if (kind.whole) options.format.decimals = 0;
   const float width = detail::item_width(options.width);
   Edit edit = detail::edit_as(value, [&](double& number) { return track(id, number, options, kind, width); });
   if (options.value_field) {
@@ -114,21 +138,19 @@ Edit slider_as(uikit::WidgetId id, T& value, const SliderOptions& options) {
 }  // namespace
 
 double slider_fraction(double value, const SliderOptions& options) {
-  if (!std::isfinite(value) || options.max == options.min) return 0.0;
-  double fraction = 0.0;
-  if (logarithmic(options)) {
-    fraction = value <= options.min ? 0.0 : std::log(value / options.min) / std::log(options.max / options.min);
-  } else {
-    fraction = (value - options.min) / (options.max - options.min);
-  }
-  return std::clamp(fraction, 0.0, 1.0);
+  const double low = track_coordinate(options.min, options);
+  const double span = track_coordinate(options.max, options) - low;
+  if (!std::isfinite(value) || !std::isfinite(span) || span == 0.0) return 0.0;
+  return std::clamp((track_coordinate(value, options) - low) / span, 0.0, 1.0);
 }
 
 double slider_value(double fraction, const SliderOptions& options) {
   fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+  if (fraction == 0.0) return options.min;
   if (fraction == 1.0) return options.max;
-  if (logarithmic(options)) return options.min * std::pow(options.max / options.min, fraction);
-  return options.min + fraction * (options.max - options.min);
+  const double low = track_coordinate(options.min, options);
+  const double high = track_coordinate(options.max, options);
+  return range_of(options).clamp(value_at_coordinate(low + fraction * (high - low), options));
 }
 
 Edit slider(uikit::WidgetId id, float& value, const SliderOptions& options) { return slider_as(id, value, options); }

@@ -29,6 +29,8 @@ class App;
 namespace tavrin::ui::sheet::draw {
 
 ImU32 packed(Rgba colour);
+// The painter's clip rectangle: what of the area is on screen.
+brevik::Rect clip_of(const ImDrawList& painter);
 
 void draw_ruler(ImDrawList& painter, const brevik::Rect& area, float top, double total, const SheetMapping& mapping,
                 std::int32_t beats_per_bar);

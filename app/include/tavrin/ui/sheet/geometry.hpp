@@ -13,10 +13,9 @@
 #include "ostrel/song/curve.hpp"
 #include "tavrin/ui/sheet/bands.hpp"
 #include "tavrin/ui/sheet/colours.hpp"
+#include "tavrin/ui/sheet/notes.hpp"
 
 namespace tavrin::ui::sheet {
-
-struct SheetNote;
 
 inline constexpr float gutter_width = 40.0f;
 inline constexpr float ruler_height = 27.0f;
@@ -81,14 +80,12 @@ struct NoteGeometry {
   bool resizable = true;
 };
 
+// One editable note's bar in the volume lane: the note (its volume, volume curve,
+// colour, row and index) and where it lies on screen.
 struct VolumeBar {
-  std::vector<ostrel::song::WavePoint> volume_curve;
-  std::size_t row = 0;
-  std::size_t note = 0;
+  SheetNote note;
   float start_x = 0.0f;
   float end_x = 0.0f;
-  float volume = 1.0f;
-  draw::Rgba colour;
   bool selected = false;
 };
 

@@ -23,13 +23,15 @@ std::vector<brevik::top_bar::Entry<Command>> file_entries(const App& app);
 
 // The bar of this frame: recent files, File rows, the save and history slots (undo and
 // redo only while the history allows them, no text field has the keyboard and no
-// question about unsaved work is pending), open, reload, quit and the status message.
+// question about unsaved work is pending), open, reload, quit, the status message and
+// the groups of the shortcuts list.
 Bar bar_model(const App& app, bool text_field_focused);
 
 // Carries out the command at once.
 void run(App& app, uikit::Context& context, const Command& command);
 
-// The bar in the window-level area `ui` while the window is docked, and its command.
+// The bar in the window-level area `ui` while the window is docked, then the
+// transport strip under it; the command of either is run in the same frame.
 void toolbar(App& app, uikit::Context& context, uikit::WidgetId ui);
 
 }  // namespace tavrin::ui::toolbar

@@ -18,7 +18,10 @@ enum class SliderScale { Linear, Logarithmic };
 struct SliderOptions {
   double min = 0.0;
   double max = 1.0;
-  // Logarithmic tracks need a range above 0 at both ends; any other range is linear.
+  // A logarithmic track gives each factor of ten the same travel. Over a range below
+  // 0 it mirrors that; over a range that touches or crosses 0 it gives each factor of
+  // ten of the distance from 0 the same travel down to the last shown digit
+  // (10^-decimals; 1 for whole numbers), and turns linear within that step of 0.
   SliderScale scale = SliderScale::Linear;
   bool value_text = true;    // the value drawn on the track
   bool value_field = false;  // a number field beside the track

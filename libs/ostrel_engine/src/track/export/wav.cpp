@@ -1,10 +1,13 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "float_wav_header.hpp"
 #include "morvane/write_atomic.hpp"
 #include "ostrel/track/export.hpp"
+#include "song_stream.hpp"
+#include "wav_stream.hpp"
 
 namespace ostrel::track::song_export {
 namespace {
@@ -18,6 +21,12 @@ constexpr std::uint32_t wav_rate = 44100;
 // format wants them.
 static_assert(std::endian::native == std::endian::little);
 
+std::string_view bytes_of(std::span<const float> samples) {
+  return {reinterpret_cast<const char*>(samples.data()), samples.size_bytes()};
+}
+
+ExportError too_large() { return ExportError::WriteAudio{std::make_error_code(std::errc::file_too_large)}; }
+
 }  // namespace
 
 bool wav_holds(std::size_t samples) {
@@ -25,27 +34,71 @@ bool wav_holds(std::size_t samples) {
 }
 
 std::expected<std::string, ExportError> wav_bytes(std::span<const float> samples) {
-  if (!wav_holds(samples.size())) return std::unexpected(ExportError::WriteAudio{std::make_error_code(std::errc::file_too_large)});
+  if (!wav_holds(samples.size())) return std::unexpected(too_large());
   std::string bytes = float_wav_header(static_cast<std::uint32_t>(samples.size()), wav_channels, wav_rate);
-  bytes.append(reinterpret_cast<const char*>(samples.data()), samples.size_bytes());
+  bytes.append(bytes_of(samples));
   return bytes;
 }
 
-std::expected<void, ExportError> write_wav(std::span<const float> samples, const std::filesystem::path& path) {
-  auto bytes = wav_bytes(samples);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  if (auto saved = morvane::write_atomic(path, *bytes); !saved) {
-    return std::unexpected(ExportError::WriteAudio{saved.error()});
+namespace detail {
+
+WavStream::WavStream(morvane::AtomicFile file, std::uint64_t offset, std::size_t samples)
+    : file_(std::move(file)), offset_(offset), remaining_(samples) {}
+
+std::expected<WavStream, ExportError> WavStream::create(const std::filesystem::path& path, std::size_t samples) {
+  if (!wav_holds(samples)) return std::unexpected(too_large());
+  auto file = morvane::AtomicFile::create(path);
+  if (!file) return std::unexpected(ExportError::WriteAudio{file.error()});
+  const std::string header = float_wav_header(static_cast<std::uint32_t>(samples), wav_channels, wav_rate);
+  if (auto written = file->write_at(0, header); !written) return std::unexpected(ExportError::WriteAudio{written.error()});
+  return WavStream(std::move(*file), header.size(), samples);
+}
+
+std::expected<void, ExportError> WavStream::write(std::span<const float> samples) {
+  if (samples.size() > remaining_) return std::unexpected(too_large());
+  if (auto written = file_.write_at(offset_, bytes_of(samples)); !written) {
+    return std::unexpected(ExportError::WriteAudio{written.error()});
   }
+  offset_ += samples.size_bytes();
+  remaining_ -= samples.size();
   return {};
+}
+
+std::expected<void, ExportError> WavStream::finish() {
+  // The header gave the data's size up front: a file short of it would be damaged.
+  if (remaining_ != 0) return std::unexpected(ExportError::WriteAudio{std::make_error_code(std::errc::io_error)});
+  if (auto committed = file_.commit(); !committed) return std::unexpected(ExportError::WriteAudio{committed.error()});
+  return {};
+}
+
+}  // namespace detail
+
+std::expected<void, ExportError> write_wav(std::span<const float> samples, const std::filesystem::path& path) {
+  auto wav = detail::WavStream::create(path, samples.size());
+  if (!wav) return std::unexpected(std::move(wav.error()));
+  if (auto written = wav->write(samples); !written) return written;
+  return wav->finish();
 }
 
 std::expected<void, ExportError> export_wav(const multisong::TrackSections& document, std::string_view song,
                                             const std::optional<std::filesystem::path>& base_folder,
                                             const std::filesystem::path& path) {
-  auto mix = render_song_stereo_with(document, song, base_folder, true);
-  if (!mix) return std::unexpected(ExportError::Render{std::move(mix.error())});
-  return write_wav(*mix, path);
+  using Written = std::expected<void, ExportError>;
+  const auto exported = detail::memory_guarded([&]() -> std::expected<Written, PlayerError> {
+    auto stream = detail::SongStream::open(document, song, base_folder, true);
+    if (!stream) return std::unexpected(std::move(stream.error()));
+    auto wav = detail::WavStream::create(path, 2 * static_cast<std::size_t>(stream->frames()));
+    if (!wav) return Written(std::unexpected(std::move(wav.error())));
+    std::vector<float> mix;
+    while (const std::uint64_t count = stream->next()) {
+      mix.resize(2 * static_cast<std::size_t>(count));
+      stream->mix_into(mix);
+      if (auto written = wav->write(mix); !written) return written;
+    }
+    return wav->finish();
+  });
+  if (!exported) return std::unexpected(ExportError::Render{exported.error()});
+  return *exported;
 }
 
 }  // namespace ostrel::track::song_export

@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +56,40 @@ std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::La
                                                              const std::optional<std::filesystem::path>& base_folder,
                                                              const song::Tempo& tempo, const Params& params,
                                                              bool centre_pan);
+
+// A layer rendered from its start a stretch of frames at a time, with its effects,
+// so that it can be heard or written while the rest is still to come: every frame
+// is the one `render_layer_buffer` gives, to the bit, however the frames are
+// asked for. The layer, bank and base folder must outlive it.
+class LayerStream {
+ public:
+  // Frames are asked for in multiples of this, except the last of the layer: the
+  // effects work on blocks of it from the layer's start.
+  static constexpr std::uint64_t block_frames = 256;
+
+  // The errors are those of `render_layer_buffer`; everything that can fail is
+  // tried here, so rendering cannot fail but for memory.
+  static std::expected<LayerStream, PlayerError> open(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                      const std::optional<std::filesystem::path>& base_folder,
+                                                      const song::Tempo& tempo, const Params& params,
+                                                      bool centre_pan);
+  LayerStream(LayerStream&&) noexcept;
+  LayerStream& operator=(LayerStream&&) noexcept;
+  ~LayerStream();
+
+  // The layer's length in frames: the length of `render_layer_buffer`'s buffer / 2.
+  std::uint64_t frames() const;
+  // The frames rendered so far.
+  std::uint64_t position() const;
+  // Overwrites `out` with the next out.size() / 2 frames (fewer when the layer ends
+  // first) and returns how many it wrote. Throws std::bad_alloc when memory runs out.
+  std::uint64_t render_next(std::span<float> out);
+
+ private:
+  struct State;
+  explicit LayerStream(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 // Whether a layer is left out when mute and solo are honoured: it is muted, or
 // another layer of the list is soloed and it is not.

@@ -77,11 +77,14 @@ struct PanGains {
 PanGains pan_gains(float pan);
 
 // Adds one sample into the interleaved stereo buffer at a frame it already holds.
-inline void add_into_stereo(std::vector<float>& buffer, std::size_t frame, float sample, PanGains gains) {
+inline void add_into_stereo(std::span<float> buffer, std::size_t frame, float sample, PanGains gains) {
   const float value = std::isfinite(sample) ? sample : 0.0f;
   buffer[2 * frame] += gains.left * value;
   buffer[2 * frame + 1] += gains.right * value;
 }
+
+// The samples `mix_mono_into_stereo` pulls at once from a source that renders blocks.
+inline constexpr std::size_t mix_block_frames = 256;
 
 // Adds the source's samples into the interleaved stereo buffer from frame
 // `start`, times the gains, lengthening the buffer with zeros as needed, until
@@ -93,7 +96,7 @@ void mix_mono_into_stereo(std::vector<float>& buffer, Source&& source, std::uint
                           std::optional<std::uint64_t> end = std::nullopt) {
   const std::uint64_t stop = std::min(end.value_or(render_time::max_render_frames), render_time::max_render_frames);
   if constexpr (requires(std::span<float> block) { source.render(block); }) {
-    constexpr std::size_t block_frames = 256;
+    constexpr std::size_t block_frames = mix_block_frames;
     std::array<float, block_frames> block;
     for (std::uint64_t frame = start; frame < stop;) {
       const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(block_frames, stop - frame));

@@ -3,13 +3,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "../denormals.hpp"
 #include "ostrel/song/sound.hpp"
 #include "ostrel/song/tempo.hpp"
 #include "ostrel/synth/voice.hpp"
@@ -86,6 +90,25 @@ struct PlacedNote {
   std::uint64_t end_frame = 0;  // the frame after the last one
 };
 
+// The song is cut into stretches of this many frames, about 12 s, and each note
+// belongs to the stretch it starts in. A note that ends within the stretch after
+// its own shares no frame with the notes of the stretch after that, so every
+// other stretch can be mixed at once. The length is fixed, not drawn from the
+// number of cores, so a layer renders to the same samples on every machine.
+inline constexpr std::uint64_t stretch_frames = std::uint64_t{1} << 19;
+
+// Within one frame the notes add up in this order, which fixes its value to the
+// bit: those of the even stretch of the frame's own and the one before it, then
+// those of the odd one, each stretch's in flattening order; then the notes that
+// reach past the stretch after their own, in flattening order.
+struct Stretches {
+  std::vector<std::vector<const PlacedNote*>> starting;  // by the stretch a note starts in
+  std::vector<const PlacedNote*> spanning;               // reaching past the stretch after their own
+};
+
+// The notes heard within the layer's first `frames` frames, by stretch.
+Stretches group_by_stretch(std::span<const PlacedNote> notes, std::uint64_t frames);
+
 // Adds the notes into the render's buffer, which is sized to hold every frame of
 // the layer, several stretches of the song at once. Throws std::bad_alloc when
 // memory runs out.
@@ -98,5 +121,37 @@ struct SungPhrase {
 };
 std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRender& render,
                                                                        const std::vector<const flatten::FlatNote*>& sung);
+
+// A layer made ready to mix: its notes flattened and measured, its sung phrases
+// rendered, and the frames it lasts. The placed notes point into `notes`. The sung
+// phrases are mixed after every other note.
+struct PreparedLayer {
+  std::unique_ptr<LayerRender> render;
+  flatten::FlatNotes notes;
+  std::vector<PlacedNote> placed;
+  std::vector<SungPhrase> phrases;
+  std::uint64_t frames = 0;
+};
+std::expected<PreparedLayer, PlayerError> prepare_layer(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                        const std::optional<std::filesystem::path>& base_folder,
+                                                        const song::Tempo& tempo, bool centre_pan,
+                                                        const Params& params);
+
+// Runs a render of the layer with denormals flushed; running out of memory fails
+// the render instead of the program.
+template <class Render>
+auto guarded(const multisong::Layer& layer, Render render) -> decltype(render()) {
+  try {
+    const player::detail::ScopedDenormalFlush flush;
+    return render();
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+  } catch (const std::length_error&) {
+    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+  }
+}
+
+// Values that are not finite numbers count as 0, so none reaches a gain or filter.
+Params finite_params(const Params& params);
 
 }  // namespace ostrel::track::player::render::detail

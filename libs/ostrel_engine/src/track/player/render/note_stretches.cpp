@@ -8,19 +8,6 @@
 #include "layer_render.hpp"
 
 namespace ostrel::track::player::render::detail {
-namespace {
-
-// The song is cut into stretches of this many frames, about 12 s, and each note
-// belongs to the stretch it starts in. A note that ends within the stretch after
-// its own shares no frame with the notes of the stretch after that, so every
-// other stretch can be mixed at once. The length is fixed, not drawn from the
-// number of cores, so a layer renders to the same samples on every machine.
-constexpr std::uint64_t stretch_frames = std::uint64_t{1} << 19;
-
-struct Stretches {
-  std::vector<std::vector<const PlacedNote*>> starting;  // by the stretch a note starts in
-  std::vector<const PlacedNote*> spanning;               // reaching past the stretch after their own
-};
 
 Stretches group_by_stretch(std::span<const PlacedNote> notes, std::uint64_t frames) {
   Stretches stretches;
@@ -36,6 +23,8 @@ Stretches group_by_stretch(std::span<const PlacedNote> notes, std::uint64_t fram
   }
   return stretches;
 }
+
+namespace {
 
 // Each note is cut at the frame measured for it, so no voice can grow the
 // buffer while other threads write into it.

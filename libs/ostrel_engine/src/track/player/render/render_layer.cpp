@@ -5,7 +5,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "../denormals.hpp"
 #include "layer_render.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/frames.hpp"
@@ -19,15 +18,6 @@ using detail::LayerRender;
 const song::Tuning& default_tuning() {
   static const song::Tuning tuning = song::Tuning::default_tuning();
   return tuning;
-}
-
-// Values that are not finite numbers count as 0, so none reaches a gain or filter.
-Params finite_params(const Params& params) {
-  Params copy = params;
-  for (auto& [name, value] : copy) {
-    if (!std::isfinite(value)) value = 0.0f;
-  }
-  return copy;
 }
 
 float layer_pan(const multisong::Layer& layer, bool centre_pan, const Params& params) {
@@ -89,7 +79,40 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
                                                           const std::optional<std::filesystem::path>& base_folder,
                                                           const song::Tempo& tempo, bool centre_pan,
                                                           const Params& params) {
-  LayerRender render{layer, bank, base_folder, tempo, finite_params(params), std::nullopt, {}, {}, {}, {}};
+  auto prepared = detail::prepare_layer(layer, bank, base_folder, tempo, centre_pan, params);
+  if (!prepared) return std::unexpected(std::move(prepared.error()));
+  LayerRender& render = *prepared->render;
+  // Sized once, in ordinary pages: huge pages cost several times more system time
+  // to clear here, the more so with many render threads on few cores.
+  render.buffer.resize(2 * static_cast<std::size_t>(prepared->frames), 0.0f);
+  detail::mix_placed_notes(render, prepared->placed);
+  for (const detail::SungPhrase& phrase : prepared->phrases) {
+    voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
+                                 render.loop_frames);
+  }
+  return std::move(render.buffer);
+}
+
+}  // namespace
+
+namespace detail {
+
+Params finite_params(const Params& params) {
+  Params copy = params;
+  for (auto& [name, value] : copy) {
+    if (!std::isfinite(value)) value = 0.0f;
+  }
+  return copy;
+}
+
+std::expected<PreparedLayer, PlayerError> prepare_layer(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                        const std::optional<std::filesystem::path>& base_folder,
+                                                        const song::Tempo& tempo, bool centre_pan,
+                                                        const Params& params) {
+  PreparedLayer prepared;
+  prepared.render = std::make_unique<LayerRender>(
+      LayerRender{layer, bank, base_folder, tempo, finite_params(params), std::nullopt, {}, {}, {}, {}});
+  LayerRender& render = *prepared.render;
   auto tuning = flatten::named_tuning(layer.tuning, bank);
   if (!tuning) return std::unexpected(std::move(tuning.error()));
   auto loop = loop_frames(layer, tempo);
@@ -97,45 +120,26 @@ std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer
   render.loop_frames = *loop;
   auto notes = flatten::flatten_layer(layer, *tuning ? **tuning : default_tuning(), layer.root, bank);
   if (!notes) return std::unexpected(std::move(notes.error()));
+  prepared.notes = std::move(*notes);
   render.gains = voices::pan_gains(layer_pan(layer, centre_pan, render.params));
 
   Extent extent(render);
-  auto measured = measure_notes(render, *notes, extent);
+  auto measured = measure_notes(render, prepared.notes, extent);
   if (!measured) return std::unexpected(std::move(measured.error()));
-  auto phrases = detail::render_sung_notes(render, measured->sung);
+  auto phrases = render_sung_notes(render, measured->sung);
   if (!phrases) return std::unexpected(std::move(phrases.error()));
-  for (const detail::SungPhrase& phrase : *phrases) {
-    if (auto reached = extent.reach(detail::saturating_add(phrase.start_frame, phrase.samples.size())); !reached) {
+  for (const SungPhrase& phrase : *phrases) {
+    if (auto reached = extent.reach(saturating_add(phrase.start_frame, phrase.samples.size())); !reached) {
       return std::unexpected(std::move(reached.error()));
     }
   }
-
-  // Sized once, in ordinary pages: huge pages cost several times more system time
-  // to clear here, the more so with many render threads on few cores.
-  render.buffer.resize(2 * static_cast<std::size_t>(extent.frames()), 0.0f);
-  detail::mix_placed_notes(render, measured->placed);
-  for (const detail::SungPhrase& phrase : *phrases) {
-    voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
-                                 render.loop_frames);
-  }
-  return std::move(render.buffer);
+  prepared.placed = std::move(measured->placed);
+  prepared.phrases = std::move(*phrases);
+  prepared.frames = extent.frames();
+  return prepared;
 }
 
-// Runs a render with denormals flushed; running out of memory fails the render
-// instead of the program.
-template <class Render>
-std::expected<StereoBuffer, PlayerError> guarded(const multisong::Layer& layer, Render render) {
-  try {
-    const player::detail::ScopedDenormalFlush flush;
-    return render();
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
-  } catch (const std::length_error&) {
-    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
-  }
-}
-
-}  // namespace
+}  // namespace detail
 
 float param_value(const Params& params, std::string_view name) {
   const auto found = params.find(std::string(name));
@@ -158,7 +162,7 @@ std::expected<StereoBuffer, PlayerError> render_layer(const multisong::Layer& la
                                                       const std::optional<std::filesystem::path>& base_folder,
                                                       const song::Tempo& tempo, bool centre_pan,
                                                       const Params& params) {
-  return guarded(layer, [&] { return render_unguarded(layer, bank, base_folder, tempo, centre_pan, params); });
+  return detail::guarded(layer, [&] { return render_unguarded(layer, bank, base_folder, tempo, centre_pan, params); });
 }
 
 std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::Layer& layer,
@@ -166,12 +170,12 @@ std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::La
                                                              const std::optional<std::filesystem::path>& base_folder,
                                                              const song::Tempo& tempo, const Params& params,
                                                              bool centre_pan) {
-  return guarded(layer, [&]() -> std::expected<StereoBuffer, PlayerError> {
+  return detail::guarded(layer, [&]() -> std::expected<StereoBuffer, PlayerError> {
     auto buffer = render_unguarded(layer, bank, base_folder, tempo, centre_pan, params);
     if (!buffer) return buffer;
     auto effects = effects::apply_layer_effects(layer.effects, tempo, bank);
     if (!effects) return std::unexpected(std::move(effects.error()));
-    effects::apply_effects(*buffer, *effects, static_cast<float>(sample_rate), finite_params(params));
+    effects::apply_effects(*buffer, *effects, static_cast<float>(sample_rate), detail::finite_params(params));
     return buffer;
   });
 }

@@ -1,0 +1,215 @@
+#include "song_stream.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "../player/parallel_rounds.hpp"
+#include "ostrel/track/player/bank.hpp"
+#include "ostrel/track/player/effects.hpp"
+#include "ostrel/track/player/frames.hpp"
+#include "ostrel/track/player/render.hpp"
+#include "ostrel/track/player/render_time.hpp"
+#include "ostrel/track/player/song_layers.hpp"
+
+namespace ostrel::track::song_export::detail {
+namespace {
+
+namespace render = player::render;
+namespace render_time = player::render_time;
+
+// The frames of the song's length under its tempo: 0 for a length that is not a
+// positive number, held at a slowing tempo's stop, failing past the longest render.
+std::expected<std::uint64_t, PlayerError> song_frames(float length, const song::Tempo& tempo, std::string_view song) {
+  if (!(length > 0.0f)) return 0;
+  const auto seconds = render_time::end_seconds(tempo, length);
+  const std::uint64_t frames = seconds ? player::frame_of(*seconds) : render_time::max_render_frames + 1;
+  if (frames > render_time::max_render_frames) {
+    return std::unexpected(PlayerError::TooLong{"song '" + std::string(song) + "'"});
+  }
+  return frames;
+}
+
+// The frame a looping layer wraps back to: its loop skip under the tempo; a skip
+// the song never reaches gives no wrap.
+std::optional<std::uint64_t> loop_start_frame(const multisong::Layer& layer, const song::Tempo& tempo) {
+  const auto seconds = render_time::start_seconds(tempo, std::fmax(layer.loop_skip, 0.0f));
+  if (!seconds) return std::nullopt;
+  return player::frame_of(*seconds);
+}
+
+float finite_or_one(float gain) { return std::isfinite(gain) ? gain : 1.0f; }
+
+float layer_gain(const multisong::Layer& layer, const render::Params& params) {
+  if (!layer.volume_param) return finite_or_one(layer.volume);
+  const float gain = finite_or_one(render::param_value(params, layer.volume_param->param) * layer.volume_param->scale);
+  return std::max(gain, 0.0f);
+}
+
+// How a looping layer goes on once through: from the wrap frame to its end, again
+// and again, up to the song's length. A loop that ends before the wrap, or that
+// the song does not outlast, plays once.
+struct Repeat {
+  std::uint64_t wrap = 0;
+  std::uint64_t length = 0;  // the frames with the repeats
+};
+
+std::optional<Repeat> repeat_of(const multisong::Layer& layer, const song::Tempo& tempo, std::uint64_t once,
+                                std::uint64_t song_frames) {
+  const auto loop = render::loop_frames(layer, tempo);
+  const auto wrap = loop_start_frame(layer, tempo);
+  if (!loop || !*loop || !wrap) return std::nullopt;
+  const std::uint64_t from = std::min(*wrap, once);
+  if (2 * from + 1 >= 2 * once || song_frames <= once) return std::nullopt;
+  return Repeat{from, song_frames};
+}
+
+// One heard layer on its way into the mix.
+struct SongLayer {
+  render::LayerStream stream;
+  std::optional<Repeat> repeat;
+  render::StereoBuffer once;  // a repeating layer's frames through once, kept for the repeats
+  std::optional<player::effects::EffectChain> lowpass;
+  float gain = 1.0f;
+  std::uint64_t position = 0;
+  render::StereoBuffer out;  // the stretch just rendered
+  std::size_t out_frames = 0;
+
+  std::uint64_t frames() const { return repeat ? repeat->length : stream.frames(); }
+
+  void render_stretch(std::uint64_t count) {
+    out.resize(2 * static_cast<std::size_t>(count));
+    const std::span<float> all(out);
+    std::uint64_t done = 0;
+    if (stream.position() < stream.frames()) {
+      done = stream.render_next(all);
+      if (repeat) once.insert(once.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(2 * done));
+    }
+    if (repeat) repeat_into(all.subspan(2 * static_cast<std::size_t>(done)));
+    if (lowpass) lowpass->run(all);
+    for (float& sample : out) sample *= gain;
+    position += count;
+    out_frames = static_cast<std::size_t>(count);
+  }
+
+  // The repeats' samples for the rest of the stretch, which begins at `position`
+  // plus what the stream gave.
+  void repeat_into(std::span<float> rest) {
+    const std::size_t wrap = 2 * static_cast<std::size_t>(repeat->wrap);
+    const std::size_t period = once.size() - wrap;
+    std::size_t k = 2 * static_cast<std::size_t>(position) + out.size() - rest.size();
+    for (float& sample : rest) sample = once[wrap + (k++ - once.size()) % period];
+  }
+};
+
+}  // namespace
+
+struct SongStream::State {
+  // The threads that render the layers, kept from stretch to stretch.
+  player::detail::ParallelRounds workers;
+  std::shared_ptr<const player::bank::DocumentBank> bank;
+  // One per song layer; none for a layer left out.
+  std::vector<std::optional<SongLayer>> layers;
+  std::uint64_t frames = 0;
+  std::uint64_t position = 0;
+
+  explicit State(std::size_t layers) : workers(layers) {}
+};
+
+SongStream::SongStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SongStream::SongStream(SongStream&&) noexcept = default;
+SongStream& SongStream::operator=(SongStream&&) noexcept = default;
+SongStream::~SongStream() = default;
+
+std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSections& document,
+                                                        std::string_view name,
+                                                        const std::optional<std::filesystem::path>& base_folder,
+                                                        bool respect_mute_solo) {
+  auto song = player::song_layers::resolve_song_layers(document, name);
+  if (!song) return std::unexpected(std::move(song.error()));
+  const float length = player::song_layers::song_length(document, *document.songs.get(name), song->layers);
+  auto frames = song_frames(length, song->tempo, name);
+  if (!frames) return std::unexpected(std::move(frames.error()));
+  // The layer streams read the bank as they go, so it lives as long as they do.
+  auto bank = std::make_shared<const player::bank::DocumentBank>(document);
+  auto state = std::make_unique<State>(song->layers.size());
+  std::vector<std::optional<std::expected<render::LayerStream, PlayerError>>> opened(song->layers.size());
+  state->workers.run(song->layers.size(), [&](std::size_t i) {
+    const multisong::Layer& layer = *song->layers[i];
+    if (respect_mute_solo && render::is_silenced(layer, song->layers)) return;
+    opened[i] = render::LayerStream::open(layer, *bank, base_folder, song->tempo, song->params, false);
+  });
+  state->layers.resize(opened.size());
+  for (std::size_t i = 0; i < opened.size(); ++i) {
+    if (!opened[i]) continue;
+    if (!*opened[i]) return std::unexpected(std::move(opened[i]->error()));
+    const multisong::Layer& layer = *song->layers[i];
+    SongLayer& heard = state->layers[i].emplace(SongLayer{std::move(**opened[i]), {}, {}, {}, 1.0f, 0, {}, 0});
+    heard.repeat = repeat_of(layer, song->tempo, heard.stream.frames(), *frames);
+    if (layer.cutoff_param) {
+      const float cutoff = layer.cutoff_param->cutoff_at(render::param_value(song->params, layer.cutoff_param->param));
+      const song::Effect lowpass{song::Effect::Lowpass{cutoff}};
+      heard.lowpass.emplace(std::span(&lowpass, 1), static_cast<float>(player::sample_rate), player::effects::Params{},
+                            static_cast<std::size_t>(heard.frames()));
+    }
+    heard.gain = layer_gain(layer, song->params);
+    state->frames = std::max(state->frames, heard.frames());
+  }
+  state->bank = std::move(bank);
+  return SongStream(std::move(state));
+}
+
+std::uint64_t SongStream::frames() const { return state_->frames; }
+
+std::size_t SongStream::layer_count() const { return state_->layers.size(); }
+
+bool SongStream::sounds(std::size_t layer) const {
+  const auto& heard = state_->layers[layer];
+  return heard && heard->frames() > 0;
+}
+
+std::uint64_t SongStream::next() {
+  State& state = *state_;
+  const std::uint64_t count = std::min(stretch_frames, state.frames - state.position);
+  std::atomic<bool> out_of_memory = false;
+  state.workers.run(state.layers.size(), [&](std::size_t i) {
+    std::optional<SongLayer>& layer = state.layers[i];
+    if (!layer) return;
+    try {
+      layer->render_stretch(std::min(count, layer->frames() - std::min(layer->frames(), state.position)));
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    } catch (const std::length_error&) {
+      out_of_memory = true;
+    }
+  });
+  if (out_of_memory) throw std::bad_alloc();
+  state.position += count;
+  return count;
+}
+
+std::span<const float> SongStream::stretch(std::size_t layer) const {
+  const auto& heard = state_->layers[layer];
+  if (!heard) return {};
+  return std::span(heard->out).first(2 * heard->out_frames);
+}
+
+void SongStream::mix_into(std::vector<float>& mix) const {
+  bool first = true;
+  for (std::size_t i = 0; i < layer_count(); ++i) {
+    if (!sounds(i)) continue;
+    const std::span<const float> samples = stretch(i);
+    if (first) {
+      std::copy(samples.begin(), samples.end(), mix.begin());
+      std::fill(mix.begin() + static_cast<std::ptrdiff_t>(samples.size()), mix.end(), 0.0f);
+      first = false;
+    } else {
+      for (std::size_t k = 0; k < samples.size(); ++k) mix[k] += samples[k];
+    }
+  }
+  for (float& sample : mix) sample = render::soft_clip(sample);
+}
+
+}  // namespace ostrel::track::song_export::detail

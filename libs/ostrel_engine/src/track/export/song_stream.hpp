@@ -1,0 +1,73 @@
+#pragma once
+// A song's layers as they sound in its mix, a stretch of frames at a time, so that
+// an export holds a few stretches of each layer instead of the whole song.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ostrel/track/export.hpp"
+
+namespace ostrel::track::song_export::detail {
+
+// Every heard layer rendered from the song's start, a looping layer repeated up to
+// the song's length as the player repeats it, through its bound lowpass, times its
+// gain. Each call renders the next stretch of every layer, the layers shared out
+// among the cores. The document and base folder must outlive it.
+class SongStream {
+ public:
+  // Frames of a stretch: a multiple of the layer streams' blocks.
+  static constexpr std::uint64_t stretch_frames = std::uint64_t{1} << 16;
+
+  // The errors of resolving the song and of rendering its layers, the first in
+  // layer order.
+  static std::expected<SongStream, PlayerError> open(const multisong::TrackSections& document, std::string_view song,
+                                                     const std::optional<std::filesystem::path>& base_folder,
+                                                     bool respect_mute_solo);
+  SongStream(SongStream&&) noexcept;
+  SongStream& operator=(SongStream&&) noexcept;
+  ~SongStream();
+
+  // The longest layer's frames: the length of the mix.
+  std::uint64_t frames() const;
+  // One per layer of the song, in layer order.
+  std::size_t layer_count() const;
+  // Whether the layer has any frame: it is heard and not empty.
+  bool sounds(std::size_t layer) const;
+
+  // Renders the next stretch of every layer and returns its frames, 0 at the end.
+  // Throws std::bad_alloc when memory runs out.
+  std::uint64_t next();
+  // The layer's part of the stretch just rendered, cut at the layer's own end.
+  std::span<const float> stretch(std::size_t layer) const;
+  // The stretch just rendered mixed: the sounding layers summed in layer order
+  // (the first one's samples taken as they are), then soft-clipped.
+  void mix_into(std::vector<float>& mix) const;
+
+ private:
+  struct State;
+  explicit SongStream(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Runs a song render; memory running out on this thread, where the rendered
+// layers are put together, is an error of the render, not the end of the program.
+template <class Render>
+auto memory_guarded(const Render& render) -> decltype(render()) {
+  try {
+    return render();
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(PlayerError::OutOfMemory{});
+  } catch (const std::length_error&) {
+    return std::unexpected(PlayerError::OutOfMemory{});
+  }
+}
+
+}  // namespace ostrel::track::song_export::detail

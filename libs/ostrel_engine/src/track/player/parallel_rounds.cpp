@@ -1,0 +1,82 @@
+#include "parallel_rounds.hpp"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace ostrel::track::player::detail {
+namespace {
+
+// The cores this process may run on: threads beyond them only take turns.
+std::size_t usable_cores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&cores));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
+ParallelRounds::ParallelRounds(std::size_t width) {
+  const std::size_t threads = std::max<std::size_t>(1, std::min(width, usable_cores()));
+  helpers_.reserve(threads - 1);
+  for (std::size_t started = 1; started < threads; ++started) {
+    try {
+      helpers_.emplace_back([this] { serve(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+}
+
+ParallelRounds::~ParallelRounds() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& helper : helpers_) helper.join();
+}
+
+void ParallelRounds::run_round(Task task, std::size_t count) {
+  {
+    const std::lock_guard lock(mutex_);
+    task_ = task;
+    count_ = count;
+    next_ = 0;
+    active_ = helpers_.size();
+    ++round_;
+  }
+  wake_.notify_all();
+  take(task, count);
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return active_ == 0; });
+}
+
+void ParallelRounds::serve() {
+  std::uint64_t seen = 0;
+  for (;;) {
+    Task task;
+    std::size_t count = 0;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      if (stopping_) return;
+      seen = round_;
+      task = task_;
+      count = count_;
+    }
+    take(task, count);
+    const std::lock_guard lock(mutex_);
+    if (--active_ == 0) done_.notify_one();
+  }
+}
+
+void ParallelRounds::take(Task task, std::size_t count) {
+  for (std::size_t i = next_++; i < count; i = next_++) task.call(task.work, i);
+}
+
+}  // namespace ostrel::track::player::detail

@@ -1,0 +1,230 @@
+// A layer rendered a stretch of frames at a time. Each voice is pulled in the very
+// blocks the whole render pulls, a block reaching past the frames asked for being
+// kept for the next call, and within each frame the voices add up in the whole
+// render's order, so the samples are the same to the bit.
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "layer_render.hpp"
+#include "ostrel/track/player/effects.hpp"
+#include "ostrel/track/player/frames.hpp"
+
+namespace ostrel::track::player::render {
+namespace {
+
+using detail::stretch_frames;
+
+// The frames [start, end) being rendered, held by `out` from its first sample.
+struct Window {
+  std::span<float> out;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// Where one voice stands between windows: the frame of the next sample it gives
+// and, for a voice that renders blocks, the part of its last block not yet added.
+struct VoiceCursor {
+  std::uint64_t next = 0;
+  std::array<float, voices::mix_block_frames> block{};
+  std::uint64_t block_start = 0;
+  std::size_t used = 0;
+  std::size_t count = 0;
+  bool ended = false;
+
+  bool finished() const { return ended && used == count; }
+};
+
+void add(const Window& window, std::uint64_t frame, float sample, voices::PanGains gains) {
+  voices::add_into_stereo(window.out, static_cast<std::size_t>(frame - window.start), sample, gains);
+}
+
+// What `mix_mono_into_stereo` adds of the voice up to `stop`, for the window's frames.
+template <class Voice>
+void pull(Voice& voice, VoiceCursor& cursor, std::uint64_t stop, const Window& window, voices::PanGains gains) {
+  if constexpr (requires(std::span<float> block) { voice.render(block); }) {
+    for (;;) {
+      for (; cursor.used < cursor.count; ++cursor.used) {
+        const std::uint64_t frame = cursor.block_start + cursor.used;
+        if (frame >= window.end) return;
+        add(window, frame, cursor.block[cursor.used], gains);
+      }
+      if (cursor.ended || cursor.next >= stop) {
+        cursor.ended = true;
+        return;
+      }
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(cursor.block.size(), stop - cursor.next));
+      cursor.count = voice.render(std::span(cursor.block).first(wanted));
+      cursor.used = 0;
+      cursor.block_start = cursor.next;
+      cursor.next += cursor.count;
+      cursor.ended = cursor.count < wanted;
+    }
+  } else {
+    for (; cursor.next < std::min(stop, window.end); ++cursor.next) {
+      const std::optional<float> sample = voice.next();
+      if (!sample) {
+        cursor.ended = true;
+        return;
+      }
+      add(window, cursor.next, *sample, gains);
+    }
+    cursor.ended = cursor.next >= stop;
+  }
+}
+
+// A note or a sung phrase: planned when the frames reach its start, dropped once
+// every voice of it has ended.
+struct Sounding {
+  const flatten::FlatNote* note = nullptr;         // none for a phrase
+  const detail::SungPhrase* phrase = nullptr;      // none for a note
+  std::uint64_t start = 0;
+  std::uint64_t stop = 0;
+  std::optional<detail::NotePlan> plan;
+  std::optional<voices::SampleSpan> samples;
+  std::vector<VoiceCursor> cursors;
+  bool done = false;
+};
+
+Sounding note_sounding(const detail::PlacedNote& note, std::uint64_t frames) {
+  return {note.flat, nullptr, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, false};
+}
+
+Sounding phrase_sounding(const detail::SungPhrase& phrase, std::uint64_t frames) {
+  return {nullptr, &phrase, phrase.start_frame, frames, {}, {}, {}, false};
+}
+
+// Plans it as the whole render's mix does, a second time: the first planning
+// succeeded and filled the caches, so this only reads them.
+void begin(detail::LayerRender& render, Sounding& sounding) {
+  if (sounding.phrase != nullptr) {
+    sounding.samples = voices::SampleSpan{sounding.phrase->samples};
+    sounding.cursors.assign(1, VoiceCursor{sounding.start});
+    return;
+  }
+  auto plan = detail::plan_note(render, *sounding.note);
+  if (!plan || !*plan) {
+    sounding.done = true;
+    return;
+  }
+  sounding.plan = std::move(**plan);
+  sounding.start = sounding.plan->start_frame;
+  sounding.cursors.assign(sounding.plan->sources.size(), VoiceCursor{sounding.start});
+}
+
+void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) {
+  if (sounding.done || sounding.start >= window.end) return;
+  if (sounding.cursors.empty()) begin(render, sounding);
+  if (sounding.done) return;
+  for (std::size_t i = 0; i < sounding.cursors.size(); ++i) {
+    const auto mix_voice = [&](auto& voice) { pull(voice, sounding.cursors[i], sounding.stop, window, render.gains); };
+    if (sounding.samples) {
+      mix_voice(*sounding.samples);
+    } else if (auto* sampled = std::get_if<resample::Resampled>(&sounding.plan->sources[i].voice)) {
+      std::visit(mix_voice, sampled->voice);
+    } else {
+      mix_voice(std::get<synth::Voice>(sounding.plan->sources[i].voice));
+    }
+  }
+  if (std::ranges::all_of(sounding.cursors, &VoiceCursor::finished)) {
+    sounding.done = true;
+    sounding.plan.reset();
+    sounding.cursors = {};
+  }
+}
+
+void mix_all(detail::LayerRender& render, std::vector<Sounding>& soundings, const Window& window) {
+  for (Sounding& sounding : soundings) mix(render, sounding, window);
+}
+
+}  // namespace
+
+struct LayerStream::State {
+  detail::PreparedLayer prepared;
+  std::vector<std::vector<Sounding>> starting;  // by the stretch a note starts in
+  std::vector<Sounding> spanning;
+  std::vector<Sounding> phrases;
+  effects::EffectChain chain;
+  std::uint64_t position = 0;
+  std::size_t dropped = 0;  // stretches whose notes are all done
+
+  // The frames of one window inside one stretch, in the order of the whole render.
+  void mix_window(const Window& window) {
+    detail::LayerRender& render = *prepared.render;
+    const std::size_t stretch = static_cast<std::size_t>(window.start / stretch_frames);
+    const std::size_t even = stretch & ~std::size_t{1};
+    const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
+    if (even < starting.size()) mix_all(render, starting[even], window);
+    if (odd < starting.size()) mix_all(render, starting[odd], window);
+    mix_all(render, spanning, window);
+    mix_all(render, phrases, window);
+  }
+
+  // No note of a stretch sounds past the stretch after it.
+  void drop_finished_stretches() {
+    const std::uint64_t over = std::min<std::uint64_t>(position / stretch_frames, starting.size() + 1);
+    for (; dropped + 2 <= over; ++dropped) starting[dropped] = {};
+  }
+};
+
+LayerStream::LayerStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
+LayerStream::LayerStream(LayerStream&&) noexcept = default;
+LayerStream& LayerStream::operator=(LayerStream&&) noexcept = default;
+LayerStream::~LayerStream() = default;
+
+std::expected<LayerStream, PlayerError> LayerStream::open(const multisong::Layer& layer, const bank::SoundBank& bank,
+                                                          const std::optional<std::filesystem::path>& base_folder,
+                                                          const song::Tempo& tempo, const Params& params,
+                                                          bool centre_pan) {
+  return detail::guarded(layer, [&]() -> std::expected<LayerStream, PlayerError> {
+    auto prepared = detail::prepare_layer(layer, bank, base_folder, tempo, centre_pan, params);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    auto effects = effects::apply_layer_effects(layer.effects, tempo, bank);
+    if (!effects) return std::unexpected(std::move(effects.error()));
+    const std::uint64_t frames = prepared->frames;
+    // No delay longer than the layer can sound in it, so none is allocated.
+    effects::EffectChain chain(*effects, static_cast<float>(sample_rate), detail::finite_params(params),
+                               static_cast<std::size_t>(frames));
+    auto state = std::make_unique<State>(State{std::move(*prepared), {}, {}, {}, std::move(chain), 0, 0});
+    const detail::Stretches stretches = detail::group_by_stretch(state->prepared.placed, frames);
+    state->starting.resize(stretches.starting.size());
+    for (std::size_t i = 0; i < stretches.starting.size(); ++i) {
+      for (const detail::PlacedNote* note : stretches.starting[i]) {
+        state->starting[i].push_back(note_sounding(*note, frames));
+      }
+    }
+    for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
+    for (const detail::SungPhrase& phrase : state->prepared.phrases) {
+      state->phrases.push_back(phrase_sounding(phrase, frames));
+    }
+    return LayerStream(std::move(state));
+  });
+}
+
+std::uint64_t LayerStream::frames() const { return state_->prepared.frames; }
+
+std::uint64_t LayerStream::position() const { return state_->position; }
+
+std::uint64_t LayerStream::render_next(std::span<float> out) {
+  State& state = *state_;
+  const std::uint64_t count = std::min<std::uint64_t>(out.size() / 2, frames() - state.position);
+  const std::span<float> frames_out = out.first(2 * static_cast<std::size_t>(count));
+  std::ranges::fill(frames_out, 0.0f);
+  {
+    const player::detail::ScopedDenormalFlush flush;
+    const std::uint64_t end = state.position + count;
+    for (std::uint64_t start = state.position; start < end;) {
+      const std::uint64_t stop = std::min(end, (start / stretch_frames + 1) * stretch_frames);
+      const std::size_t offset = 2 * static_cast<std::size_t>(start - state.position);
+      state.mix_window({frames_out.subspan(offset, 2 * static_cast<std::size_t>(stop - start)), start, stop});
+      start = stop;
+    }
+  }
+  state.chain.run(frames_out);
+  state.position += count;
+  state.drop_finished_stretches();
+  return count;
+}
+
+}  // namespace ostrel::track::player::render
