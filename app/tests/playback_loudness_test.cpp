@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Loudness = PlaybackTest;
+using LiveLoudness = PlaybackTest;
 
 fs::path example_song() {
   const char* root = std::getenv("TAVRIN_SOURCE_DIR");
@@ -37,7 +37,7 @@ double level_db(std::span<const float> stereo, double rate, double seconds) {
   return 10.0 * std::log10(sum / static_cast<double>(std::max<std::size_t>(end - start, 1)) + 1e-40);
 }
 
-TEST_F(Loudness, TheBusAtFullMasterVolumeIsAsLoudAsTheExport) {
+TEST_F(LiveLoudness, TheBusAtFullMasterVolumeIsAsLoudAsTheExport) {
   const std::string text = read_file(example_song());
   ASSERT_FALSE(text.empty()) << example_song();
   load(text, "demo.track");
