@@ -49,8 +49,10 @@ class Shortcuts : public PlaybackTest {
  protected:
   void SetUp() override { open(two_layers); }
 
-  void open(std::string_view text) {
-    load(text);
+  // Each song its own file: the set-up's song.track is already open, and opening
+  // it again would only switch to it.
+  void open(std::string_view text, const std::string& name = "song.track") {
+    load(text, name);
     frame();
   }
 
@@ -446,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryShortcut, ::testing::ValuesIn(cases),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(Shortcuts, ShiftRightIsOneBarOfThreeInThreeFour) {
-  open(in_three_four());
+  open(in_three_four(), "three.track");
   app.set_play_position(1.0f);
   press({{SDLK_RIGHT, shift}});
   EXPECT_FLOAT_EQ(app.play_position, 4.0f);
