@@ -118,13 +118,21 @@ void tuning_and_snap(uikit::WidgetId scope, song::MotifInstance& placement, cons
                      Pending& pending) {
   brevik::widgets::label("Tuning");
   ImGui::SameLine();
-  pending.changed |= optional_name_combo(scope.with("clip-tuning"), "layer default", placement.tuning, gathered.tunings);
+  pending.changed |=
+      optional_name_combo(scope.with("clip-tuning"), "layer default", placement.tuning, gathered.tunings, 120.0f);
+  // The snap pair follows on the same line while the panel has room for it.
+  constexpr float snap_combo_width = 90.0f;
   ImGui::SameLine();
+  if (ImGui::GetContentRegionAvail().x <
+      ImGui::CalcTextSize("Snap").x + ImGui::GetStyle().ItemSpacing.x + snap_combo_width) {
+    ImGui::NewLine();
+  }
   const brevik::widgets::Response snap = help_label("Snap");
   brevik::widgets::hover_text(snap, "Pulls every note of this placement onto the nearest slot of this scale \u2014 how "
                                     "one motif plays through several modes");
   ImGui::SameLine();
-  pending.changed |= optional_name_combo(scope.with("clip-snap"), "(none)", placement.snap, gathered.scales);
+  pending.changed |=
+      optional_name_combo(scope.with("clip-snap"), "(none)", placement.snap, gathered.scales, snap_combo_width);
 }
 
 // A whole-number drag over a count of the trim; the value is written back only when
