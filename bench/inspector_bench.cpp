@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <cfloat>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,8 +60,16 @@ class OpenSong {
   std::filesystem::path folder_;
 };
 
-void inspector_frame(bench::HeadlessFrames& frames, tavrin::App& app) {
-  frames.frame("", [&] { tavrin::ui::inspector::inspector_content(app, {{0.0f, 0.0f}, {1400.0f, 800.0f}}); });
+// One frame of the panel filling the display, the pointer where given.
+void inspector_frame(bench::HeadlessFrames& frames, tavrin::App& app, ImVec2 pointer = {-FLT_MAX, -FLT_MAX}) {
+  const bench::FrameInput input{.pointer = pointer};
+  frames.draw(input, [&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(input.display);
+    ImGui::Begin("inspector", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    tavrin::ui::inspector::inspector_content(app, {{0.0f, 0.0f}, input.display});
+    ImGui::End();
+  });
 }
 
 void InspectorFrameWithAClipSelected(benchmark::State& state) {
@@ -87,10 +97,10 @@ BENCHMARK(SubtrackCandidates)->Unit(benchmark::kMicrosecond);
 // shows under the pointer.
 ImVec2 first_drag_field(bench::HeadlessFrames& frames, tavrin::App& app) {
   for (float y = 10.0f; y < 400.0f; y += 3.0f) {
-    ImGui::GetIO().MousePos = {200.0f, y};
-    inspector_frame(frames, app);
-    inspector_frame(frames, app);
-    if (ImGui::GetMouseCursor() == ImGuiMouseCursor_ResizeEW) return {200.0f, y};
+    const ImVec2 at{200.0f, y};
+    inspector_frame(frames, app, at);
+    inspector_frame(frames, app, at);
+    if (ImGui::GetMouseCursor() == ImGuiMouseCursor_ResizeEW) return at;
   }
   return {};
 }
@@ -100,18 +110,25 @@ void FieldDragFrameOnAMegabyteDocument(benchmark::State& state) {
   bench::HeadlessFrames frames;
   open.app.selection = tavrin::Selection::clip(0, tavrin::ClipRef::note(0));
   const ImVec2 field = first_drag_field(frames, open.app);
+  if (field.y == 0.0f) {
+    state.SkipWithError("no drag field under the pointer");
+    return;
+  }
   ImGuiIO& io = ImGui::GetIO();
   io.MouseDown[0] = true;
-  inspector_frame(frames, open.app);
+  inspector_frame(frames, open.app, field);
+  const std::uint64_t before = open.app.doc.changes();
   float offset = 1.0f;
   for (auto _ : state) {
-    io.MousePos = {field.x + offset, field.y};
-    inspector_frame(frames, open.app);
-    offset = offset > 0.0f ? -1.0f : 1.0f;
+    // Each frame moves the pointer a pixel to the other side: the value changes and
+    // the document is published.
+    inspector_frame(frames, open.app, {field.x + offset, field.y});
+    offset = -offset;
   }
   io.MouseDown[0] = false;
   state.counters["bytes"] = static_cast<double>(open.app.doc.text().size());
-  state.counters["published"] = static_cast<double>(open.app.doc.changes());
+  state.counters["published per frame"] =
+      static_cast<double>(open.app.doc.changes() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(FieldDragFrameOnAMegabyteDocument)->Unit(benchmark::kMillisecond);
 
