@@ -12,31 +12,12 @@
 #include <string>
 
 #include "headless_frames.hpp"
+#include "layered_song.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/inspector/inspector.hpp"
 
 namespace {
-
-// `layers` layers of `notes` notes each; each layer but the last two places the two
-// after it, about two placements per layer.
-std::string layered_song(int layers, int notes) {
-  std::string song = "# Songs\n\n## big\n@tempo 120\n";
-  std::string body = "# Layers\n\n";
-  for (int layer = 0; layer < layers; ++layer) {
-    const std::string name = "lane" + std::to_string(layer);
-    song += "@layer " + name + "\n";
-    body += "## " + name + "\n";
-    for (int note = 0; note < notes; ++note) {
-      body += "beep " + std::to_string(note) + " " + std::to_string(note % 12) + " 0.5\n";
-    }
-    for (int placed = layer + 1; placed < std::min(layer + 3, layers); ++placed) {
-      body += "subtrack lane" + std::to_string(placed) + " 0\n";
-    }
-    body += "\n";
-  }
-  return song + "\n" + body + "# Sounds\n\n## beep\nsine 1\n";
-}
 
 // An editor with the song open from a scratch file, removed at the end.
 class OpenSong {
@@ -73,7 +54,7 @@ void inspector_frame(bench::HeadlessFrames& frames, tavrin::App& app, ImVec2 poi
 }
 
 void InspectorFrameWithAClipSelected(benchmark::State& state) {
-  OpenSong open(layered_song(500, 20));
+  OpenSong open(bench::layered_song(500, 20, 2));
   bench::HeadlessFrames frames;
   open.app.selection = tavrin::Selection::clip(250, tavrin::ClipRef::subtrack_instance(0));
   inspector_frame(frames, open.app);
@@ -83,7 +64,8 @@ void InspectorFrameWithAClipSelected(benchmark::State& state) {
 BENCHMARK(InspectorFrameWithAClipSelected)->Unit(benchmark::kMicrosecond);
 
 void SubtrackCandidates(benchmark::State& state) {
-  OpenSong open(layered_song(500, 1));
+  // About two placements per layer: 998 in all.
+  OpenSong open(bench::layered_song(500, 1, 2));
   std::size_t found = 0;
   for (auto _ : state) {
     found = open.app.model().subtrack_candidates("lane250").size();
@@ -106,7 +88,7 @@ ImVec2 first_drag_field(bench::HeadlessFrames& frames, tavrin::App& app) {
 }
 
 void FieldDragFrameOnAMegabyteDocument(benchmark::State& state) {
-  OpenSong open(layered_song(100, 650));
+  OpenSong open(bench::layered_song(100, 650, 2));
   bench::HeadlessFrames frames;
   open.app.selection = tavrin::Selection::clip(0, tavrin::ClipRef::note(0));
   const ImVec2 field = first_drag_field(frames, open.app);

@@ -83,21 +83,6 @@ class InspectorPanel : public PanelTest {
     return {found->max.x + 30.0f, found->centre().y};
   }
 
-  // A pause longer than a double click first: two drags of one field in quick
-  // succession would be a double click, which opens the number for typing.
-  void drag(ImVec2 from, float travel) {
-    gui.move_pointer(from);
-    frames(20);
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frames(1);
-    gui.move_pointer({from.x + travel / 2.0f, from.y});
-    frames(1);
-    gui.move_pointer({from.x + travel, from.y});
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, false);
-    frames(2);
-  }
-
   // Ctrl+click opens the number for typing; the text replaces it; Enter.
   void type_number(ImVec2 at, std::string_view typed) {
     gui.move_pointer(at);
@@ -144,14 +129,14 @@ TEST_F(InspectorPanel, AGlideDraggedToThreeWritesTheRampAndBackToZeroEmptiesIt) 
   open(one_note);
   select(0, ClipRef::note(0));
   EXPECT_FALSE(shows("ease in")) << "a note without pitch movement shows no ease toggles";
-  drag(field_after("glide"), 12.0f);
+  drag_sideways(field_after("glide"), 12.0f);
   EXPECT_TRUE(has_line("beep 0 0 1 glide 3")) << text();
   const auto curve = reread().layers.at(0).notes.at(0).pitch_curve();
   ASSERT_EQ(curve.size(), 2u);
   EXPECT_EQ(curve[0].curve, song::CurveShape::ease());
   EXPECT_EQ(curve[1].y, 3.0f);
   EXPECT_TRUE(shows("ease in"));
-  drag(field_after("glide"), -12.0f);
+  drag_sideways(field_after("glide"), -12.0f);
   EXPECT_TRUE(has_line("beep 0 0 1")) << text();
   EXPECT_TRUE(reread().layers.at(0).notes.at(0).pitch_curve().empty());
 }
@@ -159,9 +144,9 @@ TEST_F(InspectorPanel, AGlideDraggedToThreeWritesTheRampAndBackToZeroEmptiesIt) 
 TEST_F(InspectorPanel, AVolumeRampOfPointFourIsWrittenAndBackToOneEmptiesIt) {
   open(one_note);
   select(0, ClipRef::note(0));
-  drag(field_after("vol ramp"), -60.0f);
+  drag_sideways(field_after("vol ramp"), -60.0f);
   EXPECT_TRUE(has_line("beep 0 0 1 vol-ramp 0.4")) << text();
-  drag(field_after("vol ramp"), 60.0f);
+  drag_sideways(field_after("vol ramp"), 60.0f);
   EXPECT_TRUE(has_line("beep 0 0 1")) << text();
   EXPECT_TRUE(reread().layers.at(0).notes.at(0).volume_curve.empty());
 }
@@ -276,8 +261,8 @@ TEST_F(InspectorPanel, EachFieldEditIsOneUndoStepThatUndoGivesBack) {
     EXPECT_EQ(text(), before);
   };
   edit([&] { type_number(field_after("pitch"), "5"); });
-  edit([&] { drag(field_after("start"), 40.0f); });
-  edit([&] { drag(field_after("glide"), 12.0f); });
+  edit([&] { drag_sideways(field_after("start"), 40.0f); });
+  edit([&] { drag_sideways(field_after("glide"), 12.0f); });
 }
 
 TEST_F(InspectorPanel, NaNAndInfinityTypedIntoAnyFieldChangeNothing) {
@@ -534,7 +519,7 @@ TEST_F(ImportedItems, AClipOfAnImportedLayerIsReadOnly) {
   EXPECT_TRUE(shows("read-only; edit it in the original file"));
   const std::string before = text();
   type_number(field_after("pitch"), "5");
-  drag(field_after("start"), 40.0f);
+  drag_sideways(field_after("start"), 40.0f);
   click("Delete clip");
   EXPECT_EQ(text(), before);
   EXPECT_EQ(app.model().layers.at(0).notes.at(0).pitch, 0.0f);
