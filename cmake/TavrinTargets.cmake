@@ -41,9 +41,6 @@ function(tavrin_tests name)
   target_compile_options(${name} PRIVATE ${TAVRIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # GoogleTest and the standard headers every test reads, parsed once per executable.
-  # Compiled several files to a unit: each unit parses the headers and emits the
-  # shared templates once, which halves the build of the sanitized tests.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <expected>
     <optional> <filesystem> <functional> <map> <memory> <variant> <algorithm> <cmath>)
   math(EXPR last_shard "${ARG_SHARDS} - 1")
