@@ -84,11 +84,6 @@ void toggle(Flow& flow, std::string_view label, bool& flag, std::string_view hov
   if (box.clicked) flag = !flag;
 }
 
-void label(Flow& flow, std::string_view text) {
-  flow.next(Flow::plain(text));
-  widgets::label(text);
-}
-
 void separator(Flow& flow) {
   flow.next(1.0f);
   widgets::vertical_separator();
