@@ -31,11 +31,9 @@ constexpr std::string_view one_note =
 constexpr std::string_view band =
     "# Songs\n\n## tune\n@tempo 120\n@layer lead\n@layer band\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n"
     "## band\nbeep 0 3 1\nbeep 2 5 1\nbeep 4 7 1\nmotif riff 6 beep\nsubtrack lead 8\n\n"
-    "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
+    "# Sounds\n\n## beep\nsine 1\n\n## choir\nsine 1\n@voice female\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
 
 void sing(edit_song::Song& model) {
-  model.sounds["choir"] = model.sounds.at("beep");
-  model.sounds["choir"].voice = "female";
   auto& notes = model.layers.at(1).notes;
   notes.at(0).text = "ka";
   notes.at(1).text = "lo";
@@ -85,9 +83,11 @@ class InspectorPanel : public PanelTest {
     return {found->max.x + 30.0f, found->centre().y};
   }
 
+  // A pause longer than a double click first: two drags of one field in quick
+  // succession would be a double click, which opens the number for typing.
   void drag(ImVec2 from, float travel) {
     gui.move_pointer(from);
-    frames(1);
+    frames(20);
     gui.set_button(ImGuiMouseButton_Left, true);
     frames(1);
     gui.move_pointer({from.x + travel / 2.0f, from.y});
@@ -191,7 +191,8 @@ TEST_F(InspectorPanel, ASingingSoundFillsLaIntoEmptyLyricsOnly) {
   EXPECT_EQ(reread().layers.at(1).notes.at(0).text, "ka") << "a lyric stays";
   select(1, ClipRef::motif_instance(0));
   pick("beep", "choir");
-  const auto& riff = reread().motifs.at("riff");
+  const edit_song::Song sung = reread();
+  const auto& riff = sung.motifs.at("riff");
   EXPECT_EQ(riff.at(0).text, "ta");
   EXPECT_EQ(riff.at(1).text, "la") << "every empty lyric of the placed motif";
 }
@@ -261,8 +262,10 @@ TEST_F(InspectorPanel, AHostileDocumentShownForAHundredFramesIsLeftAsItWas) {
 
 TEST_F(InspectorPanel, EachFieldEditIsOneUndoStepThatUndoGivesBack) {
   open(one_note);
-  select(0, ClipRef::note(0));
+  // Undo gives back the selection of the state before the edit too: the note is
+  // selected again for each edit.
   const auto edit = [&](const std::function<void()>& gesture) {
+    select(0, ClipRef::note(0));
     const std::string before = text();
     const std::size_t cursor = app.history.cursor();
     gesture();
@@ -387,7 +390,7 @@ TEST_F(InspectorPanel, ThePlacementLyricEditsTheOverrideOfTheSelectedNote) {
   app.sheet_selection = {{sheet_ops::instance_row, 0}};
   frames();
   EXPECT_TRUE(shows("Lyric (note 0)"));
-  type_text(find_text(gui.draw_data(), "ta")->centre(), "x");
+  type_text(field_after("Lyric (note 0)"), "x");
   const edit_song::Song model = reread();
   const song::NoteOverride* change = song::find_override(model.layers.at(1).motifs.at(0).overrides, 0);
   ASSERT_NE(change, nullptr);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -11,7 +12,6 @@
 #include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
-#include <cstdint>
 #include "tavrin/ui/inspector/lists.hpp"
 #include "tavrin/ui/inspector/note_rows.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
@@ -158,8 +158,7 @@ bool override_text(uikit::WidgetId id, std::optional<std::string>& text) {
   return field.changed || removed;
 }
 
-bool override_row(uikit::WidgetId scope, song::NoteOverride& change) {
-  const uikit::WidgetId& id = scope;
+bool override_row(uikit::WidgetId id, song::NoteOverride& change) {
   brevik::widgets::label("note " + std::to_string(change.index));
   ImGui::SameLine();
   bool changed = toggle("skip", "skip", change.skip, "Drop this note for this placement only");
