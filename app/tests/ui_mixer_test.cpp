@@ -97,19 +97,6 @@ class MixerPanel : public PlaybackTest {
     }
     return std::nullopt;
   }
-
-  void click(ImVec2 at) {
-    gui.click(at, [&] {
-      WindowFrame window;
-      ui::window_ui(app, gui.widgets(), window);
-    });
-  }
-
-  void start() {
-    app.start_playback();
-    ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
-    step();
-  }
 };
 
 TEST_F(MixerPanel, ShowingItChangesNothing) {
