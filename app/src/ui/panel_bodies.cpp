@@ -4,6 +4,7 @@
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/inspector/inspector.hpp"
 #include "tavrin/ui/live/live.hpp"
+#include "tavrin/ui/sheet/mixer.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/song_toolbar.hpp"
@@ -18,6 +19,7 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Live>(&live::body);
   bodies.set<panels::PanelKind::Inspector>(&inspector::body);
   bodies.set<panels::PanelKind::Browse>(&browse::body);
+  bodies.set<panels::PanelKind::Mixer>(&sheet::mixer::body);
   bodies.set<panels::PanelKind::Source>(&source::body);
   bodies.set_song_header(&toolbar::song_toolbar);
 }

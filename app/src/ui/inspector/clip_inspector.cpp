@@ -38,14 +38,6 @@ struct Gathered {
   std::vector<std::string> layers;
 };
 
-template <class Map>
-std::vector<std::string> names_of(const Map& map) {
-  std::vector<std::string> names;
-  names.reserve(map.size());
-  for (const auto& [name, value] : map) names.push_back(name);
-  return names;
-}
-
 Gathered gather(const edit_song::Song& model) {
   Gathered gathered{names_of(model.sounds), voice_sounds(model.sounds), names_of(model.motifs),
                     motif_note_counts(model.motifs), names_of(model.tunings), names_of(model.scales), {}};
