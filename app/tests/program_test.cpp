@@ -177,15 +177,16 @@ TEST_F(WindowTest, TheDemoShowsTheTopBarItsTabsAndTheDefaultPanels) {
   // The top bar: menu and tool icons from the left edge, the close button at the right end.
   EXPECT_GT(shot.count(0, 0, 260, 30, near_white), 100);
   EXPECT_GT(shot.count(1370, 0, 1400, 30, near_white), 10);
-  // Under the transport strip, the document tab, then the song tab below it.
-  EXPECT_GT(shot.count(0, 58, 100, 80, accent_green), 5);
+  // Under the transport strip, which wraps onto a second line at this width, the
+  // document tab, then the song tab below it.
   EXPECT_GT(shot.count(0, 86, 100, 108, accent_green), 5);
+  EXPECT_GT(shot.count(0, 114, 100, 136, accent_green), 5);
   // Below the song toolbar, the panel tab bars: three rows of library tabs on the left,
   // the sheet's in the middle, the inspector's on the right, the mixer's low in the
   // middle column.
-  EXPECT_GT(shot.count(0, 142, 270, 220, accent_green), 30);
-  EXPECT_GT(shot.count(290, 142, 1140, 166, accent_green), 5);
-  EXPECT_GT(shot.count(1160, 142, 1400, 200, accent_green), 5);
+  EXPECT_GT(shot.count(0, 170, 270, 248, accent_green), 30);
+  EXPECT_GT(shot.count(290, 170, 1140, 194, accent_green), 5);
+  EXPECT_GT(shot.count(1160, 170, 1400, 228, accent_green), 5);
   EXPECT_GT(shot.count(290, 670, 1140, 700, accent_green), 5);
   // The column splits at a fifth and at 82.5 % of the width run the full height.
   EXPECT_GE(shot.count(272, 200, 290, 600, not_surface), 400);
