@@ -19,6 +19,8 @@ std::string FormatError::message() const {
 }
 
 std::optional<Utf8Error> check_utf8(std::string_view bytes) {
+  // The common answer first, on the checker that skips runs of ASCII.
+  if (tamsel::is_valid_utf8(bytes)) return std::nullopt;
   std::size_t offset = 0;
   while (offset < bytes.size()) {
     const auto decoded = tamsel::decode_utf8(bytes, offset);

@@ -100,7 +100,7 @@ TEST_F(Tabs, BadFilesGiveOpenFailedAndChangeNothing) {
       {scratch / "missing.track", "Open failed: missing.track: No such file or directory"},
       {scratch.path(), "Open failed: " + scratch.path().filename().string() + ": Is a directory"},
       {scratch / "latin1.track", "Open failed: latin1.track: not valid UTF-8: invalid UTF-8 sequence at byte 17"},
-      {scratch / "bad.track", "Open failed: bad.track: line 4: line 1: invalid number for tempo: 'fast'"},
+      {scratch / "bad.track", "Open failed: bad.track: line 4: invalid number for tempo: 'fast'"},
       {scratch / "song.mid", "Open failed: song.mid: a MIDI file \u2014 import it with File, Import MIDI\u2026"},
   };
   for (const auto& [path, message] : cases) {
@@ -140,6 +140,36 @@ TEST_F(Tabs, AnOlderFileIsHeldBackAndConvertedBesideItself) {
   io::leave_upgrade(app);
   EXPECT_EQ(app.status, "old.song was left as it is");
   EXPECT_FALSE(app.pending_upgrade);
+}
+
+// Opening reads a current file once and builds the tab from that reading: the model
+// is the one the text reads as on its own (layers the song plays twice, layers it
+// does not play, an imported file's items, "\r\n" line ends), the history starts on
+// that model and the file is left as it was.
+TEST_F(Tabs, ACurrentFileOpensAsItsTextReads) {
+  scratch.write("lib.track", "# Sounds\n\n## pad\nsine 1\n");
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {std::string(small_song), "Loaded song.track"},
+      {"# Songs\n\n## s\n@tempo 90\n@layer a\n@layer b\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\n"
+       "beep 1 2 1\n\n## spare\nbeep 3 4 1\n\n# Sounds\n\n## beep\nsine 1\n",
+       "Loaded song.track"},
+      {"@import lib.track\n\n# Songs\n\n## s\n@tempo 100\n@layer a\n\n# Layers\n\n## a\npad 0 0 1\n",
+       "Loaded song.track"},
+      {"# Songs\r\n\r\n## s\r\n@tempo 110\r\n@layer a\r\n\r\n# Layers\r\n\r\n## a\r\nbeep 0 0 1\r\n"
+       "ghost 1 0 1\r\nghost 2 0 1\r\nbeep 3 0 1\r\nhum 4 0 1\r\n\r\n# Sounds\r\n\r\n## beep\r\nsine 1\r\n",
+       "Loaded song.track, but 2 sound(s) are undefined (ghost, hum)"},
+  };
+  for (const auto& [text, status] : cases) {
+    App editor{App::Bare{}};
+    const fs::path path = scratch.write("song.track", text);
+    io::load_path(editor, path);
+    EXPECT_EQ(editor.status, status) << text;
+    const auto expected = edit_song::parse_resolved(text, scratch.path());
+    ASSERT_TRUE(expected) << expected.error().message();
+    EXPECT_EQ(editor.model(), *expected) << text;
+    EXPECT_EQ(editor.history.current().model, *expected) << text;
+    EXPECT_EQ(read_file(path), text);
+  }
 }
 
 TEST_F(Tabs, ACurrentFileWhoseDescriptionStartsWithTheWordOpensAsItIs) {

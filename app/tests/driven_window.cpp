@@ -60,7 +60,7 @@ DrivenWindow::DrivenWindow(const PrivateDisplay& display, const ScratchFolder& f
     return !window_.empty() && property("_NET_WM_NAME") != "";
   }, window_limit);
   if (window_.empty()) {
-    ADD_FAILURE() << "tavrin's window did not appear";
+    ADD_FAILURE() << "tavrin's window did not appear; it wrote:\n" << program_.errors();
     return;
   }
   tool({"xdotool", "windowfocus", window_});

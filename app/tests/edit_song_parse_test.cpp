@@ -6,6 +6,7 @@
 
 #include "tavrin_test/scratch_folder.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/edit_song/upgrade_check.hpp"
 
 namespace tavrin::edit_song {
 namespace {
@@ -110,6 +111,28 @@ TEST(EditSongUpgrade, ACurrentFileIsNotConverted) {
     const auto upgraded = upgraded_source(text, "song");
     ASSERT_TRUE(upgraded) << text << " -> " << upgraded.error().message();
     EXPECT_EQ(*upgraded, std::nullopt) << text;
+  }
+}
+
+// Opening goes on with the check's reading of a current file instead of reading it
+// again: that reading is the section reader's own, and an older file gives none.
+TEST(EditSongUpgrade, TheCheckHandsOnItsReadingOfACurrentFileOnly) {
+  const std::string current = "@import std:drums\n\n# Songs\n\n## s\n@tempo 120\n@layer a\n\n# Layers\n\n## a\nkick 0 0 1\n";
+  const auto checked = check_upgrade(current, "s");
+  ASSERT_TRUE(checked) << checked.error().message();
+  EXPECT_EQ(checked->upgraded, std::nullopt);
+  const auto read = parse_document(current);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(checked->current.serialize(), read->serialize());
+  EXPECT_EQ(checked->current.preamble.size(), read->preamble.size());
+
+  for (const std::string older : {"# Meta\ndescription An old song\n\n# Songs\n\n## s\n@tempo 100\n",
+                                  "@tempo 96\n\n# Sounds\nkoto: triangle 0.7\n", "# Subtitles\n\n0 hello\n"}) {
+    const auto found = check_upgrade(older, "s");
+    ASSERT_TRUE(found) << older << " -> " << found.error().message();
+    ASSERT_TRUE(found->upgraded) << older;
+    EXPECT_EQ(*found->upgraded, upgraded_source(older, "s").value()) << older;
+    EXPECT_TRUE(found->current.sections.songs.items.empty()) << older;
   }
 }
 

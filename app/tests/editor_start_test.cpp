@@ -39,7 +39,7 @@ TEST_F(EditorTest, EveryFileThatFailsToOpenIsReportedByName) {
   const std::vector<std::string> paths = {tempo.string(), good.string(), midi.string(), "/dev/zero"};
   const std::unique_ptr<App> started = ui::start_editor(paths);
   EXPECT_EQ(started->status,
-            "Open failed: tempo.track: line 7: line 1: invalid number for tempo: 'fast'; "
+            "Open failed: tempo.track: line 7: invalid number for tempo: 'fast'; "
             "tune.mid: a MIDI file \u2014 import it with File, Import MIDI\u2026; zero: not a regular file");
   EXPECT_EQ(started->documents.size(), 1u);
   EXPECT_EQ(started->document_title(0), "good.track");

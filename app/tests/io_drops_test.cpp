@@ -81,6 +81,15 @@ TEST_F(Drops, SeveralFilesAreHandledInDropOrder) {
   EXPECT_TRUE(app.files->dropped.empty());
 }
 
+TEST_F(Drops, EverySongDocumentOfADropThatFailsIsNamedWithItsLine) {
+  const fs::path tempo = scratch.write("tempo.track", "# Songs\n\n## s\n@tempo fast\n");
+  const fs::path note = scratch.write("note.track", "# Layers\n\n## a\nlead 0 0 1\n\nlead 0 0\n");
+  drop({tempo, song, note});
+  EXPECT_EQ(app.status, "Open failed: tempo.track: line 4: invalid number for tempo: 'fast'; "
+                        "note.track: line 6: note needs duration");
+  EXPECT_TRUE(app.find_document(fs::canonical(song))) << "the good one opened";
+}
+
 TEST_F(Drops, ASamplePathTheFormatCannotHoldLeavesItsOwnMessage) {
   io::load_path(app, song);
   drop({scratch / "songs" / "say \"hi\".wav"});

@@ -151,6 +151,17 @@ TEST_F(Urls, RefusedAndFailedDownloadsSayWhyAndOpenNothing) {
   EXPECT_EQ(app.model().song_name, "song");
 }
 
+TEST_F(Urls, AReadErrorOfADownloadedDocumentNamesItsAddressAndLine) {
+  scratch.write("site/bad.track", "# Songs\n\n## s\n@tempo fast\n");
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  const std::string url = server.url("/bad.track");
+  io::open_url(app, url);
+  frames_until_done();
+  EXPECT_EQ(app.status, "Open failed: " + url + ": line 4: invalid number for tempo: 'fast'");
+  EXPECT_EQ(app.documents.size(), 1u);
+}
+
 TEST_F(Urls, ABodyThatIsNoTrackDocumentIsRefusedAndOpensNothing) {
   scratch.write("site/page.html", "\n<!DOCTYPE html>\n<html><body>\n#main { color: red }\n</body></html>\n");
   scratch.write("site/binary.track", std::string("# Songs\n\n## a\n@tempo 90\0\0\n", 26));

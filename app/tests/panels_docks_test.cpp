@@ -35,6 +35,20 @@ class Docks : public test::EditorTest {
     return found.value_or(test::Rect{}).centre();
   }
   void click(ImVec2 at, ImGuiMouseButton button = ImGuiMouseButton_Left) { gui.click(at, view(), button); }
+  // The "+" ending the document bar (0) or the song bar (1): the "+" signs below the
+  // transport strip, whose octave text and button hold "+" signs of their own.
+  ImVec2 tab_bar_plus(std::size_t bar) {
+    const ImDrawData& drawn = gui.draw_data();
+    const float strip_bottom = text_at("Quantize").y;
+    std::vector<test::Rect> below_strip;
+    for (std::size_t i = 0; i < test::count_text(drawn, "+"); ++i) {
+      const test::Rect plus = test::find_text(drawn, "+", i).value();
+      if (plus.min.y > strip_bottom) below_strip.push_back(plus);
+    }
+    std::ranges::sort(below_strip, {}, [](const test::Rect& r) { return r.min.y; });
+    EXPECT_GT(below_strip.size(), bar);
+    return bar < below_strip.size() ? below_strip[bar].centre() : ImVec2{};
+  }
 
   // The titles of the document dock's or the song dock's one bar, in tab order.
   std::vector<std::string> document_tabs() {
@@ -212,7 +226,7 @@ TEST_F(Docks, ANewDocumentStandsRightAfterTheActiveOne) {
   open("c.track");
   app.activate_document(0);
   frame();
-  click(text_at("+", 0));
+  click(tab_bar_plus(0));
   frame();
   EXPECT_EQ(document_tabs(), (std::vector<std::string>{"a.track", "untitled", "b.track", "c.track"}));
   EXPECT_EQ(app.document_title(app.active_document), "untitled");
@@ -233,7 +247,7 @@ TEST_F(Docks, TheSongPlusAddsASongRightAfterTheCurrentOne) {
   open("a.track", "# Songs\n\n## one\n@tempo 100\n\n## two\n@tempo 100\n");
   app.switch_song("one");
   frame();
-  click(text_at("+", 1));
+  click(tab_bar_plus(1));
   frame();
   EXPECT_EQ(song_tabs(), (std::vector<std::string>{"one", "song 3", "two"}));
   EXPECT_EQ(app.model().song_name, "song 3");

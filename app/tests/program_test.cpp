@@ -176,15 +176,16 @@ TEST_F(WindowTest, TheDemoShowsTheTopBarItsTabsAndTheDefaultPanels) {
   // The top bar: menu and tool icons from the left edge, the close button at the right end.
   EXPECT_GT(shot.count(0, 0, 260, 30, near_white), 100);
   EXPECT_GT(shot.count(1370, 0, 1400, 30, near_white), 10);
-  // The document tab, then the song tab below it.
-  EXPECT_GT(shot.count(0, 34, 100, 58, accent_green), 5);
-  EXPECT_GT(shot.count(0, 62, 100, 86, accent_green), 5);
-  // The panel tab bars: three rows of library tabs on the left, the sheet's in the
-  // middle, the inspector's on the right, the mixer's low in the middle column.
-  EXPECT_GT(shot.count(0, 92, 270, 170, accent_green), 30);
-  EXPECT_GT(shot.count(290, 92, 1140, 116, accent_green), 5);
-  EXPECT_GT(shot.count(1160, 92, 1400, 150, accent_green), 5);
-  EXPECT_GT(shot.count(290, 650, 1140, 700, accent_green), 5);
+  // Under the transport strip, the document tab, then the song tab below it.
+  EXPECT_GT(shot.count(0, 58, 100, 80, accent_green), 5);
+  EXPECT_GT(shot.count(0, 86, 100, 108, accent_green), 5);
+  // Below the song toolbar, the panel tab bars: three rows of library tabs on the left,
+  // the sheet's in the middle, the inspector's on the right, the mixer's low in the
+  // middle column.
+  EXPECT_GT(shot.count(0, 142, 270, 220, accent_green), 30);
+  EXPECT_GT(shot.count(290, 142, 1140, 166, accent_green), 5);
+  EXPECT_GT(shot.count(1160, 142, 1400, 200, accent_green), 5);
+  EXPECT_GT(shot.count(290, 670, 1140, 700, accent_green), 5);
   // The column splits at a fifth and at 82.5 % of the width run the full height.
   EXPECT_GE(shot.count(272, 200, 290, 600, not_surface), 400);
   EXPECT_GE(shot.count(1146, 200, 1164, 600, not_surface), 400);
@@ -201,8 +202,8 @@ TEST_F(WindowTest, TheDemoSheetShowsItsNotesInLayerColoursWithTheRulerAndGutter)
   const ProgramRun run = run_with_shot({demo.string()}, shot_path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Shot shot = Shot::read(shot_path);
-  // The sheet fills the middle column between the tab bar and the mixer.
-  const int left = 292, top = 118, right = 1144, bottom = 640;
+  // The sheet fills the middle column between its tab bar and the mixer.
+  const int left = 292, top = 168, right = 1144, bottom = 650;
   for (const auto& [layer, sound] : {std::pair{0, "piano"}, std::pair{1, "bass"}, std::pair{2, "strings"}}) {
     const auto colour = ui::sheet::draw::note_color(layer, sound);
     EXPECT_GT(shot.count(left, top, right, bottom, [&](auto c) { return near(c, colour); }), 40) << sound;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,10 @@ class Shortcuts : public PlaybackTest {
  protected:
   void SetUp() override { open(two_layers); }
 
-  void open(std::string_view text) {
-    load(text);
+  // Each song its own file: the set-up's song.track is already open, and opening
+  // it again would only switch to it.
+  void open(std::string_view text, const std::string& name = "song.track") {
+    load(text, name);
     frame();
   }
 
@@ -445,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryShortcut, ::testing::ValuesIn(cases),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(Shortcuts, ShiftRightIsOneBarOfThreeInThreeFour) {
-  open(in_three_four());
+  open(in_three_four(), "three.track");
   app.set_play_position(1.0f);
   press({{SDLK_RIGHT, shift}});
   EXPECT_FLOAT_EQ(app.play_position, 4.0f);
@@ -458,6 +461,30 @@ TEST_F(Shortcuts, ASecondEscapeClearsTheLoop) {
   ASSERT_TRUE(app.loop_region);
   press({{SDLK_ESCAPE}});
   EXPECT_FALSE(app.loop_region);
+}
+
+// Whether one of the top bar's menus shows its pop-up.
+bool a_menu_shows() {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (window->Active && std::string_view(window->Name).starts_with("##brevik-menu")) return true;
+  }
+  return false;
+}
+
+TEST_F(Shortcuts, TheEscapeThatClosesAMenuDoesNothingElse) {
+  select({{0, 0}});
+  app.loop_region = {{1.0f, 3.0f}};
+  WindowFrame window;
+  gui.click({16.0f, 15.0f}, [&] { ui::window_ui(app, gui.widgets(), window); });  // the File menu
+  frame();
+  ASSERT_TRUE(a_menu_shows());
+  press({{SDLK_ESCAPE}});
+  frame();
+  EXPECT_FALSE(a_menu_shows());
+  EXPECT_EQ(app.sheet_selection, (NotePairs{{0, 0}})) << "the press closed the menu only";
+  press({{SDLK_ESCAPE}});
+  EXPECT_TRUE(app.sheet_selection.empty());
+  EXPECT_TRUE(app.loop_region);
 }
 
 TEST_F(Shortcuts, CtrlShiftZRedoesWhatCtrlZUndid) {

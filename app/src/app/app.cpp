@@ -95,6 +95,7 @@ void App::clamp_selection() {
 // Indexes into the old model mean other notes and layers in a replaced one: the
 // next Delete would edit notes the user never picked.
 void App::forget_model_indexes() {
+  ++model_generation;
   sheet_selection.clear();
   selected_tracks.clear();
   if (focused_track >= model().layers.size()) focused_track = 0;

@@ -3,6 +3,7 @@
 
 #include "ostrel/song/total_order.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/instance_sheets.hpp"
 #include "tavrin/edit/clips.hpp"
 
 namespace tavrin {
@@ -44,6 +45,7 @@ std::vector<std::pair<std::size_t, ClipContent>> selected_clips(const App& app) 
 void App::delete_clip(std::size_t layer, ClipRef clip) {
   if (layer >= model().layers.size() || !editing::take_clip(model().layers[layer], clip)) return;
   if (clip.kind == ClipRef::Kind::Note) forget_note(sheet_selection, layer, clip.index);
+  if (clip.kind == ClipRef::Kind::MotifInstance) follow_moved_placements(*this, placement_removed({layer, clip.index}));
   selection = {};
   reserialize();
 }
@@ -54,6 +56,12 @@ void App::move_clip_between_tracks(std::size_t layer, ClipRef clip, std::size_t 
   std::optional<ClipContent> content = editing::take_clip(layers[layer], clip);
   if (!content) return;
   const ClipRef moved = editing::push_clip(layers[target], std::move(*content));
+  if (clip.kind == ClipRef::Kind::MotifInstance) {
+    const PlacementPlace from{layer, clip.index};
+    follow_moved_placements(*this, [from, to = PlacementPlace{target, moved.index}](PlacementPlace place) {
+      return place == from ? std::optional(to) : placement_removed(from)(place);
+    });
+  }
   selection = Selection::clip(target, moved);
   sheet_selection.clear();
   if (moved.kind == ClipRef::Kind::Note) sheet_selection.emplace(target, moved.index);

@@ -2,6 +2,8 @@
 
 #include "morvane/read_file.hpp"
 #include "tamsel/unicode.hpp"
+#include "tavrin/app/opened_from_reading.hpp"
+#include "tavrin/edit_song/read_model.hpp"
 
 namespace tavrin {
 
@@ -9,16 +11,38 @@ LiveDocument untitled_document() { return LiveDocument(morvane::Document<format:
 
 UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, edit_song::Song{}, "", 0.0f}, undo_limit); }
 
+namespace {
+
+// The state of a file's tab holding the content loaded from the handle's text at
+// that version.
+DocumentState state_of_file(const morvane::store::DocHandle& handle, edit_song::Song loaded, std::uint64_t version) {
+  DocumentState state;
+  morvane::Document<format::Track> document(std::move(loaded));
+  document.path = handle.path();
+  document.watcher = morvane::watch::Watcher::create(handle.path());
+  state.doc = LiveDocument(std::move(document), handle, version);
+  return state;
+}
+
+}  // namespace
+
 std::expected<DocumentState, format::FormatError> DocumentState::opened(const morvane::store::DocHandle& handle) {
   const morvane::store::VersionedText shared = handle.read_versioned();
   auto loaded = format::Track::load(shared.text, handle.path());
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  DocumentState state;
-  morvane::Document<format::Track> document(std::move(*loaded));
-  document.path = handle.path();
-  document.watcher = morvane::watch::Watcher::create(handle.path());
-  state.doc = LiveDocument(std::move(document), handle, shared.version);
-  return state;
+  return state_of_file(handle, std::move(*loaded), shared.version);
+}
+
+std::expected<DocumentState, format::FormatError> opened_from_reading(const morvane::store::DocHandle& handle,
+                                                                      std::string_view text,
+                                                                      edit_song::TrackDocument read) {
+  const morvane::store::VersionedText shared = handle.read_versioned();
+  if (shared.text != text) return DocumentState::opened(handle);
+  std::optional<std::filesystem::path> base;
+  if (handle.path().has_parent_path()) base = handle.path().parent_path();
+  auto loaded = edit_song::model_of_reading(std::move(read), base);
+  if (!loaded) return std::unexpected(format::FormatError{format::FormatError::Parse{std::move(loaded.error())}});
+  return state_of_file(handle, std::move(*loaded), shared.version);
 }
 
 DocumentState DocumentState::from_song(edit_song::Song model) {

@@ -2,6 +2,7 @@
 
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/instance_sheets.hpp"
 #include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/layer_rows.hpp"
 #include "tavrin/edit/names.hpp"
@@ -55,6 +56,7 @@ void App::delete_track(std::size_t index) {
   layers.erase(layers.begin() + static_cast<std::ptrdiff_t>(index));
   forget_deleted_layer(removed.name);
   editing::move_sheet_rows(sheet_selection, layers.size() + 1, editing::removal_move(index));
+  follow_moved_placements(*this, layers_moved(editing::removal_move(index)));
   set_status("Deleted layer \"" + removed.name + "\" with " + std::to_string(removed.notes.size()) + " notes");
   selection = {};
   reserialize();
@@ -99,6 +101,7 @@ void App::detach_layer(std::size_t index) {
   }
   selected_tracks = std::move(selected);
   editing::move_sheet_rows(sheet_selection, count, move);
+  follow_moved_placements(*this, layers_moved(move));
   reserialize();
 }
 
@@ -114,6 +117,7 @@ void App::reorder_track(std::size_t from, std::size_t to) {
   const editing::LayerMove move = editing::reorder_move(from, inserted);
   editing::move_clip_layers(selection, move);
   editing::move_sheet_rows(sheet_selection, count, move);
+  follow_moved_placements(*this, layers_moved(move));
   reserialize();
 }
 

@@ -1,5 +1,6 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/instance_sheets.hpp"
 #include "tavrin/app/default_sound.hpp"
 #include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/names.hpp"
@@ -158,6 +159,20 @@ void App::delete_tuning(const std::string& name) {
 void App::delete_motif(const std::string& name) {
   // A motif already gone (a stale selection) has nothing to delete and nothing to say.
   if (!model().motifs.contains(name)) return;
+  // Every placement of the motif goes: the later ones of each layer move down.
+  std::vector<std::vector<std::optional<std::size_t>>> kept(model().layers.size());
+  for (std::size_t layer = 0; layer < kept.size(); ++layer) {
+    std::size_t next = 0;
+    for (const auto& placed : model().layers[layer].motifs) {
+      kept[layer].push_back(placed.motif == name ? std::nullopt : std::optional(next++));
+    }
+  }
+  follow_moved_placements(*this, [&kept](PlacementPlace place) -> std::optional<PlacementPlace> {
+    if (place.first >= kept.size() || place.second >= kept[place.first].size()) return place;
+    const auto index = kept[place.first][place.second];
+    if (!index) return std::nullopt;
+    return PlacementPlace{place.first, *index};
+  });
   delete_item(*this, model().motifs, name, editing::drop_motif_references, "motif", " and its ", " placements");
   motif_subject.reset();
 }

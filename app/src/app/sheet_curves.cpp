@@ -70,12 +70,17 @@ std::optional<std::pair<float, float>> App::sheet_curve_point(std::size_t row, s
 
 void App::sheet_set_curve_point(std::size_t row, std::size_t note, std::size_t point, float x, float y,
                                 CurveKind kind) {
+  sheet_drag_curve_point(row, note, point, x, y, kind);
+  reserialize();
+}
+
+void App::sheet_drag_curve_point(std::size_t row, std::size_t note, std::size_t point, float x, float y,
+                                 CurveKind kind) {
   auto points = curve_points(row, note, kind);
   if (!points || point >= points->size()) return;
   (*points)[point].x = dragged_x(*points, point, x);
   (*points)[point].y = y;
   set_curve_points(row, note, kind, std::move(*points));
-  reserialize();
 }
 
 std::optional<std::size_t> App::sheet_insert_curve_point(std::size_t row, std::size_t note, float x, float y,

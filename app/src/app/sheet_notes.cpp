@@ -106,6 +106,11 @@ void App::sheet_set_duration(std::size_t row, std::size_t note, float duration) 
 }
 
 void App::sheet_move_note_start(std::size_t row, std::size_t note, float pitch, float start) {
+  sheet_shift_note_start(row, note, pitch, start);
+  reserialize();
+}
+
+void App::sheet_shift_note_start(std::size_t row, std::size_t note, float pitch, float start) {
   if (song::Note* found = sheet_rows::own_note(*this, row, note)) {
     const float pitch_change = pitch - found->pitch;
     const float new_start = std::fmax(start, 0.0f);
@@ -116,10 +121,14 @@ void App::sheet_move_note_start(std::size_t row, std::size_t note, float pitch, 
     first.delta -= pitch_change;
     first.duration = std::fmax(first.duration - start_change, shortest_segment);
   }
-  reserialize();
 }
 
 void App::sheet_move_note_end(std::size_t row, std::size_t note, float end_pitch, float length) {
+  sheet_shift_note_end(row, note, end_pitch, length);
+  reserialize();
+}
+
+void App::sheet_shift_note_end(std::size_t row, std::size_t note, float end_pitch, float length) {
   if (song::Note* found = sheet_rows::own_note(*this, row, note)) {
     float changes = 0.0f;
     float lengths = 0.0f;
@@ -132,7 +141,6 @@ void App::sheet_move_note_end(std::size_t row, std::size_t note, float end_pitch
   } else if (row == instance_row) {
     if (auto edit = sheet_rows::placed_note_edit(*this, note)) edit->change.duration = std::fmax(length, shortest_placed_note);
   }
-  reserialize();
 }
 
 void App::sheet_set_pitch(std::size_t row, std::size_t note, float pitch) {

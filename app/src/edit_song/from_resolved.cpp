@@ -1,12 +1,15 @@
 // The model of a parsed document: own songs first, the current one unpacked; every
 // library item with the origin of those an import brought.
 
+#include <algorithm>
 #include <span>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "quillet/import_list.hpp"
 #include "tamsel/unicode.hpp"
+#include "tavrin/edit_song/read_model.hpp"
 #include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::edit_song {
@@ -72,19 +75,35 @@ void take_sounds(const TrackSections& sections, Song& model) {
   }
 }
 
-void take_layers(const TrackSections& sections, const multisong::Song* current, Song& model) {
-  std::unordered_set<std::string> used;
+// The layers of the current song in its order, then every other one. A document
+// the caller gives up has its layers moved, not copied: they hold nearly all of a
+// large document.
+template <class Sections>
+void take_layers(Sections& sections, const multisong::Song* current, Song& model) {
+  const auto taken = [](auto& layer) -> multisong::Layer {
+    if constexpr (std::is_const_v<Sections>) {
+      return layer;
+    } else {
+      return std::move(layer);
+    }
+  };
+  auto& items = sections.layers.items;
+  std::unordered_map<std::string, std::size_t> used;  // a name's first place in the song
   if (current) {
     for (const std::string& name : current->layers) {
-      const multisong::Layer* layer = sections.layers.get(name);
-      if (!layer) continue;
-      model.layers.push_back(*layer);
-      used.insert(name);
+      if (const auto first = used.find(name); first != used.end()) {
+        model.layers.push_back(multisong::Layer(model.layers[first->second]));
+        continue;
+      }
+      const auto found = std::ranges::find(items, name, &quillet::Named<multisong::Layer>::name);
+      if (found == items.end()) continue;
+      used.emplace(name, model.layers.size());
+      model.layers.push_back(taken(found->value));
     }
   }
-  for (const quillet::Named<multisong::Layer>& item : sections.layers.items) {
+  for (auto& item : items) {
     if (item.origin) model.layer_origins.insert_or_assign(item.name, display_origin(*item.origin));
-    if (!used.contains(item.name)) model.other_layers.push_back(item.value);
+    if (!used.contains(item.name)) model.other_layers.push_back(taken(item.value));
   }
 }
 
@@ -119,7 +138,10 @@ void take_kept_text(const TrackDocument& document, Song& model) {
 
 }  // namespace
 
-Song Song::from_resolved(const TrackDocument& document) {
+namespace {
+
+template <class Document>
+Song model_of(Document& document) {
   const TrackSections& sections = document.sections;
   Song model;
   const multisong::Song* current = nullptr;
@@ -136,11 +158,17 @@ Song Song::from_resolved(const TrackDocument& document) {
              [](const multisong::snapshot::Snapshot& snapshot) { return snapshot.values; });
   take_items(sections.reverb, model.reverbs, model.reverb_origins, whole);
 
-  take_layers(sections, current, model);
+  take_layers(document.sections, current, model);
   if (current) take_current_song(*current, model);
   model.subtitles = subtitles_of(sections, model.song_name);
   take_kept_text(document, model);
   return model;
 }
+
+}  // namespace
+
+Song Song::from_resolved(const TrackDocument& document) { return model_of(document); }
+
+Song model_moved_out_of(TrackDocument&& document) { return model_of(document); }
 
 }  // namespace tavrin::edit_song

@@ -1,28 +1,46 @@
 #include "tavrin/edit_song/parse.hpp"
 
+#include "tavrin/edit_song/read_model.hpp"
+
 #include "ostrel/track/multisong/checks.hpp"
 #include "ostrel/track/read_source.hpp"
 #include "quillet/import_resolution.hpp"
 
 namespace tavrin::edit_song {
 
-std::expected<TrackDocument, ParseError> parse_document(std::string_view text) {
-  auto document = TrackDocument::parse_with(text, false);
-  if (!document) return document;
-  if (auto checked = ostrel::track::multisong::check_meta_directives(*document); !checked) {
+namespace {
+
+// The checks of the song format on a document the section reader has read.
+std::expected<TrackDocument, ParseError> check_document(TrackDocument document) {
+  if (auto checked = ostrel::track::multisong::check_meta_directives(document); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
-  if (auto checked = ostrel::track::multisong::check_section_preambles(*document); !checked) {
+  if (auto checked = ostrel::track::multisong::check_section_preambles(document); !checked) {
     return std::unexpected(std::move(checked.error()));
   }
   return document;
+}
+
+}  // namespace
+
+std::expected<TrackDocument, ParseError> parse_document(std::string_view text) {
+  auto document = TrackDocument::parse_with(text, false);
+  if (!document) return document;
+  return check_document(std::move(*document));
 }
 
 std::expected<Song, ParseError> resolve_document(TrackDocument document,
                                                  const std::optional<std::filesystem::path>& base) {
   auto resolved = quillet::imports::resolve_imports_with_strictness(document, base, false, false, file_loader);
   if (!resolved) return std::unexpected(std::move(resolved.error()));
-  return Song::from_resolved(document);
+  return model_moved_out_of(std::move(document));
+}
+
+std::expected<Song, ParseError> model_of_reading(TrackDocument document,
+                                                 const std::optional<std::filesystem::path>& base) {
+  auto checked = check_document(std::move(document));
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return resolve_document(std::move(*checked), base);
 }
 
 std::expected<Song, ParseError> parse_resolved(std::string_view text,

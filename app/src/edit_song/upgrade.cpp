@@ -3,17 +3,25 @@
 // song format's own conversion of the parsed document.
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <vector>
 
 #include "ostrel/track/upgrade/pre_0_20.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/edit_song/upgrade_check.hpp"
 
 namespace tavrin::edit_song {
 namespace {
 
-using Lines = std::vector<std::string>;
+// The lines of the text as views into it (most files need no rewrite, and a large
+// one is not copied line by line to find that out), and the lines the rewrites add.
+struct Lines : std::vector<std::string_view> {
+  std::deque<std::string> added;  // a deque keeps each added line where the views see it
+
+  std::string_view add(std::string line) { return added.emplace_back(std::move(line)); }
+};
 
 // Line ends "\n" or "\r\n"; a final line end makes no empty last line.
 Lines split_lines(std::string_view text) {
@@ -22,7 +30,7 @@ Lines split_lines(std::string_view text) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.push_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
@@ -39,9 +47,9 @@ std::string_view section_name(std::string_view heading) { return tamsel::trim(he
 // the text of the Description block may well begin with the word "description".
 bool move_description(Lines& lines) {
   bool in_meta_directives = false;
-  std::optional<std::string> description;
+  std::optional<std::string_view> description;
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::string& line = lines[index];
+    const std::string_view line = lines[index];
     if (is_heading(line)) {
       if (description) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {"## Description", "", *description, ""});
@@ -51,7 +59,7 @@ bool move_description(Lines& lines) {
     } else if (line.starts_with("## ")) {
       in_meta_directives = false;
     } else if (in_meta_directives && !description && line.starts_with("description ")) {
-      description = std::string(tamsel::trim(std::string_view(line).substr(12)));
+      description = tamsel::trim(line.substr(12));
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
       --index;
     }
@@ -66,14 +74,14 @@ bool move_description(Lines& lines) {
 bool add_subtitles_block(Lines& lines, std::string_view song_name) {
   bool in_subtitles = false;
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    const std::string& line = lines[index];
+    const std::string_view line = lines[index];
     if (is_heading(line)) {
       in_subtitles = section_name(line) == "Subtitles";
       continue;
     }
     if (!in_subtitles || tamsel::is_blank(line)) continue;
     if (line.starts_with("## ")) return false;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {"## " + std::string(song_name), ""});
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), {lines.add("## " + std::string(song_name)), ""});
     return true;
   }
   return false;
@@ -83,7 +91,7 @@ std::string join_lines(const Lines& lines, bool final_line_end) {
   std::string text;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     if (index > 0) text += '\n';
-    text += lines[index];
+    text.append(lines[index]);
   }
   if (final_line_end) text += '\n';
   return text;
@@ -91,22 +99,29 @@ std::string join_lines(const Lines& lines, bool final_line_end) {
 
 }  // namespace
 
-std::expected<std::optional<std::string>, ParseError> upgraded_source(std::string_view text,
-                                                                      std::string_view song_name) {
+std::expected<UpgradeCheck, ParseError> check_upgrade(std::string_view text, std::string_view song_name) {
   Lines lines = split_lines(text);
   // Told by the rewrites themselves, not by comparing texts: a current file with
   // "\r\n" line ends would otherwise read as older.
   const bool described = move_description(lines);
   const bool titled = add_subtitles_block(lines, song_name);
   const bool rewritten = described || titled;
-  const std::string rewritten_text = rewritten ? join_lines(lines, text.ends_with('\n')) : std::string(text);
+  const std::string rewritten_text = rewritten ? join_lines(lines, text.ends_with('\n')) : std::string();
 
-  auto document = TrackDocument::parse_with(rewritten_text, false);
+  auto document = TrackDocument::parse_with(rewritten ? std::string_view(rewritten_text) : text, false);
   if (!document) return std::unexpected(std::move(document.error()));
+  // The conversion leaves a current document as it was read.
   auto upgraded = ostrel::track::upgrade::upgrade_pre_0_20(*document, song_name);
   if (!upgraded) return std::unexpected(std::move(upgraded.error()));
-  if (!rewritten && !*upgraded) return std::nullopt;
-  return document->serialize();
+  if (!rewritten && !*upgraded) return UpgradeCheck{std::nullopt, std::move(*document)};
+  return UpgradeCheck{document->serialize(), {}};
+}
+
+std::expected<std::optional<std::string>, ParseError> upgraded_source(std::string_view text,
+                                                                      std::string_view song_name) {
+  auto checked = check_upgrade(text, song_name);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  return std::move(checked->upgraded);
 }
 
 std::string upgrade_song_name(const std::filesystem::path& path) {

@@ -26,24 +26,30 @@ std::string refused_name(const std::filesystem::path& path) {
   return !name.empty() && tamsel::is_valid_utf8(name) ? name : "?";
 }
 
-void handle_drop(App& app, const std::filesystem::path& path) {
-  // Song documents only by their exact extension; the others in any letter case.
-  if (path.extension() == ".track") {
-    load_path(app, path);
-  } else if (const std::string extension = lower_extension(path); extension == "mid" || extension == "midi") {
+// Song documents only by their exact extension; the others in any letter case. A
+// song document that fails to open comes back as its failure.
+std::optional<std::string> handle_drop(App& app, const std::filesystem::path& path) {
+  if (path.extension() == ".track") return open_path(app, path);
+  if (const std::string extension = lower_extension(path); extension == "mid" || extension == "midi") {
     import_midi_path(app, path);
   } else if (ostrel::waveform::is_audio_filename(tamsel::to_valid_utf8(path.native()))) {
     add_dropped_audio(app, path);
   } else {
     app.set_status("Unsupported drop: " + refused_name(path));
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
 void handle_dropped_files(App& app) {
   const std::vector<std::filesystem::path> dropped = std::exchange(app.files->dropped, {});
-  for (const std::filesystem::path& path : dropped) handle_drop(app, path);
+  // Every song document of the drop that fails is named, not only the last.
+  std::vector<std::string> failures;
+  for (const std::filesystem::path& path : dropped) {
+    if (auto failure = handle_drop(app, path)) failures.push_back(std::move(*failure));
+  }
+  report_open_failures(app, failures);
 }
 
 }  // namespace tavrin::io

@@ -7,7 +7,9 @@
 #include "quillet/import_paths.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/opened_from_reading.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/edit_song/upgrade_check.hpp"
 #include "tavrin/io/dialogs.hpp"
 
 namespace tavrin::io {
@@ -31,6 +33,14 @@ LibraryTab library_tab_for(const edit_song::Song& model) {
 std::expected<DocumentState, std::string> open_state(App& app, const std::filesystem::path& path,
                                                      std::string text) {
   auto state = DocumentState::opened(app.store.open(path, std::move(text)));
+  if (!state) return std::unexpected(state.error().message());
+  return std::move(*state);
+}
+
+// The same, for a text the older-format check has read already.
+std::expected<DocumentState, std::string> open_read_state(App& app, const std::filesystem::path& path,
+                                                          const std::string& text, edit_song::TrackDocument read) {
+  auto state = opened_from_reading(app.store.open(path, text), text, std::move(read));
   if (!state) return std::unexpected(state.error().message());
   return std::move(*state);
 }
@@ -63,14 +73,14 @@ std::optional<std::string> open_path(App& app, const std::filesystem::path& give
   }
   auto text = read_document_text(path);
   if (!text) return name + ": " + text.error();
-  auto upgraded = edit_song::upgraded_source(*text, edit_song::upgrade_song_name(path));
-  if (!upgraded) return name + ": " + upgraded.error().message();
-  if (*upgraded) {
+  auto checked = edit_song::check_upgrade(*text, edit_song::upgrade_song_name(path));
+  if (!checked) return name + ": " + checked.error().message();
+  if (checked->upgraded) {
     app.set_status(name + " is from before 0.20 \u2014 convert it to open it");
-    app.pending_upgrade.emplace(path, std::move(**upgraded));
+    app.pending_upgrade.emplace(path, std::move(*checked->upgraded));
     return std::nullopt;
   }
-  auto state = open_state(app, path, std::move(*text));
+  auto state = open_read_state(app, path, *text, std::move(checked->current));
   if (!state) return name + ": " + state.error();
   app.open_document(std::move(*state));
   app.clear_history();
@@ -88,14 +98,18 @@ void load_path(App& app, const std::filesystem::path& path) {
 }
 
 void load_paths(App& app, std::span<const std::string> paths) {
-  std::string failures;
+  std::vector<std::string> failures;
   for (const std::string& path : paths) {
-    const auto failure = open_path(app, path);
-    if (!failure) continue;
-    failures += failures.empty() ? "Open failed: " : "; ";
-    failures += *failure;
+    if (auto failure = open_path(app, path)) failures.push_back(std::move(*failure));
   }
-  if (!failures.empty()) app.set_status(std::move(failures));
+  report_open_failures(app, failures);
+}
+
+void report_open_failures(App& app, std::span<const std::string> failures) {
+  if (failures.empty()) return;
+  std::string status = "Open failed: ";
+  for (std::size_t i = 0; i < failures.size(); ++i) status += (i == 0 ? "" : "; ") + failures[i];
+  app.set_status(std::move(status));
 }
 
 void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path>& visited) {

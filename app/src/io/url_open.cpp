@@ -62,12 +62,12 @@ std::unexpected<std::string> not_a_track_document(const std::string& url, std::s
 FetchResult downloaded_song(const std::string& url, const std::string& text) {
   if (const auto reason = not_track_text(text)) return not_a_track_document(url, *reason);
   auto document = edit_song::parse_document(text);
-  if (!document) return std::unexpected("Open failed: " + document.error().message());
+  if (!document) return std::unexpected("Open failed: " + url + ": " + document.error().message());
   if (!holds_track_items(*document)) return not_a_track_document(url, "it holds no section and no import");
   if (auto resolved =
           quillet::imports::resolve_imports_with_strictness(*document, std::nullopt, false, false, only_builtin_banks);
       !resolved) {
-    return std::unexpected("Open failed: " + resolved.error().message());
+    return std::unexpected("Open failed: " + url + ": " + resolved.error().message());
   }
   DownloadedSong song{edit_song::Song::from_resolved(*document), 0};
   song.left_out_samples = leave_out_sample_files(song.model);

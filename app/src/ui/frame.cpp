@@ -186,6 +186,7 @@ void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
   (void)bodies_installed;
   app.docked = true;
   tick(app, context, frame);
+  const bool keys_free = keys_are_free(app);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));
   brevik::fill_window("tavrin", [&](const brevik::Rect& window) {
@@ -193,6 +194,7 @@ void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
     toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
     panels::files_ui(app, brevik::available_area());
   });
+  handle_escape(app, context.input(), keys_free);
   // Keyboard commands and the inspector work on the sheet panel pressed in last.
   app.enter_subject(app.active_sheet_subject);
   const std::string title = app.window_title();

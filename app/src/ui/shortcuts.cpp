@@ -27,8 +27,8 @@ float beats_per_bar(const App& app) { return std::max(1.0f, static_cast<float>(a
 // The time step of nudges and inserted time: the snap when there is one, else a beat.
 float time_step(const App& app) { return app.snap > 0.0f ? app.snap : 1.0f; }
 
-void escape(App& app, const uikit::FrameInput& input) {
-  if (!chords::escape_key(input)) return;
+// Escape clears the selection, or with none the loop region.
+void escape(App& app) {
   if (!app.selection.is_none() || notes_selected(app)) {
     app.selection = {};
     app.sheet_selection.clear();
@@ -155,7 +155,6 @@ void clipboard(App& app, const chords::Clipboard& keys) {
 // The keys before the piano's, which act only while no question waits and no text
 // field has the keys.
 void editing_keys(App& app, uikit::FrameInput& input) {
-  escape(app, input);
   if (chords::delete_keys(input)) delete_selected(app);
   seek(app, chords::seek_keys(input));
   select_notes(app, chords::selection_chords(input));
@@ -171,6 +170,8 @@ void editing_keys(App& app, uikit::FrameInput& input) {
 
 }  // namespace
 
+bool keys_are_free(const App& app) { return !app.pending_confirm.has_value() && !text_has_focus(); }
+
 void handle_shortcuts(App& app, uikit::Context& context) {
   uikit::FrameInput& input = context.input();
   const bool held_back = app.pending_confirm.has_value();
@@ -185,6 +186,10 @@ void handle_shortcuts(App& app, uikit::Context& context) {
   }
   follow_lyric_tab(app);
   file_shortcuts(app, context);
+}
+
+void handle_escape(App& app, const uikit::FrameInput& input, bool keys_were_free) {
+  if (keys_were_free && chords::escape_key(input)) escape(app);
 }
 
 }  // namespace tavrin::ui

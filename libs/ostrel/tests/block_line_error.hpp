@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ostrel/track/format/block_lines.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "quillet/parse_error.hpp"
 
@@ -14,11 +15,11 @@ namespace ostrel::testing {
 inline track::format::ParseError block_line_error(const quillet::ParseError& error) {
   const auto* at = error.get_if<quillet::ParseError::SectionAt>();
   if (at == nullptr) return track::format::document_err("not at a block line: " + error.message());
-  const auto* held = at->source.get_if<track::format::ParseError>();
-  if (held == nullptr || held->line() != at->line) {
+  const auto* held = at->source.get_if<track::format::BlockLineError>();
+  if (held == nullptr || held->error.line() != at->line) {
     return track::format::document_err("no line error at line " + std::to_string(at->line) + ": " + error.message());
   }
-  return *held;
+  return held->error;
 }
 
 }  // namespace ostrel::testing

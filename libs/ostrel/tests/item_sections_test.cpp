@@ -220,9 +220,9 @@ TEST(ItemSections, ErrorsOfEachFormInADocument) {
     std::string message;
   };
   for (const Case& c : {
-           Case{"# Songs\n## a\n@tempo 90\n\n## b\n@tempo\n", "line 6: line 1: @tempo needs a value or 'param <name>'"},
-           Case{"# Tunings\n## a\n1\n## b\n\n1 2\nperiod\n", "line 7: line 2: period needs a ratio"},
-           Case{"# Samples\n## a\n@file \"a.wav\"\n@gain\n", "line 4: line 2: gain needs a value"},
+           Case{"# Songs\n## a\n@tempo 90\n\n## b\n@tempo\n", "line 6: @tempo needs a value or 'param <name>'"},
+           Case{"# Tunings\n## a\n1\n## b\n\n1 2\nperiod\n", "line 7: period needs a ratio"},
+           Case{"# Samples\n## a\n@file \"a.wav\"\n@gain\n", "line 4: gain needs a value"},
            Case{"# Samples\n## a\n@file \"a.wav\"\n## b\n", "a sample needs '@file \"<path>\"'"},
        }) {
     const auto sections = ItemSections::read(c.text);

@@ -306,7 +306,7 @@ TEST(LayerTest, ABlockOfASectionTakesItsHeadingAsNameAndReportsDocumentLines) {
   ASSERT_TRUE(failing.has_value());
   const auto error = quillet::SectionList<Layer>::from_blocks(failing->blocks.at(0).instances);
   ASSERT_FALSE(error.has_value());
-  EXPECT_EQ(error.error().message(), "line 4: line 2: note needs duration");
+  EXPECT_EQ(error.error().message(), "line 4: note needs duration");
 }
 
 }  // namespace

@@ -51,15 +51,15 @@ TEST(MotifSection, WritesNormalised) {
 
 TEST(MotifSection, ErrorsNameTheDocumentLineAndTheBlockLine) {
   for (const Failing& c : {
-           Failing{"0 0\n", "line 3: line 1: motif note needs duration"},
-           Failing{"0\n", "line 3: line 1: motif note needs pitch"},
-           Failing{"x 0 1\n", "line 3: line 1: invalid number for start: 'x'"},
-           Failing{"0 y 1\n", "line 3: line 1: invalid number for pitch: 'y'"},
-           Failing{"0 0 z\n", "line 3: line 1: invalid number for duration: 'z'"},
-           Failing{"@volume 0.5\n", "line 3: line 1: invalid number for start: '@volume'"},
-           Failing{"bell 0 0 1\n", "line 3: line 1: invalid number for start: 'bell'"},
-           Failing{"0 0 1\n\n1 0\n", "line 5: line 3: motif note needs duration"},
-           Failing{"0 0 1\n  pitch\n", "line 4: line 2: note curve needs points"},
+           Failing{"0 0\n", "line 3: motif note needs duration"},
+           Failing{"0\n", "line 3: motif note needs pitch"},
+           Failing{"x 0 1\n", "line 3: invalid number for start: 'x'"},
+           Failing{"0 y 1\n", "line 3: invalid number for pitch: 'y'"},
+           Failing{"0 0 z\n", "line 3: invalid number for duration: 'z'"},
+           Failing{"@volume 0.5\n", "line 3: invalid number for start: '@volume'"},
+           Failing{"bell 0 0 1\n", "line 3: invalid number for start: 'bell'"},
+           Failing{"0 0 1\n\n1 0\n", "line 5: motif note needs duration"},
+           Failing{"0 0 1\n  pitch\n", "line 4: note curve needs points"},
            Failing{"  pitch 0 0, 1 2\n", "line 3: indented curve without a preceding motif note"},
            Failing{"0 0 1\n  note 0 skip\n", "line 4: indented motif line must be a 'pitch'/'volume' curve"},
        }) {

@@ -364,7 +364,7 @@ TEST(SoundBlockTest, ErrorsCarryTheBlockLineCountingBlankLines) {
   expect_line_error("\n\n\n  \n@decay 1\nsine", 6, "missing weight for 'sine'");
   const auto sound = Sound::parse(block_lines("sine 1\n   \n@steps -4"));
   ASSERT_FALSE(sound.has_value());
-  EXPECT_EQ(sound.error().message(), "line 3: line 3: invalid steps count '-4'");
+  EXPECT_EQ(sound.error().message(), "line 3: invalid steps count '-4'");
 }
 
 TEST(SoundBlockTest, LinesAreTrimmedOfUnicodeWhiteSpace) {

@@ -44,7 +44,7 @@ TEST(Subtitles, WriteNormalised) {
 }
 
 TEST(Subtitles, BadBeatNamesTheDocumentLineAndTheBlockLine) {
-  expect_failing<SubtitleTrack>({"4 fine\n\ntwelve hello\n", "line 5: line 3: invalid number for subtitle beat: 'twelve'"});
+  expect_failing<SubtitleTrack>({"4 fine\n\ntwelve hello\n", "line 5: invalid number for subtitle beat: 'twelve'"});
 }
 
 TEST(Subtitles, LineReaderAndWriter) {
@@ -78,9 +78,9 @@ TEST(Snapshots, WriteNormalised) {
 
 TEST(Snapshots, Errors) {
   for (const Failing& c : {
-           Failing{"danger\n", "line 3: line 1: snapshot entry needs '<param> <value>'"},
-           Failing{"a 1\ndanger 0.5 1\n", "line 4: line 2: invalid snapshot value '0.5 1'"},
-           Failing{"danger   high\n", "line 3: line 1: invalid snapshot value '  high'"},
+           Failing{"danger\n", "line 3: snapshot entry needs '<param> <value>'"},
+           Failing{"a 1\ndanger 0.5 1\n", "line 4: invalid snapshot value '0.5 1'"},
+           Failing{"danger   high\n", "line 3: invalid snapshot value '  high'"},
        }) {
     expect_failing<snapshot::Snapshot>(c);
   }
@@ -105,11 +105,11 @@ TEST(Reverb, ValuesAreBroughtIntoRange) {
 
 TEST(Reverb, Errors) {
   for (const Failing& c : {
-           Failing{"size 0.5\n", "line 3: line 1: unknown reverb key 'size'"},
-           Failing{"size x\n", "line 3: line 1: invalid reverb value 'x'"},
-           Failing{"mix 0.5\n\nmix\n", "line 5: line 3: invalid reverb value ''"},
-           Failing{"mix  0.5 0.6\n", "line 3: line 1: invalid reverb value ' 0.5 0.6'"},
-           Failing{"Mix 0.5\n", "line 3: line 1: unknown reverb key 'Mix'"},
+           Failing{"size 0.5\n", "line 3: unknown reverb key 'size'"},
+           Failing{"size x\n", "line 3: invalid reverb value 'x'"},
+           Failing{"mix 0.5\n\nmix\n", "line 5: invalid reverb value ''"},
+           Failing{"mix  0.5 0.6\n", "line 3: invalid reverb value ' 0.5 0.6'"},
+           Failing{"Mix 0.5\n", "line 3: unknown reverb key 'Mix'"},
        }) {
     expect_failing<ReverbPreset>(c);
   }

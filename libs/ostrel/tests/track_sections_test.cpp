@@ -83,7 +83,7 @@ TEST(TrackSections, WritesTheListsInTheFixedOrderLeavingEmptyOnesOut) {
 }
 
 TEST(TrackSections, AnItemErrorNamesTheDocumentLineAndLeavesTheSetAsItWas) {
-  EXPECT_EQ(read_error("# Layers\n## a\nlead 0 0 1\n\nlead 0 0\n"), "line 5: line 3: note needs duration");
+  EXPECT_EQ(read_error("# Layers\n## a\nlead 0 0 1\n\nlead 0 0\n"), "line 5: note needs duration");
   EXPECT_EQ(read_error("\n# Motifs\n## m\n  pitch 0 0, 1 1\n"), "line 4: indented curve without a preceding motif note");
 
   TrackSections sections;
@@ -93,7 +93,7 @@ TEST(TrackSections, AnItemErrorNamesTheDocumentLineAndLeavesTheSetAsItWas) {
   const std::vector<quillet::Instance> instances{good, bad};
   const auto taken = sections.try_parse_into("Motifs", lines, instances);
   ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error().message(), "line 5: line 1: motif note needs duration");
+  EXPECT_EQ(taken.error().message(), "line 5: motif note needs duration");
   EXPECT_EQ(sections, TrackSections{});
   EXPECT_EQ(sections.try_parse_into("Meta", lines, {}), false);
   EXPECT_EQ(sections.try_parse_into("Imports", lines, {}), false);

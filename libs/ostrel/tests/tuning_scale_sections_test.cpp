@@ -88,21 +88,21 @@ TEST(TuningSection, EqualStepsOtherThanTheOctaveAreWrittenAsRatios) {
 
 TEST(TuningSection, ErrorsNameTheDocumentLineAndTheBlockLine) {
   for (const Failing& c : {
-           Failing{"1\n\n2\nequal x\n", "line 6: line 4: invalid step count 'x'"},
-           Failing{"equal\n", "line 3: line 1: equal needs a step count"},
-           Failing{"equal twelve\n", "line 3: line 1: invalid step count 'twelve'"},
-           Failing{"equal -3\n", "line 3: line 1: invalid step count '-3'"},
-           Failing{"equal +\n", "line 3: line 1: invalid step count '+'"},
-           Failing{"equal 99999999999999999999\n", "line 3: line 1: invalid step count '99999999999999999999'"},
+           Failing{"1\n\n2\nequal x\n", "line 6: invalid step count 'x'"},
+           Failing{"equal\n", "line 3: equal needs a step count"},
+           Failing{"equal twelve\n", "line 3: invalid step count 'twelve'"},
+           Failing{"equal -3\n", "line 3: invalid step count '-3'"},
+           Failing{"equal +\n", "line 3: invalid step count '+'"},
+           Failing{"equal 99999999999999999999\n", "line 3: invalid step count '99999999999999999999'"},
            Failing{"equal 18446744073709551615\n",
-                   "line 3: line 1: step count 18446744073709551615 is too large: a tuning has at most 65536 steps"},
-           Failing{"period\n", "line 3: line 1: period needs a ratio"},
-           Failing{"period 3/0\n", "line 3: line 1: ratio has zero denominator"},
-           Failing{"1 /2\n", "line 3: line 1: invalid number for ratio numerator: ''"},
-           Failing{"1 3/\n", "line 3: line 1: invalid number for ratio denominator: ''"},
-           Failing{"1 1/2/3\n", "line 3: line 1: invalid number for ratio denominator: '2/3'"},
-           Failing{"1 x 2\n", "line 3: line 1: invalid number for ratio: 'x'"},
-           Failing{"Equal 12\n", "line 3: line 1: invalid number for ratio: 'Equal'"},
+                   "line 3: step count 18446744073709551615 is too large: a tuning has at most 65536 steps"},
+           Failing{"period\n", "line 3: period needs a ratio"},
+           Failing{"period 3/0\n", "line 3: ratio has zero denominator"},
+           Failing{"1 /2\n", "line 3: invalid number for ratio numerator: ''"},
+           Failing{"1 3/\n", "line 3: invalid number for ratio denominator: ''"},
+           Failing{"1 1/2/3\n", "line 3: invalid number for ratio denominator: '2/3'"},
+           Failing{"1 x 2\n", "line 3: invalid number for ratio: 'x'"},
+           Failing{"Equal 12\n", "line 3: invalid number for ratio: 'Equal'"},
        }) {
     expect_failing<Tuning>(c);
   }
@@ -136,11 +136,11 @@ TEST(ScaleSection, ReadsSortedSlotsWithoutRepeats) {
 TEST(ScaleSection, ErrorsNameTheDocumentLineAndTheBlockLine) {
   const std::string hint = "' is not a slot index: a scale selects whole slots of its tuning's grid, written as counting numbers";
   for (const Failing& c : {
-           Failing{"-1\n", "line 3: line 1: '-1" + hint},
-           Failing{"0 2\n\n2.5\n", "line 5: line 3: '2.5" + hint},
-           Failing{"do\n", "line 3: line 1: 'do" + hint},
-           Failing{"+\n", "line 3: line 1: '+" + hint},
-           Failing{"18446744073709551616\n", "line 3: line 1: '18446744073709551616" + hint},
+           Failing{"-1\n", "line 3: '-1" + hint},
+           Failing{"0 2\n\n2.5\n", "line 5: '2.5" + hint},
+           Failing{"do\n", "line 3: 'do" + hint},
+           Failing{"+\n", "line 3: '+" + hint},
+           Failing{"18446744073709551616\n", "line 3: '18446744073709551616" + hint},
        }) {
     expect_failing<Scale>(c);
   }

@@ -170,8 +170,8 @@ TEST(UpgradePre020Test, FailuresCarryTheirTexts) {
        "sound 'bell' is defined both in the old one-line syntax and as a '## bell' block"},
       // The errors of the item readers pass unchanged, counting entries or song lines
       // (the sound and song readers' errors carry their line twice, as a block line for the section list to move).
-      {"# Songs\n## s\n# Sounds\nlead: saw 1, attack x\n", "line 2: line 2: invalid number for duration: 'x'"},
-      {"@tempo 96\n@tempo fast\n", "line 2: line 2: invalid number for tempo: 'fast'"},
+      {"# Songs\n## s\n# Sounds\nlead: saw 1, attack x\n", "line 2: invalid number for duration: 'x'"},
+      {"@tempo 96\n@tempo fast\n", "line 2: invalid number for tempo: 'fast'"},
   };
   for (const Case& c : cases) EXPECT_EQ(upgrade_error(c.text), c.message) << c.text;
   EXPECT_EQ(upgrade_error("# Sound\nsaw 1\n# Sounds\nlead: saw 1\n"), "converted");

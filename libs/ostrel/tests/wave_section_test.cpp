@@ -37,16 +37,16 @@ TEST(WaveSection, WritesNormalised) {
 
 TEST(WaveSection, ErrorsNameTheDocumentLineAndTheBlockLine) {
   for (const Failing& c : {
-           Failing{"0.5 1\n0.4 0\n", "line 4: line 2: wave vertices must run in non-decreasing x"},
-           Failing{"1.5 0\n", "line 3: line 1: wave x must be within 0..=1"},
-           Failing{"-0.1 0\n", "line 3: line 1: wave x must be within 0..=1"},
-           Failing{"nan 0\n", "line 3: line 1: wave x must be within 0..=1"},
-           Failing{"0 0 0\n", "line 3: line 1: unknown curve '0' (expected linear, ease-in, ease-out or ease)"},
-           Failing{"0\n", "line 3: line 1: wave vertex needs '<x> <y>' plus an optional curve"},
-           Failing{"0 0 linear extra\n", "line 3: line 1: wave vertex needs '<x> <y>' plus an optional curve"},
-           Failing{"x 0\n", "line 3: line 1: invalid number for wave x: 'x'"},
-           Failing{"2 y\n", "line 3: line 1: invalid number for wave y: 'y'"},
-           Failing{"0 0\n\n\n0.5 0 Linear\n", "line 6: line 4: unknown curve 'Linear' (expected linear, ease-in, ease-out or ease)"},
+           Failing{"0.5 1\n0.4 0\n", "line 4: wave vertices must run in non-decreasing x"},
+           Failing{"1.5 0\n", "line 3: wave x must be within 0..=1"},
+           Failing{"-0.1 0\n", "line 3: wave x must be within 0..=1"},
+           Failing{"nan 0\n", "line 3: wave x must be within 0..=1"},
+           Failing{"0 0 0\n", "line 3: unknown curve '0' (expected linear, ease-in, ease-out or ease)"},
+           Failing{"0\n", "line 3: wave vertex needs '<x> <y>' plus an optional curve"},
+           Failing{"0 0 linear extra\n", "line 3: wave vertex needs '<x> <y>' plus an optional curve"},
+           Failing{"x 0\n", "line 3: invalid number for wave x: 'x'"},
+           Failing{"2 y\n", "line 3: invalid number for wave y: 'y'"},
+           Failing{"0 0\n\n\n0.5 0 Linear\n", "line 6: unknown curve 'Linear' (expected linear, ease-in, ease-out or ease)"},
        }) {
     expect_failing<Wave>(c);
   }

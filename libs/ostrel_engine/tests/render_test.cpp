@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ostrel/track/player/envelope.hpp"
 #include "ostrel/track/player/frames.hpp"
+#include "ostrel/waveform.hpp"
 #include "render_fixture.hpp"
 #include "signal_measure.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -247,6 +249,29 @@ TEST_F(RenderTest, ALongLayerIsTheSumOfItsNotesRenderedAlone) {
   ASSERT_EQ(together.size(), alone.size());
   for (std::size_t k = 0; k < alone.size(); ++k) ASSERT_NEAR(together[k], alone[k], 1e-5f) << "sample " << k;
   EXPECT_EQ(rendered(layer), together);
+}
+
+TEST_F(RenderTest, ACurveRepeatedFourBillionTimesPlaysFromItsOwnPoints) {
+  fixture.sound("pure", testing::tone());
+  Note note = Note::flat("pure", 0.0f, 0.0f, 1.0f);
+  note.set_pitch_curve(waveform::ramp_curve(12.0f, false, false));
+  note.volume_curve = waveform::volume_ramp(0.25f, false, false);
+  note.pitch_repeat = std::numeric_limits<std::uint32_t>::max();
+  note.volume_repeat = std::numeric_limits<std::uint32_t>::max();
+  // The voice's curves keep the note's own points, whatever the count.
+  const auto frequency = envelope::frequency_envelope(note, song::Tuning::default_tuning(), 440.0f, 0.0f);
+  const auto gain = envelope::volume_envelope(note, 1.0f);
+  EXPECT_EQ(frequency.points.size(), note.pitch_curve().size());
+  EXPECT_EQ(frequency.copies, note.pitch_repeat);
+  EXPECT_EQ(gain.points.size(), 2u);
+  EXPECT_EQ(gain.copies, note.volume_repeat);
+
+  Layer layer("bends");
+  layer.notes = {note};
+  const StereoBuffer buffer = rendered(layer);
+  ASSERT_EQ(buffer.size(), 2u * 22050u);
+  EXPECT_TRUE(std::ranges::all_of(buffer, [](float sample) { return std::isfinite(sample); }));
+  EXPECT_GT(testing::peak(buffer), 0.1f);
 }
 
 }  // namespace

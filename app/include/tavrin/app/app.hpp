@@ -30,6 +30,7 @@
 #include "tavrin/app/audio_loader.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
+#include "tavrin/app/sheet_gestures.hpp"
 #include "tavrin/app/source_parse.hpp"
 #include "tavrin/app/transport.hpp"
 #include "tavrin/edit/curves.hpp"
@@ -343,6 +344,11 @@ class App {
   std::map<SheetSubject, SheetView> sheet_views;  // subjects not current now
   std::pair<float, float> sheet_scroll{0.0f, 0.0f};
   std::uint64_t syllable_counter = 0;
+  // The sheet's pointer gestures, and how many times the model was replaced under
+  // them (undo, redo, a parse, a reload, another tab).
+  SheetGestures sheet_gestures;
+  std::uint64_t model_generation = 0;
+  GestureModel gesture_model() const { return {active_document_id, model().song_name, model_generation}; }
   SheetSubject enter_subject(const SheetSubject& subject);
   bool focus_object(std::string_view kind, const std::string& name);
   ostrel::song::Note* motif_note_mut(std::size_t note);
@@ -353,6 +359,9 @@ class App {
   void sheet_set_duration(std::size_t row, std::size_t note, float duration);  // caller commits
   void sheet_move_note_start(std::size_t row, std::size_t note, float pitch, float start);
   void sheet_move_note_end(std::size_t row, std::size_t note, float end_pitch, float length);
+  // The same two moves for a drag, which commits once per frame: caller commits.
+  void sheet_shift_note_start(std::size_t row, std::size_t note, float pitch, float start);
+  void sheet_shift_note_end(std::size_t row, std::size_t note, float end_pitch, float length);
   void sheet_set_pitch(std::size_t row, std::size_t note, float pitch);    // caller commits
   void sheet_set_start(std::size_t row, std::size_t note, float start);    // caller commits
   void sheet_set_volume(std::size_t row, std::size_t note, float volume);  // caller commits
@@ -384,6 +393,8 @@ class App {
                                                            sheet_ops::CurveKind kind) const;
   void sheet_set_curve_point(std::size_t row, std::size_t note, std::size_t point, float x, float y,
                              sheet_ops::CurveKind kind);
+  void sheet_drag_curve_point(std::size_t row, std::size_t note, std::size_t point, float x, float y,
+                              sheet_ops::CurveKind kind);  // caller commits
   std::optional<std::size_t> sheet_insert_curve_point(std::size_t row, std::size_t note, float x, float y,
                                                       sheet_ops::CurveKind kind);
   void sheet_delete_curve_point(std::size_t row, std::size_t note, std::size_t point, sheet_ops::CurveKind kind);

@@ -34,6 +34,9 @@ void load_path(App& app, const std::filesystem::path& path);
 // Opens each file in turn; every failure is reported, together in one status line.
 void load_paths(App& app, std::span<const std::string> paths);
 
+// Sets the status line to "Open failed: {failure}; {failure}…" when there are any.
+void report_open_failures(App& app, std::span<const std::string> failures);
+
 // Opens the local files the document at the index imports as background tabs
 // marked as imports, following their imports once each.
 void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path>& visited);

@@ -10,4 +10,12 @@ namespace tavrin::ui {
 
 void handle_shortcuts(App& app, uikit::Context& context);
 
+// Whether the editor's own keys act: no question waits and no text field has them.
+bool keys_are_free(const App& app);
+
+// Escape, after the top bar and the panels are drawn: a press that closed a menu or a
+// window there was taken by it and does nothing else. `keys_were_free` is
+// `keys_are_free` from before the drawing, as a field that Escape left had the press.
+void handle_escape(App& app, const uikit::FrameInput& input, bool keys_were_free);
+
 }  // namespace tavrin::ui

@@ -54,8 +54,9 @@ std::size_t LayerBands::band_at(float y) const {
   return std::min(tamsel::saturate_cast<std::size_t>(quotient), band_count - 1);
 }
 
-float LayerBands::pitch_at(float y) const {
-  const std::size_t band = band_at(y);
+float LayerBands::pitch_at(float y) const { return pitch_in_band(band_at(y), y); }
+
+float LayerBands::pitch_in_band(std::size_t band, float y) const {
   return highest_pitch - (y - band_top(band)) / px_per_semitone;
 }
 

@@ -1,7 +1,7 @@
 // One pass of the sheet's canvas: the content rectangle as one interactive area,
-// painted in a fixed order (grid, notes, ties, then the chrome that stays in view:
-// gutter, band labels, ruler, markers, loop region, the empty-sheet message and the
-// palette::playhead).
+// painted in a fixed order (grid, notes, ties, chips, then the chrome that stays in
+// view: gutter, band labels, ruler, markers, loop region, volume lane, the
+// empty-sheet message and the playhead), with the pointer's gestures between.
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -14,6 +14,7 @@
 #include "palette.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
+#include "tavrin/ui/sheet/gestures.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 
 namespace tavrin::ui::sheet {
@@ -148,11 +149,14 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
   const auto [width, height] = context.content_size;
   pass.content = {origin, {origin.x + width, origin.y + height}};
   pass.visible = intersection(pass.content, context.viewport);
+  pass.lane_height = context.lane_height;
   ImGui::SetCursorScreenPos(origin);
   ImGui::Dummy({width, height});
   const brevik::widgets::Response response =
       brevik::widgets::interact(pass.content, ImGui::GetID("sheet-canvas"), true);
   if (response.hovered && GImGui->HoveredIdTimer > help_delay) brevik::widgets::hover_text(response, canvas_help);
+  guard_gestures(app);
+  GestureInput input = gesture_input(response, context.snap);
 
   context.bands.top = origin.y + bands_offset;
   pass.mapping = {context.bands, origin.x + gutter_width, context.px_per_beat};
@@ -161,13 +165,25 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
   painter.AddRectFilled(pass.visible.min, pass.visible.max, palette::canvas_fill);
   paint_grid(painter, pass, context);
   draw_notes(app, painter, pass);
-  if (context.song_subject) draw::draw_phrase_ties(app, painter, pass.mapping, ties);
+  if (context.song_subject) {
+    draw::draw_phrase_ties(app, painter, pass.mapping, ties);
+    placement_chips(app, painter, pass, input);
+  }
+  cover_volume_lane(pass);
+  leave_covered_presses(app, pass, input);
   hover_cursor(pass, response);
+  motif_drop(app, painter, pass, input);
+  bool selection_changed = canvas_clicks(app, pass, input);
+  selection_changed = canvas_drags(app, pass, input) || selection_changed;
+  paint_box(app, painter);
   paint_gutter_and_labels(app, painter, pass, context);
   paint_ruler(app, painter, pass, context);
+  volume_lane(app, painter, pass, input);
   if (!pass.editable_drawn && context.song_subject) paint_empty_sheet(app, painter, pass);
   paint_playhead(painter, pass, context.cursor_beat);
   painter.PopClipRect();
+  if (selection_changed) app.mirror_sheet_selection();
+  settle_gestures(app);
   return pass;
 }
 

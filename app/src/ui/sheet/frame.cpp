@@ -189,7 +189,7 @@ CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
   CanvasPass pass = canvas(app, context, {window.x - offset.first, window.y - offset.second}, ties);
   ImGui::EndChild();
   ImGui::PopID();
-  app.sheet_scroll = offset;
+  app.sheet_scroll = {offset.first + pass.scroll_shift, offset.second};
   if (installed_overlay) installed_overlay(app, *ImGui::GetWindowDrawList(), available);
   return pass;
 }

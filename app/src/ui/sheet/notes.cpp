@@ -153,7 +153,9 @@ void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited
     sheet.volume_curve = note.volume_curve;
     sheet.row = sheet_ops::instance_row;
     sheet.note = i;
-    sheet.volume = note.volume;
+    // The lane writes a placed note's volume into its override: show that.
+    const song::NoteOverride* change = song::find_override(placed.overrides, i);
+    sheet.volume = change && change->volume ? *change->volume : note.volume;
     sheet.editable = !hidden;
     out.push_back(std::move(sheet));
   }

@@ -1,4 +1,5 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "brevik/controls/rows.hpp"
 #include "brevik/labels.hpp"
@@ -133,8 +134,12 @@ void bar_row(RowContext& context, const labels::Labels& texts) {
     widgets::vertical_separator();
     ImGui::SameLine();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::PushClipRect(at, {right - right_buttons - spacing, at.y + button}, true);
-    ImGui::SetCursorScreenPos({at.x, at.y + (button - ImGui::GetTextLineHeight()) / 2.0f});
+    // The whole height of the bar, margins included: a glyph's descender (the
+    // underscore of "sounds_pack") reaches below the line of a button's height.
+    ImGui::PushClipRect({at.x, start.y}, {right - right_buttons - spacing, top + button + bar_margin.y}, true);
+    // Text on this line is drawn lower by the buttons' text offset; centred without it.
+    const float offset = ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset;
+    ImGui::SetCursorScreenPos({at.x, top + (button - ImGui::GetTextLineHeight()) / 2.0f - offset});
     widgets::label(*context.bar.status, true);
     ImGui::PopClipRect();
   }

@@ -1,10 +1,35 @@
 #include "ostrel/synth/curve_cursor.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ostrel/waveform.hpp"
 
 namespace ostrel::synth {
+
+namespace {
+
+// Whether every point holds one finite value, so that the curve is that value
+// everywhere, however often it repeats.
+bool holds_one_value(CurveCursor::Points points) {
+  return std::ranges::all_of(points, [&](const song::WavePoint& point) {
+    return point.y == points.front().y && std::isfinite(point.y);
+  });
+}
+
+}  // namespace
+
+float CurveCursor::at(const RepeatedCurve& curve, double x) {
+  // A repeated curve wraps back within each copy; one copy holds few points, so it
+  // is read directly.
+  if (curve.copies > 1) return sample_repeated(curve, x);
+  return at_once(curve.points, static_cast<float>(x));
+}
+
+bool CurveCursor::is_flat_over(const RepeatedCurve& curve, double from, double to) const {
+  if (curve.copies > 1) return holds_one_value(curve.points);
+  return is_flat_once(curve.points, static_cast<float>(from), static_cast<float>(to));
+}
 
 std::size_t CurveCursor::closing_point(Points points, float x) const {
   std::size_t j = next_;
@@ -12,7 +37,7 @@ std::size_t CurveCursor::closing_point(Points points, float x) const {
   return j;
 }
 
-float CurveCursor::at(Points points, float x) {
+float CurveCursor::at_once(Points points, float x) {
   if (points.empty()) return 0.0f;
   if (points.size() == 1 || x <= points.front().x) return points.front().y;
   next_ = closing_point(points, x);
@@ -24,7 +49,7 @@ float CurveCursor::at(Points points, float x) {
   return std::fma(to.y - from.y, waveform::eased(from.curve, t), from.y);
 }
 
-bool CurveCursor::is_flat_over(Points points, float from, float to) const {
+bool CurveCursor::is_flat_once(Points points, float from, float to) const {
   if (points.size() <= 1 || to <= points.front().x) return true;
   if (from <= points.front().x) return false;
   const std::size_t j = closing_point(points, from);

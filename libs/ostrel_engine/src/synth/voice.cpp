@@ -45,7 +45,7 @@ std::uint64_t arpeggio_step(const song::Arpeggio& arpeggio, double seconds) {
 Voice::Voice(song::Sound sound, float frequency, std::chrono::duration<double> duration)
     : Voice(std::move(sound), flat_curve(frequency), flat_curve(1.0f), duration) {}
 
-Voice::Voice(song::Sound sound, std::vector<WavePoint> frequency_curve, std::vector<WavePoint> gain_curve,
+Voice::Voice(song::Sound sound, RepeatedCurve frequency_curve, RepeatedCurve gain_curve,
              std::chrono::duration<double> duration)
     : sound_(std::move(sound)),
       frequency_curve_(std::move(frequency_curve)),
@@ -58,7 +58,7 @@ Voice::Voice(song::Sound sound, std::vector<WavePoint> frequency_curve, std::vec
   partials_ = partials_of(sound_);
 }
 
-Voice Voice::ramped(song::Sound sound, std::vector<WavePoint> frequency_curve, std::vector<WavePoint> gain_curve,
+Voice Voice::ramped(song::Sound sound, RepeatedCurve frequency_curve, RepeatedCurve gain_curve,
                     std::chrono::duration<double> duration) {
   return Voice(std::move(sound), std::move(frequency_curve), std::move(gain_curve), duration);
 }
@@ -181,9 +181,9 @@ float Voice::filter_coefficient(std::uint64_t p) {
 
 void Voice::amplitudes(std::uint64_t p, std::span<float> out) {
   const std::uint64_t last = p + out.size() - 1;
-  const float from = static_cast<float>(note_progress(p));
+  const double from = note_progress(p);
   const bool tremolo_holds = !(sound_.tremolo.depth > 0.0f) || tremolo_table_.empty();
-  const bool gain_holds = gain_cursor_.is_flat_over(gain_curve_, from, static_cast<float>(note_progress(last)));
+  const bool gain_holds = gain_cursor_.is_flat_over(gain_curve_, from, note_progress(last));
   const float gain = gain_cursor_.at(gain_curve_, from);
   if (tremolo_holds && gain_holds && level_holds(p, last)) {
     std::fill(out.begin(), out.end(), tremolo_factor(p) * level(p) * sound_.volume * gain * 0.5f);
@@ -194,7 +194,7 @@ void Voice::amplitudes(std::uint64_t p, std::span<float> out) {
   for (std::size_t i = 0; i < out.size(); ++i) {
     const std::uint64_t at = p + i;
     const float tremolo_at = tremolo_holds ? tremolo : tremolo_factor(at);
-    const float gain_at = gain_holds ? gain : gain_cursor_.at(gain_curve_, static_cast<float>(note_progress(at)));
+    const float gain_at = gain_holds ? gain : gain_cursor_.at(gain_curve_, note_progress(at));
     out[i] = tremolo_at * out[i] * sound_.volume * gain_at * 0.5f;
   }
 }
@@ -202,13 +202,12 @@ void Voice::amplitudes(std::uint64_t p, std::span<float> out) {
 std::span<const float> Voice::frequencies(std::uint64_t p, std::span<float> out) {
   const std::uint64_t last = p + out.size() - 1;
   const auto frequency = [&](std::uint64_t at) {
-    const float base = frequency_cursor_.at(frequency_curve_, static_cast<float>(note_progress(at)));
+    const float base = frequency_cursor_.at(frequency_curve_, note_progress(at));
     const float offset = pitch_offset(at);
     return offset != 0.0f ? base * pitch_factor(offset) : base;
   };
   if (pitch_offset_holds(p, last) &&
-      frequency_cursor_.is_flat_over(frequency_curve_, static_cast<float>(note_progress(p)),
-                                     static_cast<float>(note_progress(last)))) {
+      frequency_cursor_.is_flat_over(frequency_curve_, note_progress(p), note_progress(last))) {
     out[0] = frequency(p);
     return out.first(1);
   }

@@ -33,6 +33,8 @@ struct LayerBands {
   float pitch_y(std::size_t band, float pitch) const;
   std::size_t band_at(float y) const;
   float pitch_at(float y) const;
+  // The pitch at y read in the given band, even where y lies in another.
+  float pitch_in_band(std::size_t band, float y) const;
   // The same content point in another layout: inside a band it keeps its pitch, in
   // the gap after a band its relative depth in the gap.
   float map_y(float y, const LayerBands& other) const;

@@ -54,6 +54,13 @@ struct CanvasPass {
   std::vector<NoteGeometry> notes;
   std::vector<VolumeBar> volume_bars;
   bool editable_drawn = false;
+  float lane_height = 0.0f;  // of the volume lane, 0 when hidden
+  // Controls on top of the canvas this frame (chip strips, the volume lane): a press
+  // on them is theirs alone.
+  std::vector<brevik::Rect> covers;
+  // The horizontal scroll a drag applied this frame, in pixels (positive: towards
+  // later beats); the frame takes it into the scroll offset.
+  float scroll_shift = 0.0f;
 
   float gutter_edge() const { return visible.min.x + gutter_width; }
   float ruler_bottom() const { return visible.min.y + ruler_height; }

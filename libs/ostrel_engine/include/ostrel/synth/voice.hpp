@@ -49,9 +49,9 @@ class Voice {
   Voice(song::Sound sound, float frequency, std::chrono::duration<double> duration);
 
   // A note whose frequency (y in Hz) and gain factor follow curves over x = the
-  // fraction of the note's length.
-  static Voice ramped(song::Sound sound, std::vector<song::WavePoint> frequency_curve,
-                      std::vector<song::WavePoint> gain_curve, std::chrono::duration<double> duration);
+  // fraction of the note's length, each played as often as it repeats.
+  static Voice ramped(song::Sound sound, RepeatedCurve frequency_curve, RepeatedCurve gain_curve,
+                      std::chrono::duration<double> duration);
 
   // A voice that sounds until the handle releases it, then for the longest of its
   // release, its decay and 662 samples.
@@ -92,7 +92,7 @@ class Voice {
   bool is_released() const { return released_; }
 
  private:
-  Voice(song::Sound sound, std::vector<song::WavePoint> frequency_curve, std::vector<song::WavePoint> gain_curve,
+  Voice(song::Sound sound, RepeatedCurve frequency_curve, RepeatedCurve gain_curve,
         std::chrono::duration<double> duration);
 
   // One stretch of samples within one block, written into `out`.
@@ -158,8 +158,8 @@ class Voice {
   void shape_block(std::uint64_t p, std::span<float> out, std::span<const float> amplitude);
 
   song::Sound sound_;
-  std::vector<song::WavePoint> frequency_curve_;
-  std::vector<song::WavePoint> gain_curve_;
+  RepeatedCurve frequency_curve_;
+  RepeatedCurve gain_curve_;
   SharedWavetables tables_;
   Wavetable vibrato_table_;
   Wavetable tremolo_table_;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "ostrel/track/format/parse_error.hpp"
 #include "quillet/parse_error.hpp"
@@ -47,11 +48,24 @@ inline void append_body_line(std::string& out, std::string_view text) {
   out += '\n';
 }
 
-// Moved to the document line by the section list: "line {document}: line {block}: ...";
-// an error without a line is passed on as it is.
+// A line error of a block body as the section list holds it at the document line:
+// the list names that line, so the message leaves out the line within the block and
+// the user reads one true line number.
+struct BlockLineError {
+  ParseError error;
+
+  std::string message() const {
+    if (const auto* line = std::get_if<ParseError::Line>(&error.value())) return line->message;
+    return error.message();
+  }
+};
+
+// Moved to the document line by the section list; an error without a line is passed
+// on as it is.
 inline quillet::ParseError error_at_block_line(ParseError error) {
   const auto line = error.line();
-  return quillet::ParseError::from_section_maybe_at(line, std::move(error));
+  if (!line) return quillet::ParseError::Section{quillet::AnyError(std::move(error))};
+  return quillet::ParseError::SectionAt{*line, quillet::AnyError(BlockLineError{std::move(error)})};
 }
 
 }  // namespace ostrel::track::format

@@ -15,6 +15,7 @@
 #include "ostrel/song/curve.hpp"
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/sound.hpp"
+#include "ostrel/synth/repeated_curve.hpp"
 
 namespace ostrel::track::player::resample {
 
@@ -27,7 +28,7 @@ inline constexpr std::size_t max_voice_samples = std::size_t{3600} * 44100;
 
 // A one-pass sample voice.
 struct Resample {
-  std::vector<song::WavePoint> gain_curve;
+  synth::RepeatedCurve gain_curve;
   SharedSamples samples;
   std::size_t offset = 0;  // first frame of the played range
   std::size_t length = 0;  // frames in the played range
@@ -43,7 +44,7 @@ struct Resample {
 // A sample voice with a sustain loop; positions are kept in 64-bit floats so
 // long sustains do not drift.
 struct LoopedResample {
-  std::vector<song::WavePoint> gain_curve;
+  synth::RepeatedCurve gain_curve;
   SharedSamples samples;
   std::size_t offset = 0;
   std::size_t length = 0;
@@ -74,13 +75,13 @@ struct Resampled {
 // `rate` for ⌊length / rate⌋ output samples (at least 1); nothing when the range
 // is empty or the rate is not positive and finite.
 Resample resample_with_volume(SharedSamples samples, std::size_t offset, std::size_t length, float rate, float volume,
-                              std::vector<song::WavePoint> gain_curve);
+                              synth::RepeatedCurve gain_curve);
 
 // As `resample_with_volume`, looping frames [loop.first, loop.second) of the
 // range (relative to `offset`) for `sustain` output samples and then playing on
 // to the end of the range; a plain voice when the loop does not fit the range.
 Resampled resample_looped_with_volume(SharedSamples samples, std::size_t offset, std::size_t length, float rate,
-                                      float volume, std::vector<song::WavePoint> gain_curve,
+                                      float volume, synth::RepeatedCurve gain_curve,
                                       std::pair<std::size_t, std::size_t> loop, std::size_t sustain);
 
 // The first frame a note's clip plays of a sample of `length` frames: 0 without

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <span>
 
+#include "ostrel/synth/repeated_curve.hpp"
 #include "ostrel/track/player/resample.hpp"
-#include "ostrel/waveform.hpp"
 #include "tamsel/saturate.hpp"
 
 namespace ostrel::track::player::resample {
@@ -35,8 +35,8 @@ inline std::span<const float> played_range(const SharedSamples& samples, std::si
 }
 
 // The gain curve's value at output sample n of count.
-inline float gain_at(std::span<const song::WavePoint> curve, std::size_t n, std::size_t count) {
-  return waveform::sample_envelope(curve, static_cast<float>(static_cast<double>(n) / static_cast<double>(count)));
+inline float gain_at(const synth::RepeatedCurve& curve, std::size_t n, std::size_t count) {
+  return synth::sample_repeated(curve, static_cast<double>(n) / static_cast<double>(count));
 }
 
 // Output samples for `frames` source frames at `rate`, at most `room`.

@@ -51,7 +51,7 @@ std::optional<float> LoopedResample::next() {
 }
 
 Resampled resample_looped_with_volume(SharedSamples samples, std::size_t offset, std::size_t length, float rate,
-                                      float volume, std::vector<song::WavePoint> gain_curve,
+                                      float volume, synth::RepeatedCurve gain_curve,
                                       std::pair<std::size_t, std::size_t> loop, std::size_t sustain) {
   Resample plain = resample_with_volume(std::move(samples), offset, length, rate, volume, std::move(gain_curve));
   auto [start, end] = loop;

@@ -15,7 +15,7 @@ std::optional<float> Resample::next() {
 }
 
 Resample resample_with_volume(SharedSamples samples, std::size_t offset, std::size_t length, float rate, float volume,
-                              std::vector<song::WavePoint> gain_curve) {
+                              synth::RepeatedCurve gain_curve) {
   // A range reaching past the list is cut to it, so a voice never reads outside its samples.
   const std::size_t available = samples ? samples->size() : 0;
   offset = std::min(offset, available);

@@ -1,0 +1,52 @@
+#pragma once
+// The placement chips of the song sheet: one rounded frame around the notes each
+// motif or subtrack placement puts on a layer, with a handle strip along its top
+// that selects, moves, transposes and opens the placement.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tavrin/app/sheet_gestures.hpp"
+#include "tavrin/ui/sheet/geometry.hpp"
+
+namespace tavrin::edit_song {
+struct Song;
+}
+
+namespace tavrin::ui::sheet {
+
+// One placement of a layer: its motif instances first, numbered from 0, then its
+// subtrack instances, numbered from 0 on their own.
+struct PlacementEntry {
+  Placement kind = Placement::Motif;
+  std::size_t index = 0;
+  std::string name;  // the motif, or the placed layer
+  float start = 0.0f;
+  float transpose = 0.0f;
+};
+std::vector<PlacementEntry> placements(const edit_song::Song& model, std::size_t layer);
+
+struct Chip {
+  std::string name;
+  std::size_t layer = 0;
+  std::size_t index = 0;
+  float x0 = 0.0f;  // the content box, before the 3-pixel margin
+  float y0 = 0.0f;
+  float x1 = 0.0f;
+  float y1 = 0.0f;
+  float start = 0.0f;
+  float transpose = 0.0f;
+  Placement kind = Placement::Motif;
+};
+
+// The chips of every layer of the current song, layer by layer in placement order;
+// a placement of a motif or layer that does not exist has none.
+std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& mapping);
+
+// The placement a chip drag moves to: the start on the snap grid (off with Shift),
+// never before beat 0; moving up transposes up, by whole slots.
+std::pair<float, float> dragged_placement(const ChipDrag& drag, Point at, const SheetMapping& mapping, float snap,
+                                          bool shift);
+
+}  // namespace tavrin::ui::sheet
