@@ -5,36 +5,19 @@
 
 #include <unistd.h>
 
+#include <cfloat>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "headless_frames.hpp"
+#include "layered_song.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/inspector/inspector.hpp"
 
 namespace {
-
-// `layers` layers of `notes` notes each; each layer but the last two places the two
-// after it, about two placements per layer.
-std::string layered_song(int layers, int notes) {
-  std::string song = "# Songs\n\n## big\n@tempo 120\n";
-  std::string body = "# Layers\n\n";
-  for (int layer = 0; layer < layers; ++layer) {
-    const std::string name = "lane" + std::to_string(layer);
-    song += "@layer " + name + "\n";
-    body += "## " + name + "\n";
-    for (int note = 0; note < notes; ++note) {
-      body += "beep " + std::to_string(note) + " " + std::to_string(note % 12) + " 0.5\n";
-    }
-    for (int placed = layer + 1; placed < std::min(layer + 3, layers); ++placed) {
-      body += "subtrack lane" + std::to_string(placed) + " 0\n";
-    }
-    body += "\n";
-  }
-  return song + "\n" + body + "# Sounds\n\n## beep\nsine 1\n";
-}
 
 // An editor with the song open from a scratch file, removed at the end.
 class OpenSong {
@@ -58,12 +41,20 @@ class OpenSong {
   std::filesystem::path folder_;
 };
 
-void inspector_frame(bench::HeadlessFrames& frames, tavrin::App& app) {
-  frames.frame("", [&] { tavrin::ui::inspector::inspector_content(app, {{0.0f, 0.0f}, {1400.0f, 800.0f}}); });
+// One frame of the panel filling the display, the pointer where given.
+void inspector_frame(bench::HeadlessFrames& frames, tavrin::App& app, ImVec2 pointer = {-FLT_MAX, -FLT_MAX}) {
+  const bench::FrameInput input{.pointer = pointer};
+  frames.draw(input, [&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(input.display);
+    ImGui::Begin("inspector", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    tavrin::ui::inspector::inspector_content(app, {{0.0f, 0.0f}, input.display});
+    ImGui::End();
+  });
 }
 
 void InspectorFrameWithAClipSelected(benchmark::State& state) {
-  OpenSong open(layered_song(500, 20));
+  OpenSong open(bench::layered_song(500, 20, 2));
   bench::HeadlessFrames frames;
   open.app.selection = tavrin::Selection::clip(250, tavrin::ClipRef::subtrack_instance(0));
   inspector_frame(frames, open.app);
@@ -73,7 +64,8 @@ void InspectorFrameWithAClipSelected(benchmark::State& state) {
 BENCHMARK(InspectorFrameWithAClipSelected)->Unit(benchmark::kMicrosecond);
 
 void SubtrackCandidates(benchmark::State& state) {
-  OpenSong open(layered_song(500, 1));
+  // About two placements per layer: 998 in all.
+  OpenSong open(bench::layered_song(500, 1, 2));
   std::size_t found = 0;
   for (auto _ : state) {
     found = open.app.model().subtrack_candidates("lane250").size();
@@ -87,31 +79,38 @@ BENCHMARK(SubtrackCandidates)->Unit(benchmark::kMicrosecond);
 // shows under the pointer.
 ImVec2 first_drag_field(bench::HeadlessFrames& frames, tavrin::App& app) {
   for (float y = 10.0f; y < 400.0f; y += 3.0f) {
-    ImGui::GetIO().MousePos = {200.0f, y};
-    inspector_frame(frames, app);
-    inspector_frame(frames, app);
-    if (ImGui::GetMouseCursor() == ImGuiMouseCursor_ResizeEW) return {200.0f, y};
+    const ImVec2 at{200.0f, y};
+    inspector_frame(frames, app, at);
+    inspector_frame(frames, app, at);
+    if (ImGui::GetMouseCursor() == ImGuiMouseCursor_ResizeEW) return at;
   }
   return {};
 }
 
 void FieldDragFrameOnAMegabyteDocument(benchmark::State& state) {
-  OpenSong open(layered_song(100, 650));
+  OpenSong open(bench::layered_song(100, 650, 2));
   bench::HeadlessFrames frames;
   open.app.selection = tavrin::Selection::clip(0, tavrin::ClipRef::note(0));
   const ImVec2 field = first_drag_field(frames, open.app);
+  if (field.y == 0.0f) {
+    state.SkipWithError("no drag field under the pointer");
+    return;
+  }
   ImGuiIO& io = ImGui::GetIO();
   io.MouseDown[0] = true;
-  inspector_frame(frames, open.app);
+  inspector_frame(frames, open.app, field);
+  const std::uint64_t before = open.app.doc.changes();
   float offset = 1.0f;
   for (auto _ : state) {
-    io.MousePos = {field.x + offset, field.y};
-    inspector_frame(frames, open.app);
-    offset = offset > 0.0f ? -1.0f : 1.0f;
+    // Each frame moves the pointer a pixel to the other side: the value changes and
+    // the document is published.
+    inspector_frame(frames, open.app, {field.x + offset, field.y});
+    offset = -offset;
   }
   io.MouseDown[0] = false;
   state.counters["bytes"] = static_cast<double>(open.app.doc.text().size());
-  state.counters["published"] = static_cast<double>(open.app.doc.changes());
+  state.counters["published per frame"] =
+      static_cast<double>(open.app.doc.changes() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(FieldDragFrameOnAMegabyteDocument)->Unit(benchmark::kMillisecond);
 

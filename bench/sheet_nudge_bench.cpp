@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "layered_song.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/io/open.hpp"
 
@@ -17,27 +18,12 @@ namespace {
 constexpr int layers = 5;
 constexpr int notes_per_layer = 1000;
 
-std::string five_thousand_notes() {
-  std::string song = "# Songs\n\n## big\n@tempo 120\n";
-  std::string body = "# Layers\n\n";
-  for (int layer = 0; layer < layers; ++layer) {
-    const std::string name = "lane" + std::to_string(layer);
-    song += "@layer " + name + "\n";
-    body += "## " + name + "\n";
-    for (int note = 0; note < notes_per_layer; ++note) {
-      body += "beep " + std::to_string(note) + " " + std::to_string(note % 12) + " 0.5\n";
-    }
-    body += "\n";
-  }
-  return song + "\n" + body + "# Sounds\n\n## beep\nsine 1\n";
-}
-
 void NudgeOfAThousandSelectedNotes(benchmark::State& state) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tavrin-nudge-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / "big.track";
-  std::ofstream(file) << five_thousand_notes();
+  std::ofstream(file) << bench::layered_song(layers, notes_per_layer);
   tavrin::App app{tavrin::App::Bare{}};
   tavrin::io::load_path(app, file);
   // Every fifth note of every layer.

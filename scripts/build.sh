@@ -12,7 +12,7 @@ case "$kind" in
   # Light optimisation and line tables only: the sanitized tests compile a third faster
   # and still give readable stack traces.
   test) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-                 -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON -DTAVRIN_BENCH=ON) ;;
+                 -DTAVRIN_SANITIZE=ON -DTAVRIN_TESTS=ON) ;;
   # Only the threads test of the audio engine, under ThreadSanitizer.
   tsan) options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                  -DTAVRIN_TSAN=ON -DTAVRIN_TESTS=ON)

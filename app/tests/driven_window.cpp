@@ -57,10 +57,12 @@ DrivenWindow::DrivenWindow(const PrivateDisplay& display, const ScratchFolder& f
   eventually([&] {
     window_ = trimmed(tool({"xdotool", "search", "--onlyvisible", "--pid", pid}).out);
     window_ = window_.substr(0, window_.find('\n'));
-    return !window_.empty() && property("_NET_WM_NAME") != "";
+    return program_.ended() || (!window_.empty() && property("_NET_WM_NAME") != "");
   }, window_limit);
-  if (window_.empty()) {
-    ADD_FAILURE() << "tavrin's window did not appear; it wrote:\n" << program_.errors();
+  if (window_.empty() || program_.ended()) {
+    ADD_FAILURE() << "tavrin's window did not appear" << (program_.ended() ? " (the program ended)" : "")
+                  << "; it wrote:\n" << program_.errors();
+    window_.clear();
     return;
   }
   tool({"xdotool", "windowfocus", window_});

@@ -9,14 +9,12 @@
 #include <sstream>
 
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::edit_song {
 namespace {
 
-std::filesystem::path corpus_folder() {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / "libs" / "ostrel" / "tests" / "corpus";
-}
+std::filesystem::path corpus_folder() { return tavrin::test::source_file("libs/ostrel/tests/corpus"); }
 
 std::vector<std::filesystem::path> corpus_files() {
   std::vector<std::filesystem::path> files;

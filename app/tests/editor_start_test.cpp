@@ -8,6 +8,7 @@
 
 #include "app_fixture.hpp"
 #include "tavrin/ui/editor_window.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(EditorTest, TheDemoStartsLiveBesideAnUnreadablePath) {
-  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const fs::path demo = source_file("examples/demo.track");
   const std::vector<std::string> paths = {demo.string(), "/dev/zero"};
   const std::unique_ptr<App> started = ui::start_editor(paths);
   EXPECT_EQ(started->status, "Open failed: zero: not a regular file");

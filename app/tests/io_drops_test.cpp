@@ -10,14 +10,12 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/editor_window.hpp"
 #include "tavrin/ui/window_runner.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path four_tracks =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "libs/ostrel/tests/fixtures/four_tracks.mid";
 
 class Drops : public EditorTest {
  protected:
@@ -29,7 +27,7 @@ class Drops : public EditorTest {
   }
   fs::path midi(const std::string& name) {
     const fs::path file = scratch / name;
-    fs::copy_file(four_tracks, file, fs::copy_options::overwrite_existing);
+    fs::copy_file(source_file("libs/ostrel/tests/fixtures/four_tracks.mid"), file, fs::copy_options::overwrite_existing);
     return file;
   }
 };

@@ -7,14 +7,14 @@
 #include "app_fixture.hpp"
 #include "tavrin/io/midi_import.hpp"
 #include "tavrin/io/open.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path four_tracks =
-    fs::path(__FILE__).parent_path().parent_path().parent_path() / "libs/ostrel/tests/fixtures/four_tracks.mid";
+const fs::path four_tracks = source_file("libs/ostrel/tests/fixtures/four_tracks.mid");
 
 // A header chunk, then one track chunk of the events.
 std::string midi_file(std::uint16_t division, std::string_view events) {

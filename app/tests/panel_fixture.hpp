@@ -32,6 +32,21 @@ class PanelTest : public EditorTest {
   void frames(int count = 2) {
     for (int round = 0; round < count; ++round) gui.frame(view());
   }
+  // A press at `from`, dragged sideways by `travel` in two steps and let go. A pause
+  // longer than a double click comes first: two drags of one field in quick
+  // succession would be a double click, which opens a number for typing.
+  void drag_sideways(ImVec2 from, float travel) {
+    gui.move_pointer(from);
+    frames(20);
+    gui.set_button(ImGuiMouseButton_Left, true);
+    frames(1);
+    gui.move_pointer({from.x + travel / 2.0f, from.y});
+    frames(1);
+    gui.move_pointer({from.x + travel, from.y});
+    frames(1);
+    gui.set_button(ImGuiMouseButton_Left, false);
+    frames(2);
+  }
   bool shows(std::string_view text) const { return find_text(gui.draw_data(), text).has_value(); }
   // Clicks the first drawing of the text, or with `last` the last one (a window's
   // button rather than its title).

@@ -12,6 +12,7 @@
 #include "ostrel/track/export.hpp"
 #include "playback_rig.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 
 using LiveLoudness = PlaybackTest;
 
-fs::path example_song() {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  const fs::path source = root ? fs::path(root) : fs::path(__FILE__).parent_path().parent_path().parent_path();
-  return source / "examples" / "demo.track";
-}
+fs::path example_song() { return source_file("examples/demo.track"); }
 
 // The RMS in dB of the left channel over `seconds` from the first sound.
 double level_db(std::span<const float> stereo, double rate, double seconds) {

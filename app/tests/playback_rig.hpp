@@ -71,6 +71,22 @@ class PlaybackTest : public EditorTest {
     return next && std::holds_alternative<ostrel::track::player::song_player::NextSong::Rendering>(next->state);
   }
 
+  // A click of the whole editor: lay out, press, release.
+  void click(ImVec2 at) {
+    gui.click(at, [&] {
+      WindowFrame window;
+      ui::window_ui(app, gui.widgets(), window);
+    });
+  }
+
+  // Starts the current song and lets it run two frames.
+  void start() {
+    app.start_playback();
+    ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+    step();
+    step();
+  }
+
   float beat() const { return app.current_play_beat().value_or(NAN); }
 
   Instant now = Clock::now();

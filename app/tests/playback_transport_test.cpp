@@ -7,6 +7,7 @@
 
 #include "ostrel/playback/source.hpp"
 #include "playback_rig.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -341,8 +342,7 @@ TEST_F(Transport, TheEndBeatIsTheLastNoteOrMotifNoteAnyLayerReaches) {
 }
 
 TEST_F(Transport, TheExampleSongPlaysWithItsImportedSounds) {
-  const std::filesystem::path demo =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const std::filesystem::path demo = source_file("examples/demo.track");
   io::load_path(app, demo);
   ASSERT_EQ(app.doc.document.path, demo);
   app.start_playback();

@@ -103,6 +103,12 @@ RunningProgram::~RunningProgram() {
   waitpid(child_, nullptr, 0);
 }
 
+bool RunningProgram::ended() const {
+  // Asked without reaping the child, so that `wait` still gets its status.
+  siginfo_t info{};
+  return child_ > 0 && waitid(P_PID, child_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child_;
+}
+
 ProgramRun RunningProgram::wait() {
   ProgramRun run;
   if (child_ > 0) run.exit_code = wait_for(std::exchange(child_, -1));

@@ -39,6 +39,8 @@ class RunningProgram {
   pid_t pid() const { return child_; }
   std::string report() const { return read_file(folder_ / "report"); }
   bool started() const { return child_ > 0; }
+  // Whether the child has ended (crashed or quit) while it should be running.
+  bool ended() const;
   // What the child has written to its standard error so far.
   std::string errors() const { return read_file(folder_ / "err"); }
   // Waits at most two minutes, then kills the child.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(WindowTest, FailedScreenshotWriteStillClosesTheWindow) {
 
 TEST_F(WindowTest, TheDemoOpensBesideAnUnreadablePathAndTheWindowCloses) {
   const fs::path shot = folder_ / "shot.ppm";
-  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const fs::path demo = source_file("examples/demo.track");
   const ProgramRun run = run_with_shot({demo.string(), "/dev/zero"}, shot);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
@@ -168,7 +169,7 @@ bool not_surface(brevik::accent::Rgba c) { return c != brevik::accent::tinted(2,
 
 TEST_F(WindowTest, TheDemoShowsTheTopBarItsTabsAndTheDefaultPanels) {
   const fs::path shot_path = folder_ / "shot.ppm";
-  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const fs::path demo = source_file("examples/demo.track");
   const ProgramRun run = run_with_shot({demo.string()}, shot_path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Shot shot = Shot::read(shot_path);
@@ -198,7 +199,7 @@ bool near(brevik::accent::Rgba c, ui::sheet::draw::Rgba expected) {
 
 TEST_F(WindowTest, TheDemoSheetShowsItsNotesInLayerColoursWithTheRulerAndGutter) {
   const fs::path shot_path = folder_ / "shot.ppm";
-  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const fs::path demo = source_file("examples/demo.track");
   const ProgramRun run = run_with_shot({demo.string()}, shot_path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const Shot shot = Shot::read(shot_path);

@@ -106,7 +106,7 @@ struct KeyCase {
   std::string name;
   std::function<void(EveryShortcut&)> given;
   std::vector<Press> presses;
-  std::function<void(const EveryShortcut&)> expect;
+  std::function<void(EveryShortcut&)> expect;  // may draw a frame more
 };
 
 class EveryShortcut : public Shortcuts, public ::testing::WithParamInterface<KeyCase> {
@@ -114,6 +114,7 @@ class EveryShortcut : public Shortcuts, public ::testing::WithParamInterface<Key
   // The table's view of the fixture.
   App& editor() { return app; }
   const App& editor() const { return app; }
+  using Shortcuts::frame;
   using Shortcuts::note;
   using Shortcuts::published_lead_has;
   using Shortcuts::select;
@@ -187,8 +188,17 @@ auto selection_is(NotePairs notes) {
   return [notes](const EveryShortcut& t) { EXPECT_EQ(t.editor().sheet_selection, notes); };
 }
 
-void lyric_focus_asked(const EveryShortcut&) { EXPECT_TRUE(ui::lyric_focus::take_request()); }
-void lyric_focus_not_asked(const EveryShortcut&) { EXPECT_FALSE(ui::lyric_focus::take_request()); }
+// The Inspector panel's lyric field takes the request in the frame of the press and
+// holds the keys from the next one.
+void lyric_focus_asked(EveryShortcut& t) {
+  t.frame();
+  EXPECT_TRUE(ui::lyric_focus::held());
+}
+void lyric_focus_not_asked(EveryShortcut& t) {
+  EXPECT_FALSE(ui::lyric_focus::take_request());
+  t.frame();
+  EXPECT_FALSE(ui::lyric_focus::held());
+}
 
 const KeyCase cases[] = {
     // The playhead.
@@ -546,20 +556,12 @@ TEST_F(Shortcuts, CtrlPageKeysStepAndMoveTheDocumentTabs) {
   EXPECT_EQ(app.active_document_id, second) << "moving a tab keeps it live";
 }
 
-// A stand-in for the note inspector's lyric field: it takes the keys when asked and
-// says whether it has them.
+// The editor with the note inspector's lyric field in its Inspector panel: it takes
+// the keys when asked and says whether it has them.
 class LyricField : public Shortcuts {
  protected:
   void frame_with_field() {
-    gui.frame([&] {
-      ui::window_ui(app, gui.widgets(), window);
-      ImGui::Begin("inspector");
-      const bool asked = ui::lyric_focus::take_request();
-      const auto response =
-          brevik::field::text_field({.id = ui::lyric_focus::id(), .text = &lyric, .request_focus = asked});
-      ui::lyric_focus::note(response.has_focus);
-      ImGui::End();
-    });
+    gui.frame([&] { ui::window_ui(app, gui.widgets(), window); });
   }
 
   // The raw key hook as the window runner calls it before the frame.
@@ -567,8 +569,6 @@ class LyricField : public Shortcuts {
     gui.widgets().make_current();
     return ui::raw_key(app, {.key = key, .modifiers = modifiers});
   }
-
-  std::string lyric;
 };
 
 TEST_F(LyricField, EnterGivesItTheKeysAndTabWalksTheNotes) {

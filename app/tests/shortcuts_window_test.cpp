@@ -12,7 +12,6 @@
 
 #include <imgui.h>
 
-#include "brevik/field.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/editor_window.hpp"
 #include "tavrin/ui/lyric_focus.hpp"
@@ -30,8 +29,9 @@ struct Seen {
   bool field_has_the_keys_again = false;
 };
 
-// The editor with a stand-in for the note inspector's lyric field, driven by SDL key
-// events pushed into the window's queue: Enter, then Tab once the field has the keys.
+// The editor, whose Inspector panel shows the selected note's lyric field, driven by
+// SDL key events pushed into the window's queue: Enter, then Tab once the field has
+// the keys.
 class LyricWindow final : public ui::WindowApp {
  public:
   explicit LyricWindow(Seen& seen) : editor_(std::make_unique<App>(App::Bare{})), seen_(seen) {
@@ -49,24 +49,13 @@ class LyricWindow final : public ui::WindowApp {
       if (event.pressed && event.key == SDLK_TAB) seen_.tab_reached_the_frame = true;
     }
     editor_.ui(frame);
-    const bool focused = lyric_field();
-    step(focused);
+    step(ui::lyric_focus::held());
     frame.request_repaint();
     if (++frames_ > 600 || seen_.field_has_the_keys_again) frame.request_close();
   }
   bool raw_key(const uikit::KeyEvent& key) override { return editor_.raw_key(key); }
 
  private:
-  bool lyric_field() {
-    ImGui::Begin("inspector");
-    const bool asked = ui::lyric_focus::take_request();
-    const auto response =
-        brevik::field::text_field({.id = ui::lyric_focus::id(), .text = &lyric_, .request_focus = asked});
-    ui::lyric_focus::note(response.has_focus);
-    ImGui::End();
-    return response.has_focus;
-  }
-
   void step(bool focused) {
     const bool on_second = editor_.app().sheet_selection == std::set<std::pair<std::size_t, std::size_t>>{{0, 1}};
     if (frames_ == 1) {
@@ -95,7 +84,6 @@ class LyricWindow final : public ui::WindowApp {
 
   ui::EditorWindow editor_;
   Seen& seen_;
-  std::string lyric_;
   int frames_ = 0;
 };
 

@@ -91,7 +91,7 @@ TEST(InspectorLists, GraphNodesEdgesAndMarkerNames) {
   EXPECT_EQ(marker_names(model->markers), (std::vector<std::string>{"start", "turn"}));
 }
 
-TEST(InspectorRows, HelpTextsMatchExactLabelsOnly) {
+TEST(InspectorRowValues, HelpTextsMatchExactLabelsOnly) {
   EXPECT_EQ(help_text("pitch"), "Pitch in semitones relative to A4 (0 = 440 Hz, +12 = one octave up, \u221212 = down).");
   EXPECT_EQ(help_text("tremolo"), "Volume wobble: depth (0..1) and rate in Hz.");
   for (const std::string_view none : {"dur", "vol", "glide", "Pitch", "pitch ", ""}) {
@@ -99,13 +99,13 @@ TEST(InspectorRows, HelpTextsMatchExactLabelsOnly) {
   }
 }
 
-TEST(InspectorRows, WaveformEntriesAreTheBuiltInsThenTheCustomWaves) {
+TEST(InspectorRowValues, WaveformEntriesAreTheBuiltInsThenTheCustomWaves) {
   const std::vector<std::string> custom{"buzz", "airy"};
   EXPECT_EQ(waveform_entries(custom), (std::vector<std::string>{"sine", "triangle", "hard_square", "saw", "soft_square",
                                                                 "hill", "buzz", "airy"}));
 }
 
-TEST(InspectorRows, SimpleRampsAndTheirCurves) {
+TEST(InspectorRowValues, SimpleRampsAndTheirCurves) {
   using Points = std::vector<song::WavePoint>;
   struct Case {
     const char* what;
@@ -135,7 +135,7 @@ TEST(InspectorRows, SimpleRampsAndTheirCurves) {
   EXPECT_EQ(glide[1].y, 3.0f);
 }
 
-TEST(InspectorRows, ANewLengthScalesEveryPieceOfTheNote) {
+TEST(InspectorRowValues, ANewLengthScalesEveryPieceOfTheNote) {
   song::Note note = song::Note::flat("beep", 0.0f, 0.0f, 1.0f);
   note.segments = {{2.0f, 0.5f}, {-1.0f, 0.5f}};
   set_note_duration(note, 4.0f);

@@ -26,15 +26,7 @@ class InspectorRows : public PanelTest {
   void drag_after(std::string_view label, float travel) {
     const auto found = find_text(gui.draw_data(), label);
     ASSERT_TRUE(found) << label;
-    const ImVec2 from{found->max.x + 30.0f, found->centre().y};
-    gui.move_pointer(from);
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frames(1);
-    gui.move_pointer({from.x + travel, from.y});
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, false);
-    frames(1);
+    drag_sideways({found->max.x + 30.0f, found->centre().y}, travel);
   }
 
   void pick(std::string_view shown, std::string_view entry) {

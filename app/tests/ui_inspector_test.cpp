@@ -31,11 +31,9 @@ constexpr std::string_view one_note =
 constexpr std::string_view band =
     "# Songs\n\n## tune\n@tempo 120\n@layer lead\n@layer band\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n"
     "## band\nbeep 0 3 1\nbeep 2 5 1\nbeep 4 7 1\nmotif riff 6 beep\nsubtrack lead 8\n\n"
-    "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
+    "# Sounds\n\n## beep\nsine 1\n\n## choir\nsine 1\n@voice female\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
 
 void sing(edit_song::Song& model) {
-  model.sounds["choir"] = model.sounds.at("beep");
-  model.sounds["choir"].voice = "female";
   auto& notes = model.layers.at(1).notes;
   notes.at(0).text = "ka";
   notes.at(1).text = "lo";
@@ -85,19 +83,6 @@ class InspectorPanel : public PanelTest {
     return {found->max.x + 30.0f, found->centre().y};
   }
 
-  void drag(ImVec2 from, float travel) {
-    gui.move_pointer(from);
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frames(1);
-    gui.move_pointer({from.x + travel / 2.0f, from.y});
-    frames(1);
-    gui.move_pointer({from.x + travel, from.y});
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, false);
-    frames(2);
-  }
-
   // Ctrl+click opens the number for typing; the text replaces it; Enter.
   void type_number(ImVec2 at, std::string_view typed) {
     gui.move_pointer(at);
@@ -144,14 +129,14 @@ TEST_F(InspectorPanel, AGlideDraggedToThreeWritesTheRampAndBackToZeroEmptiesIt) 
   open(one_note);
   select(0, ClipRef::note(0));
   EXPECT_FALSE(shows("ease in")) << "a note without pitch movement shows no ease toggles";
-  drag(field_after("glide"), 12.0f);
+  drag_sideways(field_after("glide"), 12.0f);
   EXPECT_TRUE(has_line("beep 0 0 1 glide 3")) << text();
   const auto curve = reread().layers.at(0).notes.at(0).pitch_curve();
   ASSERT_EQ(curve.size(), 2u);
   EXPECT_EQ(curve[0].curve, song::CurveShape::ease());
   EXPECT_EQ(curve[1].y, 3.0f);
   EXPECT_TRUE(shows("ease in"));
-  drag(field_after("glide"), -12.0f);
+  drag_sideways(field_after("glide"), -12.0f);
   EXPECT_TRUE(has_line("beep 0 0 1")) << text();
   EXPECT_TRUE(reread().layers.at(0).notes.at(0).pitch_curve().empty());
 }
@@ -159,9 +144,9 @@ TEST_F(InspectorPanel, AGlideDraggedToThreeWritesTheRampAndBackToZeroEmptiesIt) 
 TEST_F(InspectorPanel, AVolumeRampOfPointFourIsWrittenAndBackToOneEmptiesIt) {
   open(one_note);
   select(0, ClipRef::note(0));
-  drag(field_after("vol ramp"), -60.0f);
+  drag_sideways(field_after("vol ramp"), -60.0f);
   EXPECT_TRUE(has_line("beep 0 0 1 vol-ramp 0.4")) << text();
-  drag(field_after("vol ramp"), 60.0f);
+  drag_sideways(field_after("vol ramp"), 60.0f);
   EXPECT_TRUE(has_line("beep 0 0 1")) << text();
   EXPECT_TRUE(reread().layers.at(0).notes.at(0).volume_curve.empty());
 }
@@ -191,7 +176,8 @@ TEST_F(InspectorPanel, ASingingSoundFillsLaIntoEmptyLyricsOnly) {
   EXPECT_EQ(reread().layers.at(1).notes.at(0).text, "ka") << "a lyric stays";
   select(1, ClipRef::motif_instance(0));
   pick("beep", "choir");
-  const auto& riff = reread().motifs.at("riff");
+  const edit_song::Song sung = reread();
+  const auto& riff = sung.motifs.at("riff");
   EXPECT_EQ(riff.at(0).text, "ta");
   EXPECT_EQ(riff.at(1).text, "la") << "every empty lyric of the placed motif";
 }
@@ -261,8 +247,10 @@ TEST_F(InspectorPanel, AHostileDocumentShownForAHundredFramesIsLeftAsItWas) {
 
 TEST_F(InspectorPanel, EachFieldEditIsOneUndoStepThatUndoGivesBack) {
   open(one_note);
-  select(0, ClipRef::note(0));
+  // Undo gives back the selection of the state before the edit too: the note is
+  // selected again for each edit.
   const auto edit = [&](const std::function<void()>& gesture) {
+    select(0, ClipRef::note(0));
     const std::string before = text();
     const std::size_t cursor = app.history.cursor();
     gesture();
@@ -273,8 +261,8 @@ TEST_F(InspectorPanel, EachFieldEditIsOneUndoStepThatUndoGivesBack) {
     EXPECT_EQ(text(), before);
   };
   edit([&] { type_number(field_after("pitch"), "5"); });
-  edit([&] { drag(field_after("start"), 40.0f); });
-  edit([&] { drag(field_after("glide"), 12.0f); });
+  edit([&] { drag_sideways(field_after("start"), 40.0f); });
+  edit([&] { drag_sideways(field_after("glide"), 12.0f); });
 }
 
 TEST_F(InspectorPanel, NaNAndInfinityTypedIntoAnyFieldChangeNothing) {
@@ -387,7 +375,7 @@ TEST_F(InspectorPanel, ThePlacementLyricEditsTheOverrideOfTheSelectedNote) {
   app.sheet_selection = {{sheet_ops::instance_row, 0}};
   frames();
   EXPECT_TRUE(shows("Lyric (note 0)"));
-  type_text(find_text(gui.draw_data(), "ta")->centre(), "x");
+  type_text(field_after("Lyric (note 0)"), "x");
   const edit_song::Song model = reread();
   const song::NoteOverride* change = song::find_override(model.layers.at(1).motifs.at(0).overrides, 0);
   ASSERT_NE(change, nullptr);
@@ -531,7 +519,7 @@ TEST_F(ImportedItems, AClipOfAnImportedLayerIsReadOnly) {
   EXPECT_TRUE(shows("read-only; edit it in the original file"));
   const std::string before = text();
   type_number(field_after("pitch"), "5");
-  drag(field_after("start"), 40.0f);
+  drag_sideways(field_after("start"), 40.0f);
   click("Delete clip");
   EXPECT_EQ(text(), before);
   EXPECT_EQ(app.model().layers.at(0).notes.at(0).pitch, 0.0f);

@@ -33,20 +33,6 @@ class LivePanel : public PlaybackTest {
     return find_text(gui.draw_data(), text, occurrence);
   }
 
-  void click(ImVec2 at) {
-    gui.click(at, [&] {
-      WindowFrame window;
-      ui::window_ui(app, gui.widgets(), window);
-    });
-  }
-
-  void start() {
-    app.start_playback();
-    ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
-    step();
-    step();
-  }
-
   static bool sounds(const std::vector<float>& samples) {
     return std::ranges::any_of(samples, [](float sample) { return std::abs(sample) > 1e-3f; });
   }

@@ -18,6 +18,7 @@
 #include "ostrel/track/export.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -30,11 +31,7 @@ constexpr double export_rate = 44100.0;
 // The master volume live playback starts at; the export plays at full scale.
 constexpr double default_master_volume = 0.5;
 
-fs::path example_song() {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  const fs::path source = root ? fs::path(root) : fs::path(__FILE__).parent_path().parent_path().parent_path();
-  return source / "examples" / "demo.track";
-}
+fs::path example_song() { return source_file("examples/demo.track"); }
 
 std::vector<float> read_floats(const fs::path& path) {
   const std::string bytes = read_file(path);

@@ -14,6 +14,7 @@
 #include "driven_window.hpp"
 #include "program_run.hpp"
 #include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -77,7 +78,7 @@ class WindowSession : public testing::Test {
 };
 
 TEST_F(WindowSession, TheTitleReachesTheWindowManagerInUtf8) {
-  const fs::path demo = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "demo.track";
+  const fs::path demo = source_file("examples/demo.track");
   DrivenWindow window(*display_, folder_, {demo.string()});
   ASSERT_TRUE(window.found());
   EXPECT_TRUE(eventually([&] { return window.title() == quoted_title("demo.track"); }, 60s)) << window.title();

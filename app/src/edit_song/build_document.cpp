@@ -28,7 +28,6 @@ void add_items(quillet::SectionList<T>& list, const std::map<std::string, Value>
 }
 
 const auto every = [](const std::string&) { return true; };
-const auto whole = [](const auto& value) -> const auto& { return value; };
 
 // Unless imported items are asked for, those an origin names are left out.
 auto own_unless(bool include_imported, const Origins& origins) {
@@ -108,10 +107,10 @@ TrackDocument document_without_layers(const Song& model, bool include_imported) 
   add_songs(model, include_imported, sections);
 
   add_items(sections.sounds, model.sounds,
-            [&](const std::string& name) { return include_imported || model.own_sounds.contains(name); }, whole);
-  add_items(sections.tunings, model.tunings, own_unless(include_imported, model.tuning_origins), whole);
-  add_items(sections.scales, model.scales, own_unless(include_imported, model.scale_origins), whole);
-  add_items(sections.samples, model.samples, own_unless(include_imported, model.sample_origins), whole);
+            [&](const std::string& name) { return include_imported || model.own_sounds.contains(name); }, std::identity{});
+  add_items(sections.tunings, model.tunings, own_unless(include_imported, model.tuning_origins), std::identity{});
+  add_items(sections.scales, model.scales, own_unless(include_imported, model.scale_origins), std::identity{});
+  add_items(sections.samples, model.samples, own_unless(include_imported, model.sample_origins), std::identity{});
   add_items(sections.waves, model.waves, own_unless(include_imported, model.wave_origins),
             [](const std::vector<song::WavePoint>& points) { return multisong::Wave{points}; });
   add_items(sections.motifs, model.motifs, own_unless(include_imported, model.motif_origins),
@@ -124,7 +123,7 @@ TrackDocument document_without_layers(const Song& model, bool include_imported) 
   }
   add_items(sections.snapshots, model.snapshots, own_unless(include_imported, model.snapshot_origins),
             [](const ParamValues& values) { return multisong::snapshot::Snapshot{values}; });
-  add_items(sections.reverb, model.reverbs, own_unless(include_imported, model.reverb_origins), whole);
+  add_items(sections.reverb, model.reverbs, own_unless(include_imported, model.reverb_origins), std::identity{});
   document.meta = clone_meta(model.meta);
   document.unknown = model.unknown_sections;
   return document;

@@ -2,6 +2,7 @@
 // library item with the origin of those an import brought.
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
@@ -18,8 +19,6 @@ namespace {
 using ostrel::track::multisong::TrackSections;
 
 std::string display_origin(const std::filesystem::path& origin) { return tamsel::to_valid_utf8(origin.native()); }
-
-const auto whole = [](const auto& value) -> const auto& { return value; };
 
 // Fills the item map with each item's value (through `value_of`), and the origins
 // map with the items an import brought.
@@ -148,15 +147,15 @@ Song model_of(Document& document) {
   take_songs(sections, model, current);
   take_sounds(sections, model);
 
-  take_items(sections.tunings, model.tunings, model.tuning_origins, whole);
-  take_items(sections.scales, model.scales, model.scale_origins, whole);
-  take_items(sections.samples, model.samples, model.sample_origins, whole);
+  take_items(sections.tunings, model.tunings, model.tuning_origins, std::identity{});
+  take_items(sections.scales, model.scales, model.scale_origins, std::identity{});
+  take_items(sections.samples, model.samples, model.sample_origins, std::identity{});
   take_items(sections.waves, model.waves, model.wave_origins, [](const multisong::Wave& wave) { return wave.points; });
   take_items(sections.motifs, model.motifs, model.motif_origins,
              [](const multisong::Motif& motif) { return motif.notes; });
   take_items(sections.snapshots, model.snapshots, model.snapshot_origins,
              [](const multisong::snapshot::Snapshot& snapshot) { return snapshot.values; });
-  take_items(sections.reverb, model.reverbs, model.reverb_origins, whole);
+  take_items(sections.reverb, model.reverbs, model.reverb_origins, std::identity{});
 
   take_layers(document.sections, current, model);
   if (current) take_current_song(*current, model);

@@ -7,6 +7,7 @@
 #include "tavrin/ui/jumps/jumps.hpp"
 #include "tavrin/ui/library/library.hpp"
 #include "tavrin/ui/live/live.hpp"
+#include "tavrin/ui/sheet/mixer.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/song_toolbar.hpp"
@@ -24,6 +25,7 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Jumps>(&jumps::body);
   bodies.set<panels::PanelKind::Library>(&library::body);
   bodies.set<panels::PanelKind::Browse>(&browse::body);
+  bodies.set<panels::PanelKind::Mixer>(&sheet::mixer::body);
   bodies.set<panels::PanelKind::Source>(&source::body);
   bodies.set_song_header(&toolbar::song_toolbar);
 }

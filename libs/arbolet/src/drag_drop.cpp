@@ -7,9 +7,7 @@ namespace arbolet::hierarchy::detail {
 
 namespace {
 
-constexpr float row_margin = 2.0f;
 constexpr float into_zone_top = 8.0f;  // above the row rectangle's bottom
-constexpr float corner_radius = 3.0f;
 constexpr float gap_height = 2.0f;
 
 bool pointer_in(const ImRect& box) { return ImGui::IsMousePosValid() && box.Contains(ImGui::GetIO().MousePos); }

@@ -17,6 +17,11 @@
 
 namespace arbolet::hierarchy::detail {
 
+// The space between a row's box and the rows next to it.
+inline constexpr float row_margin = 2.0f;
+// The rounding of a row's highlight and its drop marks.
+inline constexpr float corner_radius = 3.0f;
+
 // The row being dragged, with the tree it belongs to.
 struct Drag {
   WidgetId tree;

@@ -9,7 +9,6 @@ namespace arbolet::hierarchy::detail {
 
 namespace {
 
-constexpr float row_margin = 2.0f;
 constexpr const char* unnamed = "unnamed";
 
 struct Sensed {

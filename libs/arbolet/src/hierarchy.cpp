@@ -14,8 +14,6 @@ namespace detail {
 
 namespace {
 
-constexpr float row_margin = 2.0f;
-constexpr float corner_radius = 3.0f;
 constexpr float open_branch_space = 4.0f;
 
 // The toolkit's collapse toggle: an arrow that flips the node's open state.

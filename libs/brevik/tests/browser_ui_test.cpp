@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const uikit::WidgetId area = uikit::WidgetId::of("browse-panel");
-const uikit::WidgetId tree = area.with("files");
+const uikit::WidgetId file_tree = area.with("files");
 
 struct BrowserView {
   tavrin::test::HeadlessGui gui;
@@ -48,7 +48,7 @@ struct BrowserView {
     return request;
   }
   static ImVec2 name_point(const Path& node) {
-    const auto rect = arbolet::row::row_rect(tree, node);
+    const auto rect = arbolet::row::row_rect(file_tree, node);
     EXPECT_TRUE(rect);
     return rect ? ImVec2{rect->min.x + 30, (rect->min.y + rect->max.y) / 2} : ImVec2{};
   }
@@ -74,8 +74,8 @@ TEST(BrowserView, ClicksOnFilesAndObjectsOpenThemAndFoldersOpenNothing) {
   EXPECT_FALSE(view.click({0}));
   EXPECT_EQ(view.browser.selection.primary, Path{0});
   EXPECT_EQ(view.click({1}), (Request{Request::Open{{root / "b.track", std::nullopt}}}));
-  expand(tree, {1});
-  expand(tree, {1, 0});
+  expand(file_tree, {1});
+  expand(file_tree, {1, 0});
   view.frame();
   view.frame();
   EXPECT_EQ(view.click({1, 0, 0}), (Request{Request::Open{{root / "b.track", Object{"Sounds", "kick"}}}}));
@@ -93,7 +93,7 @@ TEST(BrowserView, DroppingAFileOnAFoldersLowerEdgeMovesItThere) {
   view.browser.set_roots({root.path()});
   view.frame();
   view.frame();
-  const auto folder = arbolet::row::row_rect(tree, {0});
+  const auto folder = arbolet::row::row_rect(file_tree, {0});
   ASSERT_TRUE(folder);
   view.gesture(BrowserView::name_point({1}), {folder->min.x + 60, folder->max.y - 4});
   struct stat info {};

@@ -44,12 +44,12 @@ tiles::Tree<Key> bars(std::vector<std::vector<Key>> columns) {
   return tree;
 }
 
-struct Fixture {
+struct DockView {
   HeadlessGui gui{{1200, 700}};
   Dock<Key> dock;
   Recorder panes;
 
-  explicit Fixture(std::initializer_list<std::vector<Key>> columns)
+  explicit DockView(std::initializer_list<std::vector<Key>> columns)
       : dock(Dock<Key>::from_tree(bars(std::vector<std::vector<Key>>(columns)))) {}
 
   HeadlessGui::View view() {
@@ -72,14 +72,14 @@ struct Fixture {
 };
 
 TEST(DockUi, DrawsTheActivePaneOfEveryBarAndTheirTabs) {
-  Fixture fixture({{"a", "b"}, {"c"}});
+  DockView fixture({{"a", "b"}, {"c"}});
   fixture.frame();
   EXPECT_EQ(fixture.panes.drawn, (std::vector<Key>{"a", "c"}));
   for (const char* title : {"Pane a", "Pane b", "Pane c"}) EXPECT_EQ(test::count_text(fixture.gui.draw_data(), title), 1u);
 }
 
 TEST(DockUi, ClickingATabMakesItActive) {
-  Fixture fixture({{"a", "b"}, {"c"}});
+  DockView fixture({{"a", "b"}, {"c"}});
   fixture.frame();
   fixture.click("Pane b");
   EXPECT_EQ(fixture.active_in(0), "b");
@@ -88,7 +88,7 @@ TEST(DockUi, ClickingATabMakesItActive) {
 }
 
 TEST(DockUi, TabsAreTheirTitlePlusMarginsAndCloseRoom) {
-  Fixture fixture({{"a", "fixed"}});
+  DockView fixture({{"a", "fixed"}});
   fixture.frame();
   const float title_a = ImGui::CalcTextSize("Pane a").x;
   const float title_fixed = ImGui::CalcTextSize("Pane fixed").x;
@@ -98,7 +98,7 @@ TEST(DockUi, TabsAreTheirTitlePlusMarginsAndCloseRoom) {
 }
 
 TEST(DockUi, AMiddleClickClosesOnlyClosableTabs) {
-  Fixture fixture({{"a", "fixed", "b"}});
+  DockView fixture({{"a", "fixed", "b"}});
   fixture.frame();
   fixture.click("Pane fixed", ImGuiMouseButton_Middle);
   EXPECT_TRUE(fixture.dock.holds("fixed"));
@@ -111,7 +111,7 @@ TEST(DockUi, AMiddleClickClosesOnlyClosableTabs) {
 }
 
 TEST(DockUi, TheCloseBoxClosesTheLastTabAndItsBarGoesNextFrame) {
-  Fixture fixture({{"a"}, {"c"}});
+  DockView fixture({{"a"}, {"c"}});
   fixture.frame();
   const TileId bar = *fixture.dock.tabs_holding("c");
   // The close box is the 12-point square at the tab's right margin.
@@ -133,7 +133,7 @@ TEST(DockUi, TheCloseBoxClosesTheLastTabAndItsBarGoesNextFrame) {
 }
 
 TEST(DockUi, ActiveTabsAreTintedAndInactiveOnesFaded) {
-  Fixture fixture({{"a", "b"}, {"grey"}});
+  DockView fixture({{"a", "b"}, {"grey"}});
   fixture.frame();
   const bool light = false;
   const ImU32 tinted = accent::tinted(2, 1.0f, light).packed();
@@ -164,7 +164,7 @@ TEST(DockUi, BarsWrapIntoAtMostTheirRowCount) {
   for (const Case c : {Case{1, 1.0f}, Case{3, 3.0f}}) {
     std::vector<Key> many;
     for (int i = 0; i < 40; ++i) many.push_back("tab" + std::to_string(i));
-    Fixture fixture({many});
+    DockView fixture({many});
     fixture.panes.rows = c.rows;
     fixture.frame();
     const auto content = fixture.dock.layout.layout.rect_of(*fixture.dock.tabs_holding("tab0"));
@@ -179,7 +179,7 @@ TEST(DockUi, BarsWrapIntoAtMostTheirRowCount) {
 }
 
 TEST(DockUi, DraggingATabOntoAnotherBarMovesIt) {
-  Fixture fixture({{"a", "b"}, {"c"}});
+  DockView fixture({{"a", "b"}, {"c"}});
   fixture.frame();
   const ImVec2 from = fixture.text("Pane b").centre();
   const ImVec2 to = fixture.text("Pane c").max;
@@ -201,7 +201,7 @@ TEST(DockUi, DraggingATabOntoAnotherBarMovesIt) {
 }
 
 TEST(DockUi, DroppingAtAPanesEdgeSplitsIt) {
-  Fixture fixture({{"a", "b"}});
+  DockView fixture({{"a", "b"}});
   fixture.frame();
   const ImVec2 from = fixture.text("Pane b").centre();
   fixture.gui.move_pointer(from);
@@ -224,7 +224,7 @@ TEST(DockUi, DroppingAtAPanesEdgeSplitsIt) {
 }
 
 TEST(DockUi, DraggingTheSplitHandleMovesShare) {
-  Fixture fixture({{"a"}, {"b"}});
+  DockView fixture({{"a"}, {"b"}});
   fixture.frame();
   const TileId root = *fixture.dock.layout.layout.root;
   const auto left = *fixture.dock.layout.layout.rect_of(*fixture.dock.tabs_holding("a"));
@@ -244,7 +244,7 @@ TEST(DockUi, DraggingTheSplitHandleMovesShare) {
 }
 
 TEST(DockUi, ViewMenuRowsShowHideAndReset) {
-  Fixture fixture({{"a", "b"}, {"c"}});
+  DockView fixture({{"a", "b"}, {"c"}});
   fixture.panes.offered = {"c", "a", "b"};
   const auto menu = [&] {
     fill_window("root", [&](const Rect&) { view_menu(fixture.dock, fixture.panes); });

@@ -19,6 +19,7 @@
 #include "ostrel/track/multisong/wave.hpp"
 #include "quillet/blocks.hpp"
 #include "quillet/section_list.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace ostrel::track::multisong {
 namespace {
@@ -232,9 +233,7 @@ TEST(ItemSections, ErrorsOfEachFormInADocument) {
 }
 
 TEST(ItemSections, TheExampleSongReadsAndWritesBack) {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
-  std::ifstream file(std::filesystem::path(root) / "examples" / "demo.track");
+  std::ifstream file(tavrin::test::source_file("examples/demo.track"));
   std::stringstream text;
   text << file.rdbuf();
   auto sections = ItemSections::read(text.str());

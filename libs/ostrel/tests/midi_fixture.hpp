@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tavrin_test/source_tree.hpp"
+
 namespace ostrel::track::midi {
 
 inline std::vector<std::uint8_t> read_midi_fixture(std::string_view name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+  const auto path = tavrin::test::source_file("libs/ostrel/tests/fixtures") / name;
   std::ifstream file(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -33,10 +33,10 @@ Bytes header(std::uint16_t format, std::uint16_t track_count, std::uint16_t divi
   return chunk("MThd", big_endian(format, 2) + big_endian(track_count, 2) + big_endian(division, 2));
 }
 
-const Bytes end_of_track = {0x00, 0xFF, 0x2F, 0x00};
+const Bytes end_of_track_event = {0x00, 0xFF, 0x2F, 0x00};
 
 // A format-0 file of one track holding `events` and then End of Track.
-Bytes single_track(const Bytes& events) { return header(0, 1) + chunk("MTrk", events + end_of_track); }
+Bytes single_track(const Bytes& events) { return header(0, 1) + chunk("MTrk", events + end_of_track_event); }
 
 const Event end_event{0, OtherMeta{end_of_track_type, ""}};
 
@@ -126,8 +126,8 @@ TEST(MidiSmfTest, ReadsTheSmpteTiming) {
 TEST(MidiSmfTest, ReadsAFormatOneFileSkippingUnknownChunksAndWhatFollowsTheTracks) {
   // A header of 8 bytes: the two bytes after its fields are skipped.
   const Bytes file = chunk("MThd", big_endian(1, 2) + big_endian(2, 2) + big_endian(96, 2) + Bytes{0xAB, 0xCD}) +
-                     chunk("XFIH", Bytes{0x90, 0x90, 0x90}) + chunk("MTrk", text("\x00\xFF\x03\x01" "A"sv) + end_of_track) +
-                     chunk("MTrk", Bytes{0x00, 0x99, 0x24, 0x7F, 0x78, 0x24, 0x00} + end_of_track) +
+                     chunk("XFIH", Bytes{0x90, 0x90, 0x90}) + chunk("MTrk", text("\x00\xFF\x03\x01" "A"sv) + end_of_track_event) +
+                     chunk("MTrk", Bytes{0x00, 0x99, 0x24, 0x7F, 0x78, 0x24, 0x00} + end_of_track_event) +
                      chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x7F}) + Bytes{'M', 'T', 'r', 'k', 0xFF};
   const auto smf = read_smf(file);
   ASSERT_TRUE(smf.has_value()) << smf.error();
@@ -145,7 +145,7 @@ TEST(MidiSmfTest, AFileWithNoTracksReadsAsNoTracks) {
 
 TEST(MidiSmfTest, EndOfTrackEndsTheTrackAndATrackMayEndWithoutIt) {
   // Bytes after End of Track, even bad ones, are not read.
-  const Bytes file = header(1, 2) + chunk("MTrk", end_of_track + Bytes{0x00, 0xF8, 0x80, 0x80, 0x80, 0x80, 0x80}) +
+  const Bytes file = header(1, 2) + chunk("MTrk", end_of_track_event + Bytes{0x00, 0xF8, 0x80, 0x80, 0x80, 0x80, 0x80}) +
                      chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64});
   const auto smf = read_smf(file);
   ASSERT_TRUE(smf.has_value()) << smf.error();
@@ -174,13 +174,13 @@ const ErrorCase error_cases[] = {
      "the header chunk is 4 bytes long, at least 6 are needed"},
     {"format 3", header(3, 0), {Kind::UnknownFormat, 8, 0, 3}, "unsupported MIDI file format 3"},
     {"0 ticks per beat", header(1, 0, 0), {Kind::ZeroTicksPerBeat, 12}, "the header gives 0 ticks per beat"},
-    {"more tracks promised than held", header(1, 3) + chunk("MTrk", end_of_track) + chunk("MTrk", end_of_track),
+    {"more tracks promised than held", header(1, 3) + chunk("MTrk", end_of_track_event) + chunk("MTrk", end_of_track_event),
      {Kind::MissingTracks, 38, 0, 2, 3}, "the header promises 3 tracks, but the file holds only 2"},
     {"only unknown chunks", header(0, 1) + chunk("Junk", Bytes{1, 2, 3}), {Kind::MissingTracks, 25, 0, 0, 1},
      "the header promises 1 track, but the file holds only 0"},
-    {"cut in a later chunk header", header(1, 2) + chunk("MTrk", end_of_track) + text("MTr"sv),
+    {"cut in a later chunk header", header(1, 2) + chunk("MTrk", end_of_track_event) + text("MTr"sv),
      {Kind::TruncatedChunkHeader, 26}, "the file ends inside the chunk header at byte 26"},
-    {"track chunk longer than the file", header(0, 1) + text("MTrk"sv) + big_endian(100, 4) + end_of_track,
+    {"track chunk longer than the file", header(0, 1) + text("MTrk"sv) + big_endian(100, 4) + end_of_track_event,
      {Kind::ChunkPastEnd, 14, 0, 100, 4}, "the chunk at byte 14 claims 100 bytes, but only 4 remain"},
     {"track chunk shorter than its events", header(0, 1) + chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0x80, 0x3C}),
      {Kind::EventPastChunkEnd, 26, 1}, "track 1: the event at byte 26 runs past the end of its track chunk"},
@@ -195,7 +195,7 @@ const ErrorCase error_cases[] = {
     {"running status after only meta", single_track(text("\x00\xFF\x03\x01X"sv) + Bytes{0x00, 0x3C, 0x64}),
      {Kind::RunningStatusWithoutStatus, 28, 1}, "track 1: running status at byte 28 with no status byte before it"},
     {"running status does not carry into the next track",
-     header(1, 2) + chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64} + end_of_track) + chunk("MTrk", Bytes{0x00, 0x3C, 0x00}),
+     header(1, 2) + chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64} + end_of_track_event) + chunk("MTrk", Bytes{0x00, 0x3C, 0x00}),
      {Kind::RunningStatusWithoutStatus, 39, 2}, "track 2: running status at byte 39 with no status byte before it"},
     {"five-byte delta time", single_track(Bytes{0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x64}),
      {Kind::LongVariableLength, 22, 1}, "track 1: the variable-length number at byte 22 is longer than four bytes"},
@@ -223,8 +223,8 @@ TEST(MidiSmfTest, EveryFaultGivesItsOwnError) {
 }
 
 TEST(MidiSmfTest, ATruncatedFileIsAnErrorAtEveryLength) {
-  const Bytes file = header(1, 2) + chunk("MTrk", Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20} + end_of_track) +
-                     chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00} + end_of_track);
+  const Bytes file = header(1, 2) + chunk("MTrk", Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20} + end_of_track_event) +
+                     chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00} + end_of_track_event);
   ASSERT_TRUE(read_smf(file).has_value());
   for (std::size_t length = 0; length < file.size(); ++length) {
     const auto smf = read_smf(std::span(file).first(length));

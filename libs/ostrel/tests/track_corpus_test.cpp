@@ -12,16 +12,12 @@
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "track_round_trip.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace ostrel::track::multisong {
 namespace {
 
-std::filesystem::path source_dir() {
-  // CTest sets it to the source tree.
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  if (root == nullptr) ADD_FAILURE() << "TAVRIN_SOURCE_DIR is not set";
-  return root ? std::filesystem::path(root) : std::filesystem::path(".");
-}
+std::filesystem::path source_dir() { return tavrin::test::source_file("."); }
 
 std::filesystem::path corpus_dir() { return source_dir() / "libs" / "ostrel" / "tests" / "corpus"; }
 

@@ -15,17 +15,14 @@
 #include <vector>
 
 #include "track_round_trip.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace ostrel::testing {
 namespace {
 
 using Random = std::mt19937;
 
-std::filesystem::path corpus_dir() {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  if (root == nullptr) ADD_FAILURE() << "TAVRIN_SOURCE_DIR is not set";
-  return std::filesystem::path(root ? root : ".") / "libs" / "ostrel" / "tests" / "corpus";
-}
+std::filesystem::path corpus_dir() { return tavrin::test::source_file("libs/ostrel/tests/corpus"); }
 
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -24,11 +24,11 @@ using ostrel::audio_decode::decode_file;
 using ostrel::audio_decode::DecodeError;
 using tavrin::test::ScratchFolder;
 
-const AudioFormat mono_44100{1, 44100};
+const AudioFormat target_mono_44100{1, 44100};
 
 // A file whose decoding must fail with a message holding `words`.
 void expect_refused(const std::filesystem::path& path, const std::string& words,
-                    std::optional<AudioFormat> target = mono_44100) {
+                    std::optional<AudioFormat> target = target_mono_44100) {
   const auto decoded = decode_file(path, target);
   ASSERT_FALSE(decoded) << path << " decoded to " << decoded->samples.size() << " samples";
   EXPECT_NE(decoded.error().message().find(words), std::string::npos) << decoded.error().message();
@@ -100,7 +100,7 @@ TEST_P(AudioDecodeRates, FileRatesOutsideTheBoundsAreRefused) {
   const ScratchFolder folder("decode-rates");
   // 176 KB of samples: at 1 Hz, converted to 44100 Hz, this would be 7.8 GB.
   const auto path = folder.write("rate.wav", pcm8_wav(1, GetParam().rate, 176400, 176400));
-  const auto decoded = decode_file(path, mono_44100);
+  const auto decoded = decode_file(path, target_mono_44100);
   if (GetParam().accepted) {
     ASSERT_TRUE(decoded) << decoded.error().message();
     EXPECT_NEAR(static_cast<double>(decoded->samples.size()), 176400.0 * 44100.0 / GetParam().rate, 64.0);
@@ -143,7 +143,7 @@ TEST(AudioDecodeLength, AFileThatSaysItIsLongerThanAnHourIsRefusedBeforeDecoding
   // Two hours announced; decoding would grow the sample list to gigabytes.
   expect_refused(folder.write("long.flac", flac_announcing(2ull * 3600 * 44100)), "longer than 60 minutes");
   // An announced hour is still read (here: to nothing, as no frame follows).
-  const auto decoded = decode_file(folder.write("hour.flac", flac_announcing(3600ull * 44100)), mono_44100);
+  const auto decoded = decode_file(folder.write("hour.flac", flac_announcing(3600ull * 44100)), target_mono_44100);
   ASSERT_TRUE(decoded) << decoded.error().message();
   EXPECT_TRUE(decoded->samples.empty());
 }
@@ -171,7 +171,7 @@ TEST_P(AudioDecodeChannels, ManyChannelsMixDownToTheirMean) {
   for (int frame = 0; frame < 441; ++frame) {
     for (std::uint16_t c = 0; c < channels; ++c) frames.push_back(c % 2 == 0 ? 0.4f : 0.2f);
   }
-  const auto decoded = decode_file(folder.write("many.wav", ostrel::testing::float_wav(frames, channels)), mono_44100);
+  const auto decoded = decode_file(folder.write("many.wav", ostrel::testing::float_wav(frames, channels)), target_mono_44100);
   ASSERT_TRUE(decoded) << decoded.error().message();
   ASSERT_EQ(decoded->samples.size(), 441u);
   const float mean = channels % 2 == 0 ? 0.3f : (0.4f * (channels / 2 + 1) + 0.2f * (channels / 2)) / channels;
@@ -209,7 +209,7 @@ std::string unnamed_channels_wav(std::uint16_t channels, std::size_t frames, flo
 TEST_P(AudioDecodeChannels, UnnamedChannelsMixDownToTheirMean) {
   const ScratchFolder folder("decode-unnamed-channels");
   const auto path = folder.write("many.wav", unnamed_channels_wav(GetParam(), 300, 0.25f));
-  for (const AudioFormat target : {mono_44100, AudioFormat{2, 44100}}) {
+  for (const AudioFormat target : {target_mono_44100, AudioFormat{2, 44100}}) {
     const auto decoded = decode_file(path, target);
     ASSERT_TRUE(decoded) << decoded.error().message();
     ASSERT_EQ(decoded->samples.size(), 300u * target.channels);
@@ -255,7 +255,7 @@ TEST(AudioDecodeSamples, ANotANumberDoesNotSpreadThroughTheRateConversion) {
   std::vector<float> written = ostrel::testing::sine(22050, 50.0, 0.5);
   written[100] = std::nanf("");
   written[200] = inf;
-  const auto decoded = decode_file(folder.write("low.wav", ostrel::testing::float_wav(written, 1, 22050)), mono_44100);
+  const auto decoded = decode_file(folder.write("low.wav", ostrel::testing::float_wav(written, 1, 22050)), target_mono_44100);
   ASSERT_TRUE(decoded) << decoded.error().message();
   ASSERT_GT(decoded->samples.size(), 40000u);
   EXPECT_TRUE(std::ranges::all_of(decoded->samples, [](float sample) { return std::isfinite(sample); }));

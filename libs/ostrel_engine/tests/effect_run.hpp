@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "hostile_floats.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "stereo_signal.hpp"
 

@@ -15,6 +15,7 @@
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/multisong/song_program.hpp"
 #include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace ostrel::track::song_export {
 namespace {
@@ -34,9 +35,7 @@ std::uint64_t hash_of(std::string_view bytes) {
 std::uint64_t file_hash(const fs::path& path) { return hash_of(tavrin::test::read_file(path)); }
 
 multisong::SongProgram program_of(const std::string& relative) {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  EXPECT_NE(root, nullptr);
-  const fs::path path = fs::path(root ? root : ".") / relative;
+  const fs::path path = tavrin::test::source_file(relative);
   const std::string name = path.filename().string();
   auto program = multisong::SongProgram::from_sources(name, {{name, tavrin::test::read_file(path)}});
   EXPECT_TRUE(program) << (program ? "" : program.error().message());

@@ -19,6 +19,7 @@
 #include "signal_measure.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 #include "wav_writer.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace ostrel::track::song_export {
 namespace {
@@ -60,9 +61,7 @@ WavContent read_wav(const fs::path& path) {
 }
 
 multisong::SongProgram demo() {
-  const char* root = std::getenv("TAVRIN_SOURCE_DIR");
-  EXPECT_NE(root, nullptr);
-  const std::string text = tavrin::test::read_file(fs::path(root ? root : ".") / "examples/demo.track");
+  const std::string text = tavrin::test::read_file(tavrin::test::source_file("examples/demo.track"));
   auto program = multisong::SongProgram::from_sources("demo.track", {{"demo.track", text}});
   EXPECT_TRUE(program) << (program ? "" : program.error().message());
   return std::move(*program);

@@ -13,13 +13,12 @@ namespace ostrel::track::player::effects {
 namespace {
 
 using song::Effect;
+using testing::infinity;
+using testing::nan;
 using testing::processed;
 using testing::sample_at;
 using testing::stereo_constant;
 using testing::test_rate;
-
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
 
 TEST(LayerTremolo, ADepthOfZeroLeavesTheSignalAsItIs) {
   const std::vector<float> input = testing::stereo_sine(330.0, 2000);

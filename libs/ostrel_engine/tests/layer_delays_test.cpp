@@ -12,13 +12,12 @@ namespace ostrel::track::player::effects {
 namespace {
 
 using song::Effect;
+using testing::infinity;
+using testing::nan;
 using testing::processed;
 using testing::sample_at;
 using testing::stereo_impulse;
 using testing::test_rate;
-
-constexpr float infinity = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 // The frames of the left channel that are not silent.
 std::vector<std::size_t> sounding_frames(const std::vector<float>& buffer) {

@@ -11,12 +11,11 @@ namespace ostrel::track::player::effects {
 namespace {
 
 using song::Effect;
+using testing::infinity;
+using testing::nan;
 using testing::processed;
 using testing::sample_at;
 using testing::test_rate;
-
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
 
 // One effect of every kind that makes a processor.
 std::vector<Effect> every_processor() {

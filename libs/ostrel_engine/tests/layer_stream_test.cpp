@@ -17,7 +17,7 @@ using song::Effect;
 using song::Note;
 
 // 100 s at 120 beats per minute: more than eight of the renderer's stretches.
-const song::Tempo steady{120.0f, 1.0f, 200.0f};
+const song::Tempo long_steady{120.0f, 1.0f, 200.0f};
 
 struct LayerStreamTest : ::testing::Test {
   testing::SongFixture fixture;
@@ -77,12 +77,12 @@ TEST_F(LayerStreamTest, EveryWayOfAskingGivesTheWholeRendersSamples) {
     bool centre_pan;
   };
   for (const Case& c : {Case{&dry, true}, Case{&wet, false}, Case{&looping, false}}) {
-    const auto whole = render_layer_buffer(*c.layer, bank, std::nullopt, steady, {}, c.centre_pan);
+    const auto whole = render_layer_buffer(*c.layer, bank, std::nullopt, long_steady, {}, c.centre_pan);
     ASSERT_TRUE(whole);
     ASSERT_GT(whole->size(), 2u * (1u << 19) * 4);
     for (const std::size_t frames_per_call : {std::size_t{256}, std::size_t{256} * 37, std::size_t{1} << 19,
                                               std::size_t{1} << 24}) {
-      auto stream = LayerStream::open(*c.layer, bank, std::nullopt, steady, {}, c.centre_pan);
+      auto stream = LayerStream::open(*c.layer, bank, std::nullopt, long_steady, {}, c.centre_pan);
       ASSERT_TRUE(stream);
       EXPECT_EQ(2 * stream->frames(), whole->size());
       const std::vector<float> pieces = streamed(*stream, frames_per_call);
@@ -94,13 +94,13 @@ TEST_F(LayerStreamTest, EveryWayOfAskingGivesTheWholeRendersSamples) {
 TEST_F(LayerStreamTest, OpeningFailsAsTheWholeRenderDoesAndAnEmptyLayerHasNoFrames) {
   Layer unknown("unknown");
   unknown.notes = {Note::flat("sine", 0.0f, 0.0f, 1.0f), Note::flat("nowhere", 1.0f, 0.0f, 1.0f)};
-  const auto stream = LayerStream::open(unknown, bank, std::nullopt, steady, {}, false);
-  const auto whole = render_layer_buffer(unknown, bank, std::nullopt, steady, {}, false);
+  const auto stream = LayerStream::open(unknown, bank, std::nullopt, long_steady, {}, false);
+  const auto whole = render_layer_buffer(unknown, bank, std::nullopt, long_steady, {}, false);
   ASSERT_FALSE(stream);
   ASSERT_FALSE(whole);
   EXPECT_EQ(stream.error().message(), whole.error().message());
 
-  auto empty = LayerStream::open(Layer("empty"), bank, std::nullopt, steady, {}, false);
+  auto empty = LayerStream::open(Layer("empty"), bank, std::nullopt, long_steady, {}, false);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->frames(), 0u);
   std::vector<float> out(512, 1.0f);

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "hostile_floats.hpp"
 #include "mixer_rig.hpp"
 
 namespace ostrel::track::mixer {
@@ -14,7 +15,7 @@ using testing::constant_frames;
 using testing::mix_start;
 using testing::MixRig;
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using testing::nan;
 const float clipped_one = 0.8f + 0.19999999f * std::tanh(1.0f);
 
 std::unique_ptr<PendingStinger> stinger(std::vector<float> samples, std::uint64_t start) {

@@ -4,12 +4,13 @@
 #include <limits>
 #include <vector>
 
+#include "hostile_floats.hpp"
 #include "ostrel/track/mixer/shared.hpp"
 
 namespace ostrel::track::mixer {
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using testing::nan;
 constexpr float inf = std::numeric_limits<float>::infinity();
 
 TEST(SharedMix, LayerCountFollowsTheVolumesAndShortListsDefaultToZero) {

@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "ostrel/song/sound.hpp"
+#include "ostrel/song/tempo.hpp"
 #include "ostrel/track/multisong/sections.hpp"
 
 namespace ostrel::testing {
+
+// 120 beats a minute, no change, over 16 beats.
+inline const song::Tempo steady{120.0f, 1.0f, 16.0f};
 
 // A plain instrument of one wave at full level with no envelope.
 inline song::Sound tone(std::string_view wave = "sine") {

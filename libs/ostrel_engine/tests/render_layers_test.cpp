@@ -21,7 +21,7 @@ using song::Note;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
-const song::Tempo steady{120.0f, 1.0f, 16.0f};
+using testing::steady;
 
 struct LayersTest : ::testing::Test {
   testing::SongFixture fixture;

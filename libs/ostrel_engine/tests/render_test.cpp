@@ -23,7 +23,7 @@ namespace {
 using multisong::Layer;
 using song::Note;
 
-const song::Tempo steady{120.0f, 1.0f, 16.0f};
+using testing::steady;
 
 struct RenderTest : ::testing::Test {
   testing::SongFixture fixture;

@@ -16,6 +16,7 @@
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/waveform.hpp"
 #include "signal_measure.hpp"
+#include "voice_tables.hpp"
 
 namespace ostrel::synth {
 namespace {
@@ -26,16 +27,9 @@ using song::Harmonic;
 using song::Sound;
 using song::WavePoint;
 
-constexpr double rate = 44100.0;
+using namespace voice_tests;
+
 constexpr double two_pi = 2.0 * std::numbers::pi;
-
-Wavetable table_of(const std::string& name) { return *waveform::standard_waveform(name, table_size); }
-
-Wavetables tables_of(const Sound& sound) {
-  Wavetables tables;
-  for (const Harmonic& harmonic : sound.harmonics) tables.push_back(table_of(harmonic.wave));
-  return tables;
-}
 
 float read(const Wavetable& table, double angle) {
   double wrapped = std::fmod(angle, two_pi);

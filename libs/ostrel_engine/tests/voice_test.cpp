@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ostrel/waveform.hpp"
+#include "voice_tables.hpp"
 
 namespace ostrel::synth {
 namespace {
@@ -25,12 +26,10 @@ using song::Harmonic;
 using song::Sound;
 using song::WavePoint;
 
-constexpr double rate = 44100.0;
+using namespace voice_tests;
 
 // A time in the test as a sample count, rounded to the nearest sample.
 std::size_t frames(double time) { return static_cast<std::size_t>(std::lround(time * rate)); }
-
-Wavetable table_of(std::string_view name) { return *waveform::standard_waveform(name, table_size); }
 
 // One harmonic of the named wave at full weight, no envelope, volume 1.
 Sound plain(std::string_view wave = "sine") {
@@ -40,9 +39,7 @@ Sound plain(std::string_view wave = "sine") {
 }
 
 Voice voice_of(const Sound& sound, float frequency, double length) {
-  Wavetables tables;
-  for (const Harmonic& harmonic : sound.harmonics) tables.push_back(table_of(harmonic.wave));
-  return Voice(sound, frequency, seconds(length)).with_tables(std::move(tables));
+  return Voice(sound, frequency, seconds(length)).with_tables(tables_of(sound));
 }
 
 // Every sample up to the end, or up to `limit` samples.

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -11,7 +12,6 @@
 #include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
-#include <cstdint>
 #include "tavrin/ui/inspector/lists.hpp"
 #include "tavrin/ui/inspector/note_rows.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
@@ -37,14 +37,6 @@ struct Gathered {
   std::vector<std::string> scales;
   std::vector<std::string> layers;
 };
-
-template <class Map>
-std::vector<std::string> names_of(const Map& map) {
-  std::vector<std::string> names;
-  names.reserve(map.size());
-  for (const auto& [name, value] : map) names.push_back(name);
-  return names;
-}
 
 Gathered gather(const edit_song::Song& model) {
   Gathered gathered{names_of(model.sounds), voice_sounds(model.sounds), names_of(model.motifs),
@@ -118,13 +110,21 @@ void tuning_and_snap(uikit::WidgetId scope, song::MotifInstance& placement, cons
                      Pending& pending) {
   brevik::widgets::label("Tuning");
   ImGui::SameLine();
-  pending.changed |= optional_name_combo(scope.with("clip-tuning"), "layer default", placement.tuning, gathered.tunings);
+  pending.changed |=
+      optional_name_combo(scope.with("clip-tuning"), "layer default", placement.tuning, gathered.tunings, 120.0f);
+  // The snap pair follows on the same line while the panel has room for it.
+  constexpr float snap_combo_width = 90.0f;
   ImGui::SameLine();
+  if (ImGui::GetContentRegionAvail().x <
+      ImGui::CalcTextSize("Snap").x + ImGui::GetStyle().ItemSpacing.x + snap_combo_width) {
+    ImGui::NewLine();
+  }
   const brevik::widgets::Response snap = help_label("Snap");
   brevik::widgets::hover_text(snap, "Pulls every note of this placement onto the nearest slot of this scale \u2014 how "
                                     "one motif plays through several modes");
   ImGui::SameLine();
-  pending.changed |= optional_name_combo(scope.with("clip-snap"), "(none)", placement.snap, gathered.scales);
+  pending.changed |=
+      optional_name_combo(scope.with("clip-snap"), "(none)", placement.snap, gathered.scales, snap_combo_width);
 }
 
 // A whole-number drag over a count of the trim; the value is written back only when
@@ -166,8 +166,7 @@ bool override_text(uikit::WidgetId id, std::optional<std::string>& text) {
   return field.changed || removed;
 }
 
-bool override_row(uikit::WidgetId scope, song::NoteOverride& change) {
-  const uikit::WidgetId& id = scope;
+bool override_row(uikit::WidgetId id, song::NoteOverride& change) {
   brevik::widgets::label("note " + std::to_string(change.index));
   ImGui::SameLine();
   bool changed = toggle("skip", "skip", change.skip, "Drop this note for this placement only");

@@ -8,12 +8,14 @@
 #include "brevik/widgets.hpp"
 #include "tamsel/overloaded.hpp"
 #include "tavrin/ui/inspector/clip_inspector.hpp"
+#include "tavrin/ui/inspector/sound_inspector.hpp"
+#include "tavrin/ui/inspector/track_inspector.hpp"
 
 namespace tavrin::ui::inspector {
 
 namespace {
 
-// The editors of layers, sounds, tunings, scales and waves are not part of this panel
+// The editors of tunings, scales and waves are not part of this panel
 // yet; their selection is named so the user sees what is selected.
 void editor_to_come(std::string_view kind, std::string_view name) {
   brevik::widgets::label(std::string(kind) + ": " + std::string(name));
@@ -27,12 +29,9 @@ void selection_inspector(App& app) {
   const Selection selection = app.selection;
   std::visit(tamsel::Overloaded{
                  [](const Selection::None&) { brevik::widgets::label("Click a note, layer, or sound to edit."); },
-                 [&](const Selection::Track& track) {
-                   const auto& layers = app.model().layers;
-                   editor_to_come("Layer", track.layer < layers.size() ? layers[track.layer].name : std::string());
-                 },
+                 [&](const Selection::Track& track) { layer::track_inspector(app, track.layer); },
                  [&](const Selection::Clips&) { clip_inspector(app); },
-                 [](const Selection::Sound& sound) { editor_to_come("Sound", sound.name); },
+                 [&](const Selection::Sound& sound) { sound::sound_inspector(app, sound.name); },
                  [&](const Selection::Motif& motif) { motif_view(app, motif.name); },
                  [](const Selection::Tuning& tuning) { editor_to_come("Tuning", tuning.name); },
                  [](const Selection::Scale& scale) { editor_to_come("Scale", scale.name); },

@@ -34,6 +34,11 @@ std::optional<std::optional<std::string>> pick(uikit::WidgetId id, std::string_v
                                                const std::optional<std::string>& field,
                                                std::span<const std::string> names, float width) {
   const auto [entries, current] = entries_of(none, field, names);
+  // A set width still shows the empty choice whole ("(each note's own)").
+  if (width > 0.0f) {
+    width = std::max(width, ImGui::CalcTextSize(std::string(none).c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f +
+                                ImGui::GetFrameHeight());
+  }
   controls::ComboOptions options{.width = width};
   if (current < entries.size()) options.selected = current;
   const std::optional<std::size_t> picked = controls::combo(id, field.value_or(std::string(none)), entries, options);

@@ -13,7 +13,6 @@ namespace tavrin::ui::sheet {
 
 namespace {
 
-constexpr float handle_reach = 7.0f;
 constexpr float placed_note_beats = 1.0f;
 
 using NoteKey = std::pair<std::size_t, std::size_t>;

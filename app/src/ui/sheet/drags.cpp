@@ -14,7 +14,6 @@ namespace tavrin::ui::sheet {
 namespace {
 
 constexpr float marker_reach = 6.0f;
-constexpr float handle_reach = 7.0f;
 constexpr float resize_edge = 4.0f;
 constexpr float default_stretch_beats = 0.25f;
 constexpr float heard_pitch_change = 0.5f;

@@ -1,7 +1,7 @@
 #pragma once
 // A row of controls that flows left to right and goes on in a new line where the
 // next control would not fit, as the strip and the song toolbar lay themselves out,
-// and the hover text of a plain item in such a row or menu.
+// the hover text of a plain item in such a row or menu, and the row's plain labels.
 
 #include <imgui.h>
 
@@ -50,5 +50,12 @@ class Flow {
   float right_;
   bool first_ = true;
 };
+
+// A plain text in the row, with its hover text when there is one.
+inline void label(Flow& flow, std::string_view text, std::string_view help = {}) {
+  flow.next(Flow::plain(text));
+  brevik::widgets::label(text);
+  if (!help.empty()) hover_item(help);
+}
 
 }  // namespace tavrin::ui::toolbar

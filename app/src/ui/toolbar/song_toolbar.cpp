@@ -25,12 +25,6 @@ constexpr std::array<std::uint32_t, 7> note_values = {1, 2, 4, 8, 16, 32, 64};
 constexpr float drag_width = 56.0f;
 constexpr float row_padding = 3.0f;
 
-void label(Flow& flow, std::string_view text, std::string_view help = {}) {
-  flow.next(Flow::plain(text));
-  widgets::label(text);
-  if (!help.empty()) hover_item(help);
-}
-
 // Tempo and the tempo it ramps to; true when either changed.
 bool tempo(edit_song::Song& song, Flow& flow, uikit::WidgetId row) {
   const DragOptions options{.speed = 1.0, .range = {20.0, 480.0}, .format = {.decimals = 1}, .width = drag_width};

@@ -22,6 +22,8 @@
 #include "tavrin/io/recording.hpp"
 #include "tavrin/ui/browse/quick_import.hpp"
 #include "tavrin/ui/markers/markers_menu.hpp"
+#include "tavrin/ui/toolbar/level_meter.hpp"
+#include "tavrin/ui/toolbar/master_volume.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 #include "uikit/context.hpp"
 #include "flow.hpp"
@@ -82,11 +84,6 @@ void toggle(Flow& flow, std::string_view label, bool& flag, std::string_view hov
   const widgets::Response box = widgets::checkbox(label, label, flag);
   widgets::hover_text(box, hover);
   if (box.clicked) flag = !flag;
-}
-
-void label(Flow& flow, std::string_view text) {
-  flow.next(Flow::plain(text));
-  widgets::label(text);
 }
 
 void separator(Flow& flow) {
@@ -151,7 +148,11 @@ void playback(App& app, Flow& flow) {
   if (button(flow, "strip-stop", "\u25A0 Stop", "Shift+Space")) app.stop_playback();
   toggle(flow, "Loop", app.loop_playback, "Repeat playback: the loop region if one is set, else the whole song");
   label(flow, "Vol");
-  // The master volume slider and the level meter keep their place here.
+  flow.next(90.0f);
+  master_volume_slider(app, 90.0f);
+  const auto master = app.player.master_levels();
+  flow.next(60.0f);
+  level_meter(master.peak, master.rms, 60.0f, 12.0f);
 }
 
 std::string microphone_label(const App& app) {

@@ -1,6 +1,7 @@
 #pragma once
 // Joins pieces of text into one string (the messages and heading lines of the library).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 

@@ -21,6 +21,15 @@
 
 namespace tavrin::ui::inspector {
 
+// The keys of a map keyed by name, in its (ascending) order.
+template <class Map>
+std::vector<std::string> names_of(const Map& map) {
+  std::vector<std::string> names;
+  names.reserve(map.size());
+  for (const auto& [name, value] : map) names.push_back(name);
+  return names;
+}
+
 // The tags of the song information's tags field: split at commas, trimmed, empty
 // pieces dropped.
 std::vector<std::string> song_tags(std::string_view text);

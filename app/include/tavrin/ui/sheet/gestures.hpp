@@ -27,6 +27,9 @@ struct MotifDrag {
 };
 inline constexpr std::string_view motif_drag_type = "motif-drag";
 
+// How near, in pixels, a press must come to a curve handle to take it.
+inline constexpr float handle_reach = 7.0f;
+
 // What the gestures of one pass read of the frame's input.
 struct GestureInput {
   brevik::widgets::Response canvas;  // presses on controls on top taken out

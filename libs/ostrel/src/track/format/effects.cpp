@@ -56,10 +56,6 @@ class FieldReader {
   std::optional<ParseError> error_;
 };
 
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(err(line, std::move(message)));
-}
-
 // `lowpass <cutoff>` or `lowpass param <name> <max> <min>`, and the same for
 // highpass.
 template <class Fixed, class Bound>

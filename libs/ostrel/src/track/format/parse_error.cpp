@@ -45,6 +45,10 @@ std::ostream& operator<<(std::ostream& out, const ParseError& error) { return ou
 
 ParseError err(std::size_t line, std::string message) { return ParseError::Line{line, std::move(message)}; }
 
+std::unexpected<ParseError> fail(std::size_t line, std::string message) {
+  return std::unexpected(err(line, std::move(message)));
+}
+
 ParseError document_err(std::string message) { return ParseError::Document{std::move(message)}; }
 
 }  // namespace ostrel::track::format

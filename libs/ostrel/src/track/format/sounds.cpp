@@ -30,10 +30,6 @@ using Status = std::expected<void, ParseError>;
 
 constexpr float float_epsilon = std::numeric_limits<float>::epsilon();
 
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(err(line, std::move(message)));
-}
-
 std::string quoted(std::string_view text) { return concat({"'", text, "'"}); }
 
 bool within_epsilon_of_one(float value) { return std::abs(value - 1.0f) < float_epsilon; }
@@ -135,7 +131,7 @@ std::expected<Harmonic, ParseError> read_plain_form(std::string_view first, Word
 // ---------------------------------------------------------------------------
 // Directives
 
-using DirectiveReader = Status (*)(Sound&, std::string_view keyword, WordStream&, std::size_t line);
+using SoundDirectiveReader = Status (*)(Sound&, std::string_view keyword, WordStream&, std::size_t line);
 
 // A directive keyword (also the label of its numbers) and the field it sets.
 template <typename Value>
@@ -353,7 +349,7 @@ Status read_voice(Sound& sound, std::string_view, WordStream& words, std::size_t
 
 struct DirectiveEntry {
   std::string_view keyword;
-  DirectiveReader reader;
+  SoundDirectiveReader reader;
 };
 
 constexpr std::array<DirectiveEntry, 6> other_directives{{
@@ -365,7 +361,7 @@ constexpr std::array<DirectiveEntry, 6> other_directives{{
     {"voice", read_voice},
 }};
 
-DirectiveReader find_directive(std::string_view keyword) {
+SoundDirectiveReader find_directive(std::string_view keyword) {
   if (find_field(float_fields, keyword)) return read_float_field;
   if (find_field(envelope_fields, keyword)) return read_envelope_field;
   if (find_field(modulation_fields, keyword)) return read_modulation_field;
@@ -456,7 +452,7 @@ std::expected<void, ParseError> apply_harmonic_line(Sound& sound, std::string_vi
 
 std::expected<void, ParseError> apply_sound_directive(Sound& sound, std::string_view keyword,
                                                       std::string_view rest, std::size_t line_number) {
-  const DirectiveReader reader = find_directive(keyword);
+  const SoundDirectiveReader reader = find_directive(keyword);
   if (reader == nullptr) return fail(line_number, "unknown sound directive " + quoted(keyword));
   WordStream words(rest);
   return reader(sound, keyword, words, line_number);

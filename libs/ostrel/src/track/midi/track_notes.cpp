@@ -50,9 +50,9 @@ struct Sustained {
 };
 
 // The working state of one track while its events are read.
-class TrackReader {
+class TrackNoteReader {
  public:
-  explicit TrackReader(float ticks_per_beat) : ticks_per_beat_(ticks_per_beat) {}
+  explicit TrackNoteReader(float ticks_per_beat) : ticks_per_beat_(ticks_per_beat) {}
 
   void read(const Event& event) {
     tick_ += event.delta;
@@ -149,7 +149,7 @@ class TrackReader {
 }  // namespace
 
 TrackNotes read_track_notes(const Track& track, float ticks_per_beat) {
-  TrackReader reader(ticks_per_beat);
+  TrackNoteReader reader(ticks_per_beat);
   for (const Event& event : track.events) reader.read(event);
   return std::move(reader).finish();
 }

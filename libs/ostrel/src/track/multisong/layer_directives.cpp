@@ -22,9 +22,7 @@ using format::trim_float;
 
 using Status = std::expected<void, ParseError>;
 
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(format::err(line, std::move(message)));
-}
+using format::fail;
 
 // `<name> <at-0> <at-1>` after the word `param` of a pan or cutoff binding.
 struct BoundPair {

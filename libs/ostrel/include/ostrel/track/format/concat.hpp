@@ -3,19 +3,10 @@
 // this way rather than by chains of `+`, which also keeps g++ 12's false
 // string-overlap warnings out of the optimised build.
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
+#include "quillet/concat.hpp"
 
 namespace ostrel::track::format {
 
-inline std::string concat(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (const std::string_view part : parts) size += part.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string_view part : parts) text += part;
-  return text;
-}
+using quillet::concat;
 
 }  // namespace ostrel::track::format

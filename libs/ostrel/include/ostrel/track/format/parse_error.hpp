@@ -2,6 +2,7 @@
 // The one error of the track line grammars and of reading import sources.
 
 #include <cstddef>
+#include <expected>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -70,6 +71,8 @@ std::ostream& operator<<(std::ostream& out, const ParseError& error);
 
 // A `Line` error at `line`.
 ParseError err(std::size_t line, std::string message);
+// The same, as the failed result of a line reader.
+std::unexpected<ParseError> fail(std::size_t line, std::string message);
 // A `Document` error.
 ParseError document_err(std::string message);
 

@@ -13,10 +13,6 @@
 namespace ostrel::track::format::clips {
 namespace {
 
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(err(line, std::move(message)));
-}
-
 std::expected<float, ParseError> note_value(WordStream& words, std::string_view what, std::string_view name,
                                             std::size_t line) {
   const auto word = words.next();

@@ -21,10 +21,6 @@ using song::WavePoint;
 
 constexpr float float_epsilon = std::numeric_limits<float>::epsilon();
 
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(err(line, std::move(message)));
-}
-
 // The value word of an option; `missing` is the message when there is none.
 std::expected<float, ParseError> option_number(WordStream& words, std::string_view name, std::string_view missing,
                                                std::size_t line) {

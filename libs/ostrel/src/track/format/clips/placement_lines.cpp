@@ -11,10 +11,6 @@
 namespace ostrel::track::format::clips {
 namespace {
 
-std::unexpected<ParseError> fail(std::size_t line, std::string message) {
-  return std::unexpected(err(line, std::move(message)));
-}
-
 std::string quoted(std::string_view word) { return concat({"'", word, "'"}); }
 
 // The keyword options that motif and subtrack lines share.

@@ -1,0 +1,143 @@
+// The mixer's layer rows: compose into or show a layer, mute, solo, volume heard at
+// once, pan, the level, the effect chain and the layer's group.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "brevik/controls/combo.hpp"
+#include "brevik/controls/scroll.hpp"
+#include "brevik/controls/slider.hpp"
+#include "brevik/widgets.hpp"
+#include "mixer_requests.hpp"
+#include "tavrin/ui/inspector/effect_chain.hpp"
+#include "tavrin/ui/sheet/mixer.hpp"
+#include "tavrin/ui/toolbar/level_meter.hpp"
+#include "uikit/context.hpp"
+
+namespace tavrin::ui::sheet::mixer {
+
+namespace {
+
+namespace widgets = brevik::widgets;
+namespace controls = brevik::controls;
+using ostrel::track::multisong::Layer;
+
+void name_button(const App& app, std::size_t index, const Layer& layer, Requests& requests) {
+  const widgets::Response name =
+      widgets::button("layer-name", layer.name, {.frame = false, .selected = app.track_active(index), .width = 96.0f});
+  widgets::hover_text(name, "Click to compose into this layer \u2014 shift-click adds it to the visible set");
+  if (!name.clicked) return;
+  const uikit::Modifiers& held = uikit::current().input().held();
+  if (held.shift || held.ctrl || held.command) {
+    requests.toggle_visible = index;
+  } else {
+    requests.compose = index;
+  }
+}
+
+void mute_solo(std::size_t index, Layer& layer, Requests& requests) {
+  if (widgets::button("layer-mute", "M", {.selected = layer.mute}).clicked) {
+    layer.mute = !layer.mute;
+    requests.publish = requests.restart = true;
+  }
+  ImGui::SameLine();
+  if (widgets::button("layer-solo", "S", {.selected = layer.solo}).clicked) {
+    layer.solo = !layer.solo;
+    requests.publish = requests.restart = true;
+    if (layer.solo && !uikit::current().input().held().shift) requests.exclusive_solo = index;
+  }
+}
+
+// Volume is heard at once through the live mix; pan reaches the running song only
+// through a restart, made once when the drag ends rather than on every frame of it.
+void volume_pan(const App& app, std::size_t index, Layer& layer, Requests& requests) {
+  const uikit::WidgetId row = uikit::WidgetId::of("mixer-layer").with(app.active_document_id).with(index);
+  const controls::Edit volume =
+      controls::slider(row.with("volume"), layer.volume,
+                       {.max = mixer_max_volume, .format = {.decimals = 2}, .width = 72.0f, .label = "v"});
+  if (volume.changed) {
+    requests.publish = true;
+    requests.live_volume = {index, layer.volume};
+  }
+  ImGui::SameLine();
+  const controls::Edit pan = controls::slider(row.with("pan"), layer.pan,
+                                              {.min = -1.0, .max = 1.0, .format = {.decimals = 2}, .width = 72.0f, .label = "p"});
+  requests.publish |= pan.changed;
+  requests.restart |= pan.ended;
+}
+
+void effects_button(App& app, std::size_t index, const Layer& layer) {
+  const std::string title = layer.effects.empty() ? "fx" : "fx " + std::to_string(layer.effects.size());
+  const widgets::Response button = widgets::button("layer-fx", title);
+  widgets::hover_text(button, "Effects on this layer, in order");
+  if (button.clicked) ImGui::OpenPopup("layer-fx-menu");
+  ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {10000.0f, 10000.0f});
+  if (ImGui::BeginPopup("layer-fx-menu")) {
+    inspector::layer::effect_chain(app, index);
+    ImGui::EndPopup();
+  }
+}
+
+// The first group, in settings order, that lists the layer.
+std::optional<std::size_t> layer_group(const std::vector<settings::LayerGroup>& groups, const std::string& name) {
+  for (std::size_t index = 0; index < groups.size(); ++index) {
+    if (std::ranges::find(groups[index].layers, name) != groups[index].layers.end()) return index;
+  }
+  return std::nullopt;
+}
+
+void group_choice(const App& app, std::size_t index, const std::string& name, Requests& requests) {
+  const auto& groups = app.settings.groups;
+  const std::optional<std::size_t> current = layer_group(groups, name);
+  std::vector<std::string> entries{"\u2014"};
+  for (const auto& group : groups) entries.push_back(group.name);
+  const std::size_t shown = current ? *current + 1 : 0;
+  const std::optional<std::size_t> picked = controls::combo(uikit::WidgetId::of("layer-group").with(index),
+                                                            entries[shown], entries, {.width = 70.0f, .selected = shown});
+  if (!picked || *picked == shown) return;
+  requests.membership = Membership{name, *picked == 0 ? std::nullopt : std::optional<std::size_t>(*picked - 1)};
+}
+
+void layer_row(App& app, std::size_t index, const std::vector<ostrel::track::mixer::Levels>& levels,
+               Requests& requests) {
+  // The row edits a copy, written back after the row, so the list never changes while drawn.
+  Layer layer = app.model().layers[index];
+  ImGui::PushID(static_cast<int>(index));
+  name_button(app, index, layer, requests);
+  ImGui::SameLine();
+  mute_solo(index, layer, requests);
+  ImGui::SameLine();
+  volume_pan(app, index, layer, requests);
+  ImGui::SameLine();
+  const auto level = index < levels.size() ? levels[index] : ostrel::track::mixer::Levels{};
+  toolbar::level_meter(level.peak, level.rms, 40.0f, 5.0f);
+  ImGui::SameLine();
+  effects_button(app, index, layer);
+  if (!app.settings.groups.empty()) {
+    ImGui::SameLine();
+    group_choice(app, index, layer.name, requests);
+  }
+  ImGui::PopID();
+  auto& stored = app.model().layers;
+  if (index < stored.size()) {
+    stored[index].mute = layer.mute;
+    stored[index].solo = layer.solo;
+    stored[index].volume = layer.volume;
+    stored[index].pan = layer.pan;
+  }
+}
+
+}  // namespace
+
+void layer_rows(App& app, Requests& requests) {
+  const std::vector<ostrel::track::mixer::Levels> levels = app.player.layer_levels();
+  controls::scroll_area(uikit::WidgetId::of("mixer-layers").with(app.active_document_id), [&] {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 2.0f});
+    for (std::size_t index = 0; index < app.model().layers.size(); ++index) layer_row(app, index, levels, requests);
+    ImGui::PopStyleVar();
+  });
+}
+
+}  // namespace tavrin::ui::sheet::mixer
