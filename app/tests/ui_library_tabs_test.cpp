@@ -17,7 +17,7 @@ namespace {
 
 // "lead" plays in "tune", "spare" in no song, "shared" in "other" only; a motif whose
 // first note is at pitch 3.
-constexpr std::string_view library_song =
+constexpr std::string_view layers_and_motifs_song =
     "# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n## other\n@layer shared\n\n"
     "# Layers\n\n## lead\nbeep 0 0 1\n\n## spare\nbeep 0 0 1\n\n## shared\nbeep 0 0 1\n\n"
     "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
@@ -45,7 +45,7 @@ class LayersTab : public LibraryTabs {
  protected:
   void SetUp() override {
     content = [this] { ui::layers::layers_section(app); };
-    open(library_song);
+    open(layers_and_motifs_song);
     frames();
   }
 };
@@ -106,7 +106,7 @@ class MotifsTab : public LibraryTabs {
  protected:
   void SetUp() override {
     content = [this] { ui::motifs::motifs_section(app); };
-    open(library_song);
+    open(layers_and_motifs_song);
     frames();
   }
 };
@@ -200,7 +200,7 @@ class InfoPanel : public LibraryTabs {
  protected:
   void SetUp() override {
     content = [this] { ui::inspector::song_metadata(app); };
-    open(library_song);
+    open(layers_and_motifs_song);
     frames();
   }
   void type_into(std::string_view label, std::string_view typed) {
