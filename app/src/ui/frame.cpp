@@ -22,6 +22,7 @@
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/panel_bodies.hpp"
+#include "tavrin/ui/jumps/jumps.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/source/source_view.hpp"
@@ -98,6 +99,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   confirm_dialog(app, context);
   recording_dialog(app);
   toolbar::link_dialog(app);
+  jumps::graph_window(app);
   if (app.hum || !app.recording_notes.empty() || (app.transport_running() && frame_timed_playback(app))) {
     frame.request_repaint();
   } else if (app.transport_running()) {

@@ -3,6 +3,9 @@
 #include "tavrin/panels/panel_bodies.hpp"
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/inspector/inspector.hpp"
+#include "tavrin/ui/inspector/song_info.hpp"
+#include "tavrin/ui/jumps/jumps.hpp"
+#include "tavrin/ui/library/library.hpp"
 #include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/mixer.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
@@ -18,6 +21,9 @@ void install_panel_bodies() {
       [](App& app, const panels::PanelKind&, const brevik::Rect& area) { sheet::sheet_panel(app, area); });
   bodies.set<panels::PanelKind::Live>(&live::body);
   bodies.set<panels::PanelKind::Inspector>(&inspector::body);
+  bodies.set<panels::PanelKind::Info>(&inspector::info_body);
+  bodies.set<panels::PanelKind::Jumps>(&jumps::body);
+  bodies.set<panels::PanelKind::Library>(&library::body);
   bodies.set<panels::PanelKind::Browse>(&browse::body);
   bodies.set<panels::PanelKind::Mixer>(&sheet::mixer::body);
   bodies.set<panels::PanelKind::Source>(&source::body);

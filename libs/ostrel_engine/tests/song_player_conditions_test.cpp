@@ -46,6 +46,8 @@ TEST(ParamBindings, TheFormulasOfVolumePanCutoffAndSpeed) {
     EXPECT_FLOAT_EQ(eval_tempo_speed({"p", 1.0f}, live, none), c.speed) << c.value;
   }
   EXPECT_EQ(eval_volume_binding({"absent", 0.5f}, none, none), 0.0f);
+  EXPECT_EQ(eval_tempo_speed({"absent", 2.0f}, none, none), 1.0f) << "a missing param plays at the song's tempo";
+  EXPECT_EQ(eval_tempo_speed({"p", 2.0f}, none, ParamMap{{"p", 0.0f}}), 0.0f) << "a param set to 0 stops it";
   EXPECT_EQ(eval_cutoff_binding({"p", 0.0f, 0.0f}, none, none), 1.0f);
   EXPECT_EQ(eval_volume_binding({"p", 1e30f}, ParamMap{{"p", 1e30f}}, none), 0.0f);
 }

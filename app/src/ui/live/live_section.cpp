@@ -1,10 +1,11 @@
 #include "brevik/controls/scroll.hpp"
 #include "tavrin/ui/live/live.hpp"
+#include "tavrin/ui/params/params.hpp"
 
 namespace tavrin::ui::live {
 
 void live_section(App& app) {
-  live_params(app);
+  params::params_section(app);
   jumps(app);
   stingers(app);
 }

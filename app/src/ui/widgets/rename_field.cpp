@@ -8,14 +8,10 @@
 
 namespace tavrin::ui::widgets {
 
-namespace {
-
 bool enter_pressed() {
   auto& input = uikit::current().input();
   return input.consume(SDLK_RETURN, nullptr) || input.consume(SDLK_KP_ENTER, nullptr);
 }
-
-}  // namespace
 
 std::optional<std::string> rename_field(std::string_view label, uikit::WidgetId id, std::string_view current_name) {
   auto& memory = uikit::current().memory();

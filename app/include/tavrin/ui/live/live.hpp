@@ -9,16 +9,12 @@
 
 namespace tavrin::ui::live {
 
-// The panel's rows, top to bottom: params, jumps, stingers.
+// The panel's rows, top to bottom: params (with the snapshots), jumps, stingers.
 void live_section(App& app);
 
 // The dock's body of the Live panel: the section in a scroll area.
 void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area);
 
-// The live sliders of the current song's params: moving one (or typing a number into
-// its field) sets the param's live value, heard at once and never written to the
-// document.
-void live_params(App& app);
 // One button per jump of the playing song; a click takes that jump now.
 void jumps(App& app);
 // One button per motif; a click fires it over the music at the next bar.

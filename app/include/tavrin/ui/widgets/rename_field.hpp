@@ -16,6 +16,9 @@
 
 namespace tavrin::ui::widgets {
 
+// Takes the frame's Enter (either key) when it was pressed: true then.
+bool enter_pressed();
+
 // The name as typed (it may be empty, hold spaces or equal the current name; the
 // rename operation judges it), once, in the frame Enter ended the edit.
 std::optional<std::string> rename_field(std::string_view label, uikit::WidgetId id, std::string_view current_name);

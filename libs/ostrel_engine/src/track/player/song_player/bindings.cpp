@@ -43,6 +43,8 @@ float eval_cutoff_binding(const song::CutoffBinding& binding, const ParamMap& fi
 }
 
 float eval_tempo_speed(const multisong::TempoParam& binding, const ParamMap& first, const ParamMap& second) {
+  // A binding to a param nobody sets (renamed or deleted) would stand playback still.
+  if (!first.contains(binding.param) && !second.contains(binding.param)) return 1.0f;
   return std::max(finite_or_zero(param_value(binding.param, first, second) * binding.scale), 0.0f);
 }
 

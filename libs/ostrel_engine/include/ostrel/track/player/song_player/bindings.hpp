@@ -27,7 +27,8 @@ float eval_volume_binding(const song::VolumeBinding& binding, const ParamMap& fi
 float eval_pan_binding(const song::PanBinding& binding, const ParamMap& first, const ParamMap& second);
 // hz0 + (hz1 − hz0) × the value held within 0..1, at least 1 Hz.
 float eval_cutoff_binding(const song::CutoffBinding& binding, const ParamMap& first, const ParamMap& second);
-// max(value × scale, 0): the output speed of a song whose tempo is bound to a param.
+// max(value × scale, 0): the output speed of a song whose tempo is bound to a param;
+// 1 (the song's own tempo) while neither map has the param.
 float eval_tempo_speed(const multisong::TempoParam& binding, const ParamMap& first, const ParamMap& second);
 
 }  // namespace ostrel::track::player::song_player

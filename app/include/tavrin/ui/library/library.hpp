@@ -1,0 +1,62 @@
+#pragma once
+// The Library panel's tabs: the layers of the file against those of the current song,
+// and the motifs as tiles. Each edit goes through an edit method of the application
+// state, which commits and publishes it.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <imgui.h>
+
+#include "brevik/rect.hpp"
+#include "ostrel/song/note.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/panels/panel_kind.hpp"
+
+namespace tavrin::ui::library {
+
+// The tab the panel shows; the tabs not drawn here keep their frame and title.
+void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area);
+
+}  // namespace tavrin::ui::library
+
+namespace tavrin::ui::layers {
+
+// A rename asked for in a layer's menu: the old name and the typed one.
+using RenameRequest = std::optional<std::pair<std::string, std::string>>;
+
+// "In this song", "Elsewhere in the file" and "+ Layer".
+void layers_section(App& app);
+
+// The rename field of a layer's menu: Enter asks for the rename and closes the menu;
+// the half-typed text stays for the next time the menu opens.
+void layer_rename_field(uikit::WidgetId menu, const std::string& name, RenameRequest& request);
+
+// The body of a layer's context menu: its rename field and "Delete layer", which sets
+// the list's pending delete to the row and closes the menu.
+void layer_menu(uikit::WidgetId menu, const std::string& name, RenameRequest& rename,
+                std::optional<std::size_t>& pending_delete, std::size_t row);
+
+}  // namespace tavrin::ui::layers
+
+namespace tavrin::ui::motifs {
+
+// The colour of a motif's name: the same in every document and run.
+ImU32 motif_colour(std::string_view name);
+
+// A note of a tile's preview as a segment over the preview area (0..1 both ways, y
+// from the bottom).
+struct PreviewSegment {
+  ImVec2 from;
+  ImVec2 to;
+};
+std::vector<PreviewSegment> preview_segments(const std::vector<ostrel::song::Note>& notes);
+
+// The tiles (in name order), "+ Motif" and "Place on layer".
+void motifs_section(App& app);
+// One tile: true when clicked.
+bool motif_tile(App& app, const std::string& name);
+
+}  // namespace tavrin::ui::motifs

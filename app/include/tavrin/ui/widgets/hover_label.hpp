@@ -1,0 +1,17 @@
+#pragma once
+// Hover texts on items that take no press: a label, a drag value, a combo box.
+
+#include <imgui.h>
+
+#include <optional>
+#include <string_view>
+
+namespace tavrin::ui::widgets {
+
+// The hover text of the item drawn last, shown while it is hovered.
+void last_item_hover(std::string_view hover);
+
+// A label (in the colour given, else the theme's) with its hover text.
+void hover_label(std::string_view text, std::string_view hover, std::optional<ImU32> colour = std::nullopt);
+
+}  // namespace tavrin::ui::widgets

@@ -1,0 +1,69 @@
+#include <imgui.h>
+
+#include "brevik/controls/disabled.hpp"
+#include "brevik/controls/scroll.hpp"
+#include "brevik/widgets.hpp"
+#include "tavrin/ui/library/library.hpp"
+
+namespace tavrin::ui::motifs {
+
+namespace {
+
+// Puts the next tile beside the last one when it fits the row.
+void wrap_tile(bool first) {
+  if (first) return;
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + 92.0f <= right) ImGui::SameLine();
+}
+
+void open_motif(App& app, const std::string& name) {
+  app.sheet_selection.clear();
+  app.selection.value = Selection::Motif{name};
+  app.pending_panel_focus = panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{name}}}};
+}
+
+void place_button(App& app) {
+  const bool chosen = std::holds_alternative<Selection::Motif>(app.selection.value);
+  const brevik::controls::Disabled disabled(!chosen);
+  const brevik::widgets::Response place = brevik::widgets::button("place-motif", "Place on layer");
+  if (!chosen) brevik::widgets::hover_text(place, "Select a motif first");
+  if (place.clicked) app.add_motif_instance(app.focused_track, app.play_position);
+}
+
+}  // namespace
+
+void motifs_section(App& app) {
+  if (app.model().motifs.empty()) brevik::widgets::label("No motifs yet \u2014 add one, then draw its notes", true);
+  std::optional<std::string> clicked;
+  bool first = true;
+  for (const auto& [name, notes] : app.model().motifs) {
+    wrap_tile(first);
+    first = false;
+    if (motif_tile(app, name)) clicked = name;
+  }
+  if (clicked) open_motif(app, *clicked);
+  ImGui::Separator();
+  if (brevik::widgets::button("add-motif", "+ Motif").clicked) {
+    app.add_motif();
+    app.sheet_selection.clear();
+  }
+  place_button(app);
+}
+
+}  // namespace tavrin::ui::motifs
+
+namespace tavrin::ui::library {
+
+void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area) {
+  const auto* library = std::get_if<panels::PanelKind::Library>(&kind.kind);
+  if (library == nullptr) return;
+  const auto draw = library->tab == LibraryTab::Layers   ? &layers::layers_section
+                    : library->tab == LibraryTab::Motifs ? &motifs::motifs_section
+                                                         : nullptr;
+  if (draw == nullptr) return;
+  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
+  brevik::controls::scroll_area(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
+                                [&] { draw(app); }, {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+}
+
+}  // namespace tavrin::ui::library

@@ -1,0 +1,253 @@
+// The Library's Layers and Motifs tabs and the Info panel in headless frames: the two
+// layer lists and their moves, motif tiles (colour, preview, click, stinger corner,
+// the drag into the sheet), and the song's metadata fields.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "brevik/panel.hpp"
+#include "published_panel.hpp"
+#include "tavrin/ui/inspector/song_info.hpp"
+#include "tavrin/ui/library/library.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+
+namespace tavrin::test {
+namespace {
+
+// "lead" plays in "tune", "spare" in no song, "shared" in "other" only; a motif whose
+// first note is at pitch 3.
+constexpr std::string_view layers_and_motifs_song =
+    "# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n## other\n@layer shared\n\n"
+    "# Layers\n\n## lead\nbeep 0 0 1\n\n## spare\nbeep 0 0 1\n\n## shared\nbeep 0 0 1\n\n"
+    "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
+
+class LibraryTabs : public PublishedPanelTest {
+ protected:
+  std::function<void()> content;
+  ui::sheet::CanvasPass pass;
+  bool with_sheet = false;
+
+  void body() override { content(); }
+  void under() override {
+    if (!with_sheet) return;
+    brevik::fill_window("root", [&](const brevik::Rect& area) { pass = ui::sheet::sheet_panel(app, area); });
+  }
+  void show_sheet() {
+    with_sheet = true;
+    window_pos = {900.0f, 500.0f};
+    window_size = {380.0f, 300.0f};
+  }
+  void right_click(std::string_view text) { click(text, false, ImGuiMouseButton_Right); }
+};
+
+class LayersTab : public LibraryTabs {
+ protected:
+  void SetUp() override {
+    content = [this] { ui::layers::layers_section(app); };
+    open(layers_and_motifs_song);
+    frames();
+  }
+};
+
+TEST_F(LayersTab, DropAndAddMoveALayerBetweenTheLists) {
+  EXPECT_TRUE(shown("lead"));
+  EXPECT_TRUE(shown("spare"));
+  click("-");
+  frames();
+  EXPECT_TRUE(app.model().layers.empty());
+  EXPECT_TRUE(shown("none")) << "the song has no layers left";
+  EXPECT_EQ(app.status, "Layer \"lead\" moved to \"Elsewhere in the file\" \u2014 it no longer plays in this song");
+  const std::size_t lead = static_cast<std::size_t>(
+      std::ranges::find(app.model().other_layers, "lead", &ostrel::track::multisong::Layer::name) -
+      app.model().other_layers.begin());
+  gui.click(shown("+", lead)->centre(), view());
+  frames(2);
+  ASSERT_EQ(app.model().layers.size(), 1u);
+  EXPECT_EQ(app.model().layers[0].name, "lead");
+  EXPECT_EQ(app.focused_track, 0u);
+}
+
+TEST_F(LayersTab, ARenameToAnotherListsNameIsRefused) {
+  right_click("lead");
+  frames();
+  click("lead", true);
+  gui.press_key(SDLK_a, {.ctrl = true});
+  frames(1);
+  gui.type_text("spare");
+  frames(1);
+  gui.press_key(SDLK_RETURN);
+  frames(3);
+  EXPECT_EQ(app.status, "A layer name must be unique and not empty");
+  EXPECT_EQ(app.model().layers.at(0).name, "lead");
+}
+
+TEST_F(LayersTab, DeleteLayerOnASongLayerReportsItsNotes) {
+  right_click("lead");
+  frames();
+  click("Delete layer");
+  frames();
+  EXPECT_TRUE(app.model().layers.empty());
+  EXPECT_EQ(app.status, "Deleted layer \"lead\" with 1 notes");
+  EXPECT_FALSE(shown("Delete layer")) << "the menu closed";
+}
+
+TEST_F(LayersTab, SelectingARowFocusesTheLayerForTheInspector) {
+  click("+ Layer");
+  frames();
+  ASSERT_EQ(app.model().layers.size(), 2u);
+  click("lead");
+  frames();
+  EXPECT_EQ(app.selection.value, (Selection{Selection::Track{0}}).value);
+  EXPECT_EQ(app.focused_track, 0u);
+}
+
+class MotifsTab : public LibraryTabs {
+ protected:
+  void SetUp() override {
+    content = [this] { ui::motifs::motifs_section(app); };
+    open(layers_and_motifs_song);
+    frames();
+  }
+};
+
+TEST(MotifTiles, TheColourComesFromTheNameAlone) {
+  // FNV-1a of "" is 2166136261, hue 2166136261 mod 360 = 61: sector 1, (X, C, 0).
+  const float x = 0.46f * (1.0f - std::abs(std::fmod(61.0f / 60.0f, 2.0f) - 1.0f));
+  EXPECT_EQ(ui::motifs::motif_colour(""),
+            IM_COL32(static_cast<unsigned>((x + 0.46f) * 255.0f), 234, static_cast<unsigned>(0.46f * 255.0f), 255));
+  EXPECT_EQ(ui::motifs::motif_colour("riff"), ui::motifs::motif_colour(std::string("ri") + "ff"));
+  EXPECT_NE(ui::motifs::motif_colour("riff"), ui::motifs::motif_colour("riff2"));
+}
+
+TEST(MotifTiles, AFlatNoteSpansThePreviewAndABendRisesToTheTop) {
+  using ostrel::song::Note;
+  const auto flat = ui::motifs::preview_segments({Note::flat("", 0.0f, 5.0f, 4.0f)});
+  ASSERT_EQ(flat.size(), 1u);
+  EXPECT_EQ(flat[0].from.x, 0.0f);
+  EXPECT_EQ(flat[0].to.x, 1.0f);
+  EXPECT_EQ(flat[0].from.y, 0.0f);
+  EXPECT_EQ(flat[0].to.y, 0.0f);
+  Note bent = Note::flat("", 0.0f, 5.0f, 4.0f);
+  bent.set_pitch_curve({{0.0f, 0.0f}, {1.0f, 12.0f}});
+  const auto rising = ui::motifs::preview_segments({bent});
+  EXPECT_EQ(rising[0].from.y, 0.0f);
+  EXPECT_EQ(rising[0].to.y, 1.0f);
+}
+
+TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
+  app.sheet_selection = {{0, 0}};
+  gui.click({shown("riff")->min.x + 10.0f, shown("riff")->max.y + 20.0f}, view());
+  frames();
+  EXPECT_EQ(app.selection.value, (Selection{Selection::Motif{"riff"}}).value);
+  EXPECT_TRUE(app.sheet_selection.empty());
+  EXPECT_EQ(app.pending_panel_focus,
+            (panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"riff"}}}}));
+}
+
+TEST_F(MotifsTab, DISABLED_TheLightningCornerFiresTheStingerWithoutSelecting) {
+  // Playing, a stinger waits for the next bar instead of sounding at once.
+  app.play_started = app.clock();
+  gui.click(shown("\u26a1")->centre(), view());
+  EXPECT_FALSE(std::holds_alternative<Selection::Motif>(app.selection.value));
+  ASSERT_EQ(app.pending_stingers.size(), 1u);
+  EXPECT_EQ(app.pending_stingers[0].motif, "riff");
+}
+
+TEST_F(MotifsTab, PlaceOnLayerWaitsForASelectedMotif) {
+  const std::string before = published();
+  click("Place on layer");
+  EXPECT_EQ(published(), before);
+  app.selection.value = Selection::Motif{"riff"};
+  frames();
+  click("Place on layer");
+  EXPECT_NE(published().find("motif riff 0"), std::string::npos) << published();
+}
+
+TEST_F(MotifsTab, ATileDraggedOntoTheSheetPlacesTheInstanceTheDropRuleGives) {
+  show_sheet();
+  app.fit_request = false;
+  app.px_per_beat = 60.0f;
+  app.px_per_semitone = 8.0f;
+  app.snap = 0.25f;
+  frames(3);
+  const Rect name = *shown("riff");
+  const ImVec2 tile{name.min.x + 10.0f, name.max.y + 20.0f};
+  const ImVec2 target{pass.mapping.x(4.0f), pass.mapping.pitch_y(0, 7.0f)};
+  gui.move_pointer(tile);
+  frames(1);
+  gui.set_button(ImGuiMouseButton_Left, true);
+  frames(1);
+  for (int step = 1; step <= 6; ++step) {
+    const float t = static_cast<float>(step) / 6.0f;
+    gui.move_pointer({tile.x + (target.x - tile.x) * t, tile.y + (target.y - tile.y) * t});
+    frames(1);
+  }
+  gui.set_button(ImGuiMouseButton_Left, false);
+  frames(3);
+  EXPECT_NE(published().find("\nmotif riff 4 beep transpose 4\n"), std::string::npos) << published();
+}
+
+TEST_F(MotifsTab, NoMotifsShowTheHintAndADisabledPlaceButton) {
+  open("# Songs\n\n## tune\n@tempo 120\n\n");
+  frames();
+  EXPECT_TRUE(shown("No motifs yet"));
+  click("Place on layer");
+  EXPECT_TRUE(app.model().motifs.empty());
+}
+
+class InfoPanel : public LibraryTabs {
+ protected:
+  void SetUp() override {
+    content = [this] { ui::inspector::song_metadata(app); };
+    open(layers_and_motifs_song);
+    frames();
+  }
+  void type_into(std::string_view label, std::string_view typed) {
+    const Rect at = *shown(label);
+    gui.click({at.max.x + 60.0f, at.centre().y}, view());
+    frames(1);
+    gui.type_text(typed);
+    frames(1);
+  }
+};
+
+TEST(SongTags, PiecesBetweenCommasAreTrimmedAndEmptyOnesDropped) {
+  EXPECT_EQ(ui::inspector::split_tags("a, b,,c "), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(ui::inspector::split_tags("two words"), (std::vector<std::string>{"two words"}));
+  EXPECT_TRUE(ui::inspector::split_tags("").empty());
+  EXPECT_TRUE(ui::inspector::split_tags(" , ,").empty());
+}
+
+TEST_F(InfoPanel, DISABLED_TagsTypedShowAsTypedUntilTheFieldIsLeft) {
+  type_into("Tags", "a, b,,c ");
+  EXPECT_EQ(published_model().meta.tags, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(shown("a,b,,c")) << "the typed text stays while typing";
+  gui.click({600.0f, 280.0f}, view());
+  frames(2);
+  EXPECT_TRUE(shown("a,b,c"));
+  EXPECT_FALSE(shown("b,,c"));
+}
+
+TEST_F(InfoPanel, ATitleIsStoredAsTheReaderGivesItBack) {
+  type_into("Title", "  Night ");
+  EXPECT_EQ(published_model().meta.title, "Night");
+  EXPECT_EQ(app.model().meta.title, "Night") << "the model holds what the file reads back";
+  gui.press_key(SDLK_a, {.ctrl = true});
+  frames(1);
+  gui.press_key(SDLK_BACKSPACE);
+  frames(2);
+  EXPECT_FALSE(published_model().meta.title);
+}
+
+TEST_F(InfoPanel, ATagsDraftBelongsToItsDocument) {
+  type_into("Tags", "draft");
+  const std::uint64_t first = app.active_document_id;
+  open("# Songs\n\n## second\n@tempo 90\n\n");
+  ASSERT_NE(app.active_document_id, first);
+  frames(2);
+  EXPECT_FALSE(shown("draft")) << "the other document shows its own tags";
+}
+
+}  // namespace
+}  // namespace tavrin::test
