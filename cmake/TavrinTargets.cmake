@@ -58,6 +58,9 @@ function(tavrin_benchmark name)
     set(ARG_SHARDS 4)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # Each benchmark file names its own helpers freely: the benchmarks are built
+  # apart from CI, so one file to a unit costs nobody's wait.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_compile_options(${name} PRIVATE ${TAVRIN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -145,15 +145,6 @@ TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
             (panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"riff"}}}}));
 }
 
-TEST_F(MotifsTab, DISABLED_TheLightningCornerFiresTheStingerWithoutSelecting) {
-  // Playing, a stinger waits for the next bar instead of sounding at once.
-  app.play_started = app.clock();
-  gui.click(shown("\u26a1")->centre(), view());
-  EXPECT_FALSE(std::holds_alternative<Selection::Motif>(app.selection.value));
-  ASSERT_EQ(app.pending_stingers.size(), 1u);
-  EXPECT_EQ(app.pending_stingers[0].motif, "riff");
-}
-
 TEST_F(MotifsTab, PlaceOnLayerWaitsForASelectedMotif) {
   const std::string before = published();
   click("Place on layer");
@@ -217,16 +208,6 @@ TEST(SongTags, PiecesBetweenCommasAreTrimmedAndEmptyOnesDropped) {
   EXPECT_EQ(ui::inspector::split_tags("two words"), (std::vector<std::string>{"two words"}));
   EXPECT_TRUE(ui::inspector::split_tags("").empty());
   EXPECT_TRUE(ui::inspector::split_tags(" , ,").empty());
-}
-
-TEST_F(InfoPanel, DISABLED_TagsTypedShowAsTypedUntilTheFieldIsLeft) {
-  type_into("Tags", "a, b,,c ");
-  EXPECT_EQ(published_model().meta.tags, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_TRUE(shown("a,b,,c")) << "the typed text stays while typing";
-  gui.click({600.0f, 280.0f}, view());
-  frames(2);
-  EXPECT_TRUE(shown("a,b,c"));
-  EXPECT_FALSE(shown("b,,c"));
 }
 
 TEST_F(InfoPanel, ATitleIsStoredAsTheReaderGivesItBack) {

@@ -130,29 +130,6 @@ TEST_F(ParamsPanel, TheTempoRowBindsFromBpmAtOne) {
   EXPECT_TRUE(has_line("@tempo param calm")) << published();
 }
 
-TEST_F(ParamsPanel, DISABLED_ResetPutsThePlayerBackToTheDefaultWithoutPublishing) {
-  frames();
-  const std::string before = published();
-  set_live_param(app, "level", 7.0f);
-  frames(4);
-  EXPECT_TRUE(shown("7.000")) << "a live value beyond the track is shown as it is";
-  EXPECT_EQ(app.param_values.at("level"), 7.0f);
-  click_at(shown("\u21ba", 1)->centre());
-  frames();
-  EXPECT_FALSE(app.param_values.contains("level"));
-  EXPECT_EQ(app.player.param_overrides().at("level"), 1.0f);
-  EXPECT_EQ(published(), before);
-}
-
-TEST_F(ParamsPanel, DISABLED_OverwritingASnapshotKeepsTheValuesOfOtherSongs) {
-  set_live_param(app, "calm", 0.25f);
-  frames();
-  click_at(shown("\u2b07")->centre());
-  frames();
-  const auto loud = published_model().snapshots.at("loud");
-  EXPECT_EQ(loud, (edit_song::ParamValues{{"calm", 0.25f}, {"far", 9.0f}, {"level", 1.0f}}));
-}
-
 TEST_F(ParamsPanel, ASnapshotRenamedAcrossTheOrderWhileTypingKeepsItsField) {
   frames();
   const ImVec2 field = shown("loud")->centre();
