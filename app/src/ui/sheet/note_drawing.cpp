@@ -36,10 +36,10 @@ std::vector<std::size_t> drawing_order(const std::vector<SheetNote>& notes, cons
 // The line as painted: points closer than a pixel to the last kept are left out
 // (the last point always stays), so a curved note far out of zoom costs few vertices.
 // Points far off screen are pulled in to a bounded distance, where the painter's
-// arithmetic stays exact, and points that are no finite number are left out.
-ImVector<ImVec2> painted_line(const std::vector<Point>& points, const brevik::Rect& clip) {
-  ImVector<ImVec2> line;
-  line.reserve(static_cast<int>(points.size()));
+// arithmetic stays exact, and points that are no finite number are left out. The
+// line reuses the buffer of the note painted before it.
+void painted_line(const std::vector<Point>& points, const brevik::Rect& clip, ImVector<ImVec2>& line) {
+  line.resize(0);
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) continue;
     const ImVec2 point{std::clamp(points[i].x, clip.min.x - far_off, clip.max.x + far_off),
@@ -50,7 +50,6 @@ ImVector<ImVec2> painted_line(const std::vector<Point>& points, const brevik::Re
     }
     line.push_back(point);
   }
-  return line;
 }
 
 bool in_view(const NoteLayout& layout, const brevik::Rect& clip) {
@@ -61,13 +60,28 @@ bool in_view(const NoteLayout& layout, const brevik::Rect& clip) {
          layout.lowest_y <= clip.max.y + reach;
 }
 
+bool flat(const ImVector<ImVec2>& line) {
+  return std::ranges::all_of(line, [&](const ImVec2& point) { return point.y == line.front().y; });
+}
+
+// A flat line is a filled rectangle of four vertices, where an anti-aliased stroke
+// costs eight; the look is the same, as a level line has no slanted edge to smooth.
+// A curved line is drawn a whole pixel wide, which ImGui smooths from its baked line
+// texture at two vertices a point instead of four.
 void stroke(ImDrawList& painter, const ImVector<ImVec2>& line, ImU32 colour, float width) {
-  painter.AddPolyline(line.Data, line.Size, colour, ImDrawFlags_None, width);
+  if (flat(line)) {
+    const float left = std::min(line.front().x, line.back().x);
+    const float right = std::max(line.front().x, line.back().x);
+    const float y = line.front().y;
+    painter.AddRectFilled({left, y - width / 2.0f}, {right, y + width / 2.0f}, colour);
+    return;
+  }
+  painter.AddPolyline(line.Data, line.Size, colour, ImDrawFlags_None, std::max(std::round(width), 1.0f));
 }
 
 void paint_line(ImDrawList& painter, const SheetNote& note, const NoteLayout& layout, bool selected,
-                const brevik::Rect& clip) {
-  const ImVector<ImVec2> line = painted_line(layout.points, clip);
+                const brevik::Rect& clip, ImVector<ImVec2>& line) {
+  painted_line(layout.points, clip, line);
   if (line.Size < 2) return;
   const float width = layout.stroke.width;
   if (note.editable && selected) {
@@ -117,13 +131,14 @@ void draw_notes(const App& app, ImDrawList& painter, CanvasPass& pass) {
   assign_stack_lanes(notes, pass.mapping.bands.stacked);
   const brevik::Rect clip = draw::clip_of(painter);
   const float per_semitone = pass.mapping.bands.px_per_semitone;
+  ImVector<ImVec2> line;
   for (const std::size_t index : drawing_order(notes, app)) {
     SheetNote& note = notes[index];
     NoteLayout layout = layout_note(note, pass.mapping);
     const bool selected = app.sheet_selection.contains({note.row, note.note});
     std::vector<Point> handles = curve_handles(note, layout, pass.mapping);
     if (in_view(layout, clip)) {
-      paint_line(painter, note, layout, selected, clip);
+      paint_line(painter, note, layout, selected, clip, line);
       paint_profile(app, painter, note, layout, pass.mapping);
       paint_lyric(painter, note, layout, per_semitone);
       if (selected && note.editable && !note.sample_beats && !layout.points.empty()) {
