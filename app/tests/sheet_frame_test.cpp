@@ -158,9 +158,9 @@ TEST_F(SheetFrame, NotesFarOutDrawNoMoreThanTheScreenHolds) {
   app.model().markers.push_back({"far", 1e9f});
   frame();
   const int far = ImGui::GetDrawData()->TotalVtxCount;
-  // The scroll bar the taller range brings and the endless note's line across the
-  // screen are all they add.
-  EXPECT_LT(far, near + 400);
+  // The scroll bars and the gutter of the taller range, about 420 vertices whatever
+  // the distance, and the endless note's line across the screen are all they add.
+  EXPECT_LT(far, near + 500);
   // The far notes are still hit-testable.
   EXPECT_EQ(pass.notes.size(), 19u);
 }
