@@ -83,6 +83,22 @@ void DrivenWindow::click(int x, int y) {
   tool({"xdotool", "click", "1"});
 }
 
+void DrivenWindow::drag(int x, int y, int dx, int dy) {
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(100ms);
+  tool({"xdotool", "mousedown", "1"});
+  std::this_thread::sleep_for(100ms);
+  constexpr int steps = 36;
+  for (int step = 1; step <= steps; ++step) {
+    const int along_x = dx * step / steps - dx * (step - 1) / steps;
+    const int along_y = dy * step / steps - dy * (step - 1) / steps;
+    tool({"xdotool", "mousemove_relative", "--", std::to_string(along_x), std::to_string(along_y)});
+    std::this_thread::sleep_for(30ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  tool({"xdotool", "mouseup", "1"});
+}
+
 std::string DrivenWindow::property(const std::string& name) {
   const std::string line = trimmed(tool({"xprop", "-id", window_, name}).out);
   const auto equals = line.find(" = ");

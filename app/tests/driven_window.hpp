@@ -37,6 +37,9 @@ class DrivenWindow {
   // another, `gap` apart.
   void keys(const std::vector<std::string>& names, std::chrono::milliseconds gap = std::chrono::milliseconds(60));
   void click(int x, int y);
+  // Presses the left button at the point, moves the pointer by (dx, dy) in steps of a
+  // few pixels, as a hand does, and lets go.
+  void drag(int x, int y, int dx, int dy);
   // The property's value as xprop prints it after " = ", its type left out.
   std::string property(const std::string& name);
   // The title as the window manager reads it.

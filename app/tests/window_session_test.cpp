@@ -114,6 +114,23 @@ TEST_F(WindowSession, ATabChosenWhilePlayingOrPausedStaysAndPlaybackGoesOn) {
   EXPECT_EQ(window.quit().exit_code, 0);
 }
 
+TEST_F(WindowSession, ANoteDraggedInTheSheetMovesByThePixelsDraggedAndIsSaved) {
+  fs::copy(source_file("examples"), folder_ / "examples", fs::copy_options::recursive);
+  const fs::path song = folder_ / "examples" / "demo.track";
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "demo.track");
+  // The bass's first note (beat 0, two beats long) at the demo's fit of about 45
+  // pixels a beat; four beats to the right.
+  ASSERT_NE(read_file(song).find("\nbass 0 -24 2\n"), std::string::npos);
+  window.drag(400, 572, 180, 0);
+  window.keys({"ctrl+s"});
+  EXPECT_TRUE(eventually([&] { return read_file(song).find("\nbass 4 -24 2\n") != std::string::npos; }, 30s))
+      << read_file(song);
+  EXPECT_EQ(read_file(song).find("\nbass 0 -24 2\n"), std::string::npos);
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
 TEST_F(WindowSession, SixRightPressesFiveMillisecondsApartMoveThePlayheadSixBeats) {
   const fs::path song = folder_.write("song.track", song_named("tune"));
   DrivenWindow window(*display_, folder_, {song.string()});
