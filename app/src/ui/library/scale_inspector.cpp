@@ -10,10 +10,9 @@
 #include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
-#include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/library/item_inspector.hpp"
 #include "tavrin/ui/library/tunings.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
-#include "tavrin/ui/widgets/rename_field.hpp"
 #include "tavrin/ui/widgets/visible_rows.hpp"
 
 namespace tavrin::ui::tunings {
@@ -46,10 +45,7 @@ bool scale_slot_rows(uikit::WidgetId scope, ostrel::song::Scale& scale) {
     if (brevik::widgets::button("remove", "\u00d7").clicked) removal = row;
     ImGui::PopID();
   });
-  if (removal) {
-    scale.slots.erase(scale.slots.begin() + static_cast<std::ptrdiff_t>(*removal));
-    changed = true;
-  }
+  changed |= library::erase_marked(scale.slots, removal);
   if (brevik::widgets::button("add-slot", "+ Slot").clicked) {
     scale.slots.push_back(next_scale_slot(scale));
     changed = true;
@@ -66,31 +62,13 @@ std::size_t next_scale_slot(const ostrel::song::Scale& scale) {
 }
 
 void scale_inspector(App& app, const std::string& name) {
-  const std::uint64_t document = app.active_document_id;
-  if (const auto typed =
-          widgets::rename_field("Name", uikit::WidgetId::of("scale_rename").with(document).with(name), name)) {
-    app.rename_scale(name, *typed);
-  }
-  ImGui::Separator();
-  const auto found = app.model().scales.find(name);
-  if (found == app.model().scales.end()) return;
-  const auto origin = app.model().scale_origins.find(name);
-  const bool imported = origin != app.model().scale_origins.end();
-  if (imported) inspector::imported_notice(origin->second);
-  ostrel::song::Scale scale = found->second;
-  bool changed = false;
-  {
-    const controls::Disabled read_only(imported);
-    changed = scale_slot_rows(uikit::WidgetId::of("scale-inspector").with(document).with(name), scale);
-  }
-  ImGui::Separator();
-  if (brevik::widgets::button("delete-scale", "Delete scale").clicked) {
-    app.delete_scale(name);
-    return;
-  }
-  if (!changed || imported) return;
-  found->second = std::move(scale);
-  app.reserialize();
+  library::item_inspector<ostrel::song::Scale>(
+      app, name, {.rename_id = "scale_rename", .scope_id = "scale-inspector", .delete_label = "Delete scale"},
+      {&edit_song::Song::scales, &edit_song::Song::scale_origins, &App::rename_scale, &App::delete_scale},
+      [](uikit::WidgetId scope, ostrel::song::Scale& scale, bool read_only) {
+        const controls::Disabled disabled(read_only);
+        return scale_slot_rows(scope, scale);
+      });
 }
 
 }  // namespace tavrin::ui::tunings

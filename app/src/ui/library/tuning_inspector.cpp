@@ -11,10 +11,9 @@
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
 #include "ostrel/track/multisong/tuning.hpp"
-#include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/library/item_inspector.hpp"
 #include "tavrin/ui/library/tunings.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
-#include "tavrin/ui/widgets/rename_field.hpp"
 #include "tavrin/ui/widgets/visible_rows.hpp"
 #include "uikit/context.hpp"
 
@@ -118,10 +117,7 @@ bool tuning_slot_rows(uikit::WidgetId scope, song::Tuning& tuning) {
     if (brevik::widgets::button("remove", "\u00d7").clicked) removal = slot;
     ImGui::PopID();
   });
-  if (removal) {
-    tuning.ratios.erase(tuning.ratios.begin() + static_cast<std::ptrdiff_t>(*removal));
-    changed = true;
-  }
+  changed |= library::erase_marked(tuning.ratios, removal);
   if (brevik::widgets::button("add-slot", "+ Slot").clicked) {
     const float added = next_slot_ratio(tuning);
     if (tuning.ratios.empty()) tuning.ratios.push_back(1.0f);
@@ -155,32 +151,13 @@ float next_slot_ratio(const song::Tuning& tuning) {
 }
 
 void tuning_inspector(App& app, const std::string& name) {
-  const std::uint64_t document = app.active_document_id;
-  if (const auto typed =
-          widgets::rename_field("Name", uikit::WidgetId::of("tuning_rename").with(document).with(name), name)) {
-    app.rename_tuning(name, *typed);
-  }
-  ImGui::Separator();
-  const auto found = app.model().tunings.find(name);
-  if (found == app.model().tunings.end()) return;
-  const auto origin = app.model().tuning_origins.find(name);
-  const bool imported = origin != app.model().tuning_origins.end();
-  if (imported) inspector::imported_notice(origin->second);
-  // A copy, written back once the rows are drawn and only when the user changed it.
-  song::Tuning tuning = found->second;
-  bool changed = false;
-  {
-    const controls::Disabled read_only(imported);
-    changed = tuning_rows(uikit::WidgetId::of("tuning-inspector").with(document).with(name), tuning);
-  }
-  ImGui::Separator();
-  if (brevik::widgets::button("delete-tuning", "Delete tuning").clicked) {
-    app.delete_tuning(name);
-    return;
-  }
-  if (!changed || imported) return;
-  found->second = std::move(tuning);
-  app.reserialize();
+  library::item_inspector<song::Tuning>(
+      app, name, {.rename_id = "tuning_rename", .scope_id = "tuning-inspector", .delete_label = "Delete tuning"},
+      {&edit_song::Song::tunings, &edit_song::Song::tuning_origins, &App::rename_tuning, &App::delete_tuning},
+      [](uikit::WidgetId scope, song::Tuning& tuning, bool read_only) {
+        const controls::Disabled disabled(read_only);
+        return tuning_rows(scope, tuning);
+      });
 }
 
 }  // namespace tavrin::ui::tunings

@@ -1,6 +1,5 @@
 // The Tunings and Scales tabs of the Library.
 
-#include "tavrin/ui/inspector/lists.hpp"
 #include "tavrin/ui/library/item_list.hpp"
 #include "tavrin/ui/library/tunings.hpp"
 
@@ -33,25 +32,17 @@ void apply_scale(App& app, const std::string& name) {
 }  // namespace
 
 void tunings_section(App& app) {
-  const library::ItemListAnswer answer =
-      library::item_list(uikit::WidgetId::of("tunings-tab").with(app.active_document_id),
-                         inspector::names_of(app.model().tunings), library::chosen_item<Selection::Tuning>(app.selection),
-                         {.empty_hint = "No tunings yet \u2014 a tuning sets the pitch grid",
-                          .add_label = "+ Tuning",
-                          .apply_button = true});
-  if (answer.selected) app.selection.value = Selection::Tuning{*answer.selected};
+  const library::ItemListAnswer answer = library::item_tab<Selection::Tuning>(
+      app, "tunings-tab", app.model().tunings,
+      {.empty_hint = "No tunings yet \u2014 a tuning sets the pitch grid", .add_label = "+ Tuning", .apply_button = true});
   if (answer.applied) apply_tuning(app, *answer.applied);
   if (answer.add) app.add_tuning();
 }
 
 void scales_section(App& app) {
-  const library::ItemListAnswer answer =
-      library::item_list(uikit::WidgetId::of("scales-tab").with(app.active_document_id),
-                         inspector::names_of(app.model().scales), library::chosen_item<Selection::Scale>(app.selection),
-                         {.empty_hint = "No scales yet \u2014 a scale picks slots of a tuning",
-                          .add_label = "+ Scale",
-                          .apply_button = true});
-  if (answer.selected) app.selection.value = Selection::Scale{*answer.selected};
+  const library::ItemListAnswer answer = library::item_tab<Selection::Scale>(
+      app, "scales-tab", app.model().scales,
+      {.empty_hint = "No scales yet \u2014 a scale picks slots of a tuning", .add_label = "+ Scale", .apply_button = true});
   if (answer.applied) apply_scale(app, *answer.applied);
   if (answer.add) app.add_scale();
 }

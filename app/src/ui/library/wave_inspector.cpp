@@ -12,8 +12,8 @@
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/waveform.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/library/item_inspector.hpp"
 #include "tavrin/ui/library/waves.hpp"
-#include "tavrin/ui/widgets/rename_field.hpp"
 #include "tavrin/ui/widgets/visible_rows.hpp"
 
 namespace tavrin::ui::waves {
@@ -70,34 +70,17 @@ bool point_rows(uikit::WidgetId scope, std::vector<WavePoint>& points) {
     }
     ImGui::PopID();
   });
-  if (removal) {
-    points.erase(points.begin() + static_cast<std::ptrdiff_t>(*removal));
-    changed = true;
-  }
+  changed |= library::erase_marked(points, removal);
   return changed;
 }
 
-}  // namespace
-
-void wave_inspector(App& app, const std::string& name) {
-  const std::uint64_t document = app.active_document_id;
-  if (const auto typed =
-          widgets::rename_field("Name", uikit::WidgetId::of("wave_rename").with(document).with(name), name)) {
-    app.rename_wave(name, *typed);
-  }
-  ImGui::Separator();
-  const auto found = app.model().waves.find(name);
-  if (found == app.model().waves.end()) return;
-  const auto origin = app.model().wave_origins.find(name);
-  const bool imported = origin != app.model().wave_origins.end();
-  if (imported) inspector::imported_notice(origin->second);
-  const uikit::WidgetId scope = uikit::WidgetId::of("wave-inspector").with(document).with(name);
+// The editor, the preview and "+ Point" buttons and the table; a tone is played at
+// once, and an imported wave takes no edit.
+bool wave_rows(App& app, uikit::WidgetId scope, std::vector<WavePoint>& points, bool read_only) {
   const uikit::WidgetId editor = scope.with("editor");
-  // A copy, written back once everything is drawn and only when the user changed it.
-  std::vector<WavePoint> points = found->second;
   bool changed = false;
   {
-    const controls::Disabled read_only(imported);
+    const controls::Disabled disabled(read_only);
     changed |= point_editor(editor, points);
   }
   brevik::widgets::label(
@@ -106,7 +89,7 @@ void wave_inspector(App& app, const std::string& name) {
   brevik::widgets::hover_text(preview, "Play a tone using this wave");
   ImGui::SameLine();
   {
-    const controls::Disabled read_only(imported);
+    const controls::Disabled disabled(read_only);
     if (brevik::widgets::button("wave-add-point", "+ Point").clicked) {
       points.push_back({.x = 0.5f, .y = 0.0f, .curve = ostrel::song::CurveShape::ease()});
       changed = true;
@@ -115,16 +98,19 @@ void wave_inspector(App& app, const std::string& name) {
     changed |= point_rows(scope, points);
   }
   if (changed) sort_edited_points(editor, points);
-  ImGui::Separator();
-  const bool remove = brevik::widgets::button("wave-delete", "Delete wave").clicked;
   if (preview.clicked) play_wave_tone(app, points);
-  if (remove) {
-    app.delete_wave(name);
-    return;
-  }
-  if (!changed || imported) return;
-  found->second = std::move(points);
-  app.reserialize();
+  return changed;
+}
+
+}  // namespace
+
+void wave_inspector(App& app, const std::string& name) {
+  library::item_inspector<std::vector<WavePoint>>(
+      app, name, {.rename_id = "wave_rename", .scope_id = "wave-inspector", .delete_label = "Delete wave"},
+      {&edit_song::Song::waves, &edit_song::Song::wave_origins, &App::rename_wave, &App::delete_wave},
+      [&app](uikit::WidgetId scope, std::vector<WavePoint>& points, bool read_only) {
+        return wave_rows(app, scope, points, read_only);
+      });
 }
 
 }  // namespace tavrin::ui::waves

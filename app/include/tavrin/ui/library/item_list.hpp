@@ -10,7 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "tavrin/app/records.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/ui/inspector/lists.hpp"
 #include "uikit/widget_id.hpp"
 
 namespace tavrin::ui::library {
@@ -37,6 +38,17 @@ template <class Chosen>
 std::optional<std::string> chosen_item(const Selection& selection) {
   if (const auto* chosen = std::get_if<Chosen>(&selection.value)) return chosen->name;
   return std::nullopt;
+}
+
+// The list of a tab under its id word (and the document), the row of the item the
+// selection holds lit; a click on a name selects that item.
+template <class Chosen, class Item>
+ItemListAnswer item_tab(App& app, std::string_view tab, const std::map<std::string, Item>& items,
+                        const ItemListLook& look) {
+  ItemListAnswer answer = item_list(uikit::WidgetId::of(tab).with(app.active_document_id),
+                                    inspector::names_of(items), chosen_item<Chosen>(app.selection), look);
+  if (answer.selected) app.selection.value = Chosen{*answer.selected};
+  return answer;
 }
 
 }  // namespace tavrin::ui::library
