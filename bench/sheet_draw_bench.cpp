@@ -119,19 +119,13 @@ void SheetWhileTenSamplesLoad(benchmark::State& state) {
     add_sampler(app, name, sample_file(folder, i, 60.0f));
     app.model().layers[0].notes.push_back(Note::flat(name, static_cast<float>(i) * 4.0f, 0.0f, 4.0f));
   }
-  double slowest = 0.0;
-  double slowest_wall = 0.0;
-  int loading_frames = 0;
+  bench::SlowestFrame slowest;
   const auto started = std::chrono::steady_clock::now();
   do {
-    const double cpu = bench::thread_cpu_ms();
-    const auto before = std::chrono::steady_clock::now();
-    app.poll_audio_loads();
-    sheet_frame(frames, app);
-    slowest = std::max(slowest, bench::thread_cpu_ms() - cpu);
-    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - before;
-    slowest_wall = std::max(slowest_wall, wall.count());
-    ++loading_frames;
+    slowest.time([&] {
+      app.poll_audio_loads();
+      sheet_frame(frames, app);
+    });
   } while (app.audio_cache.size() < 10 && std::chrono::steady_clock::now() - started < std::chrono::seconds(60));
   sheet_frame(frames, app);  // the first frame with every profile
   int decodes = 0;
@@ -141,9 +135,9 @@ void SheetWhileTenSamplesLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(sheet_frame(frames, app));
   }
   const long calls = bench::file_system_calls_anywhere() - calls_before;
-  state.counters["slowest_loading_frame_cpu_ms"] = slowest;
-  state.counters["slowest_loading_frame_wall_ms"] = slowest_wall;
-  state.counters["loading_frames"] = loading_frames;
+  state.counters["slowest_loading_frame_cpu_ms"] = slowest.cpu_ms;
+  state.counters["slowest_loading_frame_wall_ms"] = slowest.wall_ms;
+  state.counters["loading_frames"] = slowest.frames;
   state.counters["cached"] = static_cast<double>(app.audio_cache.size());
   state.counters["frames_with_a_decode"] = decodes;
   state.counters["file_system_calls"] = static_cast<double>(calls);

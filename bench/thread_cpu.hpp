@@ -4,6 +4,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace bench {
 
 inline double thread_cpu_ms() {
@@ -11,5 +14,29 @@ inline double thread_cpu_ms() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// The slowest of the frames it timed, in processor time of the calling thread and in
+// wall time, and how many it timed.
+struct SlowestFrame {
+  double cpu_ms = 0.0;
+  double wall_ms = 0.0;
+  int frames = 0;
+  int slowest_cpu_frame = 0;  // counted from 0
+
+  template <typename Frame>
+  void time(Frame&& frame) {
+    const double cpu = thread_cpu_ms();
+    const auto before = std::chrono::steady_clock::now();
+    frame();
+    const double spent = thread_cpu_ms() - cpu;
+    if (spent > cpu_ms) {
+      cpu_ms = spent;
+      slowest_cpu_frame = frames;
+    }
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - before;
+    wall_ms = std::max(wall_ms, wall.count());
+    ++frames;
+  }
+};
 
 }  // namespace bench

@@ -67,25 +67,7 @@ class PublishedPanelTest : public PublishedEditTest {
     gui.type_text(typed);
     frames(1);
   }
-  // Ctrl+click opens the number drawn at the point for typing; the text replaces it;
-  // Enter.
-  void type_number(ImVec2 at, std::string_view typed) {
-    gui.move_pointer(at);
-    frames(1);
-    gui.hold_key(SDLK_LCTRL, {.ctrl = true});
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, false);
-    gui.release_key(SDLK_LCTRL);
-    frames(2);
-    gui.press_key(SDLK_a, {.ctrl = true});
-    frames(1);
-    gui.type_text(typed);
-    frames(1);
-    gui.press_key(SDLK_RETURN);
-    frames(3);
-  }
+  void type_number(ImVec2 at, std::string_view typed) { test::type_number(gui, view(), at, typed); }
   bool has_line(std::string_view line) const {
     return published().find("\n" + std::string(line) + "\n") != std::string::npos;
   }

@@ -192,5 +192,35 @@ TEST(SheetWaveform, ColumnsHoldTheLowestAndHighestSampleAndZero) {
   EXPECT_EQ(cache.columns(samples, 2).size(), 2u);
 }
 
+TEST(SheetWaveform, ALongListIsReadEvenlySpaced) {
+  // A million samples in two columns: a rising ramp, so each column's highest sample
+  // read lies near its end and the lowest near its start.
+  std::vector<float> ramp(1'000'000);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 1e6f - 0.5f;
+  const auto columns = waveform_columns(ramp, 2);
+  EXPECT_NEAR(columns[0].lo, -0.5f, 1e-3f);
+  EXPECT_NEAR(columns[0].hi, 0.0f, 1e-3f);
+  EXPECT_NEAR(columns[1].hi, 0.5f, 1e-3f);
+}
+
+TEST(SheetWaveform, TheFilesShownInTurnKeepTheirColumnsAndTheCacheStaysSmall) {
+  // Two zones of different files drawn every frame: neither is read again.
+  const std::vector<float> first(1000, 0.5f);
+  const std::vector<float> second(3000, -0.5f);
+  WaveformCache cache;
+  const auto* first_columns = &cache.columns(first, 52);
+  const auto* second_columns = &cache.columns(second, 52);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(&cache.columns(first, 52), first_columns);
+    EXPECT_EQ(&cache.columns(second, 52), second_columns);
+  }
+  EXPECT_EQ(cache.size(), 2u);
+  std::vector<std::vector<float>> others;
+  for (int file = 0; file < 40; ++file) others.emplace_back(100 + file, 0.01f * static_cast<float>(file));
+  for (const auto& other : others) cache.columns(other, 52);
+  EXPECT_LE(cache.size(), 16u);
+  EXPECT_EQ(cache.columns(first, 52)[0], (WaveColumn{0.0f, 0.5f})) << "a list pushed out is read afresh";
+}
+
 }  // namespace
 }  // namespace tavrin::ui::sheet

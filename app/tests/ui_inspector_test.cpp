@@ -83,22 +83,7 @@ class InspectorPanel : public PanelTest {
     return {found->max.x + 30.0f, found->centre().y};
   }
 
-  // Ctrl+click opens the number for typing; the text replaces it; Enter.
-  void type_number(ImVec2 at, std::string_view typed) {
-    gui.move_pointer(at);
-    frames(1);
-    gui.hold_key(SDLK_LCTRL, {.ctrl = true});
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, false);
-    gui.release_key(SDLK_LCTRL);
-    frames(3);
-    gui.type_text(typed);
-    frames(1);
-    gui.press_key(SDLK_RETURN);
-    frames(3);
-  }
+  void type_number(ImVec2 at, std::string_view typed) { test::type_number(gui, view(), at, typed); }
 
   void type_text(ImVec2 at, std::string_view typed) {
     gui.click(at, view());

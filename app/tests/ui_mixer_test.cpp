@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "brevik/accessibility.hpp"
+#include "panel_fixture.hpp"
 #include "playback_rig.hpp"
 #include "tavrin/ui/sheet/mixer.hpp"
 #include "tavrin_test/draw_text.hpp"
@@ -87,16 +89,50 @@ class MixerPanel : public PlaybackTest {
     frame();
   }
 
-  // The button with that text in the row of the layer's name, right of it.
-  std::optional<Rect> in_row(std::string_view layer, std::string_view text) {
-    const std::optional<Rect> name = find_text(gui.draw_data(), layer);
-    if (!name) return std::nullopt;
-    for (std::size_t index = 0; index < count_text(gui.draw_data(), text); ++index) {
-      const Rect found = *find_text(gui.draw_data(), text, index);
-      if (found.min.x > name->max.x && std::abs(found.centre().y - name->centre().y) < 4.0f) return found;
+  std::optional<Rect> in_row(std::string_view row, std::string_view text) const {
+    return find_in_row(gui.draw_data(), row, text);
+  }
+  // The mixer's drawing of the layer's or group's name: the one with a mute on its row.
+  std::optional<Rect> name_in_mixer(std::string_view name) const {
+    const std::optional<Rect> mute = in_row(name, "M");
+    if (!mute) return std::nullopt;
+    for (std::size_t index = 0; index < count_text(gui.draw_data(), name); ++index) {
+      const Rect found = *find_text(gui.draw_data(), name, index);
+      if (std::abs(found.centre().y - mute->centre().y) < 4.0f && found.max.x < mute->min.x) return found;
     }
     return std::nullopt;
   }
+  // A click on the drawn text, Shift held when asked, and a frame to apply it.
+  void click_on(const std::optional<Rect>& text, uikit::Modifiers held = {}) {
+    ASSERT_TRUE(text);
+    if (held.shift) gui.hold_key(SDLK_LSHIFT, held);
+    gui.click(text->centre(), view());
+    if (held.shift) gui.release_key(SDLK_LSHIFT);
+    frame();
+  }
+  void click_name(std::string_view name, uikit::Modifiers held = {}) { click_on(name_in_mixer(name), held); }
+  void click_in_row(std::string_view row, std::string_view text, uikit::Modifiers held = {}) {
+    click_on(in_row(row, text), held);
+  }
+  using PlaybackTest::click;
+  void click(std::string_view text) { click_on(find_text(gui.draw_data(), text)); }
+  HeadlessGui::View view() {
+    return [this] {
+      WindowFrame window;
+      ui::window_ui(app, gui.widgets(), window);
+    };
+  }
+  void type_in_row(std::string_view row, std::string_view shown_value, std::string_view typed) {
+    const std::optional<Rect> found = in_row(row, shown_value);
+    ASSERT_TRUE(found) << row << " " << shown_value;
+    type_number(gui, view(), found->centre(), typed);
+  }
+  std::vector<bool> flags(bool Layer::*flag) const {
+    std::vector<bool> out;
+    for (const Layer& layer : app.model().layers) out.push_back(layer.*flag);
+    return out;
+  }
+  bool published_has(std::string_view line) const { return app.doc.text().find(line) != std::string::npos; }
 };
 
 TEST_F(MixerPanel, ShowingItChangesNothing) {
@@ -175,6 +211,160 @@ TEST_F(MixerPanel, TheMasterSliderSetsThePlayersGain) {
   click({percent->min.x - 12.0f, percent->centre().y});
   EXPECT_LT(app.master_volume, 0.5f);
   EXPECT_EQ(app.player.master_volume(), app.master_volume);
+}
+
+TEST_F(MixerPanel, AClickOnANameComposesIntoItAndShiftClicksToggleItsVisibility) {
+  click_name("bass");
+  EXPECT_EQ(app.selected_tracks, (std::set<std::size_t>{1}));
+  EXPECT_EQ(app.focused_track, 1u);
+  EXPECT_EQ(app.selection, (Selection{Selection::Track{1}}));
+  struct Step {
+    std::string_view layer;
+    std::set<std::size_t> visible;
+  };
+  for (const Step& step : {Step{"drums", {0, 1}}, Step{"drums", {1}}, Step{"bass", {}}}) {
+    click_name(step.layer, {.shift = true});
+    EXPECT_EQ(app.selected_tracks, step.visible) << step.layer;
+  }
+  click_name("bass");
+  ASSERT_EQ(app.selected_tracks, (std::set<std::size_t>{1}));
+  click("All");
+  EXPECT_TRUE(app.selected_tracks.empty());
+}
+
+TEST_F(MixerPanel, SoloIsExclusiveUnlessShiftIsHeld) {
+  click_in_row("drums", "S");
+  click_in_row("bass", "S");
+  EXPECT_EQ(flags(&Layer::solo), (std::vector<bool>{false, true}));
+  click_in_row("drums", "S", {.shift = true});
+  EXPECT_EQ(flags(&Layer::solo), (std::vector<bool>{true, true}));
+  EXPECT_TRUE(published_has("@solo true"));
+  click("Clear M/S");
+  EXPECT_EQ(flags(&Layer::solo), (std::vector<bool>{false, false}));
+  EXPECT_FALSE(published_has("@solo"));
+}
+
+TEST_F(MixerPanel, AGroupsMuteAndSoloSetEveryMember) {
+  app.settings.groups = {{"band", {"drums", "bass", "gone"}}};
+  frame();
+  EXPECT_TRUE(in_row("band", "2layers")) << "a name that matches no layer is no member";
+  click_in_row("band", "M");
+  EXPECT_EQ(flags(&Layer::mute), (std::vector<bool>{true, true}));
+  click_in_row("band", "S");
+  EXPECT_EQ(flags(&Layer::solo), (std::vector<bool>{true, true}));
+  EXPECT_TRUE(published_has("@mute true @solo true"));
+  click_in_row("band", "M");
+  EXPECT_EQ(flags(&Layer::mute), (std::vector<bool>{false, false}));
+}
+
+// The panel alone in a window wide enough for every control of a layer row.
+class MixerWindow : public PanelTest {
+ protected:
+  void SetUp() override {
+    io::load_path(app, scratch.write("song.track", mixer_song));
+    frames();
+  }
+  void body() override {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    mixer::mixer_content(app, brevik::Rect{at, {at.x + room.x, at.y + room.y}});
+  }
+  // Opens the layer's group list, showing `current`, and picks the entry drawn last.
+  void pick_group(std::string_view layer, std::string_view current, std::string_view entry) {
+    const std::optional<Rect> list = find_in_row(gui.draw_data(), layer, current);
+    ASSERT_TRUE(list) << layer << " " << current;
+    gui.click(list->centre(), view());
+    frames(1);
+    click(entry, ImGuiMouseButton_Left, true);
+    frames();
+  }
+};
+
+TEST_F(MixerWindow, AddingGroupsNumbersThemAndALayersChoiceMovesItBetweenThem) {
+  EXPECT_FALSE(find_in_row(gui.draw_data(), "bass", "\u2014")) << "no group list without groups";
+  click("+ Group");
+  click("+ Group");
+  frames();
+  ASSERT_EQ(app.settings.groups.size(), 2u);
+  EXPECT_EQ(app.settings.groups[0].name, "Group 1");
+  EXPECT_EQ(app.settings.groups[1].name, "Group 2");
+  pick_group("bass", "\u2014", "Group 2");
+  EXPECT_EQ(app.settings.groups[1].layers, (std::vector<std::string>{"bass"}));
+  pick_group("bass", "Group2", "Group 1");
+  EXPECT_TRUE(app.settings.groups[1].layers.empty());
+  EXPECT_EQ(app.settings.groups[0].layers, (std::vector<std::string>{"bass"}));
+  pick_group("bass", "Group1", "\u2014");
+  EXPECT_TRUE(app.settings.groups[0].layers.empty());
+}
+
+TEST_F(MixerWindow, RemovingTheGroupARowShowedShowsItInNone) {
+  app.settings.groups = {{"band", {"bass"}}, {"keys", {}}};
+  frames();
+  ASSERT_TRUE(find_in_row(gui.draw_data(), "bass", "band"));
+  click("\u00d7");
+  frames();
+  EXPECT_TRUE(find_in_row(gui.draw_data(), "bass", "\u2014"));
+}
+
+TEST_F(MixerPanel, AddingALayerComposesIntoIt) {
+  click("+ Layer");
+  ASSERT_EQ(app.model().layers.size(), 3u);
+  EXPECT_EQ(app.focused_track, 2u);
+  EXPECT_EQ(app.selected_tracks, (std::set<std::size_t>{2}));
+  EXPECT_TRUE(published_has("@layer " + app.model().layers[2].name));
+}
+
+TEST_F(MixerPanel, AGroupKeepsItsBalanceWhenAGroupBeforeItIsRemoved) {
+  app.settings.groups = {{"quiet", {}}, {"band", {"drums", "bass"}}};
+  frame();
+  type_in_row("band", "0.80", "0");
+  ASSERT_EQ(app.model().layers[1].volume, 0.0f);
+  click_in_row("quiet", "\u00d7");
+  ASSERT_EQ(app.settings.groups.size(), 1u);
+  type_in_row("band", "0.00", "0.4");
+  EXPECT_FLOAT_EQ(app.model().layers[0].volume, 0.1f);
+  EXPECT_FLOAT_EQ(app.model().layers[1].volume, 0.4f);
+}
+
+TEST_F(MixerPanel, ARenamedGroupTakesItsBalanceAlong) {
+  app.settings.groups = {{"band", {"drums", "bass"}}};
+  frame();
+  type_in_row("band", "0.80", "0");
+  const std::optional<Rect> field = find_text(gui.draw_data(), "band");
+  ASSERT_TRUE(field);
+  gui.click(field->centre(), view());
+  gui.press_key(SDLK_END);
+  frame();
+  gui.type_text("s");
+  frame();
+  gui.press_key(SDLK_RETURN);
+  frame();
+  frame();
+  ASSERT_EQ(app.settings.groups[0].name, "bands");
+  type_in_row("bands", "0.00", "0.4");
+  EXPECT_FLOAT_EQ(app.model().layers[0].volume, 0.1f);
+  EXPECT_FLOAT_EQ(app.model().layers[1].volume, 0.4f);
+}
+
+TEST_F(MixerPanel, EveryLayerControlIsDescribedWithItsNameAndState) {
+  using brevik::accessibility::Description;
+  using brevik::accessibility::Role;
+  click_in_row("drums", "M");
+  std::vector<std::pair<Role, std::string>> seen;
+  for (const Description& description : brevik::accessibility::described()) {
+    seen.emplace_back(description.role, description.label);
+    EXPECT_EQ(description.selected, description.label == "drums mute") << description.label;
+    if (description.label == "bass volume") {
+      EXPECT_FLOAT_EQ(static_cast<float>(description.value), 0.8f);
+    }
+    EXPECT_GT(description.rect.width(), 0.0f) << description.label;
+  }
+  const std::vector<std::pair<Role, std::string>> expected{
+      {Role::Button, "drums mute"}, {Role::Button, "drums solo"}, {Role::Slider, "drums volume"},
+      {Role::Slider, "drums pan"},  {Role::Button, "drums fx"},   {Role::Button, "bass mute"},
+      {Role::Button, "bass solo"},  {Role::Slider, "bass volume"}, {Role::Slider, "bass pan"},
+      {Role::Button, "bass fx"}};
+  EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

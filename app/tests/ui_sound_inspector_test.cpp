@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "app_fixture.hpp"
+#include "ostrel/playback/convert.hpp"
+#include "ostrel/system.hpp"
+#include "published_panel.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/inspector/sound_inspector.hpp"
 #include "tavrin_test/draw_text.hpp"
@@ -91,6 +98,122 @@ TEST_F(SoundInspectorFrames, AnImportedSoundIsReadOnly) {
   EXPECT_TRUE(find_text(gui.draw_data(), "imported\u2014editsarenotsaved"));
   click("+ Harmonic");
   EXPECT_EQ(app.model().sounds.at("plain").harmonics.size(), 1u);
+}
+
+// "kit" has a zone over every pitch and one from -12 to 12; "spare" is used by no note.
+constexpr std::string_view zoned_song =
+    "# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\nkit 0 0 1\n\n"
+    "# Sounds\n\n## kit\nsine 1\n@sample \"a.wav\"\n@sample \"b.wav\" @ -12..12\n\n## spare\nsine 1\n";
+
+class SoundInspector : public PublishedPanelTest {
+ protected:
+  void SetUp() override {
+    window_size = {1000.0f, 790.0f};
+    open(zoned_song);
+    show("kit");
+  }
+  void body() override {
+    if (const auto* sound = std::get_if<Selection::Sound>(&app.selection.value)) {
+      sound_ui::sound_inspector(app, sound->name);
+    }
+  }
+  void show(const std::string& name) {
+    app.selection = Selection{Selection::Sound{name}};
+    frames();
+  }
+  void click_in_row(std::string_view row, std::string_view text) {
+    const std::optional<Rect> found = find_in_row(gui.draw_data(), row, text);
+    ASSERT_TRUE(found) << row << " " << text;
+    click_at(found->centre());
+  }
+  ostrel::song::Sound published_sound(const std::string& name) {
+    const edit_song::Song model = published_model();
+    const auto found = model.sounds.find(name);
+    EXPECT_NE(found, model.sounds.end()) << name;
+    return found == model.sounds.end() ? ostrel::song::Sound{} : found->second;
+  }
+  static constexpr float unbounded = std::numeric_limits<float>::infinity();
+};
+
+TEST_F(SoundInspector, ZoneRowsLimitCoverAllAndKeepBoundsInRange) {
+  EXPECT_TRUE(shown("allpitches"));
+  click("limit");
+  auto zones = published_sound("kit").sample_zones;
+  ASSERT_EQ(zones.size(), 2u);
+  EXPECT_EQ(std::pair(zones[0].low, zones[0].high), std::pair(-12.0f, 12.0f));
+  click("all", true);
+  zones = published_sound("kit").sample_zones;
+  EXPECT_EQ(std::pair(zones[1].low, zones[1].high), std::pair(-unbounded, unbounded));
+  EXPECT_EQ(std::pair(zones[0].low, zones[0].high), std::pair(-12.0f, 12.0f)) << "only that zone";
+  type_number(find_in_row(gui.draw_data(), "..", "12.0")->centre(), "200");
+  EXPECT_EQ(published_sound("kit").sample_zones[0].high, 96.0f) << "a typed bound is kept within -96..96";
+}
+
+TEST_F(SoundInspector, AZoneIsRemovedByItsCross) {
+  click_in_row("a.wav", "\u00d7");
+  const auto zones = published_sound("kit").sample_zones;
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0].source.value, "b.wav");
+}
+
+TEST_F(SoundInspector, AZoneWithAnOpenSideKeepsItOpenWhenTheOtherIsTyped) {
+  open(zoned_song, [](edit_song::Song& model) { model.sounds.at("kit").sample_zones[1].low = -unbounded; });
+  show("kit");
+  EXPECT_TRUE(shown("\u2212\u221e"));
+  type_number(find_in_row(gui.draw_data(), "..", "12.0")->centre(), "5");
+  const auto zones = published_sound("kit").sample_zones;
+  EXPECT_EQ(std::pair(zones[1].low, zones[1].high), std::pair(-unbounded, 5.0f));
+}
+
+TEST_F(SoundInspector, TheArpeggioStartsAtTwelvePerSecondAndItsOffsetsAreRemoved) {
+  EXPECT_FALSE(find_in_row(gui.draw_data(), "arpeggio", "rate"));
+  click_in_row("arpeggio", "+");
+  auto arpeggio = published_sound("kit").arpeggio;
+  EXPECT_EQ(arpeggio.offsets, (std::vector<float>{0.0f}));
+  EXPECT_EQ(arpeggio.rate, 12.0f);
+  EXPECT_TRUE(has_line("@arpeggio 0 rate 12")) << published();
+  click_in_row("arpeggio", "+");
+  type_number(find_in_row(gui.draw_data(), "arpeggio", "0.000")->centre(), "7");
+  EXPECT_EQ(published_sound("kit").arpeggio.offsets, (std::vector<float>{7.0f, 0.0f}));
+  click_in_row("arpeggio", "\u00d7");
+  EXPECT_EQ(published_sound("kit").arpeggio.offsets, (std::vector<float>{0.0f}));
+  click_in_row("arpeggio", "\u00d7");
+  EXPECT_TRUE(published_sound("kit").arpeggio.offsets.empty());
+  EXPECT_EQ(published().find("@arpeggio"), std::string::npos);
+}
+
+TEST_F(SoundInspector, TheEaseTogglesOfAnEnvelopeStageFlipItsCurve) {
+  open(zoned_song, [](edit_song::Song& model) { model.sounds.at("kit").release.seconds = 0.5f; });
+  show("kit");
+  const ostrel::song::CurveShape before = published_sound("kit").release.shape;
+  click_in_row("release", "easein");
+  ostrel::song::CurveShape shape = published_sound("kit").release.shape;
+  EXPECT_EQ(shape.eases_in, !before.eases_in);
+  EXPECT_EQ(shape.eases_out, before.eases_out);
+  click_in_row("release", "easeout");
+  shape = published_sound("kit").release.shape;
+  EXPECT_EQ(shape.eases_out, !before.eases_out);
+}
+
+TEST_F(SoundInspector, PreviewSoundsTheSoundOnce) {
+  app.audio = ostrel::system::SoundSystem::pulled_by_hand();
+  const std::string before = published();
+  click("Preview");
+  std::vector<float> sound(ostrel::playback::bus_rate / 10 * ostrel::playback::bus_channels);
+  app.audio->bus()->pull(sound);
+  EXPECT_TRUE(std::ranges::any_of(sound, [](float sample) { return std::abs(sample) > 1e-4f; }));
+  EXPECT_EQ(published(), before);
+}
+
+TEST_F(SoundInspector, DuplicateSelectsACopyAndDeleteRemovesTheSound) {
+  click("Duplicate");
+  const edit_song::Song model = published_model();
+  ASSERT_TRUE(model.sounds.contains("kit_2"));
+  EXPECT_EQ(model.sounds.at("kit_2"), model.sounds.at("kit"));
+  EXPECT_EQ(app.selection, (Selection{Selection::Sound{"kit_2"}}));
+  show("spare");
+  click("Delete sound");
+  EXPECT_FALSE(published_model().sounds.contains("spare"));
 }
 
 }  // namespace

@@ -255,6 +255,14 @@ void label(std::string_view text_to_show, bool weak) {
   if (weak) ImGui::PopStyleColor();
 }
 
+Response last_item() {
+  Response response;
+  response.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+  response.hovered = ImGui::IsItemHovered();
+  response.pointer_over = ImGui::IsMouseHoveringRect(response.rect.min, response.rect.max);
+  return response;
+}
+
 void hover_text(const Response& response, std::string_view text_to_show) {
   // A press on the item puts its hover text away until the pointer leaves it: the
   // text would cover what the press opened, and stay there on an idle screen.

@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tavrin::test {
@@ -76,5 +77,15 @@ std::optional<Rect> find_text(const ImDrawData& data, std::string_view text, std
 }
 
 std::size_t count_text(const ImDrawData& data, std::string_view text) { return runs_of(data, text).size(); }
+
+std::optional<Rect> find_in_row(const ImDrawData& data, std::string_view row, std::string_view text) {
+  const std::vector<Rect> texts = runs_of(data, text);
+  for (const Rect& name : runs_of(data, row)) {
+    for (const Rect& found : texts) {
+      if (found.min.x > name.max.x && std::abs(found.centre().y - name.centre().y) < 4.0f) return found;
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace tavrin::test

@@ -165,6 +165,25 @@ void HeadlessGui::click(ImVec2 position, const View& view, ImGuiMouseButton butt
   frame(view);
 }
 
+void type_number(HeadlessGui& gui, const HeadlessGui::View& view, ImVec2 at, std::string_view typed) {
+  const auto frames = [&](int count) {
+    for (int round = 0; round < count; ++round) gui.frame(view);
+  };
+  gui.move_pointer(at);
+  frames(1);
+  gui.hold_key(SDLK_LCTRL, {.ctrl = true});
+  frames(1);
+  gui.set_button(ImGuiMouseButton_Left, true);
+  frames(1);
+  gui.set_button(ImGuiMouseButton_Left, false);
+  gui.release_key(SDLK_LCTRL);
+  frames(3);
+  gui.type_text(typed);
+  frames(1);
+  gui.press_key(SDLK_RETURN);
+  frames(3);
+}
+
 const ImDrawData& HeadlessGui::draw_data() const {
   ImGui::SetCurrentContext(context_);
   return *ImGui::GetDrawData();

@@ -109,10 +109,7 @@ void preset_block(ChainFrame& frame, Effect::PresetReverb& effect) {
     ImGui::EndCombo();
   }
   ImGui::PopID();
-  widgets::Response combo;
-  combo.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
-  combo.hovered = combo.pointer_over = ImGui::IsItemHovered();
-  widgets::hover_text(combo,
+  widgets::hover_text(widgets::last_item(),
                       "A named reverb from the file's `# Reverb` section \u2014 every layer using it shares the "
                       "settings, and `@import` carries it to other songs");
   ImGui::SameLine();

@@ -35,15 +35,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> help_tex
 constexpr std::array<std::string_view, 6> built_in_waveforms{"sine",     "triangle",    "hard_square",
                                                               "saw",      "soft_square", "hill"};
 
-// A text item's response as far as hovering goes: labels take no press.
-brevik::widgets::Response text_response() {
-  brevik::widgets::Response response;
-  response.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
-  response.hovered = ImGui::IsItemHovered();
-  response.pointer_over = ImGui::IsMouseHoveringRect(response.rect.min, response.rect.max);
-  return response;
-}
-
 controls::DragOptions drag_options(float speed, const controls::Range& range, std::string_view prefix = {}) {
   return {.speed = speed, .range = range, .format = {.decimals = 3, .prefix = prefix}};
 }
@@ -57,7 +48,7 @@ std::string_view help_text(std::string_view label) {
 
 brevik::widgets::Response help_label(std::string_view label) {
   brevik::widgets::label(label);
-  const brevik::widgets::Response response = text_response();
+  const brevik::widgets::Response response = brevik::widgets::last_item();
   if (const std::string_view text = help_text(label); !text.empty()) brevik::widgets::hover_text(response, text);
   return response;
 }
@@ -82,10 +73,12 @@ bool optional_field(uikit::WidgetId scope, std::string_view label, std::optional
 }
 
 bool drag_row(uikit::WidgetId scope, std::string_view label, float& value, float speed,
-              const controls::Range& range) {
+              const controls::Range& range, float width) {
   help_label(label);
   ImGui::SameLine();
-  return controls::drag_value(scope.with(label), value, drag_options(speed, range)).changed;
+  controls::DragOptions options = drag_options(speed, range);
+  options.width = width;
+  return controls::drag_value(scope.with(label), value, options).changed;
 }
 
 bool slider(uikit::WidgetId scope, std::string_view label, float& value, float min, float max) {

@@ -115,10 +115,7 @@ void voice_block(uikit::WidgetId scope, Sound& sound, bool& changed) {
   int singers = static_cast<int>(std::min(sound.ensemble, ostrel::song::max_ensemble_singers));
   const controls::Edit ensemble =
       controls::slider(scope.with("ensemble"), singers, {.min = 0.0, .max = 8.0, .width = 160.0f});
-  widgets::Response hover;
-  hover.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
-  hover.hovered = hover.pointer_over = ImGui::IsItemHovered();
-  widgets::hover_text(hover, "Number of singers stacked with slight detune and timing spread \u2014 0 is a single voice");
+  widgets::hover_text(widgets::last_item(), "Number of singers stacked with slight detune and timing spread \u2014 0 is a single voice");
   if (ensemble.changed) {
     sound.ensemble = static_cast<std::uint64_t>(std::clamp(singers, 0, 8));
     changed = true;

@@ -15,6 +15,9 @@ namespace {
 
 namespace controls = brevik::controls;
 
+// The layer's tuning and scale lists, side by side on the pitch row.
+constexpr float layer_list_width = 90.0f;
+
 // The entries of an optional-name list and the one standing for the field.
 std::pair<std::vector<std::string>, std::size_t> entries_of(std::string_view none,
                                                             const std::optional<std::string>& field,
@@ -107,12 +110,12 @@ bool subtrack_fields(uikit::WidgetId scope, std::pair<std::size_t, std::size_t> 
 
 void tuning_list(uikit::WidgetId id, const std::optional<std::string>& tuning, TuningRequest& request,
                  std::span<const std::string> tunings) {
-  if (auto picked = pick(id, "12-TET", tuning, tunings, -1.0f)) request = std::move(*picked);
+  if (auto picked = pick(id, "12-TET", tuning, tunings, layer_list_width)) request = std::move(*picked);
 }
 
 void scale_list(uikit::WidgetId id, std::optional<std::string>& scale, bool& changed,
                 std::span<const std::string> scales) {
-  changed |= optional_name_combo(id, "every slot", scale, scales);
+  changed |= optional_name_combo(id, "every slot", scale, scales, layer_list_width);
 }
 
 void volume_param_list(uikit::WidgetId id, std::optional<ostrel::song::VolumeBinding>& binding, bool& changed,

@@ -26,10 +26,7 @@ bool drag(uikit::WidgetId id, float& value, double speed, controls::Range range,
 }
 
 void hover_last(std::string_view text) {
-  widgets::Response item;
-  item.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
-  item.hovered = item.pointer_over = ImGui::IsItemHovered();
-  widgets::hover_text(item, text);
+  widgets::hover_text(widgets::last_item(), text);
 }
 
 bool harmonic_row(uikit::WidgetId scope, std::size_t index, Harmonic& harmonic,

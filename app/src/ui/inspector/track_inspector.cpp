@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "brevik/controls/disabled.hpp"
+#include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/inspector/clip_inspector.hpp"
 #include "tavrin/ui/inspector/effect_chain.hpp"
@@ -20,6 +21,10 @@ namespace {
 
 namespace widgets = brevik::widgets;
 using ostrel::track::multisong::Layer;
+
+// Rows of several fields keep them narrow, so that a row fits the panel.
+constexpr float row_field_width = 90.0f;
+constexpr float root_field_width = 110.0f;
 
 // The name lists the rows offer, read once before they draw.
 struct Names {
@@ -58,9 +63,9 @@ void loop_row(uikit::WidgetId scope, Layer& layer, Pending& pending) {
   }
   if (!layer.loop_length) return;
   ImGui::SameLine();
-  pending.changed |= drag_row(scope, "len", *layer.loop_length, 0.25f, {0.25, 64.0});
+  pending.changed |= drag_row(scope, "len", *layer.loop_length, 0.25f, {0.25, 64.0}, row_field_width);
   ImGui::SameLine();
-  pending.changed |= drag_row(scope, "skip", layer.loop_skip, 0.25f, {0.0, 64.0});
+  pending.changed |= drag_row(scope, "skip", layer.loop_skip, 0.25f, {0.0, 64.0}, row_field_width);
 }
 
 void pitch_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending& pending) {
@@ -72,7 +77,14 @@ void pitch_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending&
   ImGui::SameLine();
   scale_list(scope.with("layer-scale"), layer.scale, pending.changed, names.scales);
   ImGui::SameLine();
-  pending.changed |= drag_row(scope, "Root", layer.root, 1.0f, {20.0, 2000.0});
+  help_label("Root");
+  ImGui::SameLine();
+  pending.changed |= brevik::controls::drag_value(scope.with("Root"), layer.root,
+                                                  {.speed = 1.0,
+                                                   .range = {20.0, 2000.0},
+                                                   .format = {.decimals = 3, .suffix = " Hz"},
+                                                   .width = root_field_width})
+                         .changed;
   ImGui::SameLine();
   widgets::label(sheet::note_name(layer.root), true);
   ImGui::SameLine();
@@ -87,7 +99,7 @@ void volume_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending
   volume_param_list(scope.with("layer-volume-param"), layer.volume_param, pending.changed, names.params);
   if (!layer.volume_param) return;
   ImGui::SameLine();
-  pending.changed |= drag_row(scope, "scale", layer.volume_param->scale, 0.01f, {});
+  pending.changed |= drag_row(scope, "scale", layer.volume_param->scale, 0.01f, {}, row_field_width);
 }
 
 void subtrack_list(const App& app, uikit::WidgetId scope, std::size_t index, Layer& layer, const Names& names,

@@ -21,9 +21,20 @@ namespace {
 namespace widgets = brevik::widgets;
 using ostrel::track::multisong::Layer;
 
-// The balance a group keeps is the program's memory, per document and group.
-uikit::WidgetId balance_id(const App& app, std::size_t group) {
+// The balance a group keeps is the program's memory, per document and group name (a
+// group has no other identity), so removing or reordering groups leaves every other
+// group its own balance and a rename takes it along.
+uikit::WidgetId balance_id(const App& app, const std::string& group) {
   return uikit::WidgetId::of("mixer-group-balance").with(app.active_document_id).with(group);
+}
+
+void rename_balance(const App& app, const std::string& from, const std::string& to) {
+  auto& memory = uikit::current().memory();
+  GroupBalance* kept = memory.get<GroupBalance>(balance_id(app, from));
+  if (kept == nullptr || from == to) return;
+  GroupBalance moved = std::move(*kept);
+  memory.remove<GroupBalance>(balance_id(app, from));
+  memory.set(balance_id(app, to), std::move(moved));
 }
 
 // The name as typed is kept between frames and handed on once, when the field lets
@@ -60,10 +71,7 @@ void group_row(App& app, std::size_t index, const settings::LayerGroup& group, R
   const brevik::controls::Edit edit =
       brevik::controls::slider(uikit::WidgetId::of("mixer-group-volume").with(app.active_document_id).with(index),
                                volume, {.max = mixer_max_volume, .format = {.decimals = 2}, .width = 72.0f, .label = "v"});
-  widgets::Response slider;
-  slider.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
-  slider.hovered = slider.pointer_over = ImGui::IsItemHovered();
-  widgets::hover_text(slider, "Loudest layer of the group \u2014 the others follow in proportion");
+  widgets::hover_text(widgets::last_item(), "Loudest layer of the group \u2014 the others follow in proportion");
   if (edit.changed) requests.group_volume = {index, volume};
   ImGui::SameLine();
   widgets::label(std::to_string(members.size()) + " layers");
@@ -120,11 +128,14 @@ void group_rows(App& app, Requests& requests) {
 void apply_group_requests(App& app, Requests& requests) {
   auto& groups = app.settings.groups;
   if (requests.rename_group && requests.rename_group->first < groups.size()) {
-    groups[requests.rename_group->first].name = requests.rename_group->second;
+    std::string& name = groups[requests.rename_group->first].name;
+    rename_balance(app, name, requests.rename_group->second);
+    name = requests.rename_group->second;
   }
   if (requests.delete_group && *requests.delete_group < groups.size()) {
-    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(*requests.delete_group));
-    uikit::current().memory().remove<GroupBalance>(balance_id(app, *requests.delete_group));
+    const auto removed = groups.begin() + static_cast<std::ptrdiff_t>(*requests.delete_group);
+    uikit::current().memory().remove<GroupBalance>(balance_id(app, removed->name));
+    groups.erase(removed);
   }
   if (requests.group_volume) {
     const auto [group, target] = *requests.group_volume;
@@ -132,7 +143,7 @@ void apply_group_requests(App& app, Requests& requests) {
     if (group < groups.size()) {
       const std::vector<std::size_t> members = group_members(groups[group], layers);
       set_group_volume(layers, members, target,
-                       uikit::current().memory().get_or_insert(balance_id(app, group), GroupBalance{}));
+                       uikit::current().memory().get_or_insert(balance_id(app, groups[group].name), GroupBalance{}));
       for (std::size_t member : members) app.player.set_layer_volume(member, layers[member].volume);
     }
     app.reserialize();

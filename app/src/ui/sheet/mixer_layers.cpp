@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "brevik/accessibility.hpp"
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/scroll.hpp"
 #include "brevik/controls/slider.hpp"
@@ -22,6 +23,7 @@ namespace {
 
 namespace widgets = brevik::widgets;
 namespace controls = brevik::controls;
+namespace accessibility = brevik::accessibility;
 using ostrel::track::multisong::Layer;
 
 void name_button(const App& app, std::size_t index, const Layer& layer, Requests& requests) {
@@ -38,12 +40,16 @@ void name_button(const App& app, std::size_t index, const Layer& layer, Requests
 }
 
 void mute_solo(std::size_t index, Layer& layer, Requests& requests) {
-  if (widgets::button("layer-mute", "M", {.selected = layer.mute}).clicked) {
+  const widgets::Response mute = widgets::button("layer-mute", "M", {.selected = layer.mute});
+  accessibility::announce_toggle(mute, layer.mute, layer.name + " mute");
+  if (mute.clicked) {
     layer.mute = !layer.mute;
     requests.publish = requests.restart = true;
   }
   ImGui::SameLine();
-  if (widgets::button("layer-solo", "S", {.selected = layer.solo}).clicked) {
+  const widgets::Response solo = widgets::button("layer-solo", "S", {.selected = layer.solo});
+  accessibility::announce_toggle(solo, layer.solo, layer.name + " solo");
+  if (solo.clicked) {
     layer.solo = !layer.solo;
     requests.publish = requests.restart = true;
     if (layer.solo && !uikit::current().input().held().shift) requests.exclusive_solo = index;
@@ -57,6 +63,7 @@ void volume_pan(const App& app, std::size_t index, Layer& layer, Requests& reque
   const controls::Edit volume =
       controls::slider(row.with("volume"), layer.volume,
                        {.max = mixer_max_volume, .format = {.decimals = 2}, .width = 72.0f, .label = "v"});
+  accessibility::announce_slider(widgets::last_item(), layer.volume, layer.name + " volume");
   if (volume.changed) {
     requests.publish = true;
     requests.live_volume = {index, layer.volume};
@@ -64,6 +71,7 @@ void volume_pan(const App& app, std::size_t index, Layer& layer, Requests& reque
   ImGui::SameLine();
   const controls::Edit pan = controls::slider(row.with("pan"), layer.pan,
                                               {.min = -1.0, .max = 1.0, .format = {.decimals = 2}, .width = 72.0f, .label = "p"});
+  accessibility::announce_slider(widgets::last_item(), layer.pan, layer.name + " pan");
   requests.publish |= pan.changed;
   requests.restart |= pan.ended;
 }
@@ -72,6 +80,7 @@ void effects_button(App& app, std::size_t index, const Layer& layer) {
   const std::string title = layer.effects.empty() ? "fx" : "fx " + std::to_string(layer.effects.size());
   const widgets::Response button = widgets::button("layer-fx", title);
   widgets::hover_text(button, "Effects on this layer, in order");
+  accessibility::announce_button(button, layer.name + " fx");
   if (button.clicked) ImGui::OpenPopup("layer-fx-menu");
   ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {10000.0f, 10000.0f});
   if (ImGui::BeginPopup("layer-fx-menu")) {

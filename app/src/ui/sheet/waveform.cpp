@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::size_t kept_entries = 16;
 constexpr std::size_t probe_points = 64;
+// The samples read for one column at most: the columns of an hour of audio are found
+// on the frame in well under a millisecond, from evenly spaced samples.
+constexpr std::size_t reads_per_column = 1024;
 
 // A few values spread over the list, so a new list at a freed list's address with
 // its length is not taken for it.
@@ -29,12 +32,13 @@ std::vector<WaveColumn> waveform_columns(std::span<const float> samples, std::si
   std::vector<WaveColumn> out(columns);
   if (columns == 0) return out;
   const std::size_t per_column = std::max<std::size_t>(samples.size() / columns, 1);
+  const std::size_t stride = std::max<std::size_t>(per_column / reads_per_column, 1);
   for (std::size_t i = 0; i < columns; ++i) {
     const std::size_t first = i * per_column;
     if (first >= samples.size()) break;
     const std::size_t last = std::min(first + per_column, samples.size());
     WaveColumn column;
-    for (std::size_t k = first; k < last; ++k) {
+    for (std::size_t k = first; k < last; k += stride) {
       if (std::isnan(samples[k])) continue;
       column.lo = std::min(column.lo, samples[k]);
       column.hi = std::max(column.hi, samples[k]);

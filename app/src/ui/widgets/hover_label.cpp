@@ -5,11 +5,7 @@
 namespace tavrin::ui::widgets {
 
 void last_item_hover(std::string_view hover) {
-  brevik::widgets::Response response;
-  response.rect = {ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
-  response.hovered = ImGui::IsItemHovered();
-  response.pointer_over = ImGui::IsMouseHoveringRect(response.rect.min, response.rect.max);
-  brevik::widgets::hover_text(response, hover);
+  brevik::widgets::hover_text(brevik::widgets::last_item(), hover);
 }
 
 void hover_label(std::string_view text, std::string_view hover, std::optional<ImU32> colour) {

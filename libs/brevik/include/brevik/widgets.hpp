@@ -62,6 +62,9 @@ void label(std::string_view text, bool weak = false);
 // The hover text of the last item, shown while it is hovered; a press on the item
 // puts it away until the pointer has left the item.
 void hover_text(const Response& response, std::string_view text);
+// The response of the item just drawn as far as its place and hovering go, for items
+// that report none of their own (Dear ImGui's sliders, combo boxes, plain text).
+Response last_item();
 // A vertical line between items of one row.
 void vertical_separator();
 

@@ -21,4 +21,7 @@ std::optional<Rect> find_text(const ImDrawData& data, std::string_view text, std
 // How many times the text is drawn.
 std::size_t count_text(const ImDrawData& data, std::string_view text);
 
+// The first drawing of the text right of a drawing of `row`, on the same line.
+std::optional<Rect> find_in_row(const ImDrawData& data, std::string_view row, std::string_view text);
+
 }  // namespace tavrin::test

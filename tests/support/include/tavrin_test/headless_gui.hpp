@@ -84,4 +84,8 @@ class HeadlessGui {
   bool buttons_[ImGuiMouseButton_COUNT] = {};
 };
 
+// Ctrl+click opens the number drawn at the point for typing, all of it selected; the
+// typed text replaces it; Enter.
+void type_number(HeadlessGui& gui, const HeadlessGui::View& view, ImVec2 at, std::string_view typed);
+
 }  // namespace tavrin::test

@@ -30,8 +30,9 @@ brevik::widgets::Response help_label(std::string_view label);
 // a "×" that removes the value.
 bool optional_field(uikit::WidgetId scope, std::string_view label, std::optional<float>& value, float speed);
 
+// The label and a drag field, `width` wide when above 0 (else Dear ImGui's item width).
 bool drag_row(uikit::WidgetId scope, std::string_view label, float& value, float speed,
-              const brevik::controls::Range& range);
+              const brevik::controls::Range& range, float width = -1.0f);
 
 bool slider(uikit::WidgetId scope, std::string_view label, float& value, float min, float max);
 

@@ -17,7 +17,8 @@ struct WaveColumn {
 };
 
 // `columns` columns of ⌊samples / columns⌋ samples each (at least 1); samples that
-// are no number are left out, columns past the end stay at 0.
+// are no number are left out, columns past the end stay at 0. A column of more than
+// a thousand samples reads a thousand or so of them, evenly spaced.
 std::vector<WaveColumn> waveform_columns(std::span<const float> samples, std::size_t columns);
 
 // The columns of the last few sample lists asked for, by where the list lives, its
@@ -26,6 +27,8 @@ std::vector<WaveColumn> waveform_columns(std::span<const float> samples, std::si
 class WaveformCache {
  public:
   const std::vector<WaveColumn>& columns(std::span<const float> samples, std::size_t count);
+  // How many lists it holds: never more than a few.
+  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Entry {
