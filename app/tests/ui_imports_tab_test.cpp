@@ -109,11 +109,12 @@ TEST_F(ImportsTab, AnAliasIsCommittedOnlyWhenTheFieldIsLeft) {
   retype(field.centre(), "kit");
   frames();
   EXPECT_FALSE(app.model().imports[0].alias) << "not while typing";
-  EXPECT_TRUE(shown("kit"));
+  ASSERT_TRUE(app.alias_edit);
+  EXPECT_EQ(app.alias_edit->text, "kit");
   click("Files this document pulls in with @import.");
   frames(3);
   EXPECT_EQ(app.model().imports[0].alias, "kit");
-  EXPECT_TRUE(has_line("@import std:drums as kit"));
+  EXPECT_TRUE(published().starts_with("@import std:drums as kit\n"));
   EXPECT_FALSE(app.alias_edit);
 }
 
@@ -159,11 +160,12 @@ TEST_F(ImportsTab, ThePathOpensTheFileAndSongsWithSubtitlesAreWarnedOf) {
   open("@import songs.track\n\n# Songs\n\n## tune\n@tempo 120\n");
   settle();
   EXPECT_GT(gui.vertices_with_colour(IM_COL32(230, 180, 90, 255)), 0u) << "the amber \u26A0";
-  const std::size_t tabs = app.documents.size();
+  const std::optional<fs::path> song = app.doc.document.path;
   click("songs.track");
   frames();
-  EXPECT_EQ(app.documents.size(), tabs + 1);
   EXPECT_EQ(app.doc.document.path, scratch / "songs.track");
+  ASSERT_TRUE(song);
+  EXPECT_TRUE(app.find_document(*song)) << "the importing document stays open in its tab";
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ TEST_F(SoundsTab, PickingABankSoundImportsTheBankAndChoosesTheSound) {
   EXPECT_EQ(app.chosen_sound, "kick");
   EXPECT_EQ(app.selection.value, (Selection{Selection::Sound{"kick"}}).value);
   EXPECT_TRUE(shown("Drums \u2014 imported"));
-  EXPECT_TRUE(has_line("@import std:drums"));
-  click("snare");
+  EXPECT_TRUE(published().starts_with("@import std:drums\n"));
+  click("snare", true);
   frames();
   EXPECT_EQ(app.status, "std:drums is already imported");
   EXPECT_EQ(app.chosen_sound, "snare") << "the pick still counts";

@@ -172,7 +172,7 @@ TEST_F(SubtitleOverlay, TheLineOfThePlayingBeatIsDrawnOnABandAlongTheSheetsBotto
   const std::optional<Rect> text = find_text(gui.draw_data(), "Beta");
   ASSERT_TRUE(drawn);
   ASSERT_TRUE(text);
-  EXPECT_GT(drawn->width(), 300.0f);
+  EXPECT_GT(drawn->max.x - drawn->min.x, 300.0f);
   EXPECT_NEAR(text->min.y - drawn->min.y, drawn->max.y - text->max.y, 8.0f) << "the text sits in the band";
   EXPECT_NEAR(text->centre().x, drawn->centre().x, 2.0f);
   app.subtitle_overlay = false;

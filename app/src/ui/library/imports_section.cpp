@@ -76,12 +76,17 @@ void remove_button(const ImportUsage* usage, bool current, std::size_t index, Im
   const brevik::widgets::Response remove = brevik::widgets::button("remove", "\u00D7", {.enabled = unused});
   if (unused) {
     brevik::widgets::hover_text(remove, "Remove this import");
-  } else if (usage != nullptr && !usage->used.empty()) {
-    brevik::widgets::hover_text(remove, "In use: " + describe(usage->used) + " \u2014 remove the notes using it first");
-  } else {
-    brevik::widgets::hover_text(remove, "Still working out what this import provides");
+    if (remove.clicked) requests.removal = index;
+    return;
   }
-  if (remove.clicked) requests.removal = index;
+  // A disabled button is never hovered for the toolkit; its reason shows all the same.
+  brevik::widgets::Response pointed = remove;
+  pointed.hovered = remove.pointer_over && !ImGui::IsAnyItemActive();
+  if (usage != nullptr && !usage->used.empty()) {
+    brevik::widgets::hover_text(pointed, "In use: " + describe(usage->used) + " \u2014 remove the notes using it first");
+  } else {
+    brevik::widgets::hover_text(pointed, "Still working out what this import provides");
+  }
 }
 
 void path_link(const std::string& path, ImportRequests& requests) {
