@@ -99,15 +99,9 @@ void path_link(const std::string& path, ImportRequests& requests) {
   if (link.clicked) requests.open = path;
 }
 
-void small_text(std::string_view text) {
-  ImGui::PushFont(brevik::fonts::font(brevik::fonts::TextStyle::Small));
-  brevik::widgets::label(text);
-  ImGui::PopFont();
-}
-
 void alias_row(App& app, std::size_t index, const edit_song::Import& entry, ImportRequests& requests) {
   ImGui::Indent(import_row_indent);
-  small_text("as");
+  widgets::styled_label("as", brevik::fonts::TextStyle::Small);
   ImGui::SameLine();
   std::optional<App::AliasEdit>& buffer = app.alias_edit;
   const bool buffered = buffer && buffer->document == app.active_document_id && buffer->path == entry.path;

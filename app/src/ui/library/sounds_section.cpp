@@ -51,10 +51,8 @@ void choose_sound(App& app, const std::string& name) {
 }
 
 std::optional<BankPick> bank_sections(App& app) {
-  ImGui::PushFont(brevik::fonts::font(brevik::fonts::TextStyle::Small));
-  widgets::hover_label("Instrument banks",
-                       "Instruments bundled with the format \u2014 picking one adds the @import line for its bank");
-  ImGui::PopFont();
+  widgets::styled_label("Instrument banks", brevik::fonts::TextStyle::Small);
+  widgets::last_item_hover("Instruments bundled with the format \u2014 picking one adds the @import line for its bank");
   std::optional<BankPick> pick;
   for (const Bank& bank : instrument_banks) {
     const uikit::WidgetId id = uikit::WidgetId::of("bank").with(bank.path);

@@ -11,6 +11,7 @@
 #include "tavrin/io/subtitle_export.hpp"
 #include "tavrin/subtitles.hpp"
 #include "tavrin/ui/widgets/fill_field.hpp"
+#include "tavrin/ui/widgets/hover_label.hpp"
 
 namespace tavrin::ui::subtitles {
 
@@ -37,11 +38,8 @@ void overlay_switch(App& app) {
 }
 
 void current_marker(bool current) {
-  ImGui::PushFont(brevik::fonts::font(brevik::fonts::TextStyle::Monospace));
-  ImGui::PushStyleColor(ImGuiCol_Text, current ? current_marker_blue : other_marker_grey);
-  brevik::widgets::label(current ? "\u25B6" : "\u00B7");
-  ImGui::PopStyleColor();
-  ImGui::PopFont();
+  widgets::styled_label(current ? "\u25B6" : "\u00B7", brevik::fonts::TextStyle::Monospace,
+                        current ? current_marker_blue : other_marker_grey);
 }
 
 void subtitle_row(uikit::WidgetId scope, std::size_t index, bool current, SubtitleEdits& edits) {
