@@ -5,6 +5,8 @@
 #include "tavrin/ui/library/library.hpp"
 #include "tavrin/ui/library/sounds.hpp"
 #include "tavrin/ui/library/subtitles.hpp"
+#include "tavrin/ui/library/tunings.hpp"
+#include "tavrin/ui/library/waves.hpp"
 
 namespace tavrin::ui::library {
 
@@ -14,10 +16,9 @@ TabSection tab_section(LibraryTab tab) {
     case LibraryTab::Layers: return &layers::layers_section;
     case LibraryTab::Motifs: return &motifs::motifs_section;
     case LibraryTab::Subs: return &subtitles::subtitles_section;
-    // The Tunings, Scales and Waves sections are not drawn yet.
-    case LibraryTab::Tunings: return nullptr;
-    case LibraryTab::Scales: return nullptr;
-    case LibraryTab::Waves: return nullptr;
+    case LibraryTab::Tunings: return &tunings::tunings_section;
+    case LibraryTab::Scales: return &tunings::scales_section;
+    case LibraryTab::Waves: return &waves::waves_section;
     case LibraryTab::Imports: return &imports::imports_section;
   }
   return nullptr;

@@ -17,8 +17,7 @@
 
 namespace tavrin::ui::library {
 
-// The section that draws a tab; none for a tab whose section is not drawn yet, which
-// keeps its frame and title.
+// The section that draws a tab.
 using TabSection = void (*)(App& app);
 TabSection tab_section(LibraryTab tab);
 
