@@ -15,4 +15,10 @@ std::vector<std::string> bank_sounds(std::string_view import_path) {
   return names;
 }
 
+const std::vector<std::string>& BankNames::of(const std::string& import_path) {
+  auto found = names_.find(import_path);
+  if (found == names_.end()) found = names_.emplace(import_path, reader_(import_path)).first;
+  return found->second;
+}
+
 }  // namespace tavrin::banks

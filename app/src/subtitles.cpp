@@ -60,14 +60,19 @@ std::string subtitles_srt(const edit_song::Song& model) { return subtitle_cues(m
 
 std::string subtitles_vtt(const edit_song::Song& model) { return subtitle_cues(model, "WEBVTT\n\n", '.', false); }
 
-std::optional<std::string> current_subtitle(const edit_song::Song& model, float beat) {
-  const Subtitle* showing = nullptr;
-  for (const Subtitle& subtitle : model.subtitles) {
-    if (ostrel::song::total_order_less(beat, subtitle.beat)) continue;
-    if (showing == nullptr || !ostrel::song::total_order_less(subtitle.beat, showing->beat)) showing = &subtitle;
+std::optional<std::size_t> current_subtitle_index(std::span<const Subtitle> list, float beat) {
+  std::optional<std::size_t> showing;
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    if (ostrel::song::total_order_less(beat, list[index].beat)) continue;
+    if (!showing || !ostrel::song::total_order_less(list[index].beat, list[*showing].beat)) showing = index;
   }
-  if (showing == nullptr) return std::nullopt;
-  return showing->text;
+  return showing;
+}
+
+std::optional<std::string> current_subtitle(const edit_song::Song& model, float beat) {
+  const std::optional<std::size_t> showing = current_subtitle_index(model.subtitles, beat);
+  if (!showing) return std::nullopt;
+  return model.subtitles[*showing].text;
 }
 
 void set_subtitles(App& app, std::span<const Subtitle> list) {

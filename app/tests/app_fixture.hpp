@@ -57,6 +57,17 @@ class EditorTest : public ::testing::Test {
     ASSERT_FALSE(app.file_dialog) << "the dialog did not answer";
   }
 
+  // The usage rows of the live text once worked out off the frame (a few seconds at most).
+  const std::vector<imports::ImportUsage>& settled_import_usage() {
+    for (int round = 0; round < 2000 && !app.import_usage_is_current(); ++round) {
+      app.import_usage();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(app.import_usage_is_current()) << "the usage rows were not worked out";
+    static const std::vector<imports::ImportUsage> none;
+    return app.import_usage_rows.rows ? *app.import_usage_rows.rows : none;
+  }
+
   // Enough frames for a question window to arm (half a second of frame time).
   void arm_question() {
     for (int round = 0; round < 40; ++round) frame();

@@ -89,7 +89,7 @@ TEST_F(Imports, UsageRowsTellProvidedFromUsed) {
     app.add_import("lib/a.track");
     app.add_import("lib/b.track");
   });
-  const auto& rows = app.import_usage();
+  const auto& rows = settled_import_usage();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "std:drums");
   EXPECT_EQ(rows[0].used, (std::vector<Name>{{Name::Kind::Sound, "kick"}}));
@@ -100,17 +100,27 @@ TEST_F(Imports, UsageRowsTellProvidedFromUsed) {
   EXPECT_EQ(rows[2].provides, (std::vector<Name>{{Name::Kind::Wave, "only_b"}}));
 }
 
-TEST_F(Imports, UsageIsKeptUntilTheTextChanges) {
+TEST_F(Imports, UsageIsWorkedOutOffTheFrameOncePerTextAndTheLastRowsStayMeanwhile) {
   commit([&] { app.add_import("std:drums"); });
-  const auto real = app.import_usage();
-  app.import_usage_cache->second.at(0).path = "kept";
-  EXPECT_EQ(app.import_usage().at(0).path, "kept");
-  app.set_source_draft(app.source_text() + "\n");
-  EXPECT_EQ(app.import_usage(), real);
-  app.discard_source_draft();
-  app.import_usage_cache->second.at(0).path = "kept";
+  const std::vector<imports::ImportUsage> real = settled_import_usage();
+  ASSERT_EQ(real.size(), 1u);
+  app.import_usage_rows.rows->at(0).path = "kept";
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_EQ(app.import_usage().rows->at(0).path, "kept");
+    EXPECT_FALSE(app.import_usage_job.busy()) << "the same text is not read again";
+  }
+  // A change of the text starts a reading; the rows before are shown until it ends.
   commit([&] { app.add_track(); });
-  EXPECT_EQ(app.import_usage(), real);
+  EXPECT_EQ(app.import_usage().rows->at(0).path, "kept");
+  EXPECT_TRUE(app.import_usage_job.busy());
+  EXPECT_FALSE(app.import_usage_is_current());
+  EXPECT_EQ(settled_import_usage(), real);
+  // Typed text is what the rows are of; a text that does not read has none.
+  app.set_source_draft("@import std:drums\n\n# Songs\n\nstray text before a block\n");
+  settled_import_usage();
+  EXPECT_FALSE(app.import_usage_rows.rows);
+  app.discard_source_draft();
+  EXPECT_EQ(settled_import_usage(), real);
 }
 
 TEST_F(Imports, SongsWithSubtitlesAreThoseTheImportDefines) {

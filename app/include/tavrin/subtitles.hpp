@@ -2,6 +2,7 @@
 // The current song's subtitles: replacing the list, the cues they make under the
 // song's tempo in SubRip and WebVTT form, and the line showing at a beat.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,8 +30,10 @@ std::string subtitle_cues(const edit_song::Song& model, std::string_view header,
 std::string subtitles_srt(const edit_song::Song& model);
 std::string subtitles_vtt(const edit_song::Song& model);
 
-// The text of the subtitle showing at the beat: the latest one starting at or before
-// it (the later in the list among equal beats); none before the first.
+// The place in the list of the subtitle showing at the beat: the latest one starting
+// at or before it (the later in the list among equal beats); none before the first.
+std::optional<std::size_t> current_subtitle_index(std::span<const Subtitle> list, float beat);
+// The text of that subtitle of the model's current song.
 std::optional<std::string> current_subtitle(const edit_song::Song& model, float beat);
 
 // Replaces the current song's subtitles with the list, in its order, and commits.

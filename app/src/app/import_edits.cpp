@@ -3,7 +3,7 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit/names.hpp"
-#include "tavrin/io/imports.hpp"
+#include "tavrin/io/targets.hpp"
 
 namespace tavrin {
 
@@ -52,13 +52,35 @@ void App::set_import_alias(std::size_t index, const std::optional<std::string>& 
   reparse_imports();
 }
 
-const std::vector<imports::ImportUsage>& App::import_usage() {
-  std::string text = source_text();
-  if (!import_usage_cache || import_usage_cache->first != text) {
-    std::vector<imports::ImportUsage> rows = io::compute_import_usage(*this);
-    import_usage_cache.emplace(std::move(text), std::move(rows));
+namespace {
+
+// The text the usage rows are of: the typed text while there is one.
+const std::string& usage_text(App& app) { return app.source_draft ? *app.source_draft : app.published_text(); }
+
+}  // namespace
+
+const imports::UsageReading& App::import_usage() {
+  poll_import_usage();
+  const std::string& text = usage_text(*this);
+  const bool asked = import_usage_asked && import_usage_asked->first == active_document_id &&
+                     import_usage_asked->second == text;
+  // A reading under way finishes first; the text of then is asked for after it.
+  if (!asked && !import_usage_job.busy()) {
+    import_usage_asked.emplace(active_document_id, text);
+    import_usage_job.start([document = active_document_id, text, base = io::document_folder(*this)] {
+      return imports::UsageReading{document, text, imports::text_import_usage(text, base)};
+    });
   }
-  return import_usage_cache->second;
+  return import_usage_rows;
+}
+
+bool App::import_usage_is_current() {
+  return import_usage_rows.document == active_document_id && import_usage_rows.text == usage_text(*this);
+}
+
+bool App::poll_import_usage() {
+  if (std::optional<imports::UsageReading> done = import_usage_job.poll()) import_usage_rows = std::move(*done);
+  return import_usage_job.busy();
 }
 
 std::vector<std::string> App::import_songs_with_subtitles(std::string_view path) const {

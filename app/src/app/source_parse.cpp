@@ -41,28 +41,9 @@ std::expected<edit_song::Song, std::string> parse_typed_source(std::string_view 
 }
 
 void SourceParser::start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base) {
-  if (busy()) return;
-  shared_ = std::make_shared<Shared>();
-  thread_ = std::jthread([shared = shared_, document, text = std::move(text), base = std::move(base)] {
-    ParsedSource parsed{document, text, parse_typed_source(text, base)};
-    {
-      const std::lock_guard lock(shared->mutex);
-      shared->result = std::move(parsed);
-    }
-    shared->finished = true;
+  job_.start([document, text = std::move(text), base = std::move(base)] {
+    return ParsedSource{document, text, parse_typed_source(text, base)};
   });
-}
-
-std::optional<ParsedSource> SourceParser::poll() {
-  if (!shared_ || !shared_->finished.load()) return std::nullopt;
-  std::optional<ParsedSource> result;
-  {
-    const std::lock_guard lock(shared_->mutex);
-    result = std::exchange(shared_->result, std::nullopt);
-  }
-  thread_.join();
-  shared_.reset();
-  return result;
 }
 
 }  // namespace tavrin

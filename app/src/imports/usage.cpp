@@ -107,4 +107,11 @@ std::vector<ImportUsage> import_usage(const edit_song::Song& model, std::string_
   return rows;
 }
 
+std::optional<std::vector<ImportUsage>> text_import_usage(std::string_view source,
+                                                          const std::optional<std::filesystem::path>& base) {
+  const auto model = edit_song::parse_resolved(source, base);
+  if (!model) return std::nullopt;
+  return import_usage(*model, source, base);
+}
+
 }  // namespace tavrin::imports

@@ -68,8 +68,4 @@ void activate_import(App& app, std::string_view import_path) {
   load_path(app, file);
 }
 
-std::vector<imports::ImportUsage> compute_import_usage(App& app) {
-  return imports::import_usage(app.model(), app.source_text(), document_folder(app));
-}
-
 }  // namespace tavrin::io

@@ -75,6 +75,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   app.expire_status(now);
   app.hovered_motif.reset();
   if (app.poll_audio_loads()) frame.request_repaint_after(soon);
+  if (app.poll_import_usage()) frame.request_repaint_after(soon);
   if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
   screenshot::debug_screenshot(frame);
   // The frame opened by the last tick has seen that frame's views and shortcuts, so

@@ -6,6 +6,7 @@
 #include "tavrin/ui/inspector/song_info.hpp"
 #include "tavrin/ui/jumps/jumps.hpp"
 #include "tavrin/ui/library/library.hpp"
+#include "tavrin/ui/library/subtitles.hpp"
 #include "tavrin/ui/live/live.hpp"
 #include "tavrin/ui/sheet/mixer.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
@@ -28,6 +29,7 @@ void install_panel_bodies() {
   bodies.set<panels::PanelKind::Mixer>(&sheet::mixer::body);
   bodies.set<panels::PanelKind::Source>(&source::body);
   bodies.set_song_header(&toolbar::song_toolbar);
+  sheet::set_subtitle_overlay(&subtitles::draw_subtitle_overlay);
 }
 
 }  // namespace tavrin::ui

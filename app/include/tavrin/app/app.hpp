@@ -28,11 +28,13 @@
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/track/player/song_player.hpp"
 #include "tavrin/app/audio_loader.hpp"
+#include "tavrin/app/background_job.hpp"
 #include "tavrin/app/document_state.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/sheet_gestures.hpp"
 #include "tavrin/app/source_parse.hpp"
 #include "tavrin/app/transport.hpp"
+#include "tavrin/banks.hpp"
 #include "tavrin/edit/curves.hpp"
 #include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/edit/snapshots.hpp"
@@ -160,6 +162,8 @@ class App {
   // The song toolbar's toggles: each layer in its own band, the volume lane.
   bool layer_rows = false;
   bool volume_lane = false;
+  // The subtitle showing at the play position drawn over the sheet.
+  bool subtitle_overlay = false;
   // The motif whose library tile or chip the pointer is over; the tick clears it.
   std::optional<std::string> hovered_motif;
 
@@ -196,6 +200,9 @@ class App {
   std::optional<panels::PanelKind> pending_panel_focus;
   SheetSubject active_sheet_subject;
   brevik::accent::AccentSettings accent;
+
+  // The sound names of the instrument banks the Sounds tab has shown.
+  banks::BankNames bank_names;
 
   // Settings and catalogue; the settings as the file holds them; the catalogue shown
   // stays until a new scan has ended.
@@ -450,13 +457,31 @@ class App {
   void add_import(const std::string& path);
   void remove_import(std::size_t index);
   void set_import_alias(std::size_t index, const std::optional<std::string>& alias);
-  const std::vector<imports::ImportUsage>& import_usage();
+  // The Imports tab's usage rows as last worked out. Working them out parses the
+  // document once per import and reads the imported files, so it runs off the frame,
+  // one reading at a time, when the live document's text has changed since the last
+  // one was asked for; the rows of the reading before stay meanwhile.
+  const imports::UsageReading& import_usage();
+  // Whether those rows are of the live document's text as it is now.
+  bool import_usage_is_current();
+  // The frame's step: takes a finished reading; true while one runs.
+  bool poll_import_usage();
   std::vector<std::string> import_songs_with_subtitles(std::string_view path) const;
   std::vector<MixSnapshot> mix_snapshots() const;
   void set_mix_snapshots(const std::vector<MixSnapshot>& list);
   void apply_mix_snapshot(const MixSnapshot& snapshot);
   float current_param_value(const std::string& param) const;
-  std::optional<std::pair<std::string, std::vector<imports::ImportUsage>>> import_usage_cache;
+  imports::UsageReading import_usage_rows;
+  BackgroundJob<imports::UsageReading> import_usage_job;
+  std::optional<std::pair<std::uint64_t, std::string>> import_usage_asked;  // document and text
+  // The alias being typed into the Imports tab: the document, the import's path and
+  // the text; kept until it is committed.
+  struct AliasEdit {
+    std::uint64_t document = 0;
+    std::string path;
+    std::string text;
+  };
+  std::optional<AliasEdit> alias_edit;
 
   // Audio files of samples, decoded once into `audio_cache`. Relative paths are
   // found from the base folder given (the current folder without one); the

@@ -4,17 +4,14 @@
 // thread of its own, one at a time; the frame polls for the result and applies it
 // only while the pending text is still the one parsed.
 
-#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "tavrin/app/background_job.hpp"
 #include "tavrin/edit_song/song.hpp"
 
 namespace tavrin {
@@ -34,27 +31,16 @@ struct ParsedSource {
 
 class SourceParser {
  public:
-  SourceParser() = default;
-  SourceParser(SourceParser&&) noexcept = default;
-  SourceParser& operator=(SourceParser&&) noexcept = default;
-
   // Starts parsing the text; does nothing while a parse runs (`busy`), so a frame
   // never waits for one to end.
   void start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base);
   // The finished parse, once.
-  std::optional<ParsedSource> poll();
+  std::optional<ParsedSource> poll() { return job_.poll(); }
   // True from `start` until its result has been polled.
-  bool busy() const { return shared_ != nullptr; }
+  bool busy() const { return job_.busy(); }
 
  private:
-  struct Shared {
-    std::mutex mutex;
-    std::optional<ParsedSource> result;
-    std::atomic<bool> finished = false;
-  };
-
-  std::shared_ptr<Shared> shared_;
-  std::jthread thread_;
+  BackgroundJob<ParsedSource> job_;
 };
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 // song uses: the rows of the imports view.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -48,5 +49,18 @@ std::optional<std::string> without_import_line(std::string_view text, std::size_
 // The rows of the model's imports, for its source text resolved against the folder.
 std::vector<ImportUsage> import_usage(const edit_song::Song& model, std::string_view source,
                                       const std::optional<std::filesystem::path>& base);
+
+// The rows of a document's text worked out from the text alone, which reads the
+// imported files: the text read with its imports, then without each of them in turn.
+// None when the text does not read.
+std::optional<std::vector<ImportUsage>> text_import_usage(std::string_view source,
+                                                          const std::optional<std::filesystem::path>& base);
+
+// One reading of a document's usage rows, for the text it was worked out from.
+struct UsageReading {
+  std::uint64_t document = 0;  // the tab whose text it is
+  std::string text;
+  std::optional<std::vector<ImportUsage>> rows;  // none: the text does not read
+};
 
 }  // namespace tavrin::imports

@@ -1,15 +1,12 @@
 #pragma once
 // The file side of a document's imports: picking a `.track` file and writing its
-// path relative to the document's folder, a new song importing a link, opening the
-// file behind an import, and the usage rows of the imports view.
+// path relative to the document's folder, a new song importing a link, and opening
+// the file behind an import.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "tavrin/imports/usage.hpp"
 
 namespace tavrin {
 class App;
@@ -38,8 +35,5 @@ void new_song_importing(App& app, std::string_view link);
 // Shows the file behind the import: its tab when one is open, else opens it. A URL
 // does nothing.
 void activate_import(App& app, std::string_view import_path);
-
-// The usage rows of the live document's imports, for its current source text.
-std::vector<imports::ImportUsage> compute_import_usage(App& app);
 
 }  // namespace tavrin::io

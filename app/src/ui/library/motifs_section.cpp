@@ -1,7 +1,6 @@
 #include <imgui.h>
 
 #include "brevik/controls/disabled.hpp"
-#include "brevik/controls/scroll.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/library/library.hpp"
 
@@ -51,19 +50,3 @@ void motifs_section(App& app) {
 }
 
 }  // namespace tavrin::ui::motifs
-
-namespace tavrin::ui::library {
-
-void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area) {
-  const auto* library = std::get_if<panels::PanelKind::Library>(&kind.kind);
-  if (library == nullptr) return;
-  const auto draw = library->tab == LibraryTab::Layers   ? &layers::layers_section
-                    : library->tab == LibraryTab::Motifs ? &motifs::motifs_section
-                                                         : nullptr;
-  if (draw == nullptr) return;
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
-                                [&] { draw(app); }, {.size = {area.width() - 12.0f, area.height() - 12.0f}});
-}
-
-}  // namespace tavrin::ui::library

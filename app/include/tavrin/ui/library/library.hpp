@@ -1,7 +1,7 @@
 #pragma once
-// The Library panel's tabs: the layers of the file against those of the current song,
-// and the motifs as tiles. Each edit goes through an edit method of the application
-// state, which commits and publishes it.
+// The Library panel's eight tabs and two of them: the layers of the file against
+// those of the current song, and the motifs as tiles. Each edit goes through an edit
+// method of the application state, which commits and publishes it.
 
 #include <optional>
 #include <string>
@@ -17,7 +17,11 @@
 
 namespace tavrin::ui::library {
 
-// The tab the panel shows; the tabs not drawn here keep their frame and title.
+// The section that draws a tab.
+using TabSection = void (*)(App& app);
+TabSection tab_section(LibraryTab tab);
+
+// The tab the panel shows, its section in a scroll area.
 void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area);
 
 }  // namespace tavrin::ui::library

@@ -1,7 +1,10 @@
 #pragma once
-// Hover texts on items that take no press: a label, a drag value, a combo box.
+// Labels, and hover texts on items that take no press: a label, a drag value, a
+// combo box.
 
 #include <imgui.h>
+
+#include "brevik/fonts.hpp"
 
 #include <optional>
 #include <string_view>
@@ -10,6 +13,10 @@ namespace tavrin::ui::widgets {
 
 // The hover text of the item drawn last, shown while it is hovered.
 void last_item_hover(std::string_view hover);
+
+// A label in one of the shell's text styles (in the colour given, else the theme's),
+// painted without switching the toolkit's font.
+void styled_label(std::string_view text, brevik::fonts::TextStyle style, std::optional<ImU32> colour = std::nullopt);
 
 // A label (in the colour given, else the theme's) with its hover text.
 void hover_label(std::string_view text, std::string_view hover, std::optional<ImU32> colour = std::nullopt);

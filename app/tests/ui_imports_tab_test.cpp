@@ -1,0 +1,172 @@
+// The Library's Imports tab in headless frames: rows, usage summaries worked out off
+// the frame, removal only of what nothing uses, aliases committed on leaving the
+// field, opening an import's file and "+ Add import".
+
+#include <gtest/gtest.h>
+
+#include "published_panel.hpp"
+#include "tavrin/ui/library/imports.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using tavrin::imports::Name;
+
+constexpr std::string_view kick_on_drums =
+    "@import std:drums\n\n# Songs\n\n## tune\n@tempo 120\n@layer one\n\n# Layers\n\n## one\nkick 0 0 1\n";
+
+class ImportsTab : public PublishedPanelTest {
+ protected:
+  // Every frame changes the text before the tab is drawn, as a drag elsewhere does.
+  bool churn = false;
+  void body() override {
+    if (churn) {
+      app.model().bpm += 1.0f;
+      app.reserialize();
+    }
+    ui::imports::imports_section(app);
+  }
+  // Frames until the usage rows are of the text as it is.
+  void settle() {
+    settled_import_usage();
+    frames();
+  }
+};
+
+TEST(ImportNames, DescribeNamesEachKindOrSaysNothing) {
+  EXPECT_EQ(ui::imports::describe({}), "nothing");
+  const std::vector<Name> names{{Name::Kind::Sound, "kick"}, {Name::Kind::Motif, "riff"}, {Name::Kind::Tuning, "just"},
+                                {Name::Kind::Scale, "minor"}, {Name::Kind::Wave, "buzz"}};
+  EXPECT_EQ(ui::imports::describe(names), "sound kick, motif riff, tuning just, scale minor, wave buzz");
+}
+
+TEST_F(ImportsTab, ADocumentWithoutImportsSaysSo) {
+  open("# Songs\n\n## tune\n@tempo 120\n");
+  frames();
+  EXPECT_TRUE(shown("Files this document pulls in with @import."));
+  EXPECT_TRUE(shown("No imports."));
+  EXPECT_TRUE(shown("+ Add import"));
+}
+
+TEST_F(ImportsTab, AnImportInUseCannotBeRemovedAndSaysWhatUsesIt) {
+  open(kick_on_drums);
+  settle();
+  EXPECT_TRUE(shown("1 used"));
+  click("\u00D7");
+  frames();
+  EXPECT_EQ(app.model().imports.size(), 1u) << "its \u00D7 is off";
+  gui.move_pointer(shown("\u00D7")->centre());
+  frames(60);
+  EXPECT_TRUE(shown("In use: sound kick \u2014 remove the notes using it first"));
+}
+
+TEST_F(ImportsTab, SummariesTellUsedFromProvidedFromNothing) {
+  scratch.write("empty.track", "");
+  scratch.write("bells.track", "# Sounds\n\n## bell\nsine 1\n\n## gong\nsine 1\n");
+  open("@import empty.track\n@import bells.track\n\n# Songs\n\n## tune\n@tempo 120\n");
+  settle();
+  EXPECT_TRUE(shown("nothing reaches this song"));
+  EXPECT_TRUE(shown("2 provided, none used"));
+  EXPECT_GT(gui.vertices_with_colour(IM_COL32(120, 120, 120, 255)), 0u);
+  EXPECT_GT(gui.vertices_with_colour(IM_COL32(140, 140, 140, 255)), 0u);
+  // An unused import goes with its "×".
+  gui.click(shown("\u00D7", 1)->centre(), view());
+  settle();
+  ASSERT_EQ(app.model().imports.size(), 1u);
+  EXPECT_EQ(app.model().imports[0].path, "empty.track");
+  EXPECT_FALSE(shown("2 provided, none used"));
+}
+
+TEST_F(ImportsTab, WhileTheUsageIsWorkedOutTheLastRowsShowAndNothingCanBeRemoved) {
+  scratch.write("bells.track", "# Sounds\n\n## bell\nsine 1\n");
+  open("@import bells.track\n\n# Songs\n\n## tune\n@tempo 120\n");
+  settle();
+  EXPECT_TRUE(shown("1 provided, none used"));
+  for (int round = 0; round < 5; ++round) {
+    frames(1);
+    EXPECT_FALSE(app.import_usage_job.busy()) << "an unchanged text is not read again";
+  }
+  // The rows of the text before show while those of the new text are worked out,
+  // and a row that may be out of date removes nothing.
+  churn = true;
+  frames(3);
+  EXPECT_TRUE(shown("1 provided, none used"));
+  EXPECT_TRUE(app.import_usage_job.busy());
+  click("\u00D7");
+  EXPECT_EQ(app.model().imports.size(), 1u);
+  churn = false;
+  settle();
+  click("\u00D7");
+  frames();
+  EXPECT_TRUE(app.model().imports.empty());
+}
+
+TEST_F(ImportsTab, AnAliasIsCommittedOnlyWhenTheFieldIsLeft) {
+  open(kick_on_drums);
+  settle();
+  const Rect field = *shown("no alias");
+  retype(field.centre(), "kit");
+  frames();
+  EXPECT_FALSE(app.model().imports[0].alias) << "not while typing";
+  ASSERT_TRUE(app.alias_edit);
+  EXPECT_EQ(app.alias_edit->text, "kit");
+  click("Files this document pulls in with @import.");
+  frames(3);
+  EXPECT_EQ(app.model().imports[0].alias, "kit");
+  EXPECT_TRUE(published().starts_with("@import std:drums as kit\n"));
+  EXPECT_FALSE(app.alias_edit);
+}
+
+TEST_F(ImportsTab, AnAliasWithASpaceIsRefusedAndTheStoredOneShowsAgain) {
+  open("@import std:drums as kit\n\n# Songs\n\n## tune\n@tempo 120\n");
+  settle();
+  const std::string before = published();
+  retype(shown("kit")->centre(), "my kit");
+  click("Files this document pulls in with @import.");
+  frames(3);
+  EXPECT_EQ(app.status, "An alias is one word");
+  EXPECT_EQ(app.model().imports[0].alias, "kit");
+  EXPECT_EQ(published(), before);
+  EXPECT_TRUE(shown("kit"));
+}
+
+TEST_F(ImportsTab, AddImportTakesThePickedFileRelativeAndRefusesAPathWithASpace) {
+  open("# Songs\n\n## tune\n@tempo 120\n");
+  frames();
+  const fs::path bells = scratch.write("lib/bells.track", "# Sounds\n\n## bell\nsine 1\n");
+  const fs::path spaced = scratch.write("my lib/bells.track", "# Sounds\n\n## bell\nsine 1\n");
+  struct Case {
+    fs::path picked;
+    std::size_t imports;
+    std::string status;
+  };
+  for (const Case& c : {Case{bells, 1, "Imported lib/bells.track"},
+                        Case{spaced, 1, "Import failed: my lib/bells.track holds a space, which an import line cannot hold"}}) {
+    fake_zenity(c.picked.string());
+    click("+ Add import");
+    for (int round = 0; round < 500 && app.file_dialog; ++round) {
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(app.model().imports.size(), c.imports);
+    EXPECT_EQ(app.status, c.status);
+  }
+}
+
+TEST_F(ImportsTab, ThePathOpensTheFileAndSongsWithSubtitlesAreWarnedOf) {
+  scratch.write("songs.track",
+                "# Songs\n\n## theme\n@layer x\n\n# Layers\n\n## x\n\n# Subtitles\n\n## theme\n0 Hello\n");
+  open("@import songs.track\n\n# Songs\n\n## tune\n@tempo 120\n");
+  settle();
+  EXPECT_GT(gui.vertices_with_colour(IM_COL32(230, 180, 90, 255)), 0u) << "the amber \u26A0";
+  const std::optional<fs::path> song = app.doc.document.path;
+  click("songs.track");
+  frames();
+  EXPECT_EQ(app.doc.document.path, scratch / "songs.track");
+  ASSERT_TRUE(song);
+  EXPECT_TRUE(app.find_document(*song)) << "the importing document stays open in its tab";
+}
+
+}  // namespace
+}  // namespace tavrin::test
