@@ -21,8 +21,12 @@ struct Edit {
   std::function<void(Song&)> apply;
 };
 
+// The model's text as the section writer writes the whole document, layers and all.
+std::string section_writer_text(const Song& model) { return model.build_document(false).serialize(); }
+
 // Each edit is applied on top of the ones before it, with one writer throughout: the
-// writer's text must stay the text the model writes afresh.
+// writer's text must stay the text the model writes afresh, which is the section
+// writer's.
 TEST(TextWriter, WritesTheTextOfTheModelAfterEveryKindOfEdit) {
   Song model = read(std::string(two_songs));
   const std::vector<Edit> edits = {
@@ -44,7 +48,8 @@ TEST(TextWriter, WritesTheTextOfTheModelAfterEveryKindOfEdit) {
   TextWriter writer;
   for (const Edit& edit : edits) {
     edit.apply(model);
-    EXPECT_EQ(writer.store(model), model.serialize()) << "after " << edit.name;
+    EXPECT_EQ(writer.store(model), section_writer_text(model)) << "after " << edit.name;
+    EXPECT_EQ(model.serialize(), section_writer_text(model)) << "after " << edit.name;
   }
 }
 
@@ -53,7 +58,8 @@ TEST(TextWriter, LeavesImportedLayersOutAsTheModelsTextDoes) {
   model.layer_origins["bass"] = "lib.track";
   TextWriter writer;
   const std::string text = writer.store(model);
-  EXPECT_EQ(text, model.serialize());
+  EXPECT_EQ(text, section_writer_text(model));
+  EXPECT_EQ(model.serialize(), text);
   EXPECT_EQ(text.find("## bass"), std::string::npos);
 }
 
