@@ -2,10 +2,12 @@
 # side-by-side.sh [TRACKS BARS]: the export of the program against FluidSynth on the
 # same Standard MIDI File (the render benchmark's song, 16 tracks of 90 bars unless
 # given), alternately five times: the program on one core and on four, FluidSynth
-# on one core. Prints each round and the medians: the real-time factor per
-# CPU-second of each, their ratio, the program's speed-up on four cores, its peak
-# memory and its share of system time. Installs FluidSynth and its General MIDI
-# sound font when missing. Not part of the tests.
+# on one core, the cores being the first of those the script may run on
+# (`taskset -c 4-7 bench/side-by-side.sh` keeps it on cores 4 to 7). Prints each
+# round and the medians: the real-time factor per CPU-second of each, their ratio,
+# the program's speed-up on four cores, its peak memory and its share of system
+# time. Installs FluidSynth and its General MIDI sound font when missing. Not part
+# of the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tracks=${1:-16}
@@ -26,6 +28,17 @@ if ! command -v fluidsynth >/dev/null || [ ! -f "$font" ]; then install_fluidsyn
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON >/dev/null
 cmake --build "$build" --target export_song -j 2 >/dev/null
 
+# The cores this script may run on, one a line: the first for one core, the first
+# four for four.
+allowed=$(taskset -pc $$ | awk -F': ' '{print $2}' | tr ',' '\n' |
+  awk -F- '{last = ($2 == "") ? $1 : $2; for (core = $1; core <= last; core++) print core}')
+if [ "$(echo "$allowed" | wc -l)" -lt 4 ]; then
+  echo "side-by-side.sh needs four cores to run on" >&2
+  exit 1
+fi
+one_core=$(echo "$allowed" | head -1)
+four_cores=$(echo "$allowed" | head -4 | paste -sd,)
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$tool" midi "$work/song.mid" "$tracks" "$bars"
@@ -38,7 +51,7 @@ ours() {
 # "wall user system peak_mb" of FluidSynth on one core.
 theirs() {
   /usr/bin/time -f '%e %U %S %M' -o "$work/time" \
-    taskset -c 0 fluidsynth -ni -F "$work/theirs.wav" -r 44100 "$font" "$work/song.mid" >/dev/null 2>&1
+    taskset -c "$one_core" fluidsynth -ni -F "$work/theirs.wav" -r 44100 "$font" "$work/song.mid" >/dev/null 2>&1
   awk '{print $1, $2, $3, $4 / 1024}' "$work/time"
 }
 
@@ -47,8 +60,8 @@ median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 printf '%-6s %12s %12s %7s %9s %9s %8s\n' round ours/cpu-s fluid/cpu-s ratio 4-core-x peak-MB system
 : >"$work/rounds"
 for round in $(seq 1 "$rounds"); do
-  read -r audio wall1 user1 system1 peak1 < <(ours 0)
-  read -r _ wall4 user4 system4 peak4 < <(ours 0-3)
+  read -r audio wall1 user1 system1 peak1 < <(ours "$one_core")
+  read -r _ wall4 user4 system4 peak4 < <(ours "$four_cores")
   read -r _ fuser fsystem _ < <(theirs)
   line=$(awk -v a="$audio" -v w1="$wall1" -v u1="$user1" -v s1="$system1" -v w4="$wall4" -v u4="$user4" \
     -v s4="$system4" -v fu="$fuser" -v fs="$fsystem" -v p1="$peak1" -v p4="$peak4" 'BEGIN {

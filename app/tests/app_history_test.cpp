@@ -90,6 +90,50 @@ TEST_F(History, APlantedBackupFolderIsRefusedAndTheSaveGoesOn) {
   EXPECT_TRUE(fs::is_empty(scratch / "elsewhere"));
 }
 
+// Each frame after an edit takes the state that edit made into the history, sharing
+// the layers it left as they were with the state before; undo and redo still give
+// back the very bytes of every state, in the handle and on disk once saved.
+TEST_F(History, UndoAndRedoAfterEditsGiveBackTheExactBytesOfEachState) {
+  std::vector<std::string> texts{read_file(song)};
+  ASSERT_EQ(app.source_text(), texts.front());
+  const auto move_note = [&](float pitch) {
+    app.model().layers.at(0).notes.at(1).pitch = pitch;
+    app.reserialize();
+  };
+  for (const float pitch : {5.0f, 7.0f, -3.0f}) {
+    move_note(pitch);
+    frame();
+    texts.push_back(app.source_text());
+    ASSERT_NE(texts.back(), texts[texts.size() - 2]);
+  }
+  edit(97);
+  frame();
+  texts.push_back(app.source_text());
+  for (std::size_t state = texts.size() - 1; state-- > 0;) {
+    app.undo();
+    frame();
+    EXPECT_EQ(app.source_text(), texts[state]) << state;
+    EXPECT_EQ(app.doc.handle()->read(), texts[state]) << state;
+  }
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+  for (std::size_t state = 1; state < texts.size(); ++state) {
+    app.redo();
+    frame();
+    EXPECT_EQ(app.source_text(), texts[state]) << state;
+  }
+  // A new edit after undo records the restored state's exact text before its own.
+  app.undo();
+  frame();
+  move_note(11.0f);
+  frame();
+  app.undo();
+  frame();
+  EXPECT_EQ(app.source_text(), texts[texts.size() - 2]);
+  gui.press_key(SDLK_s, {.ctrl = true});
+  frame();
+  EXPECT_EQ(read_file(song), texts[texts.size() - 2]);
+}
+
 TEST_F(History, TwoHundredAndOneEditsKeepTwoHundredStates) {
   for (int step = 1; step <= 201; ++step) {
     edit(60.0f + static_cast<float>(step));
@@ -98,8 +142,8 @@ TEST_F(History, TwoHundredAndOneEditsKeepTwoHundredStates) {
   EXPECT_EQ(app.history.entries().size(), 200u);
   EXPECT_EQ(app.history.cursor(), 199u);
   EXPECT_EQ(app.history.saved(), std::nullopt);  // the opened state fell off the end
-  EXPECT_EQ(app.history.current().model.bpm, 261.0f);
-  EXPECT_EQ(app.history.entries().front().model.bpm, 62.0f);
+  EXPECT_EQ(app.history.current().model.song().bpm, 261.0f);
+  EXPECT_EQ(app.history.entries().front().model.song().bpm, 62.0f);
 }
 
 TEST_F(History, ADragOverManyFramesIsOneStepAndEditsInOneFrameUndoTogether) {

@@ -9,7 +9,7 @@ namespace tavrin {
 
 LiveDocument untitled_document() { return LiveDocument(morvane::Document<format::Track>(edit_song::Song{})); }
 
-UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, edit_song::Song{}, "", 0.0f}, undo_limit); }
+UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, KeptModel(), "", 0.0f}, undo_limit); }
 
 namespace {
 
@@ -54,7 +54,7 @@ DocumentState DocumentState::from_song(edit_song::Song model) {
 std::string DocumentState::title() const { return document_tab_title(doc.document.path); }
 
 Snapshot DocumentState::snapshot() const {
-  return {{}, doc.document.content, format::Track::store(doc.document.content), 0.0f};
+  return {{}, KeptModel(doc.document.content, &history.current().model), doc.text(), 0.0f};
 }
 
 std::string document_tab_title(const std::optional<std::filesystem::path>& path) {

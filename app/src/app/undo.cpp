@@ -4,7 +4,10 @@ namespace tavrin {
 
 Snapshot App::snapshot() const { return snapshot(source_text()); }
 
-Snapshot App::snapshot(std::string text) const { return {selection, model(), std::move(text), recorded_position()}; }
+// Shares with the current entry the layers the live model holds as they were there.
+Snapshot App::snapshot(std::string text) const {
+  return {selection, KeptModel(model(), &history.current().model), std::move(text), recorded_position()};
+}
 
 void App::begin_undo_frame() {
   if (undo_frame) return;
@@ -35,7 +38,7 @@ void App::commit_undo_frame(bool defer) {
 }
 
 void App::apply_snapshot(const Snapshot& restored) {
-  model() = restored.model;
+  model() = restored.model.song();
   doc.document.modified = true;
   source_draft.reset();
   doc.publish_changes();

@@ -3,8 +3,11 @@
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
+#include <utility>
 
+#include "quillet/blocks.hpp"
 #include "tavrin/edit_song/song.hpp"
 #include "tavrin/edit_song/written_layers.hpp"
 
@@ -129,7 +132,31 @@ TrackDocument document_without_layers(const Song& model, bool include_imported) 
   return document;
 }
 
-std::string Song::serialize() const { return build_document(false).serialize(); }
+// As the section list writes them: the heading only when a layer follows, then each
+// layer's heading and its lines.
+std::string text_with_layers_written_by(const Song& model,
+                                        const std::function<void(const multisong::Layer&, std::string&)>& write_layer) {
+  const TrackDocument document = document_without_layers(model, false);
+  return document.serialize_with([&](std::string& out) {
+    TrackSections::visit_lists([&](auto member, std::string_view heading) {
+      if constexpr (std::is_same_v<decltype(member), decltype(&TrackSections::layers)>) {
+        bool first = true;
+        for_each_written_layer(model, false, [&](const multisong::Layer& layer) {
+          if (std::exchange(first, false)) quillet::write_section_heading(out, "Layers");
+          quillet::write_item_heading(out, layer.name);
+          write_layer(layer, out);
+        });
+      } else {
+        (document.sections.*member).serialize(heading, out);
+      }
+    });
+  });
+}
+
+std::string Song::serialize() const {
+  return text_with_layers_written_by(*this,
+                                     [](const multisong::Layer& layer, std::string& out) { layer.serialize(out); });
+}
 
 RenderDocument Song::render_document() const { return RenderDocument{build_document(true), song_name}; }
 

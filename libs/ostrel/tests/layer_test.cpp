@@ -231,10 +231,21 @@ TEST(LayerTest, ABlockReadsAndWritesBackNormalised) {
 }
 
 TEST(LayerTest, NotesWithEqualStartsKeepTheirOrderAndOthersAreSorted) {
-  const Layer layer = read("c 2 0 1\na 1 0 1\nb 1 0 1\nz -0 0 1\ny 0 0 1\nn nan 0 1\nm -nan 0 1");
-  std::string sounds;
-  for (const song::Note& note : layer.notes) sounds += note.sound;
-  EXPECT_EQ(sounds, "mzyabcn");
+  const struct {
+    const char* text;
+    const char* sounds;
+  } cases[] = {
+      {"c 2 0 1\na 1 0 1\nb 1 0 1\nz -0 0 1\ny 0 0 1\nn nan 0 1\nm -nan 0 1", "mzyabcn"},
+      // In order already, as a written layer is: read as it stands.
+      {"m -nan 0 1\nz -0 0 1\ny 0 0 1\na 1 0 1\nb 1 0 1\nc 2 0 1\nn nan 0 1", "mzyabcn"},
+      // In order but for the last note.
+      {"a 1 0 1\nb 1 0 1\nc 2 0 1\nz -0 0 1", "zabc"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string sounds;
+    for (const song::Note& note : read(text).notes) sounds += note.sound;
+    EXPECT_EQ(sounds, expected) << text;
+  }
   // A layer whose notes were put out of order in code is still written by start.
   Layer unsorted("u");
   unsorted.notes = {song::Note::flat("late", 3, 0, 1), song::Note::flat("early", 1, 0, 1)};

@@ -16,6 +16,7 @@
 
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/placement.hpp"
+#include "tavrin/app/kept_model.hpp"
 #include "tavrin/edit_song/song.hpp"
 #include "tavrin/panels/payloads.hpp"
 #include "tavrin/sample_profile.hpp"
@@ -107,7 +108,7 @@ struct PendingTuning {
 // One entry of the application's undo history.
 struct Snapshot {
   Selection selection;
-  edit_song::Song model;
+  KeptModel model;
   std::string text;  // the source draft when there was one, else the model's text
   float position = 0.0f;  // the play position in beats
 };

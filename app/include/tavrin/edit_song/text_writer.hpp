@@ -21,8 +21,6 @@ class TextWriter {
     std::string body;  // the lines under the layer's heading
   };
 
-  void write_layers(const Song& model, std::string& out);
-
   std::map<std::string, Written, std::less<>> written_;  // by layer name, from the last store
 };
 

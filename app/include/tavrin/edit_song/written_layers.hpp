@@ -3,6 +3,7 @@
 // wrote before: the layers as the document holds them, and everything else.
 
 #include <functional>
+#include <string>
 
 #include "tavrin/edit_song/song.hpp"
 
@@ -15,5 +16,11 @@ void for_each_written_layer(const Song& model, bool include_imported,
 
 // `Song::build_document` with an empty list of layers.
 TrackDocument document_without_layers(const Song& model, bool include_imported);
+
+// The document's own text as its section writer writes it, each layer's lines under
+// its heading written by `write_layer`: the layers are written where they are, not
+// copied into a document first.
+std::string text_with_layers_written_by(const Song& model,
+                                        const std::function<void(const multisong::Layer&, std::string&)>& write_layer);
 
 }  // namespace tavrin::edit_song

@@ -77,7 +77,12 @@ std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
     }
     if (!status) return std::unexpected(status.error());
   }
-  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
+  // A written layer lists its notes by start already: sorting is then for the
+  // rare hand-written file.
+  const auto by_start = [](const song::Note& note) { return note.start; };
+  if (!std::ranges::is_sorted(layer.notes, song::total_order_less, by_start)) {
+    song::stable_sort_by_total_order(layer.notes, &song::Note::start);
+  }
   return layer;
 }
 
