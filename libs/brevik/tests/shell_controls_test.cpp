@@ -12,12 +12,12 @@
 #include "brevik/controls/floating.hpp"
 #include "brevik/controls/scroll.hpp"
 #include "brevik/controls/section.hpp"
-#include "brevik/fonts.hpp"
 #include "brevik/text.hpp"
 #include "brevik/panel.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/headless_gui.hpp"
+#include "tavrin_test/program_fonts.hpp"
 
 namespace brevik::controls {
 namespace {
@@ -294,12 +294,7 @@ TEST_F(ShellControls, AFloatingWindowStartsAtItsSizeAndClosesByItsButton) {
 // The transport's symbols are missing from the program's font (or lie above U+FFFF):
 // a label that starts with one paints it, and draws no stand-in character.
 TEST_F(ShellControls, ALabelStartingWithASymbolTheFontLacksPaintsItAsAnIcon) {
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  ASSERT_TRUE(fonts::load(atlas).has_value());
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  ASSERT_TRUE(test::load_program_fonts());
   const auto vertices = [&](std::string_view label) {
     gui.frame(view([&] { widgets::button(label, label); }));
     int count = 0;
