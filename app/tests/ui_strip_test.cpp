@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "app_fixture.hpp"
 #include "row_text.hpp"
+#include "tavrin/app/zoom_bounds.hpp"
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/settings/file.hpp"
@@ -196,6 +199,50 @@ TEST_F(Strip, SnapShowsQuestionMarkForAnUnknownStepAndPicksAListedOne) {
   EXPECT_EQ(app.snap, 0.5f);
   frames();
   EXPECT_TRUE(test::text_beside(gui.draw_data(), "Snap", "1/2"));
+}
+
+// Ctrl+click opens a number control's text box; the text and Enter commit it.
+TEST_F(Strip, TypedZoomsStayWithinTheSheetsLimitsAndNoNumberControlTakesANonFiniteValue) {
+  io::load_path(app, scratch.write("long.track", "# Songs\n\n## tune\n@tempo 120\n@length 16\n@layer lead\n\n"
+                                                 "# Layers\n\n## lead\nbeep 0 0 1\n\n# Sounds\n\n## beep\nsine 1\n"));
+  const auto type_at = [&](ImVec2 at, std::string_view text) {
+    gui.move_pointer(at);
+    frame();
+    gui.hold_key(SDLK_LCTRL, {.ctrl = true});
+    frame();
+    gui.set_button(ImGuiMouseButton_Left, true);
+    frame();
+    gui.set_button(ImGuiMouseButton_Left, false);
+    gui.release_key(SDLK_LCTRL);
+    frames();
+    gui.type_text(text);
+    frame();
+    gui.press_key(SDLK_RETURN);
+    frames();
+  };
+  frames();
+  const auto zoom_label = shown("Zoom");
+  ASSERT_TRUE(zoom_label);
+  const ImVec2 zoom{zoom_label->max.x + ImGui::GetStyle().ItemSpacing.x + 55.0f, zoom_label->centre().y};
+  struct Case {
+    std::string_view typed;
+    float zoom;  // NaN: the zoom as it was
+  };
+  const float kept = std::numeric_limits<float>::quiet_NaN();
+  for (const Case& c : {Case{"1e9", max_px_per_beat}, Case{"nan", kept}, Case{"inf", kept}, Case{"-5", min_px_per_beat},
+                        Case{"60", 60.0f}}) {
+    const float before = app.px_per_beat;
+    type_at(zoom, c.typed);
+    EXPECT_EQ(app.px_per_beat, std::isnan(c.zoom) ? before : c.zoom) << c.typed;
+  }
+  const std::string text = app.source_text();
+  for (const std::string_view typed : {"nan", "inf", "-inf"}) {
+    const auto length = shown("16.00");
+    ASSERT_TRUE(length);
+    type_at(length->centre(), typed);
+    EXPECT_EQ(app.model().length, 16.0f) << typed;
+    EXPECT_EQ(app.source_text(), text) << typed;
+  }
 }
 
 TEST_F(Strip, QuantizeIsDisabledWithoutASelection) {

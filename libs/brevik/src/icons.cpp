@@ -14,7 +14,7 @@ namespace brevik::icons {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Icon>, 11> glyphs = {{
+constexpr std::array<std::pair<std::string_view, Icon>, 14> glyphs = {{
     {"\U0001F5C0", Icon::Folder},
     {"\U0001F4C2", Icon::Open},
     {"\U0001F5D6", Icon::Tabs},
@@ -26,6 +26,9 @@ constexpr std::array<std::pair<std::string_view, Icon>, 11> glyphs = {{
     {"\u27F3", Icon::Redo},
     {"\u2716", Icon::Close},
     {"\u23F6", Icon::Hide},
+    {"\u23F8", Icon::Pause},
+    {"\u23FA", Icon::Record},
+    {"\U0001F3A4", Icon::Microphone},
 }};
 
 // Drawing in a unit square: (0, 0) top left, (1, 1) bottom right.
@@ -93,7 +96,22 @@ void paint_floppy(const Canvas& c) {
   c.rect(0.28f, 0.55f, 0.72f, 0.85f);
 }
 
+void paint_microphone(const Canvas& c) {
+  c.list.AddRectFilled(c.at(0.38f, 0.1f), c.at(0.62f, 0.58f), c.colour, c.size * 0.12f);
+  c.list.PathArcTo(c.at(0.5f, 0.45f), c.size * 0.22f, 0.0f, std::numbers::pi_v<float>, 12);
+  c.list.PathStroke(c.colour, ImDrawFlags_None, c.stroke());
+  c.line(0.5f, 0.67f, 0.5f, 0.86f);
+  c.line(0.34f, 0.88f, 0.66f, 0.88f);
+}
+
 }  // namespace
+
+std::optional<Leading> leading_icon(std::string_view label) {
+  for (const auto& [text, icon] : glyphs) {
+    if (label.starts_with(text)) return Leading{icon, text.size()};
+  }
+  return std::nullopt;
+}
 
 std::optional<Icon> of_glyph(std::string_view glyph) {
   for (const auto& [text, icon] : glyphs) {
@@ -133,6 +151,12 @@ void paint(ImDrawList& list, const Rect& rect, Icon icon, ImU32 colour) {
     case Icon::Hide:
       list.AddTriangleFilled(c.at(0.5f, 0.28f), c.at(0.82f, 0.72f), c.at(0.18f, 0.72f), colour);
       break;
+    case Icon::Pause:
+      c.fill(0.28f, 0.22f, 0.42f, 0.78f);
+      c.fill(0.58f, 0.22f, 0.72f, 0.78f);
+      break;
+    case Icon::Record: list.AddCircleFilled(c.at(0.5f, 0.5f), size * 0.3f, colour, 16); break;
+    case Icon::Microphone: paint_microphone(c); break;
   }
 }
 

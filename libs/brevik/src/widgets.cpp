@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "brevik/accent/accent.hpp"
@@ -207,10 +208,14 @@ ImVec2 secondary_press_position() {
 }
 
 Response button(std::string_view id, std::string_view label_text, const ButtonOptions& options) {
-  const std::string shown = text::displayable(label_text);
+  // A label that starts with a symbol the font lacks shows that symbol as an icon.
+  const std::optional<icons::Leading> leading = icons::leading_icon(label_text);
+  const std::string shown = text::displayable(leading ? label_text.substr(leading->bytes) : label_text);
   const std::string shortcut = text::displayable(options.shortcut);
   const ImGuiStyle& style = ImGui::GetStyle();
-  const ImVec2 label_size = text_size(shown);
+  const float icon_width = leading ? ImGui::GetFontSize() : 0.0f;
+  ImVec2 label_size = text_size(shown);
+  label_size.x += icon_width;
   const float shortcut_width = shortcut.empty() ? 0.0f : style.ItemSpacing.x * 2.0f + text_size(shortcut).x;
   float width = label_size.x + style.FramePadding.x * 2.0f + shortcut_width;
   if (options.fill_width) width = std::max(width, ImGui::GetContentRegionAvail().x);
@@ -222,8 +227,13 @@ Response button(std::string_view id, std::string_view label_text, const ButtonOp
   const bool from_left = options.fill_width || options.width > 0.0f || !shortcut.empty();
   const float left = response.rect.min.x + (from_left ? style.FramePadding.x : (width - label_size.x) / 2.0f);
   const bool on_selection = options.selected && !response.hovered && options.enabled;
+  const ImU32 colour = on_selection ? selected_text_colour() : text_colour(options.weak, options.enabled);
   ImGui::PushClipRect(response.rect.min, response.rect.max, true);
-  draw_text({left, text_y}, on_selection ? selected_text_colour() : text_colour(options.weak, options.enabled), shown);
+  if (leading) {
+    const Rect square{{left, text_y}, {left + icon_width, text_y + label_size.y}};
+    icons::paint(*ImGui::GetWindowDrawList(), square.shrunk(1.0f), leading->icon, colour);
+  }
+  draw_text({left + icon_width, text_y}, colour, shown);
   ImGui::PopClipRect();
   if (!shortcut.empty()) {
     const float right = response.rect.max.x - style.FramePadding.x - text_size(shortcut).x;

@@ -12,10 +12,12 @@
 #include "brevik/controls/floating.hpp"
 #include "brevik/controls/scroll.hpp"
 #include "brevik/controls/section.hpp"
+#include "brevik/text.hpp"
 #include "brevik/panel.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/headless_gui.hpp"
+#include "tavrin_test/program_fonts.hpp"
 
 namespace brevik::controls {
 namespace {
@@ -329,6 +331,28 @@ TEST_F(ShellControls, AFloatingWindowStartsAtItsSizeAndClosesByItsButton) {
   const int before = drawn;
   gui.frame(frame);
   EXPECT_EQ(drawn, before);
+}
+
+// The transport's symbols are missing from the program's font (or lie above U+FFFF):
+// a label that starts with one paints it, and draws no stand-in character.
+TEST_F(ShellControls, ALabelStartingWithASymbolTheFontLacksPaintsItAsAnIcon) {
+  ASSERT_TRUE(test::load_program_fonts());
+  const auto vertices = [&](std::string_view label) {
+    gui.frame(view([&] { widgets::button(label, label); }));
+    int count = 0;
+    for (int list = 0; list < gui.draw_data().CmdListsCount; ++list) count += gui.draw_data().CmdLists[list]->VtxBuffer.Size;
+    return count;
+  };
+  for (const std::string_view symbol : {"\u23F8", "\u23FA", "\U0001F3A4"}) {
+    const std::string label = std::string(symbol) + " Pause";
+    const int with_icon = vertices(label);
+    const std::optional<test::Rect> rest = test::find_text(gui.draw_data(), "Pause");
+    ASSERT_TRUE(rest) << label;
+    EXPECT_EQ(test::count_text(gui.draw_data(), "\uFFFD"), 0u) << label;
+    EXPECT_EQ(test::count_text(gui.draw_data(), text::unshowable), 0u) << label;
+    EXPECT_GE(rest->min.x, 20.0f + ImGui::GetStyle().FramePadding.x + ImGui::GetFontSize()) << "room for the icon";
+    EXPECT_GT(with_icon, vertices(" Pause")) << label << ": the icon is painted";
+  }
 }
 
 }  // namespace

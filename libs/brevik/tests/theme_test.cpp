@@ -6,6 +6,7 @@
 #include "brevik/fonts.hpp"
 #include "brevik/panel.hpp"
 #include "tavrin_test/headless_gui.hpp"
+#include "tavrin_test/program_fonts.hpp"
 
 namespace brevik::accent {
 
@@ -104,12 +105,7 @@ TEST(Apply, PaintsTheAreaAndPointsItsWidgetsAtTheDomain) {
 
 TEST(Fonts, TheInstalledDejaVuFacesAtTheShellsSizes) {
   test::HeadlessGui gui;
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  ASSERT_TRUE(fonts::load(atlas).has_value());
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  ASSERT_TRUE(test::load_program_fonts());
   EXPECT_EQ(fonts::font(fonts::TextStyle::Heading)->FontSize, 18.0f);
   EXPECT_EQ(fonts::font(fonts::TextStyle::Small)->FontSize, 11.5f);
   EXPECT_EQ(fonts::font(fonts::TextStyle::Monospace)->FontSize, 13.0f);

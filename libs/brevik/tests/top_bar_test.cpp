@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "brevik/fonts.hpp"
 #include "brevik/panel.hpp"
 #include "brevik/top_bar/menus.hpp"
 #include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/headless_gui.hpp"
+#include "tavrin_test/program_fonts.hpp"
 
 namespace brevik::top_bar {
 namespace {
@@ -308,12 +308,7 @@ std::optional<ImVec4> clip_of_vertex_at(const ImDrawData& data, ImVec2 point) {
 TEST(TopBar, TheStatusLineShowsTheDescendersOfItsText) {
   Fixture fixture;
   // In the program's own font, whose underscore reaches below a button's line.
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  ASSERT_TRUE(fonts::load(atlas).has_value());
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  ASSERT_TRUE(test::load_program_fonts());
   fixture.bar.status = "Exported sounds_pack.track";
   fixture.frame();
   // The underscore's glyph reaches lowest of the line.

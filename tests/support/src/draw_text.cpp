@@ -59,10 +59,11 @@ void for_each_run(const ImDrawData& data, const std::vector<GlyphUv>& glyphs, Fo
   }
 }
 
-std::vector<Rect> runs_of(const ImDrawData& data, std::string_view text) {
+std::vector<Rect> runs_of(const ImDrawData& data, std::string_view text, const ImFont* only) {
   std::vector<Rect> runs;
   const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   for (const ImFont* font : atlas.Fonts) {
+    if (only != nullptr && font != only) continue;
     if (const auto glyphs = glyphs_of(*font, text)) for_each_run(data, *glyphs, [&](const Rect& box) { runs.push_back(box); });
   }
   return runs;
@@ -70,13 +71,16 @@ std::vector<Rect> runs_of(const ImDrawData& data, std::string_view text) {
 
 }  // namespace
 
-std::optional<Rect> find_text(const ImDrawData& data, std::string_view text, std::size_t occurrence) {
-  const std::vector<Rect> runs = runs_of(data, text);
+std::optional<Rect> find_text(const ImDrawData& data, std::string_view text, std::size_t occurrence,
+                              const ImFont* font) {
+  const std::vector<Rect> runs = runs_of(data, text, font);
   if (occurrence >= runs.size()) return std::nullopt;
   return runs[occurrence];
 }
 
-std::size_t count_text(const ImDrawData& data, std::string_view text) { return runs_of(data, text).size(); }
+std::size_t count_text(const ImDrawData& data, std::string_view text, const ImFont* font) {
+  return runs_of(data, text, font).size();
+}
 
 std::optional<Rect> find_in_row(const ImDrawData& data, std::string_view row, std::string_view text) {
   const std::vector<Rect> texts = runs_of(data, text);

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "brevik/controls/rows.hpp"
 #include "brevik/field.hpp"
@@ -23,8 +24,16 @@ struct Keys {
 
 bool take(SDL_Keycode key) { return uikit::current().input().consume(key, nullptr); }
 
+// A text that goes on in the next line at the end of its column, so a narrow window
+// cuts no row short.
+void wrapped_row_text(std::string_view text, bool weak) {
+  ImGui::PushTextWrapPos(0.0f);
+  widgets::label(text, weak);
+  ImGui::PopTextWrapPos();
+}
+
 // One grid line per row: the label (a button when the row has a command, numbered
-// over all choosable rows of the window) and the keys, dimmed.
+// over all choosable rows of the window) and the keys, dimmed and in monospace.
 void show(const std::vector<Row<Ref>>& rows, std::size_t& counter, std::size_t highlighted, bool scroll,
           std::optional<Ref>& chosen) {
   for (const Row<Ref>& row : rows) {
@@ -38,11 +47,13 @@ void show(const std::vector<Row<Ref>>& rows, std::size_t& counter, std::size_t h
       if (scroll && number == highlighted) ImGui::SetScrollHereY();
       if (row.tip) widgets::hover_text(response, *row.tip);
     } else {
-      widgets::label(row.label);
+      wrapped_row_text(row.label, false);
       if (row.tip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", row.tip->c_str());
     }
     ImGui::TableNextColumn();
-    widgets::label(row.keys, true);
+    ImGui::PushFont(fonts::font(fonts::TextStyle::Monospace));
+    wrapped_row_text(row.keys, true);
+    ImGui::PopFont();
   }
 }
 
@@ -100,7 +111,7 @@ std::optional<Ref> window(uikit::WidgetId open_id, const top_bar::TopBar<Ref>& b
       widgets::label(section.title);
       ImGui::PopFont();
       ImGui::PushID(static_cast<int>(index));
-      if (ImGui::BeginTable("rows", 2, ImGuiTableFlags_SizingStretchProp)) {
+      if (ImGui::BeginTable("rows", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
         show(section.rows, counter, highlighted, keys.down || keys.up, clicked);
         ImGui::EndTable();
       }
