@@ -2,19 +2,13 @@
 
 #include "brevik/controls/disabled.hpp"
 #include "brevik/controls/scroll.hpp"
+#include "brevik/controls/wrap.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/library/library.hpp"
 
 namespace tavrin::ui::motifs {
 
 namespace {
-
-// Puts the next tile beside the last one when it fits the row.
-void wrap_tile(bool first) {
-  if (first) return;
-  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + 92.0f <= right) ImGui::SameLine();
-}
 
 void open_motif(App& app, const std::string& name) {
   app.sheet_selection.clear();
@@ -37,7 +31,7 @@ void motifs_section(App& app) {
   std::optional<std::string> clicked;
   bool first = true;
   for (const auto& [name, notes] : app.model().motifs) {
-    wrap_tile(first);
+    if (!first) brevik::controls::same_line_if_room(92.0f);
     first = false;
     if (motif_tile(app, name)) clicked = name;
   }
@@ -61,9 +55,8 @@ void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area) {
                     : library->tab == LibraryTab::Motifs ? &motifs::motifs_section
                                                          : nullptr;
   if (draw == nullptr) return;
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
-                                [&] { draw(app); }, {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+  brevik::controls::panel_body(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
+                               area, [&] { draw(app); });
 }
 
 }  // namespace tavrin::ui::library
