@@ -37,7 +37,7 @@ TEST_F(TuningChange, AsManyStepsApplyAtOnceAndKeepThePitchNumbers) {
 TEST_F(TuningChange, OtherStepCountsWaitForTheDialogsAnswer) {
   const std::string before = published();
   app.request_layer_tuning(0, "quarter");
-  EXPECT_EQ(app.pending_tuning, (PendingTuning{0, std::nullopt, "quarter"}));
+  EXPECT_EQ(app.pending_tuning, (PendingTuning{0, std::nullopt, "quarter", app.active_document_id, "tune", "lead"}));
   EXPECT_EQ(published(), before);
 
   edit_song::Song read = commit([&] { app.apply_tuning_change(0, "quarter", true); });
@@ -78,7 +78,7 @@ TEST_F(TuningChange, ALayerThatIsNotThereCountsTwelveStepsAndOnlyCommits) {
   EXPECT_EQ(published(), before);
   EXPECT_TRUE(app.doc.document.modified);
   app.request_layer_tuning(4, "quarter");
-  EXPECT_EQ(app.pending_tuning, (PendingTuning{4, std::nullopt, "quarter"}));
+  EXPECT_EQ(app.pending_tuning, (PendingTuning{4, std::nullopt, "quarter", app.active_document_id, "tune", ""}));
 
   app.doc.document.modified = false;
   app.request_layer_tuning(0, std::nullopt);

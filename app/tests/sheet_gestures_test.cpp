@@ -240,6 +240,38 @@ TEST_F(SheetGestureTest, AnInnerCurvePointDragsInBeatsAndSlots) {
   expect_one_undo_step(before);
 }
 
+// A right-click on a point of the selected note's curve deletes it, and so does a
+// touch held still on it, which a touch screen has in place of the secondary button.
+TEST_F(SheetGestureTest, ARightClickOrALongTouchOnACurvePointDeletesIt) {
+  struct Case {
+    const char* name;
+    bool touch;
+  };
+  for (const Case c : {Case{"right-click", false}, Case{"long touch", true}}) {
+    open_song("# Songs\n\n## tune\n@layer piano\n\n# Layers\n\n## piano\npiano 0 0 2\n\n# Sounds\n\n## piano\nsine 1\n");
+    click(at(0.5f, 0));
+    pause();
+    const auto ease = ostrel::song::CurveShape::ease();
+    app.set_curve_points(0, 0, sheet_ops::CurveKind::Pitch, {{0.0f, 0.0f, ease}, {0.5f, 1.0f, ease}, {1.0f, 2.0f, ease}});
+    app.reserialize();
+    frame();
+    pause();
+    const std::string before = published();
+    gui.widgets().input().set_pointer_touch(c.touch);
+    if (c.touch) {
+      press(at(1, 1));
+      for (int held = 0; held < 36; ++held) frame();
+      release();
+    } else {
+      click(at(1, 1), ImGuiMouseButton_Right);
+    }
+    gui.widgets().input().set_pointer_touch(false);
+    EXPECT_EQ(piano_note(published_model()).pitch_curve().size(), 2u) << c.name;
+    EXPECT_EQ(piano_note(published_model()).start, 0.0f) << c.name << ": the note stays where it was";
+    expect_one_undo_step(before);
+  }
+}
+
 TEST_F(SheetGestureTest, TheRulerDragSetsTheLoopAndAShortOneClearsIt) {
   open_song(one_note);
   const float ruler = pass.visible.min.y + 10.0f;

@@ -37,7 +37,23 @@ void App::request_layer_tuning(std::size_t layer, const std::optional<std::strin
     apply_tuning_change(layer, tuning, false);
     return;
   }
-  pending_tuning = PendingTuning{layer, current, tuning};
+  pending_tuning = PendingTuning{.layer = layer,
+                                 .from = current,
+                                 .to = tuning,
+                                 .document = active_document_id,
+                                 .song = model().song_name,
+                                 .layer_name = layer < layers.size() ? layers[layer].name : std::string()};
+}
+
+std::optional<std::size_t> App::pending_tuning_layer() const {
+  if (!pending_tuning) return std::nullopt;
+  const PendingTuning& pending = *pending_tuning;
+  const auto& layers = model().layers;
+  if (pending.document != active_document_id || pending.song != model().song_name) return std::nullopt;
+  if (pending.layer >= layers.size()) return std::nullopt;
+  const auto& layer = layers[pending.layer];
+  if (layer.name != pending.layer_name || layer.tuning != pending.from) return std::nullopt;
+  return pending.layer;
 }
 
 void App::apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap) {

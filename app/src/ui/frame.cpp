@@ -23,6 +23,7 @@
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/jumps/jumps.hpp"
+#include "tavrin/ui/library/tunings.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/source/source_view.hpp"
@@ -94,6 +95,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   browse::poll_catalog(app, frame);
   source::advance_parse(app, frame);
   io::handle_close_request(app, context);
+  tunings::tuning_dialog(app);
   conflict_dialog(app, context);
   upgrade_dialog(app);
   confirm_dialog(app, context);

@@ -24,7 +24,8 @@ Sensed sense(const ImRect& box, ImGuiID id) {
   Sensed sensed;
   const bool pressed = ImGui::ButtonBehavior(box, id, &sensed.hovered, &sensed.held, ImGuiButtonFlags_AllowItemOverlap);
   ImGui::SetItemAllowOverlap();
-  sensed.clicked = pressed && !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left);
+  sensed.clicked = pressed && !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left) &&
+                   !uikit::long_touch_lifted(row::primary_hold());
   sensed.double_clicked = sensed.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   return sensed;
 }
@@ -113,7 +114,8 @@ void background_ui(Frame& frame, const Outline& node, const Path& path, WidgetId
   memory.set(interaction, row::Response{.rect = *last,
                                         .hovered = over,
                                         .clicked = background.clicked,
-                                        .secondary_clicked = over && row::clicked_this_frame(ImGuiMouseButton_Right),
+                                        .secondary_clicked = over && (row::clicked_this_frame(ImGuiMouseButton_Right) ||
+                                                                      uikit::long_touch_began(row::primary_hold())),
                                         .middle_clicked = over && row::clicked_this_frame(ImGuiMouseButton_Middle)});
 }
 

@@ -53,6 +53,14 @@ bool clicked_this_frame(ImGuiMouseButton button) {
   return ImGui::IsMouseReleased(button) && !ImGui::IsMouseDragPastThreshold(button);
 }
 
+uikit::PrimaryHold primary_hold() {
+  const ImGuiIO& io = ImGui::GetIO();
+  return {.touch = uikit::current().input().pointer_is_touch(),
+          .held_before = io.MouseDownDurationPrev[ImGuiMouseButton_Left],
+          .held_now = io.MouseDownDuration[ImGuiMouseButton_Left],
+          .stayed = !ImGui::IsMouseDragPastThreshold(ImGuiMouseButton_Left)};
+}
+
 bool any_click_this_frame() {
   for (ImGuiMouseButton button = 0; button < ImGuiMouseButton_COUNT; ++button) {
     if (clicked_this_frame(button)) return true;

@@ -40,6 +40,24 @@ TEST(TreeClicks, PlainCommandAndShiftClicksSelectTogglesAndRanges) {
   }
 }
 
+TEST(TreeClicks, ALongTouchOnARowIsItsSecondaryClickAndSelectsNothing) {
+  TreeFixture tree(testing::sample_tree());
+  tree.frames(2);
+  tree.gui.widgets().input().set_pointer_touch(true);
+  tree.gui.move_pointer(tree.label_point({2}));
+  tree.frame();
+  tree.gui.set_button(ImGuiMouseButton_Left, true);
+  int secondary = 0;
+  for (int held = 0; held < 40; ++held) {
+    tree.frame();
+    secondary += row::row_response(tree.tree, {2})->secondary_clicked;
+  }
+  tree.gui.set_button(ImGuiMouseButton_Left, false);
+  tree.frames(2);
+  EXPECT_EQ(secondary, 1);
+  EXPECT_FALSE(tree.selection.primary) << "the lift of a long touch is no click";
+}
+
 TEST(TreeClicks, EmptySpaceInsideTheTreeClearsAndOutsideDoesNot) {
   TreeFixture tree(testing::sample_tree(), {400, 300});
   tree.frames(2);

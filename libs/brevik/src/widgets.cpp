@@ -12,6 +12,7 @@
 #include "brevik/text.hpp"
 #include "tamsel/saturate.hpp"
 #include "uikit/context.hpp"
+#include "uikit/long_touch.hpp"
 
 namespace brevik::widgets {
 
@@ -115,15 +116,26 @@ void paint_dot(ImDrawList& list, const Rect& box, ImU32 colour) {
   list.AddCircleFilled(box.centre(), box.width() / 4.0f, colour, 12);
 }
 
+uikit::PrimaryHold primary_hold() {
+  const ImGuiIO& io = ImGui::GetIO();
+  const int primary = ImGuiMouseButton_Left;
+  return {.touch = uikit::current().input().pointer_is_touch(),
+          .held_before = io.MouseDownDurationPrev[primary],
+          .held_now = io.MouseDownDuration[primary],
+          .stayed = io.MouseDragMaxDistanceSqr[primary] < drag_threshold * drag_threshold};
+}
+
 // The secondary button does not hold the item (a context menu opens on its release),
 // so its click is read from the pointer alone: pressed and released over the item,
-// never past the drag threshold. A double click counts on its second press.
+// never past the drag threshold; a long touch holds the item it stands on. A double
+// click counts on its second press.
 void secondary_and_double(Response& response, const ImRect& bounds) {
   const ImGuiIO& io = ImGui::GetIO();
   const int secondary = ImGuiMouseButton_Right;
-  response.secondary_clicked = response.hovered && io.MouseReleased[secondary] &&
-                               bounds.Contains(io.MouseClickedPos[secondary]) &&
-                               io.MouseDragMaxDistanceSqr[secondary] < drag_threshold * drag_threshold;
+  const bool long_touch = response.held && uikit::long_touch_began(primary_hold());
+  response.secondary_clicked = long_touch || (response.hovered && io.MouseReleased[secondary] &&
+                                              bounds.Contains(io.MouseClickedPos[secondary]) &&
+                                              io.MouseDragMaxDistanceSqr[secondary] < drag_threshold * drag_threshold);
   response.double_clicked = response.hovered && io.MouseDoubleClicked[ImGuiMouseButton_Left];
   const int held_button = io.MouseDown[ImGuiMouseButton_Middle] || io.MouseReleased[ImGuiMouseButton_Middle]
                               ? ImGuiMouseButton_Middle
@@ -180,13 +192,18 @@ Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap) {
       response.middle_clicked = stayed;
     } else {
       // Without a release the press came from the keyboard.
-      response.clicked = !io.MouseReleased[ImGuiMouseButton_Left] || stayed;
+      response.clicked = !io.MouseReleased[ImGuiMouseButton_Left] || (stayed && !uikit::long_touch_lifted(primary_hold()));
     }
   }
   response.dragged = response.held && ImGui::IsMouseDragging(ImGuiMouseButton_Left, drag_threshold);
   secondary_and_double(response, bounds);
   drag_edges(response, imgui_id);
   return response;
+}
+
+ImVec2 secondary_press_position() {
+  const bool touch = uikit::current().input().pointer_is_touch();
+  return ImGui::GetIO().MouseClickedPos[touch ? ImGuiMouseButton_Left : ImGuiMouseButton_Right];
 }
 
 Response button(std::string_view id, std::string_view label_text, const ButtonOptions& options) {

@@ -101,6 +101,48 @@ TEST_F(ShellControls, TheResponseTellsClicksDoubleClicksAndDrags) {
   EXPECT_EQ(count(&widgets::Response::secondary_clicked), 0) << "moved past the threshold";
 }
 
+// A finger held still for 0.6 s (36 frames of a 60th of a second): one secondary
+// click on the frame the hold passes half a second, and its lift clicks nothing.
+TEST_F(ShellControls, ALongTouchIsOneSecondaryClickAndItsLiftNoClick) {
+  struct Case {
+    const char* name;
+    bool touch;
+    float moved;
+    int secondary;
+    int clicked;
+  };
+  const Case cases[] = {
+      {"a still touch", true, 0.0f, 1, 0},
+      {"a touch that moved past the threshold", true, 20.0f, 0, 0},
+      {"a mouse held as long", false, 0.0f, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<widgets::Response> seen;
+    float press_x = 0.0f;
+    const auto frame = view([&] {
+      seen.push_back(widgets::interact({{20.0f, 20.0f}, {220.0f, 60.0f}}, uikit::WidgetId::of("item").value));
+      if (seen.back().secondary_clicked) press_x = widgets::secondary_press_position().x;
+    });
+    gui.widgets().input().set_pointer_touch(c.touch);
+    gui.frame(frame);
+    press({50.0f, 30.0f}, frame);
+    gui.move_pointer({50.0f + c.moved, 30.0f});
+    for (int held = 0; held < 36; ++held) gui.frame(frame);
+    release(frame);
+    int secondary = 0;
+    int clicked = 0;
+    for (const widgets::Response& response : seen) {
+      secondary += response.secondary_clicked;
+      clicked += response.clicked;
+    }
+    EXPECT_EQ(secondary, c.secondary) << c.name;
+    EXPECT_EQ(clicked, c.clicked) << c.name;
+    if (c.secondary > 0) {
+      EXPECT_EQ(press_x, 50.0f) << c.name;
+    }
+  }
+}
+
 TEST_F(ShellControls, AComboOpensListsAndReportsThePick) {
   const std::vector<std::string> entries{"(none)", "danger", "calm"};
   std::optional<std::size_t> picked;

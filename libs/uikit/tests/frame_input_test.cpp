@@ -3,6 +3,8 @@
 #include <SDL_events.h>
 #include <gtest/gtest.h>
 
+#include <SDL_touch.h>
+
 #include "uikit/sdl_events.hpp"
 
 namespace uikit {
@@ -82,6 +84,20 @@ TEST(FrameInput, SdlKeyAndTextEventsAreFed) {
   EXPECT_TRUE(input.events()[0].repeat);
   EXPECT_EQ(input.events()[0].modifiers, (Modifiers{.ctrl = true}));
   EXPECT_EQ(input.text(), "q");
+}
+
+TEST(FrameInput, TheLastPressOrMoveTellsWhetherThePointerIsATouch) {
+  FrameInput input;
+  SDL_Event touch_press{};
+  touch_press.type = SDL_MOUSEBUTTONDOWN;
+  touch_press.button.which = SDL_TOUCH_MOUSEID;
+  feed_sdl_event(input, touch_press);
+  input.begin_frame();
+  EXPECT_TRUE(input.pointer_is_touch()) << "kept across frames";
+  SDL_Event mouse_move{};
+  mouse_move.type = SDL_MOUSEMOTION;
+  feed_sdl_event(input, mouse_move);
+  EXPECT_FALSE(input.pointer_is_touch());
 }
 
 }  // namespace

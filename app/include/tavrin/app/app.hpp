@@ -404,6 +404,10 @@ class App {
   void request_layer_tuning(std::size_t layer, const std::optional<std::string>& tuning);
   void apply_tuning_change(std::size_t layer, const std::optional<std::string>& tuning, bool remap);
   std::size_t tuning_steps(const std::optional<std::string>& tuning) const;
+  // The layer the pending tuning change is about, while the document, the song and
+  // the layer (its place, name and tuning) are still those it was asked for; none
+  // without a pending change or once they have changed.
+  std::optional<std::size_t> pending_tuning_layer() const;
 
   // Edits of layers, library items, motifs, markers and the time line, imports and
   // mix snapshots. Each change ends in `reserialize`; refusals go to the status line,

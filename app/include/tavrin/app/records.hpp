@@ -90,10 +90,16 @@ struct Selection {
 using SheetSubject = panels::SheetSubject;
 
 // A requested change of a layer's tuning that would move notes; none is the default tuning.
+// It names the layer by the document, the song and the layer's place and name when
+// asked, so that a layer deleted or moved meanwhile, or another song or tab, is never
+// retuned in its stead.
 struct PendingTuning {
   std::size_t layer = 0;
   std::optional<std::string> from;
   std::optional<std::string> to;
+  std::uint64_t document = 0;
+  std::string song;
+  std::string layer_name;
 
   bool operator==(const PendingTuning&) const = default;
 };

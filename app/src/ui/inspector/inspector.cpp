@@ -2,27 +2,16 @@
 
 #include <imgui.h>
 
-#include <string_view>
-
 #include "brevik/controls/scroll.hpp"
 #include "brevik/widgets.hpp"
 #include "tamsel/overloaded.hpp"
 #include "tavrin/ui/inspector/clip_inspector.hpp"
 #include "tavrin/ui/inspector/sound_inspector.hpp"
 #include "tavrin/ui/inspector/track_inspector.hpp"
+#include "tavrin/ui/library/tunings.hpp"
+#include "tavrin/ui/library/waves.hpp"
 
 namespace tavrin::ui::inspector {
-
-namespace {
-
-// The editors of tunings, scales and waves are not part of this panel
-// yet; their selection is named so the user sees what is selected.
-void editor_to_come(std::string_view kind, std::string_view name) {
-  brevik::widgets::label(std::string(kind) + ": " + std::string(name));
-  brevik::widgets::label("Its editor is not available in this version yet.", true);
-}
-
-}  // namespace
 
 void selection_inspector(App& app) {
   // A copy: a view may replace the selection while it draws.
@@ -33,9 +22,9 @@ void selection_inspector(App& app) {
                  [&](const Selection::Clips&) { clip_inspector(app); },
                  [&](const Selection::Sound& sound) { sound::sound_inspector(app, sound.name); },
                  [&](const Selection::Motif& motif) { motif_view(app, motif.name); },
-                 [](const Selection::Tuning& tuning) { editor_to_come("Tuning", tuning.name); },
-                 [](const Selection::Scale& scale) { editor_to_come("Scale", scale.name); },
-                 [](const Selection::Wave& wave) { editor_to_come("Wave", wave.name); },
+                 [&](const Selection::Tuning& tuning) { tunings::tuning_inspector(app, tuning.name); },
+                 [&](const Selection::Scale& scale) { tunings::scale_inspector(app, scale.name); },
+                 [&](const Selection::Wave& wave) { waves::wave_inspector(app, wave.name); },
              },
              selection.value);
 }

@@ -70,7 +70,7 @@ void leave_covered_presses(const App& app, const CanvasPass& pass, GestureInput&
     canvas.double_clicked = false;
     canvas.drag_started = false;
   }
-  if (spent || covered(pass, io.MouseClickedPos[ImGuiMouseButton_Right])) canvas.secondary_clicked = false;
+  if (spent || covered(pass, brevik::widgets::secondary_press_position())) canvas.secondary_clicked = false;
 }
 
 float snapped(const GestureInput& input, float beat) { return snapped_beat(beat, input.snap, input.shift); }

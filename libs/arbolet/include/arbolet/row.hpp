@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "arbolet/path.hpp"
+#include "uikit/long_touch.hpp"
 #include "uikit/widget_id.hpp"
 
 namespace arbolet::row {
@@ -82,6 +83,9 @@ void disarm_on_unrelated_click();
 // A click of the button in this frame: released without passing the drag threshold.
 bool clicked_this_frame(ImGuiMouseButton button);
 bool any_click_this_frame();
+// The primary button as the long-touch rule reads it (uikit/long_touch.hpp): a touch
+// held still stands for a secondary click, and its lift is no click.
+uikit::PrimaryHold primary_hold();
 // The command modifier (Ctrl) held.
 bool command_held();
 

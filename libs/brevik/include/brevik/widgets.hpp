@@ -21,7 +21,9 @@ struct Response {
   bool pressed_over = false;   // a pointer button went down over it this frame
   bool released_over = false;  // a pointer button was released over it this frame
   bool dragged = false;        // held and moved past the drag threshold
-  bool secondary_clicked = false;  // the secondary button released on it without passing the drag threshold
+  // The secondary button released on it without passing the drag threshold, or a
+  // long touch on it (uikit/long_touch.hpp), whose lift is then no click.
+  bool secondary_clicked = false;
   bool double_clicked = false;     // the second press of a primary double click landed on it
   bool drag_started = false;       // its primary press passed the drag threshold this frame
   bool drag_stopped = false;       // its drag ended this frame (released, or the press was lost)
@@ -68,5 +70,9 @@ void vertical_separator();
 // double clicks, drags with their start and stop. Inside a disabled region
 // (`brevik::controls::Disabled`) it reports no press, release or click.
 Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap = false);
+
+// Where the press of this frame's secondary click began: the secondary button's, or
+// the touch's that stands for it.
+ImVec2 secondary_press_position();
 
 }  // namespace brevik::widgets

@@ -67,12 +67,18 @@ class FrameInput {
   bool has_text() const { return !text_.empty(); }
   std::string take_text();
 
+  // Whether the pointer's last press or move came from a touch screen; kept from
+  // frame to frame until the pointer says otherwise.
+  void set_pointer_touch(bool touch) { pointer_touch_ = touch; }
+  bool pointer_is_touch() const { return pointer_touch_; }
+
  private:
   std::optional<std::size_t> find_press(SDL_Keycode key, const ModifierRule& rule) const;
 
   std::vector<KeyEvent> events_;
   std::string text_;
   Modifiers held_;
+  bool pointer_touch_ = false;
 };
 
 }  // namespace uikit
