@@ -151,6 +151,21 @@ TEST_F(JumpsPanel, AJumpAtOnAMissingMarkerShowsItsNameAndTheWarning) {
   EXPECT_TRUE(shown("\u26a0"));
 }
 
+TEST_F(JumpsPanel, InAPanelAsNarrowAsTheRightDockEveryRowStaysInside) {
+  // The right dock of the default layout in a window 1400 px wide.
+  window_size = {245.0f, 880.0f};
+  open("# Songs\n\n## main\n@tempo 120\n@param calm 0.5\n@marker 4 drop\n"
+       "@jump main 2 tempo *1.5 via riff sound beep if calm == 0.5\n@jump-at drop main if plays > 2\n\n"
+       "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## riff\n0 3 1\n");
+  frames();
+  float right = 0.0f;
+  const ImDrawData& data = gui.draw_data();
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (const ImDrawVert& vertex : data.CmdLists[list]->VtxBuffer) right = std::max(right, vertex.pos.x);
+  }
+  EXPECT_LE(right, window_size.x + 1.0f) << "nothing is drawn past the panel's edge";
+}
+
 TEST_F(JumpsPanel, HugeValuesInAJumpPublishTextThatReadsBack) {
   open(jumpless_song, [](edit_song::Song& model) { model.jumps.push_back(jumps::new_jump("main")); });
   frames();

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "brevik/panel.hpp"
+#include "playback_rig.hpp"
 #include "published_panel.hpp"
 #include "tavrin/ui/inspector/song_info.hpp"
 #include "tavrin/ui/library/library.hpp"
@@ -135,6 +137,82 @@ TEST(MotifTiles, AFlatNoteSpansThePreviewAndABendRisesToTheTop) {
   EXPECT_EQ(rising[0].to.y, 1.0f);
 }
 
+// The area of a tile's preview, in pixels.
+const ImVec2 preview_area{84.0f, 40.0f};
+
+TEST(MotifPreviews, AFewNotesKeepTheirOwnSegmentsEachAtLeastAPixelLong) {
+  using ostrel::song::Note;
+  const auto lines = ui::motifs::preview_lines(
+      ui::motifs::preview_segments({Note::flat("", 0.0f, 5.0f, 400.0f), Note::flat("", 100.0f, 7.0f, 0.01f)}),
+      preview_area);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].from.x, 0.0f);
+  EXPECT_EQ(lines[0].to.x, preview_area.x);
+  EXPECT_EQ(lines[0].from.y, preview_area.y) << "the lowest pitch runs along the bottom";
+  EXPECT_EQ(lines[1].from.x, preview_area.x / 4.0f);
+  EXPECT_EQ(lines[1].to.x, lines[1].from.x + 1.0f) << "a very short note still shows";
+  EXPECT_EQ(lines[1].from.y, 0.0f);
+}
+
+// A sawtooth of 1,000 quarter notes over two octaves, with a two-octave bend at its
+// end and a silent stretch before it.
+std::vector<ostrel::song::Note> long_motif() {
+  std::vector<ostrel::song::Note> notes;
+  for (int index = 0; index < 1000; ++index) {
+    notes.push_back(ostrel::song::Note::flat("", static_cast<float>(index) * 0.25f, static_cast<float>(index % 24), 0.25f));
+  }
+  ostrel::song::Note bent = ostrel::song::Note::flat("", 280.0f, 0.0f, 20.0f);
+  bent.set_pitch_curve({{0.0f, 0.0f}, {1.0f, 23.0f}});
+  notes.push_back(bent);
+  return notes;
+}
+
+// The pixels a line passes over, sampled finely along it; its end point belongs to
+// the column before it.
+std::set<std::pair<int, int>> pixels_under(ImVec2 from, ImVec2 to) {
+  std::set<std::pair<int, int>> pixels;
+  const auto add = [&](float x, float y) {
+    pixels.emplace(std::min(static_cast<int>(x), static_cast<int>(preview_area.x) - 1),
+                   std::min(static_cast<int>(y), static_cast<int>(preview_area.y) - 1));
+  };
+  for (int step = 0; step < 400; ++step) {
+    const float t = static_cast<float>(step) / 400.0f;
+    add(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+  }
+  add(to.x - 1e-3f, to.y);
+  return pixels;
+}
+
+TEST(MotifPreviews, ALongMotifIsDrawnAsTheColumnsItsNotesCoverInFewLines) {
+  const auto segments = ui::motifs::preview_segments(long_motif());
+  const auto lines = ui::motifs::preview_lines(segments, preview_area);
+  EXPECT_LT(lines.size(), 300u) << "far fewer lines than notes";
+  std::set<std::pair<int, int>> notes_cover;
+  for (const auto& segment : segments) {
+    const ImVec2 from{segment.from.x * preview_area.x, preview_area.y - segment.from.y * preview_area.y};
+    const ImVec2 to{std::max(segment.to.x * preview_area.x, from.x + 1.0f), preview_area.y - segment.to.y * preview_area.y};
+    notes_cover.merge(pixels_under(from, to));
+  }
+  std::set<std::pair<int, int>> drawn;
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.from.x, line.to.x) << "a run down one column";
+    const int column = static_cast<int>(line.from.x);
+    for (int row = static_cast<int>(line.from.y); row < static_cast<int>(line.to.y); ++row) drawn.emplace(column, row);
+  }
+  for (const auto& pixel : notes_cover) {
+    EXPECT_TRUE(drawn.contains(pixel)) << "column " << pixel.first << " row " << pixel.second << " is left out";
+  }
+  // A line drawn 1.5 wide also touches the rows beside its own.
+  for (const auto& [column, row] : drawn) {
+    EXPECT_TRUE(notes_cover.contains({column, row}) || notes_cover.contains({column, row - 1}) ||
+                notes_cover.contains({column, row + 1}))
+        << "column " << column << " row " << row << " is no note's";
+  }
+  const int silent = static_cast<int>(preview_area.x * 265.0f / 300.0f);
+  EXPECT_FALSE(std::ranges::any_of(drawn, [&](const auto& pixel) { return pixel.first == silent; }))
+      << "the silent stretch before the bend stays empty";
+}
+
 TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
   app.sheet_selection = {{0, 0}};
   gui.click({shown("riff")->min.x + 10.0f, shown("riff")->max.y + 20.0f}, view());
@@ -143,6 +221,39 @@ TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
   EXPECT_TRUE(app.sheet_selection.empty());
   EXPECT_EQ(app.pending_panel_focus,
             (panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"riff"}}}}));
+}
+
+// The Motifs tab alone in its window over a bus the test pulls by hand, so the
+// stinger a tile fires meets a song that plays.
+class PlayingMotifsTab : public PlaybackTest {
+ protected:
+  void SetUp() override { load(std::string(steady_song) + "\n# Motifs\n\n## riff\n0 3 1\n"); }
+  HeadlessGui::View tab() {
+    return [this] {
+      WindowFrame frame;
+      ui::tick(app, gui.widgets(), frame);
+      ImGui::SetNextWindowPos({0.0f, 0.0f});
+      ImGui::SetNextWindowSize({400.0f, 300.0f});
+      ImGui::Begin("motifs", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      ui::motifs::motifs_section(app);
+      ImGui::End();
+    };
+  }
+};
+
+TEST_F(PlayingMotifsTab, TheLightningCornerFiresTheStingerAtTheNextBarWithoutSelecting) {
+  app.set_play_position(6.0f);
+  start();
+  gui.frame(tab());
+  const std::optional<Rect> corner = find_text(gui.draw_data(), "\u26a1");
+  ASSERT_TRUE(corner);
+  gui.click(corner->centre(), tab());
+  EXPECT_FALSE(std::holds_alternative<Selection::Motif>(app.selection.value)) << "the corner does not select";
+  ASSERT_EQ(app.pending_stingers.size(), 1u);
+  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"riff", 8.0f}));
+  play_for(1.2);
+  EXPECT_TRUE(app.pending_stingers.empty());
+  EXPECT_TRUE(app.stinger_player) << "the player took it at the bar line";
 }
 
 TEST_F(MotifsTab, PlaceOnLayerWaitsForASelectedMotif) {
@@ -208,6 +319,17 @@ TEST(SongTags, PiecesBetweenCommasAreTrimmedAndEmptyOnesDropped) {
   EXPECT_EQ(ui::inspector::split_tags("two words"), (std::vector<std::string>{"two words"}));
   EXPECT_TRUE(ui::inspector::split_tags("").empty());
   EXPECT_TRUE(ui::inspector::split_tags(" , ,").empty());
+}
+
+TEST_F(InfoPanel, TagsTypedShowAsTypedUntilTheFieldIsLeft) {
+  type_into("Tags", "a, b,,c ");
+  EXPECT_EQ(published_model().meta.tags, (std::vector<std::string>{"a", "b", "c"}));
+  frames(2);
+  EXPECT_TRUE(shown("a,b,,c")) << "the typed text stays while typing";
+  gui.click({600.0f, 600.0f}, view());
+  frames(2);
+  EXPECT_TRUE(shown("a,b,c"));
+  EXPECT_FALSE(shown("b,,c"));
 }
 
 TEST_F(InfoPanel, ATitleIsStoredAsTheReaderGivesItBack) {

@@ -32,6 +32,18 @@ class ParamsPanel : public PublishedPanelTest {
  protected:
   void SetUp() override { open(bound_params); }
   void body() override { ui::params::params_section(app); }
+  // The rightmost drawing of the glyph on the row of the text. The headless font
+  // lacks the arrows of the buttons, which all draw as its one fallback glyph, so a
+  // button is told by its row and place.
+  std::optional<Rect> last_on_row(std::string_view glyph, const Rect& row) const {
+    std::optional<Rect> last;
+    for (std::size_t index = 0; index < count_text(gui.draw_data(), glyph); ++index) {
+      const Rect drawn = *shown(glyph, index);
+      if (drawn.centre().y < row.min.y || drawn.centre().y > row.max.y) continue;
+      if (!last || drawn.min.x > last->min.x) last = drawn;
+    }
+    return last;
+  }
 };
 
 TEST(ParamRename, ARenameFollowsTheTempoEveryLayerBindingAndEveryCondition) {
@@ -128,6 +140,35 @@ TEST_F(ParamsPanel, TheTempoRowBindsFromBpmAtOne) {
   click_at(shown("calm", count_text(gui.draw_data(), "calm") - 1)->centre());
   frames();
   EXPECT_TRUE(has_line("@tempo param calm")) << published();
+}
+
+TEST_F(ParamsPanel, ResetPutsThePlayerBackToTheDefaultWithoutPublishing) {
+  frames();
+  const std::string before = published();
+  set_live_param(app, "level", 7.0f);
+  frames(4);
+  EXPECT_TRUE(shown("7.000")) << "a live value beyond the track is shown as it is";
+  const std::optional<Rect> reset = last_on_row("\u21ba", *shown("default", 1));
+  ASSERT_TRUE(reset);
+  click_at(reset->centre());
+  frames();
+  EXPECT_FALSE(app.param_values.contains("level"));
+  EXPECT_EQ(app.player.param_overrides().at("level"), 1.0f);
+  EXPECT_TRUE(shown("1.000", 1)) << "the slider shows the default again";
+  EXPECT_EQ(published(), before);
+  EXPECT_FALSE(app.any_modified());
+}
+
+TEST_F(ParamsPanel, OverwritingASnapshotKeepsTheValuesOfOtherSongs) {
+  set_live_param(app, "calm", 0.25f);
+  frames();
+  const std::optional<Rect> overwrite = last_on_row("\u2b07", *shown("loud"));
+  ASSERT_TRUE(overwrite);
+  click_at(overwrite->centre());
+  frames();
+  const auto loud = published_model().snapshots.at("loud");
+  EXPECT_EQ(loud, (edit_song::ParamValues{{"calm", 0.25f}, {"far", 9.0f}, {"level", 1.0f}}));
+  EXPECT_EQ(published_model().snapshots.at("quiet"), (edit_song::ParamValues{{"calm", 0.0f}}));
 }
 
 TEST_F(ParamsPanel, ASnapshotRenamedAcrossTheOrderWhileTypingKeepsItsField) {

@@ -12,6 +12,7 @@
 #include "brevik/controls/floating.hpp"
 #include "brevik/controls/scroll.hpp"
 #include "brevik/controls/section.hpp"
+#include "brevik/controls/wrap.hpp"
 #include "brevik/text.hpp"
 #include "brevik/panel.hpp"
 #include "brevik/widgets.hpp"
@@ -248,6 +249,46 @@ TEST_F(ShellControls, NothingInsideADisabledRegionReactsToThePointer) {
   gui.frame(frame);
   EXPECT_FALSE(test::find_text(gui.draw_data(), "two"));
   gui.frame(view([] { EXPECT_FALSE(disabled()); }));
+}
+
+TEST_F(ShellControls, AComboAsWideAsItsLongestEntryShowsItWholeBeforeTheArrow) {
+  const std::vector<std::string> kinds{"beat", "marker"};
+  float width = 0.0f;
+  float arrow_left = 0.0f;
+  gui.frame(view([&] {
+    width = fitting_width(kinds, 20.0f);
+    EXPECT_EQ(fitting_width(kinds, 400.0f), 400.0f) << "never narrower than asked";
+    const float left = ImGui::GetCursorScreenPos().x;
+    combo(uikit::WidgetId::of("kind"), "marker", kinds, {.width = width});
+    arrow_left = left + width - ImGui::GetFrameHeight();
+  }));
+  const std::optional<test::Rect> text = test::find_text(gui.draw_data(), "marker");
+  ASSERT_TRUE(text);
+  EXPECT_LE(text->max.x, arrow_left);
+  EXPECT_GT(width, 20.0f);
+}
+
+TEST_F(ShellControls, ARowPieceStaysBesideTheLastOnlyWhileItFits) {
+  struct Case {
+    float panel_width;
+    bool beside;
+  };
+  for (const Case& row : {Case{400.0f, true}, Case{150.0f, false}}) {
+    float first_y = 0.0f;
+    float second_y = 0.0f;
+    gui.frame([&] {
+      ImGui::SetNextWindowPos({0.0f, 0.0f});
+      ImGui::SetNextWindowSize({row.panel_width, 200.0f});
+      ImGui::Begin("row", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      ImGui::Dummy({80.0f, 20.0f});
+      first_y = ImGui::GetItemRectMin().y;
+      same_line_if_room(80.0f, 6.0f);
+      ImGui::Dummy({80.0f, 20.0f});
+      second_y = ImGui::GetItemRectMin().y;
+      ImGui::End();
+    });
+    EXPECT_EQ(second_y == first_y, row.beside) << row.panel_width;
+  }
 }
 
 struct Motif {

@@ -83,8 +83,8 @@ std::size_t count_text(const ImDrawData& data, std::string_view text, const ImFo
 }
 
 std::optional<Rect> find_in_row(const ImDrawData& data, std::string_view row, std::string_view text) {
-  const std::vector<Rect> texts = runs_of(data, text);
-  for (const Rect& name : runs_of(data, row)) {
+  const std::vector<Rect> texts = runs_of(data, text, nullptr);
+  for (const Rect& name : runs_of(data, row, nullptr)) {
     for (const Rect& found : texts) {
       if (found.min.x > name.max.x && std::abs(found.centre().y - name.centre().y) < 4.0f) return found;
     }

@@ -33,9 +33,7 @@ void inspector_content(App& app, const brevik::Rect& area) {
   // The inspector works on the sheet panel the user pressed in last, whichever sheet
   // panel the dock drew before it.
   app.enter_subject(app.active_sheet_subject);
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("inspector-panel"), [&] { selection_inspector(app); },
-                                {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+  brevik::controls::panel_body(uikit::WidgetId::of("inspector-panel"), area, [&] { selection_inspector(app); });
 }
 
 void body(App& app, const panels::PanelKind&, const brevik::Rect& area) { inspector_content(app, area); }

@@ -77,9 +77,7 @@ void song_metadata(App& app) {
 }
 
 void info_body(App& app, const panels::PanelKind&, const brevik::Rect& area) {
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("info-panel"), [&] { song_metadata(app); },
-                                {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+  brevik::controls::panel_body(uikit::WidgetId::of("info-panel"), area, [&] { song_metadata(app); });
 }
 
 }  // namespace tavrin::ui::inspector

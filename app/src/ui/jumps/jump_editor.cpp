@@ -5,6 +5,7 @@
 
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/drag.hpp"
+#include "brevik/controls/wrap.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/jumps/jumps.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
@@ -17,6 +18,14 @@ namespace controls = brevik::controls;
 using Tempo = multisong::JumpTempo;
 
 constexpr float frame_margin = 6.0f;
+constexpr float source_width = 100.0f;
+constexpr float compare_width = 44.0f;
+constexpr float value_width = 60.0f;
+constexpr float via_width = 120.0f;
+
+// Keeps the next piece of a row, `width` wide, on the row while it fits inside the
+// block's frame; in a narrow panel the row wraps there instead of running past it.
+void beside_if_room(float width) { brevik::controls::same_line_if_room(width, frame_margin); }
 
 // The ids of one block's controls: the field, the list ("jump" or "jump-at") and the
 // index, within the document and song.
@@ -51,14 +60,15 @@ void target_row(const BlockIds& ids, multisong::Jump& jump, const Names& names, 
 void condition_value(const BlockIds& ids, multisong::JumpCondition& condition, EditorResult& result) {
   if (std::holds_alternative<multisong::ConditionSource::Plays>(condition.source.kind)) {
     float plays = std::isfinite(condition.value) ? std::max(std::round(condition.value), 0.0f) : 0.0f;
-    if (controls::drag_value(ids.of("jump-value"), plays, {.speed = 1.0, .range = {0.0, {}}, .width = 60.0f})
+    if (controls::drag_value(ids.of("jump-value"), plays, {.speed = 1.0, .range = {0.0, {}}, .width = value_width})
             .changed) {
       condition.value = std::round(plays);
       result.changed = true;
     }
     return;
   }
-  result.changed |= controls::drag_value(ids.of("jump-value"), condition.value, {.speed = 0.05, .width = 60.0f}).changed;
+  result.changed |=
+      controls::drag_value(ids.of("jump-value"), condition.value, {.speed = 0.05, .width = value_width}).changed;
 }
 
 void condition_row(const BlockIds& ids, multisong::Jump& jump, const Names& names, EditorResult& result) {
@@ -67,21 +77,22 @@ void condition_row(const BlockIds& ids, multisong::Jump& jump, const Names& name
   result.changed |=
       controls::drag_value(ids.of("jump-skip"), jump.skip, {.speed = 0.25, .range = {0.0, {}}, .width = 60.0f}).changed;
   widgets::last_item_hover("Beats to skip at the start of the target");
-  ImGui::SameLine();
+  beside_if_room(ImGui::CalcTextSize("if").x + ImGui::GetStyle().ItemSpacing.x + source_width);
   brevik::widgets::label("if");
   ImGui::SameLine();
   const std::vector<std::string> sources = source_entries(names.params);
   const std::string shown = jump.condition ? source_label(*jump.condition) : "always";
   if (const auto picked = controls::combo(ids.of("jump-source"), shown, sources,
-                                          {.width = 100.0f, .selected = index_of(sources, shown)})) {
+                                          {.width = source_width, .selected = index_of(sources, shown)})) {
     result.changed |= pick_source(jump, *picked, names.params);
   }
   if (!jump.condition) return;
   static const std::vector<std::string> comparisons{"<", "<=", ">", ">=", "=", "!="};
   const auto current = static_cast<std::size_t>(jump.condition->comparison);
-  ImGui::SameLine();
+  const float compare = controls::fitting_width(comparisons, compare_width);
+  beside_if_room(compare + ImGui::GetStyle().ItemSpacing.x + value_width);
   if (const auto picked = controls::combo(ids.of("jump-compare"), comparisons[current], comparisons,
-                                          {.width = 44.0f, .selected = current})) {
+                                          {.width = compare, .selected = current})) {
     jump.condition->comparison = static_cast<multisong::Comparison>(*picked);
     result.changed = true;
   }
@@ -96,7 +107,7 @@ void transition_row(const BlockIds& ids, multisong::Jump& jump, const Names& nam
   motifs.insert(motifs.end(), names.motifs.begin(), names.motifs.end());
   const std::string shown = jump.transition ? jump.transition->motif : "(nothing)";
   if (const auto picked = controls::combo(ids.of("jump-via"), shown, motifs,
-                                          {.width = 120.0f, .selected = index_of(motifs, shown)})) {
+                                          {.width = via_width, .selected = index_of(motifs, shown)})) {
     if (*picked == 0 && jump.transition) {
       jump.transition.reset();
       result.changed = true;
@@ -107,10 +118,10 @@ void transition_row(const BlockIds& ids, multisong::Jump& jump, const Names& nam
     }
   }
   if (!jump.transition) return;
-  ImGui::SameLine();
+  beside_if_room(via_width);
   const std::string& sound = jump.transition->sound;
   if (const auto picked = controls::combo(ids.of("jump-via-sound"), sound, names.sounds,
-                                          {.width = 120.0f, .selected = index_of(names.sounds, sound)})) {
+                                          {.width = via_width, .selected = index_of(names.sounds, sound)})) {
     if (names.sounds[*picked] != sound) {
       jump.transition->sound = names.sounds[*picked];
       result.changed = true;
@@ -129,8 +140,8 @@ void tempo_row(const BlockIds& ids, multisong::Jump& jump, EditorResult& result)
   const std::size_t current = std::holds_alternative<Tempo::Keep>(rule) ? 0
                               : std::holds_alternative<Tempo::Carry>(rule) ? 1
                                                                              : 2;
-  if (const auto picked =
-          controls::combo(ids.of("jump-tempo"), kinds[current], kinds, {.width = 60.0f, .selected = current})) {
+  if (const auto picked = controls::combo(ids.of("jump-tempo"), kinds[current], kinds,
+                                          {.width = controls::fitting_width(kinds, 60.0f), .selected = current})) {
     result.changed |= pick_tempo(jump, *picked);
   }
   if (auto* fixed = std::get_if<Tempo::Fixed>(&rule)) {

@@ -5,6 +5,7 @@
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/scroll.hpp"
+#include "brevik/controls/wrap.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/jumps/jumps.hpp"
@@ -14,6 +15,9 @@
 namespace tavrin::ui::jumps {
 
 namespace {
+
+constexpr float beat_width = 70.0f;
+constexpr float marker_width = 120.0f;
 
 template <typename Map>
 std::vector<std::string> keys(const Map& map) {
@@ -43,7 +47,7 @@ bool marker_row(uikit::WidgetId id, multisong::SongPosition::Marker& marker, std
   bool changed = false;
   if (const auto picked = brevik::controls::combo(id.with("jump-at-marker"), marker.name.empty() ? "(none)" : marker.name,
                                                   std::vector<std::string>(markers.begin(), markers.end()),
-                                                  {.width = 120.0f})) {
+                                                  {.width = marker_width})) {
     if (markers[*picked] != marker.name) {
       marker.name = markers[*picked];
       changed = true;
@@ -63,15 +67,19 @@ bool position_row(uikit::WidgetId id, multisong::SongPosition& at, std::span<con
   const bool at_beat = std::holds_alternative<multisong::SongPosition::Beat>(at.at);
   const std::vector<std::string> kinds = position_kinds(at, markers);
   bool changed = false;
+  // Wide enough for "marker" whole, whichever kinds the song offers.
+  static const std::vector<std::string> both_kinds{"beat", "marker"};
+  const float kind_width = brevik::controls::fitting_width(both_kinds, 64.0f);
   if (const auto picked = brevik::controls::combo(id.with("jump-at-kind"), at_beat ? "beat" : "marker", kinds,
-                                                  {.width = 64.0f, .selected = at_beat ? 0u : 1u})) {
+                                                  {.width = kind_width, .selected = at_beat ? 0u : 1u})) {
     changed = pick_position_kind(at, kinds[*picked], markers);
   }
   widgets::last_item_hover("A marker name survives inserting or removing beats before it; a beat number does not");
-  ImGui::SameLine();
+  brevik::controls::same_line_if_room(std::holds_alternative<multisong::SongPosition::Beat>(at.at) ? beat_width
+                                                                                                   : marker_width);
   if (auto* beat = std::get_if<multisong::SongPosition::Beat>(&at.at)) {
     changed |= brevik::controls::drag_value(id.with("jump-at-beat"), beat->beat,
-                                            {.speed = 0.25, .range = {0.0, {}}, .width = 70.0f})
+                                            {.speed = 0.25, .range = {0.0, {}}, .width = beat_width})
                    .changed;
   } else {
     changed |= marker_row(id, std::get<multisong::SongPosition::Marker>(at.at), markers);
@@ -159,9 +167,7 @@ void jumps_section(App& app) {
 }
 
 void body(App& app, const panels::PanelKind&, const brevik::Rect& area) {
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("jumps-panel"), [&] { jumps_section(app); },
-                                {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+  brevik::controls::panel_body(uikit::WidgetId::of("jumps-panel"), area, [&] { jumps_section(app); });
 }
 
 }  // namespace tavrin::ui::jumps

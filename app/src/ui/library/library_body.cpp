@@ -29,9 +29,8 @@ void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area) {
   if (library == nullptr) return;
   const TabSection draw = tab_section(library->tab);
   if (draw == nullptr) return;
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
-                                [&] { draw(app); }, {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+  brevik::controls::panel_body(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
+                               area, [&] { draw(app); });
 }
 
 }  // namespace tavrin::ui::library

@@ -22,19 +22,23 @@ namespace {
 const ImVec2 tile_size{92.0f, 58.0f};
 constexpr ImU32 light_grey = IM_COL32(220, 220, 220, 255);
 
-// The previews of the live document's motifs, built once per published change.
+// The preview area: the tile less its margins and the name's row.
+const ImVec2 preview_area{tile_size.x - 8.0f, tile_size.y - 18.0f};
+
+// The previews of the live document's motifs, each built the first time its tile is
+// on screen after a published change.
 struct PreviewCache {
   std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> key;
-  std::map<std::string, std::vector<PreviewSegment>> tiles;
+  std::map<std::string, std::vector<PreviewLine>> tiles;
 };
 
-const std::vector<PreviewSegment>& cached_preview(const App& app, const std::string& name,
-                                                  const std::vector<ostrel::song::Note>& notes) {
+const std::vector<PreviewLine>& cached_preview(const App& app, const std::string& name,
+                                               const std::vector<ostrel::song::Note>& notes) {
   PreviewCache& cache = uikit::current().memory().get_or_insert(uikit::WidgetId::of("motif-previews"), PreviewCache{});
   const auto key = std::tuple{app.active_document_id, app.doc.changes(), app.doc.seen_version()};
   if (cache.key != key) cache = PreviewCache{key, {}};
   auto found = cache.tiles.find(name);
-  if (found == cache.tiles.end()) found = cache.tiles.emplace(name, preview_segments(notes)).first;
+  if (found == cache.tiles.end()) found = cache.tiles.emplace(name, preview_lines(preview_segments(notes), preview_area)).first;
   return found->second;
 }
 
@@ -76,12 +80,9 @@ void paint_tile(ImDrawList& painter, const App& app, const brevik::Rect& tile, c
                   fitted(mono, 10.0f, name, tile_size.x - 27.0f).c_str());
   const auto motif = app.model().motifs.find(name);
   if (motif == app.model().motifs.end()) return;
-  const brevik::Rect area{{tile.min.x + 4.0f, tile.min.y + 15.0f}, {tile.max.x - 4.0f, tile.max.y - 3.0f}};
-  for (const PreviewSegment& segment : cached_preview(app, name, motif->second)) {
-    const ImVec2 from{area.min.x + segment.from.x * area.width(), area.max.y - segment.from.y * area.height()};
-    const ImVec2 to{std::max(area.min.x + segment.to.x * area.width(), from.x + 1.0f),
-                    area.max.y - segment.to.y * area.height()};
-    painter.AddLine(from, to, colour, 1.5f);
+  const ImVec2 area{tile.min.x + 4.0f, tile.min.y + 15.0f};
+  for (const PreviewLine& line : cached_preview(app, name, motif->second)) {
+    painter.AddLine({area.x + line.from.x, area.y + line.from.y}, {area.x + line.to.x, area.y + line.to.y}, colour, 1.5f);
   }
 }
 

@@ -1,19 +1,13 @@
 #include <imgui.h>
 
 #include "brevik/controls/disabled.hpp"
+#include "brevik/controls/wrap.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/library/library.hpp"
 
 namespace tavrin::ui::motifs {
 
 namespace {
-
-// Puts the next tile beside the last one when it fits the row.
-void wrap_tile(bool first) {
-  if (first) return;
-  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + 92.0f <= right) ImGui::SameLine();
-}
 
 void open_motif(App& app, const std::string& name) {
   app.sheet_selection.clear();
@@ -36,7 +30,7 @@ void motifs_section(App& app) {
   std::optional<std::string> clicked;
   bool first = true;
   for (const auto& [name, notes] : app.model().motifs) {
-    wrap_tile(first);
+    if (!first) brevik::controls::same_line_if_room(92.0f);
     first = false;
     if (motif_tile(app, name)) clicked = name;
   }

@@ -11,9 +11,7 @@ void live_section(App& app) {
 }
 
 void body(App& app, const panels::PanelKind&, const brevik::Rect& area) {
-  ImGui::SetCursorScreenPos({area.min.x + 6.0f, area.min.y + 6.0f});
-  brevik::controls::scroll_area(uikit::WidgetId::of("live-panel"), [&] { live_section(app); },
-                                {.size = {area.width() - 12.0f, area.height() - 12.0f}});
+  brevik::controls::panel_body(uikit::WidgetId::of("live-panel"), area, [&] { live_section(app); });
 }
 
 }  // namespace tavrin::ui::live

@@ -51,6 +51,15 @@ std::optional<std::size_t> entry_list(std::span<const std::string> entries, std:
 
 }  // namespace
 
+float fitting_width(std::span<const std::string> entries, float at_least) {
+  float widest = 0.0f;
+  for (const std::string& entry : entries) {
+    const std::string shown = text::displayable(entry);
+    widest = std::max(widest, ImGui::CalcTextSize(shown.c_str()).x);
+  }
+  return std::max(widest + ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight(), at_least);
+}
+
 std::optional<std::size_t> combo(uikit::WidgetId id, std::string_view closed_text, std::span<const std::string> entries,
                                  const ComboOptions& options) {
   const float width = detail::item_width(options.width);

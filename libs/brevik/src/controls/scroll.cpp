@@ -40,4 +40,13 @@ Scroll scroll_area(uikit::WidgetId id, const std::function<void()>& content, con
   return scroll;
 }
 
+Scroll panel_body(uikit::WidgetId id, const Rect& panel, const std::function<void()>& content) {
+  constexpr float margin = 6.0f;
+  const Rect inside = panel.shrunk(margin);
+  ImGui::SetCursorScreenPos(inside.min);
+  // A panel squeezed under twice the margin still gets an area of its own: Dear ImGui
+  // reads a size of 0 or less as the room left in the window.
+  return scroll_area(id, content, {.size = {std::max(inside.width(), 1.0f), std::max(inside.height(), 1.0f)}});
+}
+
 }  // namespace brevik::controls

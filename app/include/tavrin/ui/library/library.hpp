@@ -4,6 +4,7 @@
 // method of the application state, which commits and publishes it.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,17 @@ struct PreviewSegment {
   ImVec2 to;
 };
 std::vector<PreviewSegment> preview_segments(const std::vector<ostrel::song::Note>& notes);
+
+// What a tile draws of its preview, in pixels from the top-left of a preview area of
+// that size: each note's segment, at least a pixel long, while there are no more notes
+// than pixel columns; past that, the pixels those segments cover when drawn 1.5 wide,
+// merged per column into vertical runs (whichever form has fewer lines), so a long
+// motif costs a bounded number of lines.
+struct PreviewLine {
+  ImVec2 from;
+  ImVec2 to;
+};
+std::vector<PreviewLine> preview_lines(std::span<const PreviewSegment> segments, ImVec2 area);
 
 // The tiles (in name order), "+ Motif" and "Place on layer".
 void motifs_section(App& app);

@@ -18,6 +18,10 @@ struct ComboOptions {
   std::optional<std::size_t> selected = {};  // the entry shown selected in the list
 };
 
+// The width at which each entry shows whole in the closed box (the widest entry, the
+// frame's padding and the arrow), and at least `at_least`.
+float fitting_width(std::span<const std::string> entries, float at_least = 0.0f);
+
 // The entry picked in this frame, by index; nothing changes by itself.
 std::optional<std::size_t> combo(uikit::WidgetId id, std::string_view closed_text, std::span<const std::string> entries,
                                  const ComboOptions& options = {});

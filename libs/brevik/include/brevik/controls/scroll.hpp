@@ -28,4 +28,8 @@ struct Scroll {
 // content when it is laid out.
 Scroll scroll_area(uikit::WidgetId id, const std::function<void()>& content, const ScrollOptions& options = {});
 
+// A dock panel's body: `content` in a scroll area under `id` that fills the panel's
+// area less a margin of 6 px on every side.
+Scroll panel_body(uikit::WidgetId id, const Rect& panel, const std::function<void()>& content);
+
 }  // namespace brevik::controls
