@@ -17,7 +17,7 @@ SongPlayer::SongPlayer() : SongPlayer(engine_renderer()) {}
 SongPlayer::SongPlayer(std::shared_ptr<const SongRenderer> renderer)
     : renderer_(std::move(renderer)), workers_(std::make_unique<NextSongWorkers>()) {}
 
-SongPlayer::~SongPlayer() = default;
+SongPlayer::~SongPlayer() { stop_layer_render(); }
 
 PlayResult SongPlayer::play(system::SoundSystem& audio, multisong::SongProgram program) {
   return play_at(audio, std::move(program), 0.0f);
@@ -65,10 +65,10 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
   const float start_beat = start_seconds ? setup->tempo.beat_at(static_cast<float>(*start_seconds)) : entry.beat;
   const ParamMap song_params = params_of(*setup->song);
   const ParamMap render_params = effective_params(song_params, param_overrides_);
-  auto buffers =
-      renderer_->render_song_layers(setup->layers, {document, playback_->origin, setup->tempo, render_params});
-  if (!buffers) return std::unexpected(buffers.error());
-  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, std::move(*buffers), song_params,
+  auto opened =
+      renderer_->open_song_layers(setup->layers, {document, playback_->origin, setup->tempo, render_params});
+  if (!opened) return std::unexpected(opened.error());
+  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, opened->samples, song_params,
                                                                 setup->tempo, start_frame, param_overrides_);
   std::vector<std::optional<std::size_t>> layer_slots = build.layer_slots;
 
@@ -82,9 +82,10 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
     output = Output{std::move(*sink), std::move(mix.shared), std::move(mix.senders)};
   }
 
-  // Rendered and connected: only now does the playback move to the new song.
+  // Opened and connected: only now does the playback move to the new song.
   drop_output();
   if (output) replace_output(std::move(*output));
+  start_layer_render(std::move(*opened), start_frame);
   playback_->song = name;
   playback_->fired = spent_jump_ats(*setup->song, start_beat, entry.by_jump);
   if (setup->song->seed) playback_->rng = *setup->song->seed;
@@ -106,7 +107,32 @@ void SongPlayer::replace_output(Output output) {
   senders_ = std::move(output.senders);
 }
 
+void SongPlayer::start_layer_render(OpenedLayers opened, std::uint64_t first_frame) {
+  if (!opened.render) return;
+  auto render = std::make_shared<LayerRender>();
+  layer_render_ = render;
+  // The work reads the document, which it keeps for as long as it runs.
+  auto work = [render, document = playback_->document, first_frame, work = std::move(opened.render)] {
+    if (!work(first_frame, render->progress)) render->out_of_memory = true;
+  };
+  // Without a thread of its own the song is rendered here and now, as it always could be.
+  if (!workers_->start(work)) work();
+}
+
+void SongPlayer::stop_layer_render() {
+  if (layer_render_) layer_render_->progress.stop = true;
+  layer_render_.reset();
+}
+
+bool SongPlayer::waits_for_render() const { return shared_ && shared_->waits_for_render(); }
+
+std::optional<std::uint64_t> SongPlayer::rendering_until() const {
+  if (!layer_render_ || layer_render_->progress.finished.load(std::memory_order_acquire)) return std::nullopt;
+  return layer_render_->progress.frames.load(std::memory_order_acquire);
+}
+
 void SongPlayer::drop_output() {
+  stop_layer_render();
   if (output_) output_->stop();
   output_.reset();
   senders_.reset();
