@@ -3,7 +3,10 @@
 // from song to song. Starting a song opens all of its layers, builds the real-time
 // mixer over them and appends it to a fresh sink at once; the layers are rendered on
 // threads of their own, the part the mixer plays first before the rest, and the mixer
-// waits in silence at any frame not rendered yet. From then on the audio thread pulls
+// waits in silence at any frame not rendered yet. The layers last rendered so are
+// kept until `stop`, so that a new start of the same song over the same document (a
+// seek, a loop that starts again, a jump into the song itself) plays them again at
+// once. From then on the audio thread pulls
 // the mix and the player only writes controls into the shared mix state,
 // reads meters and the position back, and sends rendered buffers over the mixer's
 // channels. Each frame `update` applies the param bindings, fires the jump-ats and,
@@ -15,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +33,7 @@
 #include "ostrel/track/mixer/shared.hpp"
 #include "ostrel/track/multisong/song_program.hpp"
 #include "ostrel/track/player/player_error.hpp"
+#include "ostrel/track/player/song_layers.hpp"
 #include "ostrel/track/player/song_player/bindings.hpp"
 #include "ostrel/track/player/song_player/next_song.hpp"
 #include "ostrel/track/player/song_player/playback.hpp"
@@ -79,6 +84,7 @@ class SongPlayer {
   // Takes the current song's jump at that index at once, its condition untested.
   PlayResult trigger_jump(system::SoundSystem& audio, std::size_t index);
 
+  // Ends the playback and lets the layers kept go.
   void stop();
   void pause();
   void resume();
@@ -128,15 +134,34 @@ class SongPlayer {
     mixer::MixSenders senders;
   };
 
-  // The render of the layers of the song now playing.
+  // The render of the layers of a song.
   struct LayerRender {
     RenderProgress progress;
     std::atomic<bool> out_of_memory = false;
   };
+  // The layers last opened and what they were rendered from.
+  struct OpenedSong {
+    std::shared_ptr<const multisong::TrackDocument> document;
+    std::optional<std::filesystem::path> origin;
+    std::string song;
+    song::Tempo tempo;
+    ParamMap params;
+    mixer_build::SharedLayerSamples samples;
+    // None when they came rendered whole.
+    std::shared_ptr<LayerRender> render;
+    OpenedLayers pending;
+
+    // Whether these layers, being rendered or rendered, serve the other song.
+    bool renders_the_same(const OpenedSong& other) const;
+  };
 
   PlayResult begin(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from);
-  void start_layer_render(OpenedLayers opened, std::uint64_t first_frame);
+  std::expected<OpenedSong, PlayerError> open_song(const std::string& name, const song_layers::LayerRefs& layers,
+                                                   const song::Tempo& tempo, const ParamMap& params);
+  void adopt_opened(OpenedSong opened, std::uint64_t first_frame);
   void stop_layer_render();
+  void reset_playback();
+  const LayerRender* playing_render() const;
   PlayResult enter(system::SoundSystem& audio, const std::string& name, const Entry& entry);
   void replace_output(Output output);
   void drop_output();
@@ -157,7 +182,9 @@ class SongPlayer {
 
   std::shared_ptr<const SongRenderer> renderer_;
   std::unique_ptr<NextSongWorkers> workers_;
-  std::shared_ptr<LayerRender> layer_render_;
+  std::optional<OpenedSong> opened_;
+  // Whether the song playing is the one opened last (not a follower handed over to).
+  bool plays_opened_ = false;
 
   std::optional<mixer::MixSenders> senders_;
   std::optional<NextSong> next_song_;

@@ -20,7 +20,7 @@ constexpr playback::Duration lead_time = std::chrono::milliseconds(500);
 PlayResult SongPlayer::update(system::SoundSystem& audio) {
   audio.collect();
   workers_->reap();
-  if (layer_render_ && layer_render_->out_of_memory) {
+  if (const LayerRender* render = playing_render(); render && render->out_of_memory) {
     stop();
     return std::unexpected(PlayerError::OutOfMemory{});
   }
@@ -108,6 +108,7 @@ PlayResult SongPlayer::act_at_end(system::SoundSystem& audio, NextSong next) {
 void SongPlayer::finish_jump(NextSong::Prepared prepared) {
   // The song handed over from needs nothing more rendered.
   stop_layer_render();
+  plays_opened_ = false;
   prepared.shared->set_master_volume(master_volume_);
   shared_ = std::move(prepared.shared);
   layer_slots_ = std::move(prepared.layer_slots);
