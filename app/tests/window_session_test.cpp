@@ -6,15 +6,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "driven_window.hpp"
 #include "program_run.hpp"
+#include "ostrel/track/export.hpp"
+#include "tavrin_test/file_audio_driver.hpp"
 #include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/signal_level.hpp"
 #include "tavrin_test/source_tree.hpp"
+#include "tavrin_test/track_document.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -38,6 +43,8 @@ struct Point {
 // "Light" row.
 constexpr Point settings_menu{80, 15};
 constexpr Point light_row{120, 77};
+// The knob of the transport strip's master volume slider at its starting 85 %.
+constexpr Point master_volume_knob{445, 42};
 
 std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
 
@@ -57,17 +64,18 @@ class WindowSession : public testing::Test {
     EXPECT_EQ(window.title(), quoted_title(file));
   }
 
+  // The last `seconds` of what the sound file holds (48000 Hz stereo).
+  std::vector<float> recent_sound(double seconds) const {
+    std::vector<float> samples = read_floats(folder_ / "sound.raw");
+    const auto wanted = static_cast<std::size_t>(seconds * 48000) * 2;
+    if (samples.size() > wanted) samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(wanted));
+    return samples;
+  }
+
   // The loudest sample of the last quarter second the sound file holds.
   float recent_peak() const {
-    const std::string bytes = read_file(folder_ / "sound.raw");
-    const std::size_t samples = bytes.size() / sizeof(float);
-    const std::size_t quarter = 48000 / 4 * 2;
     float peak = 0.0f;
-    for (std::size_t index = samples > quarter ? samples - quarter : 0; index < samples; ++index) {
-      float sample = 0.0f;
-      std::memcpy(&sample, bytes.data() + index * sizeof(float), sizeof(float));
-      peak = std::fmax(peak, std::fabs(sample));
-    }
+    for (const float sample : recent_sound(0.25)) peak = std::fmax(peak, std::fabs(sample));
     return peak;
   }
 
@@ -198,6 +206,28 @@ TEST_F(WindowSession, TheLookChosenInTheSettingsMenuComesBackAtTheNextStart) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   // The sheet's notes and grid darken the picture a little; the dark base stays far below.
   EXPECT_GT(mean_brightness(shot), 120.0) << "the light base at the next start";
+}
+
+TEST_F(WindowSession, AtFullMasterVolumeLivePlaybackIsAsLoudAsTheExport) {
+  const std::string text = song_named("tune");
+  const fs::path song = folder_.write("song.track", text);
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+  // Past the slider's right end: 100 %, a gain of 1.
+  window.drag(master_volume_knob.x, master_volume_knob.y, 150, 0);
+  window.keys({"space"});
+  std::this_thread::sleep_for(2500ms);
+  const std::vector<float> live = recent_sound(0.5);
+  window.keys({"shift+space"});
+  EXPECT_EQ(window.quit().exit_code, 0);
+
+  const auto exported = ostrel::track::song_export::render_song_stereo(ostrel::testing::read_document(text).sections, "tune", std::nullopt);
+  ASSERT_TRUE(exported);
+  // A steady stretch of the one long note, past its attack.
+  const double reference = rms(std::span(*exported).subspan(2 * 44100, 2 * 22050));
+  ASSERT_GT(reference, 0.01);
+  EXPECT_LT(std::abs(decibels(rms(live) / reference)), 1.0) << "live " << rms(live) << ", export " << reference;
 }
 
 }  // namespace

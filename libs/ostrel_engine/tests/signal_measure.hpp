@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <span>
 
+#include "tavrin_test/signal_level.hpp"
+
 namespace ostrel::testing {
 
 // The mean distance in samples between rising zero crossings of the range, or 0
@@ -24,11 +26,7 @@ inline double mean_period(std::span<const float> signal) {
   return crossings < 2 ? 0.0 : static_cast<double>(last - first) / static_cast<double>(crossings - 1);
 }
 
-inline double rms(std::span<const float> signal) {
-  double sum = 0.0;
-  for (const float x : signal) sum += static_cast<double>(x) * x;
-  return signal.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(signal.size()));
-}
+using tavrin::test::rms;
 
 inline float peak(std::span<const float> signal) {
   float top = 0.0f;

@@ -44,7 +44,7 @@ triangle 4 -19 4
 
 multisong::SongProgram program() { return {testing::read_document(song_text), "tune", std::nullopt}; }
 
-double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+using tavrin::test::decibels;
 
 TEST(SongPlayerDevice, TwoSecondsThroughTheFileDriverSoundAsTheOfflineRender) {
   tavrin::test::ScratchFolder folder("player-device");
