@@ -167,6 +167,8 @@ TEST_F(NoteRecordingTest, WhilePausedKeysHeldRecordTheirLengthsFromThePausedBeat
   app.play_position = 2.0f;
   app.start_playback();
   ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+  // The layers render on their own threads; a device would give them that time.
+  tavrin::test::eventually([&] { return !app.player.rendering_until() || *app.player.rendering_until() > 3 * 22050; });
   pull(12000);  // a quarter of a second: half a beat at 120 beats per minute
   app.toggle_play_pause();
   ASSERT_TRUE(app.player.is_paused());

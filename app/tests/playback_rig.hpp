@@ -43,8 +43,10 @@ class PlaybackTest : public EditorTest {
 
   // One frame: its sound pulled from the bus (returned), then the editor's frame.
   // A next song still rendering is waited for, as the real-time bus would leave it
-  // time to arrive.
+  // time to arrive, and so are the layers of the song playing where the frame's
+  // sound would overtake their render.
   std::vector<float> step() {
+    eventually([&] { return rendered_ahead(); });
     std::vector<float> sound(frame_bus_frames * ostrel::playback::bus_channels);
     app.audio->bus()->pull(sound);
     now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_seconds));
@@ -64,6 +66,13 @@ class PlaybackTest : public EditorTest {
       sound.insert(sound.end(), part.begin(), part.end());
     }
     return sound;
+  }
+
+  // Whether the layers playing are rendered well past the sound of the next frame.
+  bool rendered_ahead() const {
+    const auto until = app.player.rendering_until();
+    const double seconds = ostrel::playback::seconds_of(app.player.position());
+    return !until || static_cast<double>(*until) >= (seconds + 4 * frame_seconds) * 44100.0;
   }
 
   bool rendering_next() const {

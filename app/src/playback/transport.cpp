@@ -17,6 +17,7 @@ using ostrel::track::player::song_player::PlayStart;
 
 constexpr const char* parse_errors_first = "fix parse errors first";
 constexpr const char* no_audio = "audio system not available";
+constexpr const char* waiting_for_render = "Playback waits for the song to render";
 
 bool valid_region(const std::optional<std::pair<float, float>>& region) {
   return region && region->first < region->second;
@@ -28,6 +29,16 @@ std::string audition_sound(const edit_song::Song& model, const std::optional<std
   if (chosen && model.sounds.contains(*chosen)) return *chosen;
   if (!model.sounds.empty()) return model.sounds.begin()->first;
   return "default";
+}
+
+// The status says so while the playhead stands at a part not rendered yet, and
+// clears once it moves on.
+void show_render_wait(App& app) {
+  if (app.player.waits_for_render()) {
+    app.set_status(waiting_for_render);
+  } else if (app.status == waiting_for_render) {
+    app.status.reset();
+  }
 }
 
 }  // namespace
@@ -169,7 +180,12 @@ std::optional<std::string> App::current_song_name() const {
 void App::follow_playback() {
   if (audio) audio->collect();
   if (!play_started) return;
-  if (audio) (void)player.update(*audio);
+  // A failure of the player (a song whose render ran out of memory, a jump whose
+  // target cannot be entered) is shown where playback errors go.
+  if (audio) {
+    if (const auto updated = player.update(*audio); !updated) play_error = updated.error().message();
+  }
+  show_render_wait(*this);
   // Only a jump of the player moves the view: a tab or song the user chose while
   // the song plays stays chosen.
   if (const auto playing = current_song_name(); playing && playing != followed_song) {

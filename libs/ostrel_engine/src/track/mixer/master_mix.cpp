@@ -32,7 +32,8 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
                                            .stingers = {},
                                            .position = start.start_frame,
                                            .meter_frames = 0,
-                                           .master_meter = {}})) {
+                                           .master_meter = {},
+                                           .waiting = false})) {
   State& state = *state_;
   // A region that ends at or before its start would seek on every frame.
   if (state.loop_region && state.loop_region->end <= state.loop_region->start) state.loop_region.reset();
@@ -68,6 +69,7 @@ bool MasterMix::try_seek(playback::Duration time) {
 std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
   retire_leftovers(retirer);
   wrap_or_hand_over(retirer);
+  if (waits_for_render()) return StereoFrame{};
   if (has_ended()) return std::nullopt;
   StereoFrame sum = mix_layers();
   receive_stingers();
@@ -105,6 +107,16 @@ bool MasterMix::has_ended() const {
   const bool past_end = state.handover_frame.has_value();
   return std::ranges::all_of(
       state.layers, [&](const MixerLayer& layer) { return layer.is_exhausted() || (past_end && layer.loops()); });
+}
+
+bool MasterMix::waits_for_render() {
+  State& state = *state_;
+  const bool waits = std::ranges::any_of(state.layers, [](MixerLayer& layer) { return layer.waits(); });
+  if (waits != state.waiting) {
+    state.waiting = waits;
+    state.shared->set_waits_for_render(waits);
+  }
+  return waits;
 }
 
 StereoFrame MasterMix::mix_layers() {

@@ -17,13 +17,17 @@ std::uint64_t sample_index(std::uint64_t frame) {
 
 MixerLayer::MixerLayer(std::vector<float> samples, std::optional<std::uint64_t> loop_start_frame,
                        std::uint64_t start_frame)
-    : samples_(std::move(samples)) {
-  if (loop_start_frame) loop_start_ = std::min<std::uint64_t>(sample_index(*loop_start_frame), samples_.size());
+    : MixerLayer(std::make_shared<const LayerSamples>(std::move(samples)), loop_start_frame, start_frame) {}
+
+MixerLayer::MixerLayer(std::shared_ptr<const LayerSamples> samples, std::optional<std::uint64_t> loop_start_frame,
+                       std::uint64_t start_frame)
+    : samples_(std::move(samples)), size_(samples_->size()) {
+  if (loop_start_frame) loop_start_ = std::min<std::uint64_t>(sample_index(*loop_start_frame), size_);
   seek_to_frame(start_frame);
 }
 
 void MixerLayer::seek_to_frame(std::uint64_t frame) {
-  const std::uint64_t count = samples_.size();
+  const std::uint64_t count = size_;
   std::uint64_t index = sample_index(frame);
   if (loop_start_ && index >= count && *loop_start_ < count) {
     index = *loop_start_ + (index - count) % (count - *loop_start_);

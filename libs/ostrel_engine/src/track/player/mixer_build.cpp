@@ -6,13 +6,26 @@
 
 namespace ostrel::track::player::mixer_build {
 
+SharedLayerSamples shared_samples(LayerBuffers buffers) {
+  SharedLayerSamples samples;
+  for (std::optional<std::vector<float>>& buffer : buffers) {
+    samples.push_back(buffer ? std::make_shared<const mixer::LayerSamples>(std::move(*buffer)) : nullptr);
+  }
+  return samples;
+}
+
 MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, LayerBuffers buffers,
+                            const song_player::ParamMap& song_params, const song::Tempo& tempo,
+                            std::uint64_t start_frame, const song_player::ParamMap& overrides) {
+  return build_mixer_from(layers, shared_samples(std::move(buffers)), song_params, tempo, start_frame, overrides);
+}
+
+MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, SharedLayerSamples samples,
                             const song_player::ParamMap& song_params, const song::Tempo& tempo,
                             std::uint64_t start_frame, const song_player::ParamMap& overrides) {
   MixerBuild build;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    std::optional<std::vector<float>>* buffer = i < buffers.size() ? &buffers[i] : nullptr;
-    if (!buffer || !*buffer || (*buffer)->empty()) {
+    if (i >= samples.size() || !samples[i] || samples[i]->size() == 0) {
       build.layer_slots.emplace_back(std::nullopt);
       continue;
     }
@@ -20,7 +33,7 @@ MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, Lay
     build.layer_slots.emplace_back(build.mixer_layers.size());
     std::optional<std::uint64_t> loop_start;
     if (layer.loop_length) loop_start = frame_of_beat(tempo, std::max(layer.loop_skip, 0.0f));
-    build.mixer_layers.emplace_back(std::move(**buffer), loop_start, start_frame);
+    build.mixer_layers.emplace_back(std::move(samples[i]), loop_start, start_frame);
     build.volumes.push_back(layer.volume_param
                                 ? song_player::eval_volume_binding(*layer.volume_param, overrides, song_params)
                                 : layer.volume);

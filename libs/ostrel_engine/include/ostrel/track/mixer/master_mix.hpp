@@ -123,11 +123,13 @@ class MasterMix final : public playback::Source {
     std::uint64_t position = 0;
     std::size_t meter_frames = 0;
     Accumulator master_meter;
+    bool waiting = false;
   };
 
   std::optional<StereoFrame> mix_frame(playback::Retirer& retirer);
   void wrap_or_hand_over(playback::Retirer& retirer);
   bool has_ended() const;
+  bool waits_for_render();
   StereoFrame mix_layers();
   void receive_stingers();
   void mix_stingers(StereoFrame& sum, playback::Retirer& retirer);

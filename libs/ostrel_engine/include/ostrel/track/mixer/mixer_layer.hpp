@@ -1,13 +1,16 @@
 #pragma once
 // One pre-rendered layer of a song as the live mixer reads it: interleaved stereo at
-// 44100 Hz, played once or wrapping to a loop start when it runs out.
+// 44100 Hz, played once or wrapping to a loop start when it runs out. Its samples may
+// still be being rendered: the layer then waits at the first frame not rendered yet.
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "ostrel/track/mixer/glide.hpp"
+#include "ostrel/track/mixer/layer_samples.hpp"
 
 namespace ostrel::track::mixer {
 
@@ -16,35 +19,47 @@ class MixerLayer {
   // The cursor starts at the start frame; a looping layer started past its end
   // begins where its loop would be by then.
   MixerLayer(std::vector<float> samples, std::optional<std::uint64_t> loop_start_frame, std::uint64_t start_frame);
+  MixerLayer(std::shared_ptr<const LayerSamples> samples, std::optional<std::uint64_t> loop_start_frame,
+             std::uint64_t start_frame);
 
   // The next frame; none (silence) once a layer that plays once has run out. Samples
-  // that are not finite come out as 0.
+  // that are not finite come out as 0. Only for a layer that does not wait.
   std::optional<StereoFrame> take_frame() {
     if (at_end()) {
       if (!loops()) return std::nullopt;
       cursor_ = *loop_start_;
     }
-    const StereoFrame frame{finite_or_zero(samples_[cursor_]), finite_or_zero(samples_[cursor_ + 1])};
+    const float* samples = samples_->data();
+    const StereoFrame frame{finite_or_zero(samples[cursor_]), finite_or_zero(samples[cursor_ + 1])};
     cursor_ += 2;
     return frame;
+  }
+  // Whether the next frame is not rendered yet.
+  bool waits() {
+    if (cursor_ + 2 <= published_) return false;
+    published_ = samples_->published();
+    return !at_end() && cursor_ + 2 > published_;
   }
   void seek_to_frame(std::uint64_t frame);
 
   // Whether running out wraps to the loop start.
-  bool loops() const { return loop_start_ && *loop_start_ + 1 < samples_.size(); }
+  bool loops() const { return loop_start_ && *loop_start_ + 1 < size_; }
   // Whether the layer has nothing more to give; a looping layer never has.
   bool is_exhausted() const { return at_end() && !loops(); }
   // Whether the cursor has reached the end of the samples.
-  bool at_end() const { return cursor_ + 1 >= samples_.size(); }
+  bool at_end() const { return cursor_ + 1 >= size_; }
 
   std::uint64_t cursor() const { return cursor_; }
   std::optional<std::uint64_t> loop_start() const { return loop_start_; }
-  std::size_t sample_count() const { return samples_.size(); }
+  std::size_t sample_count() const { return size_; }
 
  private:
   static float finite_or_zero(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
 
-  std::vector<float> samples_;
+  std::shared_ptr<const LayerSamples> samples_;
+  std::uint64_t size_ = 0;
+  // What the layer last saw published, so that a frame well inside it reads no atomic.
+  std::uint64_t published_ = 0;
   std::optional<std::uint64_t> loop_start_;
   std::uint64_t cursor_ = 0;
 };

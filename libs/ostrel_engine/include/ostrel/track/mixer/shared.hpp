@@ -86,7 +86,11 @@ class SharedMix {
   bool expects_follower() const { return expects_follower_.load(std::memory_order_relaxed); }
   void set_expects_follower(bool expects);
 
+  // Whether the mixer stands silent at a frame some layer has not rendered yet.
+  bool waits_for_render() const { return waits_for_render_.load(std::memory_order_relaxed); }
+
   // Audio side: the mixer's own writes.
+  void set_waits_for_render(bool waits) { waits_for_render_.store(waits, std::memory_order_relaxed); }
   void set_position_frames(std::uint64_t frames) { position_.store(frames, std::memory_order_relaxed); }
   void publish_layer(std::size_t index, Levels levels);
   void publish_master(Levels levels);
@@ -104,6 +108,7 @@ class SharedMix {
   playback::FloatCell master_volume_{1.0f};
   std::atomic<std::uint64_t> position_{0};
   std::atomic<bool> expects_follower_{false};
+  std::atomic<bool> waits_for_render_{false};
 };
 
 }  // namespace ostrel::track::mixer

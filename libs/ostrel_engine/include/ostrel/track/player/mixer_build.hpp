@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "ostrel/song/tempo.hpp"
+#include "ostrel/track/mixer/layer_samples.hpp"
 #include "ostrel/track/mixer/mixer_layer.hpp"
 #include "ostrel/track/multisong/layer.hpp"
 #include "ostrel/track/player/song_player/bindings.hpp"
@@ -20,6 +22,12 @@ namespace ostrel::track::player::mixer_build {
 // One rendered layer: interleaved stereo at 44100 Hz, or none for a layer that
 // rendered nothing.
 using LayerBuffers = std::vector<std::optional<std::vector<float>>>;
+// The same, each heard layer's samples shared with the thread that may still be
+// rendering them; null for a layer that renders nothing.
+using SharedLayerSamples = std::vector<std::shared_ptr<const mixer::LayerSamples>>;
+
+// Buffers rendered whole as shared samples, all published.
+SharedLayerSamples shared_samples(LayerBuffers buffers);
 
 struct MixerBuild {
   std::vector<mixer::MixerLayer> mixer_layers;
@@ -34,6 +42,9 @@ struct MixerBuild {
 // Layers and buffers pairwise, in song layer order, the buffers moved into the mixer
 // layers; bound controls start from their params (the live values first).
 MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, LayerBuffers buffers,
+                            const song_player::ParamMap& song_params, const song::Tempo& tempo,
+                            std::uint64_t start_frame, const song_player::ParamMap& overrides);
+MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, SharedLayerSamples samples,
                             const song_player::ParamMap& song_params, const song::Tempo& tempo,
                             std::uint64_t start_frame, const song_player::ParamMap& overrides);
 

@@ -1,17 +1,24 @@
 #pragma once
 // The live song player: plays a song program through the sound system and follows it
-// from song to song. Starting a song renders all of its layers up front, builds the
-// real-time mixer over them and appends it to a fresh sink; from then on the audio
-// thread pulls the mix and the player only writes controls into the shared mix state,
+// from song to song. Starting a song opens all of its layers, builds the real-time
+// mixer over them and appends it to a fresh sink at once; the layers are rendered on
+// threads of their own, the part the mixer plays first before the rest, and the mixer
+// waits in silence at any frame not rendered yet. The layers last rendered so are
+// kept until `stop`, so that a new start of the same song over the same document (a
+// seek, a loop that starts again, a jump into the song itself) plays them again at
+// once. From then on the audio thread pulls
+// the mix and the player only writes controls into the shared mix state,
 // reads meters and the position back, and sends rendered buffers over the mixer's
 // channels. Each frame `update` applies the param bindings, fires the jump-ats and,
 // near the song's end, decides what follows: the next song is rendered on a thread of
 // its own 0.5 s ahead and handed to the running mixer, which switches at the exact end
 // frame. Every call belongs to the user-interface thread.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +33,7 @@
 #include "ostrel/track/mixer/shared.hpp"
 #include "ostrel/track/multisong/song_program.hpp"
 #include "ostrel/track/player/player_error.hpp"
+#include "ostrel/track/player/song_layers.hpp"
 #include "ostrel/track/player/song_player/bindings.hpp"
 #include "ostrel/track/player/song_player/next_song.hpp"
 #include "ostrel/track/player/song_player/playback.hpp"
@@ -52,7 +60,7 @@ class SongPlayer {
   explicit SongPlayer(std::shared_ptr<const SongRenderer> renderer);
   SongPlayer(const SongPlayer&) = delete;
   SongPlayer& operator=(const SongPlayer&) = delete;
-  // Waits for a next-song thread still rendering.
+  // Stops the renders and waits for their threads.
   ~SongPlayer();
 
   // A new playback from the program's entry song at beat 0, at master volume 1.
@@ -63,11 +71,12 @@ class SongPlayer {
 
   // Replaces the song playing (and its output) with another of the playing document,
   // from a beat, at its own tempo or the given bpm. Nothing changes, and the old
-  // output keeps sounding, unless the render and the sink succeed.
+  // output keeps sounding, unless its layers open and the sink succeeds.
   PlayResult enter_song(system::SoundSystem& audio, const std::string& name, float start_beat,
                         std::optional<float> bpm);
 
-  // One step of adaptive playback; call it every frame.
+  // One step of adaptive playback; call it every frame. A song whose render ran out
+  // of memory stops here, with that error.
   PlayResult update(system::SoundSystem& audio);
 
   // Renders the transition and lays it over the running mix from now on.
@@ -75,6 +84,7 @@ class SongPlayer {
   // Takes the current song's jump at that index at once, its condition untested.
   PlayResult trigger_jump(system::SoundSystem& audio, std::size_t index);
 
+  // Ends the playback and lets the layers kept go.
   void stop();
   void pause();
   void resume();
@@ -82,6 +92,12 @@ class SongPlayer {
   // While a sink still holds the mixer (it has not run out).
   bool is_playing() const;
   void seek(playback::Duration time);
+
+  // Whether the mix stands silent where a layer has not been rendered yet.
+  bool waits_for_render() const;
+  // While the layers of the song playing are still being rendered: the frame up to
+  // which every one of them is. None once they are all rendered (or were whole).
+  std::optional<std::uint64_t> rendering_until() const;
 
   // The audible position: the mixer's, less what the device buffers ahead.
   playback::Duration position() const;
@@ -118,7 +134,34 @@ class SongPlayer {
     mixer::MixSenders senders;
   };
 
+  // The render of the layers of a song.
+  struct LayerRender {
+    RenderProgress progress;
+    std::atomic<bool> out_of_memory = false;
+  };
+  // The layers last opened and what they were rendered from.
+  struct OpenedSong {
+    std::shared_ptr<const multisong::TrackDocument> document;
+    std::optional<std::filesystem::path> origin;
+    std::string song;
+    song::Tempo tempo;
+    ParamMap params;
+    mixer_build::SharedLayerSamples samples;
+    // None when they came rendered whole.
+    std::shared_ptr<LayerRender> render;
+    OpenedLayers pending;
+
+    // Whether these layers, being rendered or rendered, serve the other song.
+    bool renders_the_same(const OpenedSong& other) const;
+  };
+
   PlayResult begin(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from);
+  std::expected<OpenedSong, PlayerError> open_song(const std::string& name, const song_layers::LayerRefs& layers,
+                                                   const song::Tempo& tempo, const ParamMap& params);
+  void adopt_opened(OpenedSong opened, std::uint64_t first_frame);
+  void stop_layer_render();
+  void reset_playback();
+  const LayerRender* playing_render() const;
   PlayResult enter(system::SoundSystem& audio, const std::string& name, const Entry& entry);
   void replace_output(Output output);
   void drop_output();
@@ -139,6 +182,9 @@ class SongPlayer {
 
   std::shared_ptr<const SongRenderer> renderer_;
   std::unique_ptr<NextSongWorkers> workers_;
+  std::optional<OpenedSong> opened_;
+  // Whether the song playing is the one opened last (not a follower handed over to).
+  bool plays_opened_ = false;
 
   std::optional<mixer::MixSenders> senders_;
   std::optional<NextSong> next_song_;

@@ -2,6 +2,7 @@
 
 #include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/render.hpp"
+#include "streamed_layers.hpp"
 
 namespace ostrel::track::player::song_player {
 
@@ -14,6 +15,11 @@ class EngineRenderer final : public SongRenderer {
     const bank::DocumentBank bank(context.document);
     // Mute and solo are honoured; the mixer pans every layer live.
     return render::render_layers_threaded(layers, bank, context.origin, context.tempo, context.params, true, true);
+  }
+
+  std::expected<OpenedLayers, PlayerError> open_song_layers(std::span<const multisong::Layer* const> layers,
+                                                            const RenderContext& context) const override {
+    return open_streamed_layers(layers, context);
   }
 
   std::expected<std::vector<float>, PlayerError> render_layer(const multisong::Layer& layer,

@@ -17,7 +17,13 @@ SongPlayer::SongPlayer() : SongPlayer(engine_renderer()) {}
 SongPlayer::SongPlayer(std::shared_ptr<const SongRenderer> renderer)
     : renderer_(std::move(renderer)), workers_(std::make_unique<NextSongWorkers>()) {}
 
-SongPlayer::~SongPlayer() = default;
+SongPlayer::~SongPlayer() { stop_layer_render(); }
+
+bool SongPlayer::OpenedSong::renders_the_same(const OpenedSong& other) const {
+  const bool same_document = document == other.document || document->sections == other.document->sections;
+  return song == other.song && tempo == other.tempo && params == other.params && origin == other.origin &&
+         same_document && render && !render->progress.stop && !render->out_of_memory;
+}
 
 PlayResult SongPlayer::play(system::SoundSystem& audio, multisong::SongProgram program) {
   return play_at(audio, std::move(program), 0.0f);
@@ -30,7 +36,7 @@ PlayResult SongPlayer::play_at(system::SoundSystem& audio, multisong::SongProgra
 }
 
 PlayResult SongPlayer::start(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from) {
-  stop();
+  reset_playback();
   master_volume_ = std::max(std::isfinite(from.master_volume) ? from.master_volume : 1.0f, 0.0f);
   output_latency_ = audio.output_latency();
   Playback playback;
@@ -65,10 +71,9 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
   const float start_beat = start_seconds ? setup->tempo.beat_at(static_cast<float>(*start_seconds)) : entry.beat;
   const ParamMap song_params = params_of(*setup->song);
   const ParamMap render_params = effective_params(song_params, param_overrides_);
-  auto buffers =
-      renderer_->render_song_layers(setup->layers, {document, playback_->origin, setup->tempo, render_params});
-  if (!buffers) return std::unexpected(buffers.error());
-  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, std::move(*buffers), song_params,
+  auto opened = open_song(name, setup->layers, setup->tempo, render_params);
+  if (!opened) return std::unexpected(opened.error());
+  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, opened->samples, song_params,
                                                                 setup->tempo, start_frame, param_overrides_);
   std::vector<std::optional<std::size_t>> layer_slots = build.layer_slots;
 
@@ -82,9 +87,10 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
     output = Output{std::move(*sink), std::move(mix.shared), std::move(mix.senders)};
   }
 
-  // Rendered and connected: only now does the playback move to the new song.
+  // Opened and connected: only now does the playback move to the new song.
   drop_output();
   if (output) replace_output(std::move(*output));
+  adopt_opened(std::move(*opened), start_frame);
   playback_->song = name;
   playback_->fired = spent_jump_ats(*setup->song, start_beat, entry.by_jump);
   if (setup->song->seed) playback_->rng = *setup->song->seed;
@@ -106,7 +112,58 @@ void SongPlayer::replace_output(Output output) {
   senders_ = std::move(output.senders);
 }
 
+std::expected<SongPlayer::OpenedSong, PlayerError> SongPlayer::open_song(const std::string& name,
+                                                                        const song_layers::LayerRefs& layers,
+                                                                        const song::Tempo& tempo,
+                                                                        const ParamMap& params) {
+  OpenedSong wanted{playback_->document, playback_->origin, name, tempo, params, {}, nullptr, {}};
+  if (opened_ && opened_->renders_the_same(wanted)) return *opened_;
+  auto opened = renderer_->open_song_layers(layers, {playback_->document->sections, playback_->origin, tempo, params});
+  if (!opened) return std::unexpected(std::move(opened.error()));
+  wanted.samples = opened->samples;
+  wanted.pending = std::move(*opened);
+  return wanted;
+}
+
+void SongPlayer::adopt_opened(OpenedSong opened, std::uint64_t first_frame) {
+  plays_opened_ = true;
+  if (!opened.pending.render) {
+    if (!opened_ || opened_->render != opened.render) stop_layer_render();
+    opened_ = std::move(opened);
+    return;
+  }
+  stop_layer_render();
+  auto render = std::make_shared<LayerRender>();
+  opened.render = render;
+  // The work reads the document, which it keeps for as long as it runs.
+  auto work = [render, document = opened.document, first_frame, work = std::move(opened.pending.render)] {
+    if (!work(first_frame, render->progress)) render->out_of_memory = true;
+  };
+  opened.pending = {};
+  opened_ = std::move(opened);
+  // Without a thread of its own the song is rendered here and now, as it always could be.
+  if (!workers_->start(work)) work();
+}
+
+void SongPlayer::stop_layer_render() {
+  if (opened_ && opened_->render) opened_->render->progress.stop = true;
+  opened_.reset();
+}
+
+const SongPlayer::LayerRender* SongPlayer::playing_render() const {
+  return plays_opened_ && opened_ ? opened_->render.get() : nullptr;
+}
+
+bool SongPlayer::waits_for_render() const { return shared_ && shared_->waits_for_render(); }
+
+std::optional<std::uint64_t> SongPlayer::rendering_until() const {
+  const LayerRender* render = playing_render();
+  if (!render || render->progress.finished.load(std::memory_order_acquire)) return std::nullopt;
+  return render->progress.frames.load(std::memory_order_acquire);
+}
+
 void SongPlayer::drop_output() {
+  plays_opened_ = false;
   if (output_) output_->stop();
   output_.reset();
   senders_.reset();
@@ -114,10 +171,15 @@ void SongPlayer::drop_output() {
   shared_.reset();
 }
 
-void SongPlayer::stop() {
+void SongPlayer::reset_playback() {
   drop_output();
   layer_slots_.clear();
   playback_.reset();
+}
+
+void SongPlayer::stop() {
+  reset_playback();
+  stop_layer_render();
 }
 
 void SongPlayer::pause() {

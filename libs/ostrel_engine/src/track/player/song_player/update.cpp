@@ -20,6 +20,10 @@ constexpr playback::Duration lead_time = std::chrono::milliseconds(500);
 PlayResult SongPlayer::update(system::SoundSystem& audio) {
   audio.collect();
   workers_->reap();
+  if (const LayerRender* render = playing_render(); render && render->out_of_memory) {
+    stop();
+    return std::unexpected(PlayerError::OutOfMemory{});
+  }
   apply_bindings();
   if (!playback_) return {};
   if (auto entered = fire_jump_ats(audio)) return *entered;
@@ -102,6 +106,9 @@ PlayResult SongPlayer::act_at_end(system::SoundSystem& audio, NextSong next) {
 }
 
 void SongPlayer::finish_jump(NextSong::Prepared prepared) {
+  // The song handed over from needs nothing more rendered.
+  stop_layer_render();
+  plays_opened_ = false;
   prepared.shared->set_master_volume(master_volume_);
   shared_ = std::move(prepared.shared);
   layer_slots_ = std::move(prepared.layer_slots);

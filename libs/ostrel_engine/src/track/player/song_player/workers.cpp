@@ -4,7 +4,7 @@
 
 namespace ostrel::track::player::song_player {
 
-void NextSongWorkers::start(std::function<void()> body) {
+bool NextSongWorkers::start(std::function<void()> body) {
   reap();
   auto finished = std::make_shared<std::atomic<bool>>(false);
   try {
@@ -17,7 +17,9 @@ void NextSongWorkers::start(std::function<void()> body) {
       finished->store(true, std::memory_order_release);
     });
     workers_.push_back(Worker{std::move(finished), std::move(thread)});
+    return true;
   } catch (const std::system_error&) {
+    return false;
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The next-song threads of one player: each runs its body to the end, whatever it
+// The render threads of one player (the next song's, and the rest of a song that plays): each runs its body to the end, whatever it
 // throws, and is joined once it has finished, or when the player goes.
 
 #include <atomic>
@@ -12,8 +12,9 @@ namespace ostrel::track::player::song_player {
 
 class NextSongWorkers {
  public:
-  // A thread that cannot be started runs nothing; its body is dropped.
-  void start(std::function<void()> body);
+  // A thread that cannot be started runs nothing; its body is dropped and the
+  // answer is false.
+  bool start(std::function<void()> body);
   // Joins the threads that have finished, which takes no time.
   void reap();
   std::size_t running() const { return workers_.size(); }

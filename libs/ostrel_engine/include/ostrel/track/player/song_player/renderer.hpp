@@ -1,9 +1,13 @@
 #pragma once
-// What the song player renders with. Every song is rendered whole before it sounds,
-// on the user-interface thread or on the next-song thread, so one renderer is shared
-// by both and must be safe to call from several threads at once.
+// What the song player renders with. A song entered is opened on the user-interface
+// thread and rendered on a thread of its own while it already plays; the next song is
+// rendered whole on the next-song thread. One renderer is shared by all of them and
+// must be safe to call from several threads at once.
 
+#include <atomic>
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +32,26 @@ struct RenderContext {
   const ParamMap& params;
 };
 
+// How far the render of a song's layers has come, and the word to stop it.
+struct RenderProgress {
+  std::atomic<bool> stop = false;
+  // Every layer is rendered from its start up to this frame (or its own end).
+  std::atomic<std::uint64_t> frames = 0;
+  std::atomic<bool> finished = false;
+};
+
+// A song's layers opened for the live mixer: the samples of each heard layer, and
+// the work that renders them, to run on a thread of its own while the mixer plays
+// what is there. It renders every layer up to a little past the first frame the mixer
+// needs before any layer further, then on ahead to the end, and stops early once told
+// to; what it returns is the error of a render that failed (memory). No work when the
+// samples came rendered whole. The work may hold references to the document of the
+// render, which must outlive it.
+struct OpenedLayers {
+  mixer_build::SharedLayerSamples samples;
+  std::function<std::expected<void, PlayerError>(std::uint64_t first_frame, RenderProgress& progress)> render;
+};
+
 class SongRenderer {
  public:
   virtual ~SongRenderer() = default;
@@ -37,6 +61,12 @@ class SongRenderer {
   // another is soloed, gives none. The first failing layer's error.
   virtual std::expected<mixer_build::LayerBuffers, PlayerError> render_song_layers(
       std::span<const multisong::Layer* const> layers, const RenderContext& context) const = 0;
+
+  // The layers of `render_song_layers` opened to be rendered while they play; every
+  // error but running out of memory is found here. Unless a renderer does better,
+  // they are rendered whole at once.
+  virtual std::expected<OpenedLayers, PlayerError> open_song_layers(std::span<const multisong::Layer* const> layers,
+                                                                    const RenderContext& context) const;
 
   // One layer panned as it is, without effects: a transition motif.
   virtual std::expected<std::vector<float>, PlayerError> render_layer(const multisong::Layer& layer,

@@ -1,0 +1,17 @@
+#pragma once
+// The engine's layers of a song opened as streams, to be rendered on a thread of their
+// own while the mixer plays the frames already rendered.
+
+#include <expected>
+#include <span>
+
+#include "ostrel/track/player/song_player/renderer.hpp"
+
+namespace ostrel::track::player::song_player {
+
+// Every heard layer opened with its effects, unpanned, the layers opened side by
+// side on the cores; the first failing layer's error in layer order.
+std::expected<OpenedLayers, PlayerError> open_streamed_layers(std::span<const multisong::Layer* const> layers,
+                                                              const RenderContext& context);
+
+}  // namespace ostrel::track::player::song_player
