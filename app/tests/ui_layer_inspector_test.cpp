@@ -131,7 +131,11 @@ TEST_F(LayerInspector, ATuningIsRequestedOnlyWhenItChanges) {
   pick("12-TET", "12-TET");
   EXPECT_FALSE(app.pending_tuning) << "the default tuning again asks for nothing";
   pick("12-TET", "just");
-  EXPECT_EQ(app.pending_tuning, (PendingTuning{1, std::nullopt, "just"})) << "seven steps against twelve: asked first";
+  ASSERT_TRUE(app.pending_tuning) << "seven steps against twelve: asked first";
+  EXPECT_EQ(app.pending_tuning->layer, 1u);
+  EXPECT_EQ(app.pending_tuning->layer_name, "b");
+  EXPECT_EQ(app.pending_tuning->from, std::nullopt);
+  EXPECT_EQ(app.pending_tuning->to, "just");
   EXPECT_FALSE(published_layer("b").tuning) << "the choice never edits the layer itself";
 }
 

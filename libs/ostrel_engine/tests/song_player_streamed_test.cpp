@@ -61,7 +61,9 @@ TEST(StreamedLayers, RenderToTheWholeRendersSamplesFromAnyFirstFrame) {
     ASSERT_EQ(opened->samples.size(), whole->size());
     // Nothing is rendered yet when the layers are opened.
     for (const auto& samples : opened->samples) {
-      if (samples && samples->size() > 0) EXPECT_EQ(samples->published(), 0u);
+      if (samples && samples->size() > 0) {
+        EXPECT_EQ(samples->published(), 0u);
+      }
     }
     RenderProgress progress;
     ASSERT_TRUE(opened->render(first_frame, progress));
@@ -93,7 +95,9 @@ TEST(StreamedLayers, StopEndsTheRenderBeforeItsEnd) {
   ASSERT_TRUE(opened->render(0, progress));
   EXPECT_FALSE(progress.finished);
   for (const auto& samples : opened->samples) {
-    if (samples) EXPECT_FALSE(samples->size() > 0 && samples->complete());
+    if (samples) {
+      EXPECT_FALSE(samples->size() > 0 && samples->complete());
+    }
   }
 }
 

@@ -27,8 +27,8 @@ struct SubtitleEdits {
   std::vector<Subtitle> list;
   bool changed = false;
   bool dragging = false;  // a beat is being dragged or typed into
-  std::optional<std::size_t> removal;
-  std::optional<float> seek;
+  std::optional<std::size_t> removal = std::nullopt;
+  std::optional<float> seek = std::nullopt;
 };
 
 void overlay_switch(App& app) {
@@ -94,7 +94,7 @@ void subtitles_section(App& app) {
   overlay_switch(app);
   ImGui::Separator();
   const float beat = shown_beat(app);
-  SubtitleEdits edits{app.model().subtitles};
+  SubtitleEdits edits{.list = app.model().subtitles};
   const std::optional<std::size_t> current = tavrin::subtitles::current_subtitle_index(edits.list, beat);
   const uikit::WidgetId scope =
       uikit::WidgetId::of("subtitle-row").with(app.active_document_id).with(app.model().song_name);
