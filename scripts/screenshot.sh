@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes docs/editor.png, the README's picture of the editor: the program's own
-# screenshot (its sixth frame) of the example song in a 1600x900 window under Xvfb,
+# screenshot (its sixth frame) of the example song in its own window under Xvfb,
 # with fresh settings so the default layout is shown. Run it again when the window's
 # look changes.
 set -euo pipefail
