@@ -99,6 +99,18 @@ class SheetGestureTest : public test::PublishedEditTest {
     release(button);
   }
 
+  // A two-beat note, selected, whose pitch curve rises a slot at its middle and ends
+  // at `end` slots; the set-up is an undo step of its own.
+  void open_selected_curve(float end) {
+    open_song("# Songs\n\n## tune\n@layer piano\n\n# Layers\n\n## piano\npiano 0 0 2\n\n# Sounds\n\n## piano\nsine 1\n");
+    click(at(0.5f, 0));
+    pause();
+    const auto ease = ostrel::song::CurveShape::ease();
+    app.set_curve_points(0, 0, sheet_ops::CurveKind::Pitch, {{0.0f, 0.0f, ease}, {0.5f, 1.0f, ease}, {1.0f, end, ease}});
+    app.reserialize();
+    frame();
+  }
+
   // Checks that undo gives back the bytes from before the gesture, then redoes it.
   void expect_one_undo_step(const std::string& before) {
     const std::string after = published();
@@ -223,13 +235,7 @@ TEST_F(SheetGestureTest, TheStartPointMovesKeepingTheEnd) {
 }
 
 TEST_F(SheetGestureTest, AnInnerCurvePointDragsInBeatsAndSlots) {
-  open_song("# Songs\n\n## tune\n@layer piano\n\n# Layers\n\n## piano\npiano 0 0 2\n\n# Sounds\n\n## piano\nsine 1\n");
-  click(at(0.5f, 0));
-  pause();
-  const auto ease = ostrel::song::CurveShape::ease();
-  app.set_curve_points(0, 0, sheet_ops::CurveKind::Pitch, {{0.0f, 0.0f, ease}, {0.5f, 1.0f, ease}, {1.0f, 0.0f, ease}});
-  app.reserialize();
-  frame();  // the set-up is an undo step of its own
+  open_selected_curve(0.0f);
   const std::string before = published();
   // The point sits at beat 1, a slot up; dragged half a beat right and two slots up.
   drag(at(1, 1), at(1.5f, 3));
@@ -248,13 +254,7 @@ TEST_F(SheetGestureTest, ARightClickOrALongTouchOnACurvePointDeletesIt) {
     bool touch;
   };
   for (const Case c : {Case{"right-click", false}, Case{"long touch", true}}) {
-    open_song("# Songs\n\n## tune\n@layer piano\n\n# Layers\n\n## piano\npiano 0 0 2\n\n# Sounds\n\n## piano\nsine 1\n");
-    click(at(0.5f, 0));
-    pause();
-    const auto ease = ostrel::song::CurveShape::ease();
-    app.set_curve_points(0, 0, sheet_ops::CurveKind::Pitch, {{0.0f, 0.0f, ease}, {0.5f, 1.0f, ease}, {1.0f, 2.0f, ease}});
-    app.reserialize();
-    frame();
+    open_selected_curve(2.0f);
     pause();
     const std::string before = published();
     gui.widgets().input().set_pointer_touch(c.touch);
