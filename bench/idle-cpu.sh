@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # idle-cpu.sh [SECONDS]: the processor time of the editor's idle window, paused on
-# the example song under Xvfb with a silent sound device paced in real time, all
+# the example song (Space pressed twice through xdotool) under Xvfb with a silent sound device paced in real time, all
 # its threads counted (utime + stime of /proc/PID/stat) over 10 seconds unless
 # given, after 3 seconds to settle. Prints the share of one core; the goal is at
 # most 5 %. Builds the release editor first. Not part of the tests.
@@ -32,7 +32,12 @@ editor=$!
 
 # Clock ticks of user and system time the process has used so far.
 ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$editor/stat"; }
-sleep 3
+window=$(DISPLAY="$display" xdotool search --sync --onlyvisible --pid "$editor" | head -n 1)
+sleep 1
+DISPLAY="$display" xdotool key --window "$window" space
+sleep 1
+DISPLAY="$display" xdotool key --window "$window" space
+sleep 2
 kill -0 "$editor" 2>/dev/null || { echo "the editor did not stay open" >&2; exit 1; }
 before=$(ticks)
 start=$(date +%s.%N)
