@@ -14,5 +14,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 cd "$root/build/test"
-xvfb-run -a -s '-screen 0 1600x900x24' \
+xvfb-run -a -s '-screen 0 1600x900x24 -noreset' \
   ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

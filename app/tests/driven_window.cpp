@@ -41,32 +41,52 @@ EnvironmentChange program_environment(const std::string& display, const ScratchF
 
 }  // namespace
 
+// Without -noreset the server starts over each time its last client leaves, and the
+// probes run while the program starts are such clients.
 PrivateDisplay::PrivateDisplay()
-    : server_({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, true) {
+    : server_({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, true) {
   if (!eventually([&] { return server_.report().ends_with('\n'); }, 20s)) {
     ADD_FAILURE() << "Xvfb did not report its display";
     return;
   }
   name_ = ":" + trimmed(server_.report());
+  if (!eventually([&] { return run_tool({"xdotool", "getmouselocation"}, on_display(name_)).exit_code == 0; }, 20s)) {
+    ADD_FAILURE() << "Xvfb on " << name_ << " took no client; it wrote:\n" << server_.errors();
+    name_.clear();
+  }
+}
+
+std::string PrivateDisplay::state() const {
+  return "Xvfb on " + name_ + (server_.ended() ? " has ended" : " runs") + "; it wrote:\n" + server_.errors();
 }
 
 DrivenWindow::DrivenWindow(const PrivateDisplay& display, const ScratchFolder& folder,
                            const std::vector<std::string>& arguments)
-    : display_(display.name()), program_(tavrin_argv(arguments), program_environment(display.name(), folder)) {
-  const std::string pid = std::to_string(program_.pid());
-  eventually([&] {
-    window_ = trimmed(tool({"xdotool", "search", "--onlyvisible", "--pid", pid}).out);
-    window_ = window_.substr(0, window_.find('\n'));
-    return program_.ended() || (!window_.empty() && property("_NET_WM_NAME") != "");
-  }, window_limit);
-  if (window_.empty() || program_.ended()) {
-    ADD_FAILURE() << "tavrin's window did not appear" << (program_.ended() ? " (the program ended)" : "")
-                  << "; it wrote:\n" << program_.errors();
-    window_.clear();
+    : display_(display.name()) {
+  // A start that finds no display at all is retried once: it says nothing of the
+  // program, and the failure below names the server's state if it happens again.
+  for (int attempt = 0; attempt < 2 && !found(); ++attempt) {
+    program_.emplace(tavrin_argv(arguments), program_environment(display.name(), folder));
+    find_window();
+    if (found() || !program_->errors().contains("could not start the window")) break;
+  }
+  if (!found()) {
+    ADD_FAILURE() << "tavrin's window did not appear" << (program_->ended() ? " (the program ended)" : "")
+                  << "; it wrote:\n" << program_->errors() << "\n" << display.state();
     return;
   }
   tool({"xdotool", "windowfocus", window_});
   std::this_thread::sleep_for(300ms);
+}
+
+void DrivenWindow::find_window() {
+  const std::string pid = std::to_string(program_->pid());
+  eventually([&] {
+    window_ = trimmed(tool({"xdotool", "search", "--onlyvisible", "--pid", pid}).out);
+    window_ = window_.substr(0, window_.find('\n'));
+    return program_->ended() || (!window_.empty() && property("_NET_WM_NAME") != "");
+  }, window_limit);
+  if (program_->ended()) window_.clear();
 }
 
 ProgramRun DrivenWindow::tool(std::vector<std::string> argv) { return run_tool(argv, on_display(display_)); }
@@ -107,7 +127,7 @@ std::string DrivenWindow::property(const std::string& name) {
 
 ProgramRun DrivenWindow::quit() {
   keys({"ctrl+q"});
-  return program_.wait();
+  return program_->wait();
 }
 
 }  // namespace tavrin::test

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class PrivateDisplay {
   PrivateDisplay();
   // ":N"; empty when the server did not start.
   const std::string& name() const { return name_; }
+  // Whether the server still runs, and what it wrote: for a failure's message.
+  std::string state() const;
 
  private:
   RunningProgram server_;
@@ -49,9 +52,11 @@ class DrivenWindow {
 
  private:
   ProgramRun tool(std::vector<std::string> argv);
+  // Waits for the program's titled window; `window_` stays empty if it ends first.
+  void find_window();
 
   std::string display_;
-  RunningProgram program_;
+  std::optional<RunningProgram> program_;
   std::string window_;
 };
 
