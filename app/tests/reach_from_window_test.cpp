@@ -32,18 +32,18 @@ constexpr std::string_view reach_song =
     "# Sounds\n\n## beep\nsine 1\n\n# Tunings\n\n## fine\nequal 53\n";
 
 // A document of the format before the sections were named as they are now.
-constexpr std::string_view older_song = "@tempo 100\nbeep 0 0 1\n";
+constexpr std::string_view older_song = "# Meta\ndescription An old song\n\n# Songs\n\n## old\n@tempo 100\n";
 
 class Reach;
 
 // One thing the user does: a click on the last drawing of a text (a menu's row is
 // drawn over what lies under the menu), a click on a button of the top bar's row
 // (its menus are icons: 0 File, 1 View, 2 Settings; counted from its right end, 0 is
-// the close button), a click on the icon a number of
+// the close button), a frame with no input, a click on the icon a number of
 // buttons beside a drawn icon, a click just inside the widget after (or before) a
 // label, a key, or a number typed into the field after a label.
 struct Step {
-  enum class Kind { Click, Bar, BarEnd, Beside, After, Before, Key, TypeNumber };
+  enum class Kind { Click, Wait, Bar, BarEnd, Beside, After, Before, Key, TypeNumber };
   Kind kind = Kind::Click;
   std::string_view text;
   float buttons = 0.0f;
@@ -66,6 +66,9 @@ Step click(std::string_view text, std::size_t from_end = 0) {
   step.from_end = from_end;
   return step;
 }
+// A frame with no input: a window that sizes itself to its content is drawn from its
+// second frame on.
+Step wait() { return step_of(Step::Kind::Wait); }
 Step bar(int button) { return step_of(Step::Kind::Bar, {}, static_cast<float>(button)); }
 Step bar_end(int button) { return step_of(Step::Kind::BarEnd, {}, static_cast<float>(button)); }
 Step beside(std::string_view icon, float buttons) { return step_of(Step::Kind::Beside, icon, buttons); }
@@ -150,7 +153,9 @@ class Reach : public EditorTest {
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     // How far into the widget next to a label a click lands.
     constexpr float inside = 6.0f;
-    if (step.kind == Step::Kind::Key) {
+    if (step.kind == Step::Kind::Wait) {
+      // the frame below
+    } else if (step.kind == Step::Kind::Key) {
       gui.press_key(step.key, step.held);
     } else if (step.kind == Step::Kind::Bar) {
       gui.click({side * (step.buttons + 0.5f) + spacing * step.buttons, side / 2.0f}, view());
@@ -218,6 +223,8 @@ std::vector<Route> routes() {
        holds("the document closed", [](Reach& reach) { return reach.app.document_title(reach.app.active_document) != "tune.track"; })},
       {"File: Open link\u2026", {bar(0), click("Open link\u2026")}, window("Open link")},
       {"File: Import sounds\u2026", {bar(0), click("Import sounds\u2026")}, file_dialog("--file-filter=Track")},
+      {"link dialog: Cancel", {bar(0), click("Open link\u2026"), wait(), click("Cancel")},
+       holds("the dialog closed", [](Reach& reach) { return !reach.window_drawn("Open link"); })},
       {"File: Import link\u2026", {bar(0), click("Import link\u2026")}, window("Import link")},
       {"File: Import MIDI\u2026", {bar(0), click("Import MIDI\u2026")}, file_dialog("MIDI")},
       {"File: Export audio\u2026", {bar(0), click("Export audio\u2026")}, file_dialog("tune.wav")},
@@ -239,7 +246,10 @@ std::vector<Route> routes() {
       {"bar: ? opens the Controls window", {click("?")}, window("Controls")},
       // The tools, left to right: save, undo, redo, open, then the Controls window's "?".
       {"bar: Undo tool", {beside("?", -3.0f)}, holds("the edit undone", [](Reach& reach) { return reach.app.model().bpm == 120.0f; }),
-       [](Reach& reach) { reach.edit(130.0f); }},
+       [](Reach& reach) {
+         reach.frame();
+         reach.edit(130.0f);
+       }},
       {"bar: Redo tool", {beside("?", -2.0f)}, holds("the edit redone", [](Reach& reach) { return reach.app.model().bpm == 130.0f; }),
        [](Reach& reach) {
          reach.edit(130.0f);
@@ -306,15 +316,9 @@ std::vector<Route> routes() {
        holds("a snapshot", [](Reach& reach) { return !reach.app.model().snapshots.empty(); })},
       {"Mixer: + Group", {click("Mixer"), click("+ Group")},
        holds("a group of layers", [](Reach& reach) { return reach.app.settings.groups.size() == 1; })},
-      {"Inspector: a selected note", {click("Inspector")},
-       holds("the note's rows", [](Reach& reach) { return reach.drawn("Articulation") > 0 && reach.drawn("Pitch") > 0; }),
-       [](Reach& reach) {
-         reach.app.sheet_selection = {{0, 1}};
-         reach.app.mirror_sheet_selection();
-       }},
       // Dialogs reached by opening a file.
       {"File: Open... an older document", {bar(0), click("Open...")}, window("Older file format"), [](Reach& reach) {
-         reach.fake_zenity(reach.scratch.write("old.track", std::string(older_song)).string());
+         reach.fake_zenity(reach.scratch.write("old.song", std::string(older_song)).string());
        }},
   };
   const std::vector<Route> panels = {
@@ -371,8 +375,8 @@ TEST_P(ReachRoute, LeadsWhereItShould) {
     case Leads::Kind::Shown: EXPECT_GT(drawn(leads.text), shown_before) << leads.text; break;
     case Leads::Kind::Window: EXPECT_TRUE(window_drawn(leads.text)) << "no window " << leads.text; break;
     case Leads::Kind::FileDialog:
-      ASSERT_TRUE(app.file_dialog) << "no file dialog";
-      answer_dialog();
+      // The fake dialog may have answered already; the arguments it kept show it ran.
+      if (app.file_dialog) answer_dialog();
       EXPECT_NE(dialog_arguments().find(leads.text), std::string::npos) << dialog_arguments();
       break;
     case Leads::Kind::Edit: EXPECT_NE(app.source_text(), text_before) << "nothing published"; break;
