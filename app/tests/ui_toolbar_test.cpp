@@ -85,11 +85,16 @@ TEST_F(Toolbar, TheControlsListTheEditorsFileEditAndSettingsSections) {
   EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Settings", "Playback", "View", "Mouse"}));
   std::vector<std::string> file;
   for (const auto& row : sections[0].rows) file.push_back(row.label);
-  std::vector<std::string> expected = {"Save", "Save as...", "Open...", "Reload"};
+  // The frame's own file chords come after the bar's rows, before the File rows.
+  std::vector<std::string> expected = {"Save", "Save as...", "Open...", "Reload", "Reload from disk",
+                                       "Quit (asks when unsaved) \u00B7 Quit without saving or asking"};
   expected.insert(expected.end(), fixed_rows.begin(), fixed_rows.end());
   EXPECT_EQ(file, expected);
   EXPECT_EQ(sections[0].rows[0].command, Command::of(Kind::Save));
-  EXPECT_EQ(sections[0].rows[4].keys, "Ctrl+T");
+  EXPECT_EQ(sections[0].rows[4].keys, "Ctrl+Shift+O");
+  EXPECT_FALSE(sections[0].rows[4].command) << "a row that only names its keys";
+  EXPECT_EQ(sections[0].rows[5].keys, "Ctrl+Q \u00B7 Ctrl+Shift+Q");
+  EXPECT_EQ(sections[0].rows[6].keys, "Ctrl+T");
 }
 
 TEST_F(Toolbar, TheBarCarriesRecentFilesAndTheStatus) {
@@ -184,7 +189,7 @@ TEST_F(Toolbar, TheControlsFilterSaveListsExactlyTheSaveCommands) {
   frame();
   frame();
   ASSERT_GE(drawn("Controls"), 1u) << "the window's title (and the row of its own toggle, when in view)";
-  EXPECT_EQ(drawn("Reload"), 1u);
+  EXPECT_EQ(drawn("Reload"), 2u) << "Reload, and the keys row Reload from disk";
   EXPECT_EQ(drawn("New song in this document"), 1u);
   gui.type_text("SaVe");
   frame();

@@ -62,6 +62,18 @@ constexpr std::array<Row, 11> mouse = {{
     {"Switch off snapping", "Hold Shift while clicking or dragging"},
 }};
 
+// Keys the window handles that the four groups leave out. The frame's own file
+// chords go with the File section, whose Reload and quit rows carry no keys; the
+// piano rows go with Playback.
+constexpr std::array<Row, 2> file_chords = {{
+    {"Reload from disk", "Ctrl+Shift+O"},
+    {"Quit (asks when unsaved) \u00B7 Quit without saving or asking", "Ctrl+Q \u00B7 Ctrl+Shift+Q"},
+}};
+
+constexpr std::array<Row, 1> piano = {{
+    {"Play the active sound on the computer keyboard", "Letter and number rows (Ctrl+R records)"},
+}};
+
 brevik::top_bar::Shortcuts group(std::string_view title, std::span<const Row> rows) {
   brevik::top_bar::Shortcuts group{.title = std::string(title)};
   for (const auto& [action, keys] : rows) group.rows.emplace_back(action, keys);
@@ -72,6 +84,10 @@ brevik::top_bar::Shortcuts group(std::string_view title, std::span<const Row> ro
 
 std::vector<brevik::top_bar::Shortcuts> groups() {
   return {group("Playback", playback), group("Edit", edit), group("View", view), group("Mouse", mouse)};
+}
+
+std::vector<brevik::top_bar::Shortcuts> merged_groups() {
+  return {group("File", file_chords), group("Playback", piano)};
 }
 
 }  // namespace tavrin::ui::shortcuts

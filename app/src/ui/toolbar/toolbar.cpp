@@ -1,6 +1,8 @@
 #include "tavrin/ui/toolbar/toolbar.hpp"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "brevik/panel.hpp"
@@ -80,6 +82,7 @@ Bar bar_model(const App& app, bool text_field_focused) {
       brevik::top_bar::HistoryCommands<Command>{Command::of(Kind::Undo), Command::of(Kind::Redo), undo, redo}};
   bar.status = app.status;
   bar.shortcuts = shortcuts::groups();
+  std::ranges::move(shortcuts::merged_groups(), std::back_inserter(bar.shortcuts));
   return bar;
 }
 

@@ -13,4 +13,8 @@ namespace tavrin::ui::shortcuts {
 // "Playback", "Edit", "View" and "Mouse", each with its rows in order.
 std::vector<brevik::top_bar::Shortcuts> groups();
 
+// The rest of the keys the window handles, under the titles of sections the Controls
+// window already has ("File", "Playback"), so each merges into its section there.
+std::vector<brevik::top_bar::Shortcuts> merged_groups();
+
 }  // namespace tavrin::ui::shortcuts
