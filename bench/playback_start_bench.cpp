@@ -1,6 +1,7 @@
 // From the user's word to the first sound of the song imported from the benchmark's
 // MIDI file (16 layers, 3 minutes): Space with playback stopped, a seek into the
-// middle and a jump fired by hand while it plays. A thread of the benchmark pulls
+// middle and a jump fired by hand while it plays, and the same seek and jump one
+// frame after Space, while the song is still being rendered. A thread of the benchmark pulls
 // the bus as a device does, a block at a time at real time, and notes when the
 // first block with sound comes; the editor's frames go on at 60 a second meanwhile,
 // and the longest of them is reported. The goals: first sound within 300 ms, no
@@ -146,7 +147,7 @@ class ImportedSongEditor {
   std::optional<PacedDevice> device_;
 };
 
-enum class Start { Space, SeekToTheMiddle, JumpByHand };
+enum class Start { Space, SeekToTheMiddle, JumpByHand, SeekRightAfterSpace, JumpRightAfterSpace };
 
 void ImportedSongFirstSound(benchmark::State& state) {
   const auto start = static_cast<Start>(state.range(0));
@@ -154,9 +155,11 @@ void ImportedSongFirstSound(benchmark::State& state) {
   double longest_frame = 0.0;
   for (auto _ : state) {
     editor.app.stop_to_start();
-    if (start != Start::Space) {
+    if (start == Start::SeekToTheMiddle || start == Start::JumpByHand) {
       editor.app.toggle_play_pause();
       editor.play_until_rendered();
+    } else if (start != Start::Space) {
+      editor.frame([&] { editor.app.toggle_play_pause(); });
     }
     std::pair<double, double> timed;
     switch (start) {
@@ -164,9 +167,11 @@ void ImportedSongFirstSound(benchmark::State& state) {
         timed = editor.time_to_sound([&] { editor.app.toggle_play_pause(); });
         break;
       case Start::SeekToTheMiddle:
+      case Start::SeekRightAfterSpace:
         timed = editor.time_to_sound([&] { editor.app.set_play_position(ImportedSongEditor::middle_beat); });
         break;
       case Start::JumpByHand:
+      case Start::JumpRightAfterSpace:
         timed = editor.time_to_sound([&] { editor.app.trigger_jump(0); });
         break;
     }
@@ -176,8 +181,8 @@ void ImportedSongFirstSound(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longest_frame;
 }
 BENCHMARK(ImportedSongFirstSound)
-    ->ArgName("space0_seek1_jump2")
-    ->DenseRange(0, 2)
+    ->ArgName("space0_seek1_jump2_seekearly3_jumpearly4")
+    ->DenseRange(0, 4)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)

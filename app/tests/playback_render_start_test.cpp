@@ -111,5 +111,26 @@ TEST_F(PlaybackStart, TheFirstSoundIsTheSongRenderedWhole) {
   }
 }
 
+TEST_F(PlaybackStart, ALayerThatCannotBeOpenedStopsPlaybackAndKeepsItsError) {
+  std::string text = long_song();
+  text.replace(text.find("beep 0.0"), 4, "ghost");
+  load(text);
+  for (const bool loops : {false, true}) {
+    app.loop_playback = loops;
+    app.toggle_play_pause();
+    // The layers are opened after the frame that starts them.
+    ASSERT_TRUE(app.play_started) << loops;
+    eventually([&] {
+      frame();
+      return !app.play_started;
+    });
+    EXPECT_FALSE(app.play_started) << loops;
+    // Looping playback does not start it again, which would clear the error.
+    for (int more = 0; more < 3; ++more) frame();
+    EXPECT_FALSE(app.play_started) << loops;
+    EXPECT_EQ(app.play_error, "unknown sound 'ghost'") << loops;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -180,10 +180,18 @@ std::optional<std::string> App::current_song_name() const {
 void App::follow_playback() {
   if (audio) audio->collect();
   if (!play_started) return;
-  // A failure of the player (a song whose render ran out of memory, a jump whose
-  // target cannot be entered) is shown where playback errors go.
+  // A failure of the player (a layer that cannot be opened, a song whose render ran
+  // out of memory, a jump whose target cannot be entered) is shown where playback
+  // errors go. A player that stopped on it stays stopped, even when playback loops,
+  // or a song that cannot play would be started again on every frame.
   if (audio) {
-    if (const auto updated = player.update(*audio); !updated) play_error = updated.error().message();
+    if (const auto updated = player.update(*audio); !updated) {
+      play_error = updated.error().message();
+      if (!player.playback()) {
+        stop_playback();
+        return;
+      }
+    }
   }
   show_render_wait(*this);
   // Only a jump of the player moves the view: a tab or song the user chose while

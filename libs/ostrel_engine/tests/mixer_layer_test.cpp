@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -28,24 +30,55 @@ TEST(MixerLayer, ALayerOfOddLengthNeverPlaysItsLastSample) {
   EXPECT_TRUE(layer.is_exhausted());
 }
 
+struct StartCase {
+  std::optional<std::uint64_t> loop_start;
+  std::uint64_t start_frame;
+  std::uint64_t cursor;
+};
+
+// Start frames of a layer of 40 frames, and where its cursor goes.
+const StartCase start_cases[] = {
+    {std::nullopt, 5, 10},
+    {std::nullopt, 50, 80},  // past the end: capped
+    {10, 50, 40},            // 10 + (50 - 40)
+    {10, 45, 30},
+    {10, 3, 6},
+    {60, 50, 80},  // a loop start beyond the samples is no loop
+    {std::nullopt, std::numeric_limits<std::uint64_t>::max(), 80},
+};
+
 TEST(MixerLayer, StartFramesPlaceTheCursorAndWrapLoopingLayers) {
-  struct Case {
-    std::optional<std::uint64_t> loop_start;
-    std::uint64_t start_frame;
-    std::uint64_t cursor;
-  };
-  const Case cases[] = {
-      {std::nullopt, 5, 10},
-      {std::nullopt, 50, 80},  // past the end: capped
-      {10, 50, 40},            // 10 + (50 - 40)
-      {10, 45, 30},
-      {10, 3, 6},
-      {60, 50, 80},  // a loop start beyond the samples is no loop
-      {std::nullopt, std::numeric_limits<std::uint64_t>::max(), 80},
-  };
-  for (const Case& c : cases) {
+  for (const StartCase& c : start_cases) {
     MixerLayer layer(counting_frames(40), c.loop_start, c.start_frame);
     EXPECT_EQ(layer.cursor(), c.cursor) << c.start_frame;
+  }
+}
+
+// Samples whose length comes only when the render's thread opens them: until then
+// the layer waits, neither ended nor looping, and a seek meanwhile is where it is
+// placed once they are open.
+TEST(MixerLayer, ALayerNotOpenedYetWaitsAndIsPlacedOnceItsLengthComes) {
+  for (const bool seeks_first : {false, true}) {
+    for (const StartCase& c : start_cases) {
+      auto samples = LayerSamples::to_be_opened();
+      MixerLayer layer(samples, c.loop_start, seeks_first ? 7 : c.start_frame);
+      if (seeks_first) layer.seek_to_frame(c.start_frame);
+      EXPECT_TRUE(layer.waits()) << c.start_frame;
+      EXPECT_FALSE(layer.at_end());
+      EXPECT_FALSE(layer.is_exhausted());
+      EXPECT_FALSE(layer.loops());
+      const std::vector<float> frames = counting_frames(40);
+      samples->open(frames.size());
+      std::ranges::copy(frames, samples->unpublished().begin());
+      samples->publish(frames.size());
+      const bool at_the_end = c.cursor == 80;
+      EXPECT_FALSE(layer.waits()) << c.start_frame;
+      EXPECT_EQ(layer.cursor(), c.cursor) << c.start_frame << (seeks_first ? " after a seek" : "");
+      EXPECT_EQ(layer.is_exhausted(), at_the_end) << c.start_frame;
+      if (!at_the_end) {
+        EXPECT_EQ(next_left(layer), static_cast<float>(c.cursor / 2)) << c.start_frame;
+      }
+    }
   }
 }
 

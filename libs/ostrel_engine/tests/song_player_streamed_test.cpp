@@ -24,6 +24,7 @@ namespace {
 
 using track::mixer::LayerSamples;
 using track::player::song_player::OpenedLayers;
+using track::player::song_player::PlayResult;
 using track::player::song_player::RenderProgress;
 using track::player::song_player::SongRenderer;
 
@@ -59,9 +60,11 @@ TEST(StreamedLayers, RenderToTheWholeRendersSamplesFromAnyFirstFrame) {
     ASSERT_TRUE(opened);
     ASSERT_TRUE(opened->render);
     ASSERT_EQ(opened->samples.size(), whole->size());
-    // Nothing is rendered yet when the layers are opened.
+    // Nothing is opened, let alone rendered, before the render runs: the thread that
+    // starts playback only hands the layers over.
     for (const auto& samples : opened->samples) {
-      if (samples && samples->size() > 0) {
+      if (samples) {
+        EXPECT_FALSE(samples->is_open());
         EXPECT_EQ(samples->published(), 0u);
       }
     }
@@ -235,6 +238,29 @@ TEST(StreamedPlayback, StoppingOrEnteringAnotherSongStopsTheRender) {
     // Going away with a render held: it is told to stop, so this does not hang.
   }
   SUCCEED();
+}
+
+TEST(StreamedPlayback, ALayerThatCannotBeOpenedStopsThePlaybackAtTheNextUpdate) {
+  auto audio = system::SoundSystem::pulled_by_hand({});
+  SongPlayer player;
+  std::string text(one_song);
+  text.replace(text.find("sine 0 30 6"), 4, "ghost");
+  // Opening is the render's work, so the start itself succeeds and sounds nothing.
+  ASSERT_TRUE(player.play(audio, PlayerRig::program(text, "a")));
+  std::vector<float> block(2 * 1024);
+  audio.bus()->pull(block);
+  EXPECT_TRUE(silent(block));
+  PlayResult updated;
+  tavrin::test::eventually([&] {
+    updated = player.update(audio);
+    return !updated;
+  });
+  ASSERT_FALSE(updated);
+  EXPECT_EQ(updated.error().message(), "unknown sound 'ghost'");
+  EXPECT_FALSE(player.playback());
+  EXPECT_FALSE(player.is_playing());
+  EXPECT_FALSE(player.rendering_until());
+  EXPECT_TRUE(player.update(audio));
 }
 
 }  // namespace

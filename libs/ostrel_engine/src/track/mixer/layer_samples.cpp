@@ -5,15 +5,22 @@
 namespace ostrel::track::mixer {
 
 LayerSamples::LayerSamples(std::vector<float> samples)
-    : whole_(std::move(samples)), data_(whole_.data()), size_(whole_.size()), published_(size_) {}
+    : whole_(std::move(samples)), data_(whole_.data()), size_(whole_.size()), open_(true), published_(size_) {}
 
-LayerSamples::LayerSamples(std::unique_ptr<float[]> storage, std::size_t count)
-    : storage_(std::move(storage)), data_(storage_.get()), size_(count) {}
+std::shared_ptr<LayerSamples> LayerSamples::to_be_opened() { return std::shared_ptr<LayerSamples>(new LayerSamples()); }
 
 std::shared_ptr<LayerSamples> LayerSamples::to_be_rendered(std::size_t count) {
+  auto samples = to_be_opened();
+  samples->open(count);
+  return samples;
+}
+
+void LayerSamples::open(std::size_t count) {
   // Default-initialised, so a large block stays untouched until it is rendered into.
-  std::unique_ptr<float[]> storage(new float[count]);
-  return std::shared_ptr<LayerSamples>(new LayerSamples(std::move(storage), count));
+  storage_.reset(new float[count]);
+  data_ = storage_.get();
+  size_ = count;
+  open_.store(true, std::memory_order_release);
 }
 
 void LayerSamples::publish(std::size_t count) {

@@ -21,12 +21,22 @@ MixerLayer::MixerLayer(std::vector<float> samples, std::optional<std::uint64_t> 
 
 MixerLayer::MixerLayer(std::shared_ptr<const LayerSamples> samples, std::optional<std::uint64_t> loop_start_frame,
                        std::uint64_t start_frame)
-    : samples_(std::move(samples)), size_(samples_->size()) {
-  if (loop_start_frame) loop_start_ = std::min<std::uint64_t>(sample_index(*loop_start_frame), size_);
-  seek_to_frame(start_frame);
+    : samples_(std::move(samples)), loop_start_frame_(loop_start_frame), frame_(start_frame) {
+  if (samples_->is_open()) place();
+}
+
+void MixerLayer::place() {
+  size_ = samples_->size();
+  if (loop_start_frame_) loop_start_ = std::min<std::uint64_t>(sample_index(*loop_start_frame_), size_);
+  placed_ = true;
+  seek_to_frame(frame_);
 }
 
 void MixerLayer::seek_to_frame(std::uint64_t frame) {
+  if (!placed_) {
+    frame_ = frame;
+    return;
+  }
   const std::uint64_t count = size_;
   std::uint64_t index = sample_index(frame);
   if (loop_start_ && index >= count && *loop_start_ < count) {
@@ -34,6 +44,5 @@ void MixerLayer::seek_to_frame(std::uint64_t frame) {
   }
   cursor_ = std::min(index, count);
 }
-
 
 }  // namespace ostrel::track::mixer

@@ -25,7 +25,8 @@ MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, Sha
                             std::uint64_t start_frame, const song_player::ParamMap& overrides) {
   MixerBuild build;
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    if (i >= samples.size() || !samples[i] || samples[i]->size() == 0) {
+    // A layer not opened yet may turn out empty; it keeps its slot and stays silent.
+    if (i >= samples.size() || !samples[i] || (samples[i]->is_open() && samples[i]->size() == 0)) {
       build.layer_slots.emplace_back(std::nullopt);
       continue;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // One pre-rendered layer of a song as the live mixer reads it: interleaved stereo at
 // 44100 Hz, played once or wrapping to a loop start when it runs out. Its samples may
-// still be being rendered: the layer then waits at the first frame not rendered yet.
+// still be being rendered: the layer then waits at the first frame not rendered yet,
+// and before its length is known it waits at its start frame, placed there once the
+// length comes.
 
 #include <cmath>
 #include <cstdint>
@@ -37,6 +39,10 @@ class MixerLayer {
   // Whether the next frame is not rendered yet.
   bool waits() {
     if (cursor_ + 2 <= published_) return false;
+    if (!placed_) {
+      if (!samples_->is_open()) return true;
+      place();
+    }
     published_ = samples_->published();
     return !at_end() && cursor_ + 2 > published_;
   }
@@ -46,8 +52,9 @@ class MixerLayer {
   bool loops() const { return loop_start_ && *loop_start_ + 1 < size_; }
   // Whether the layer has nothing more to give; a looping layer never has.
   bool is_exhausted() const { return at_end() && !loops(); }
-  // Whether the cursor has reached the end of the samples.
-  bool at_end() const { return cursor_ + 1 >= size_; }
+  // Whether the cursor has reached the end of the samples; never before the length
+  // is known.
+  bool at_end() const { return placed_ && cursor_ + 1 >= size_; }
 
   std::uint64_t cursor() const { return cursor_; }
   std::optional<std::uint64_t> loop_start() const { return loop_start_; }
@@ -55,6 +62,8 @@ class MixerLayer {
 
  private:
   static float finite_or_zero(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
+  // Takes the length of samples that are open, its loop and the frame it was put at.
+  void place();
 
   std::shared_ptr<const LayerSamples> samples_;
   std::uint64_t size_ = 0;
@@ -62,6 +71,10 @@ class MixerLayer {
   std::uint64_t published_ = 0;
   std::optional<std::uint64_t> loop_start_;
   std::uint64_t cursor_ = 0;
+  // Until the length is known: the loop start and the frame to be placed at.
+  bool placed_ = false;
+  std::optional<std::uint64_t> loop_start_frame_;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace ostrel::track::mixer

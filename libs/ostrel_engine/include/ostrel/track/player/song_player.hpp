@@ -1,8 +1,8 @@
 #pragma once
 // The live song player: plays a song program through the sound system and follows it
-// from song to song. Starting a song opens all of its layers, builds the real-time
-// mixer over them and appends it to a fresh sink at once; the layers are rendered on
-// threads of their own, the part the mixer plays first before the rest, and the mixer
+// from song to song. Starting a song builds the real-time mixer over its layers and
+// appends it to a fresh sink at once; the layers are opened and rendered on threads
+// of their own, the part the mixer plays first before the rest, and the mixer
 // waits in silence at any frame not rendered yet. The layers last rendered so are
 // kept until `stop`, so that a new start of the same song over the same document (a
 // seek, a loop that starts again, a jump into the song itself) plays them again at
@@ -71,12 +71,13 @@ class SongPlayer {
 
   // Replaces the song playing (and its output) with another of the playing document,
   // from a beat, at its own tempo or the given bpm. Nothing changes, and the old
-  // output keeps sounding, unless its layers open and the sink succeeds.
+  // output keeps sounding, unless the song and its layers resolve and the sink
+  // succeeds; a layer that cannot be opened stops the playback at the next `update`.
   PlayResult enter_song(system::SoundSystem& audio, const std::string& name, float start_beat,
                         std::optional<float> bpm);
 
-  // One step of adaptive playback; call it every frame. A song whose render ran out
-  // of memory stops here, with that error.
+  // One step of adaptive playback; call it every frame. A song whose layers could
+  // not be opened, or whose render ran out of memory, stops here with that error.
   PlayResult update(system::SoundSystem& audio);
 
   // Renders the transition and lays it over the running mix from now on.
@@ -96,7 +97,8 @@ class SongPlayer {
   // Whether the mix stands silent where a layer has not been rendered yet.
   bool waits_for_render() const;
   // While the layers of the song playing are still being rendered: the frame up to
-  // which every one of them is. None once they are all rendered (or were whole).
+  // which every one of them is. None once they are all rendered (or were whole), or
+  // once their render has failed.
   std::optional<std::uint64_t> rendering_until() const;
 
   // The audible position: the mixer's, less what the device buffers ahead.
@@ -137,7 +139,9 @@ class SongPlayer {
   // The render of the layers of a song.
   struct LayerRender {
     RenderProgress progress;
-    std::atomic<bool> out_of_memory = false;
+    // Written by the render before it sets `failed`.
+    std::optional<PlayerError> error;
+    std::atomic<bool> failed = false;
   };
   // The layers last opened and what they were rendered from.
   struct OpenedSong {

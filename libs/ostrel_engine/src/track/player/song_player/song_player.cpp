@@ -22,7 +22,7 @@ SongPlayer::~SongPlayer() { stop_layer_render(); }
 bool SongPlayer::OpenedSong::renders_the_same(const OpenedSong& other) const {
   const bool same_document = document == other.document || document->sections == other.document->sections;
   return song == other.song && tempo == other.tempo && params == other.params && origin == other.origin &&
-         same_document && render && !render->progress.stop && !render->out_of_memory;
+         same_document && render && !render->progress.stop && !render->failed;
 }
 
 PlayResult SongPlayer::play(system::SoundSystem& audio, multisong::SongProgram program) {
@@ -137,7 +137,10 @@ void SongPlayer::adopt_opened(OpenedSong opened, std::uint64_t first_frame) {
   opened.render = render;
   // The work reads the document, which it keeps for as long as it runs.
   auto work = [render, document = opened.document, first_frame, work = std::move(opened.pending.render)] {
-    if (!work(first_frame, render->progress)) render->out_of_memory = true;
+    if (auto rendered = work(first_frame, render->progress); !rendered) {
+      render->error = std::move(rendered.error());
+      render->failed.store(true, std::memory_order_release);
+    }
   };
   opened.pending = {};
   opened_ = std::move(opened);
@@ -158,7 +161,10 @@ bool SongPlayer::waits_for_render() const { return shared_ && shared_->waits_for
 
 std::optional<std::uint64_t> SongPlayer::rendering_until() const {
   const LayerRender* render = playing_render();
-  if (!render || render->progress.finished.load(std::memory_order_acquire)) return std::nullopt;
+  if (!render || render->progress.finished.load(std::memory_order_acquire) ||
+      render->failed.load(std::memory_order_acquire)) {
+    return std::nullopt;
+  }
   return render->progress.frames.load(std::memory_order_acquire);
 }
 

@@ -1,8 +1,10 @@
-// The layers are rendered in rounds: every layer up to the same frame, side by side
-// on the cores, before any of them goes further. The first round reaches a little
-// past the first frame the mixer plays, so every layer has what the mix needs first
-// as early as can be; each later round renders the next stretch, far ahead of a
-// playhead that moves at real time.
+// The layers are opened (flattened, measured, their sung phrases rendered) and
+// rendered on the render's own thread, so that the thread that starts playback only
+// hands them over. They are rendered in rounds: every layer up to the same frame,
+// side by side on the cores, before any of them goes further. The first round
+// reaches a little past the first frame the mixer plays, so every layer has what the
+// mix needs first as early as can be; each later round renders the next stretch, far
+// ahead of a playhead that moves at real time.
 
 #include "streamed_layers.hpp"
 
@@ -53,11 +55,51 @@ struct StreamedLayer {
   }
 };
 
-// What the render works on, kept together for as long as the render runs.
+// A heard layer before it is opened: the document's layer and the samples the mixer
+// already holds.
+struct LayerToOpen {
+  const multisong::Layer* layer = nullptr;
+  std::shared_ptr<mixer::LayerSamples> samples;
+};
+
+using OpenResult = std::expected<StreamedLayer, PlayerError>;
+
+// What the render works on, kept together for as long as the render runs. The
+// document the layers belong to outlives it.
 struct Streams {
   std::optional<std::filesystem::path> origin;
   bank::DocumentBank bank;
+  song::Tempo tempo;
+  ParamMap params;
+  std::vector<LayerToOpen> to_open;
   std::vector<StreamedLayer> layers;
+
+  OpenResult open_layer(const LayerToOpen& wanted) const {
+    const multisong::Layer& layer = *wanted.layer;
+    auto stream = LayerStream::open(layer, bank, origin, tempo, params, true);
+    if (!stream) return std::unexpected(std::move(stream.error()));
+    try {
+      wanted.samples->open(2 * static_cast<std::size_t>(stream->frames()));
+      return StreamedLayer{std::move(*stream), wanted.samples};
+    } catch (const std::bad_alloc&) {
+      return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+    } catch (const std::length_error&) {
+      return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+    }
+  }
+
+  // Every layer opened side by side on the cores; the first failing layer's error in
+  // layer order.
+  std::expected<void, PlayerError> open() {
+    // Each opening writes only its own entry.
+    std::vector<std::optional<OpenResult>> opened(to_open.size());
+    detail::in_parallel(to_open.size(), [&](std::size_t i) { opened[i] = open_layer(to_open[i]); });
+    for (std::optional<OpenResult>& layer : opened) {
+      if (!*layer) return std::unexpected(std::move(layer->error()));
+      layers.push_back(std::move(**layer));
+    }
+    return {};
+  }
 
   std::expected<void, PlayerError> render(std::uint64_t first_frame, RenderProgress& progress) {
     const std::atomic<bool>& stop = progress.stop;
@@ -82,46 +124,32 @@ struct Streams {
     }
     return {};
   }
-};
 
-using OpenResult = std::expected<StreamedLayer, PlayerError>;
-
-OpenResult open_layer(const multisong::Layer& layer, const Streams& streams, const RenderContext& context) {
-  auto stream = LayerStream::open(layer, streams.bank, streams.origin, context.tempo, context.params, true);
-  if (!stream) return std::unexpected(std::move(stream.error()));
-  try {
-    auto samples = mixer::LayerSamples::to_be_rendered(2 * static_cast<std::size_t>(stream->frames()));
-    return StreamedLayer{std::move(*stream), std::move(samples)};
-  } catch (const std::bad_alloc&) {
-    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
-  } catch (const std::length_error&) {
-    return std::unexpected(PlayerError::RenderFailed{layer.name, "out of memory"});
+  std::expected<void, PlayerError> open_and_render(std::uint64_t first_frame, RenderProgress& progress) {
+    if (progress.stop.load(std::memory_order_relaxed)) return {};
+    if (auto opened = open(); !opened) return opened;
+    return render(first_frame, progress);
   }
-}
+};
 
 }  // namespace
 
 std::expected<OpenedLayers, PlayerError> open_streamed_layers(std::span<const multisong::Layer* const> layers,
                                                               const RenderContext& context) {
-  auto streams = std::make_shared<Streams>(Streams{context.origin, bank::DocumentBank(context.document), {}});
-  // Each opening writes only its own entry.
-  std::vector<std::optional<OpenResult>> opened(layers.size());
-  detail::in_parallel(layers.size(), [&](std::size_t i) {
-    if (render::is_silenced(*layers[i], layers)) return;
-    opened[i] = open_layer(*layers[i], *streams, context);
-  });
+  auto streams = std::make_shared<Streams>(
+      Streams{context.origin, bank::DocumentBank(context.document), context.tempo, context.params, {}, {}});
   OpenedLayers result;
-  for (std::optional<OpenResult>& layer : opened) {
-    if (!layer) {
+  for (const multisong::Layer* layer : layers) {
+    if (render::is_silenced(*layer, layers)) {
       result.samples.emplace_back();
       continue;
     }
-    if (!*layer) return std::unexpected(std::move(layer->error()));
-    result.samples.push_back((*layer)->samples);
-    streams->layers.push_back(std::move(**layer));
+    auto samples = mixer::LayerSamples::to_be_opened();
+    result.samples.push_back(samples);
+    streams->to_open.push_back(LayerToOpen{layer, std::move(samples)});
   }
   result.render = [streams](std::uint64_t first_frame, RenderProgress& progress) {
-    return streams->render(first_frame, progress);
+    return streams->open_and_render(first_frame, progress);
   };
   return result;
 }

@@ -20,9 +20,10 @@ constexpr playback::Duration lead_time = std::chrono::milliseconds(500);
 PlayResult SongPlayer::update(system::SoundSystem& audio) {
   audio.collect();
   workers_->reap();
-  if (const LayerRender* render = playing_render(); render && render->out_of_memory) {
+  if (const LayerRender* render = playing_render(); render && render->failed.load(std::memory_order_acquire)) {
+    PlayerError error = *render->error;
     stop();
-    return std::unexpected(PlayerError::OutOfMemory{});
+    return std::unexpected(std::move(error));
   }
   apply_bindings();
   if (!playback_) return {};

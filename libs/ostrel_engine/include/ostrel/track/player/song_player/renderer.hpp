@@ -1,6 +1,6 @@
 #pragma once
-// What the song player renders with. A song entered is opened on the user-interface
-// thread and rendered on a thread of its own while it already plays; the next song is
+// What the song player renders with. A song entered is opened and rendered on a
+// thread of its own while it already plays; the next song is
 // rendered whole on the next-song thread. One renderer is shared by all of them and
 // must be safe to call from several threads at once.
 
@@ -40,12 +40,13 @@ struct RenderProgress {
   std::atomic<bool> finished = false;
 };
 
-// A song's layers opened for the live mixer: the samples of each heard layer, and
-// the work that renders them, to run on a thread of its own while the mixer plays
-// what is there. It renders every layer up to a little past the first frame the mixer
-// needs before any layer further, then on ahead to the end, and stops early once told
-// to; what it returns is the error of a render that failed (memory). No work when the
-// samples came rendered whole. The work may hold references to the document of the
+// A song's layers for the live mixer: the samples of each heard layer (whose length
+// may be known only once the work has opened it), and the work that opens and renders
+// them, to run on a thread of its own while the mixer plays what is there. It renders
+// every layer up to a little past the first frame the mixer needs before any layer
+// further, then on ahead to the end, and stops early once told to; what it returns is
+// the error of a layer that could not be opened or of a render that ran out of
+// memory. No work when the samples came rendered whole. The work may hold references to the document of the
 // render, which must outlive it.
 struct OpenedLayers {
   mixer_build::SharedLayerSamples samples;
@@ -62,9 +63,9 @@ class SongRenderer {
   virtual std::expected<mixer_build::LayerBuffers, PlayerError> render_song_layers(
       std::span<const multisong::Layer* const> layers, const RenderContext& context) const = 0;
 
-  // The layers of `render_song_layers` opened to be rendered while they play; every
-  // error but running out of memory is found here. Unless a renderer does better,
-  // they are rendered whole at once.
+  // The layers of `render_song_layers` to be rendered while they play. Unless a
+  // renderer does better, they are rendered whole at once, and their errors are
+  // found here.
   virtual std::expected<OpenedLayers, PlayerError> open_song_layers(std::span<const multisong::Layer* const> layers,
                                                                     const RenderContext& context) const;
 
