@@ -7,7 +7,9 @@
 // system seconds and the peak resident megabytes of the process; then, of the
 // export alone, the processor seconds of all threads, of the calling thread (which
 // mixes, encodes and writes, and renders while it waits), and how many cores were
-// busy on average: the overlap of rendering with mixing and writing.
+// busy on average: the overlap of rendering with mixing and writing; and the
+// seconds the calling thread and the others (the render threads) spent running,
+// waiting for a core and blocked.
 
 #include <sys/resource.h>
 #include <time.h>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "../eighth_note_midi.hpp"
+#include "thread_times.hpp"
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/midi/import.hpp"
 #include "ostrel/track/multisong/song_program.hpp"
@@ -92,6 +95,7 @@ int export_song(std::string_view kind, const fs::path& midi, const fs::path& out
   const auto& document = program->document.sections;
   const double cpu_before = process_cpu();
   const double caller_before = thread_cpu();
+  tavrin::bench::ThreadTimesSampler threads;
   const auto start = std::chrono::steady_clock::now();
   std::expected<void, song_export::ExportError> exported;
   if (kind == "stems") {
@@ -105,12 +109,16 @@ int export_song(std::string_view kind, const fs::path& midi, const fs::path& out
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double caller_cpu = thread_cpu() - caller_before;
   const double export_cpu = process_cpu() - cpu_before;
+  threads.stop();
   if (!exported) return fail(exported.error().message());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("audio %.3f wall %.3f user %.3f system %.3f peak_mb %.1f export_cpu %.3f caller_cpu %.3f busy_cores %.2f\n",
               song_seconds(*program), wall, seconds_of(usage.ru_utime), seconds_of(usage.ru_stime),
               static_cast<double>(usage.ru_maxrss) / 1024.0, export_cpu, caller_cpu, export_cpu / wall);
+  std::printf("caller running %.3f queued %.3f blocked %.3f; render threads running %.3f queued %.3f blocked %.3f\n",
+              threads.caller.running, threads.caller.queued, threads.caller.blocked, threads.others.running,
+              threads.others.queued, threads.others.blocked);
   return 0;
 }
 
