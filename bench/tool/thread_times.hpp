@@ -1,8 +1,9 @@
 #pragma once
 // What every thread of the process did while a piece of work ran, read from the
 // scheduler's own counts (/proc/self/task/*/schedstat) by a thread that looks every
-// millisecond: the time each spent running, waiting for a core (other programs'
-// doing) and blocked (waiting on the other threads). For the export tool, to show
+// 20 ms (seldom enough to cost the process next to nothing): the time each spent
+// running, waiting for a core (other programs' doing) and blocked (waiting on the
+// other threads). For the export tool, to show
 // how well rendering overlaps mixing and writing whatever the machine's load.
 
 #include <sys/syscall.h>
@@ -33,7 +34,7 @@ class ThreadTimesSampler {
       const long self = static_cast<long>(syscall(SYS_gettid));
       while (!stop.stop_requested()) {
         sample(self);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
   }

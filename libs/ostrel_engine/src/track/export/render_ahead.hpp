@@ -1,7 +1,7 @@
 #pragma once
 // The stretches of an export's layers rendered ahead of the one being mixed and
 // written. Each layer renders its stretches in order on a few threads kept for the
-// export, up to a few stretches ahead of the one the caller holds: the rendering
+// export, ahead of the one the caller holds: the rendering
 // goes on while the caller mixes, encodes and writes, and no layer waits for the
 // slowest to finish a stretch before it starts on its next.
 
@@ -17,9 +17,10 @@ namespace ostrel::track::song_export::detail {
 
 class RenderAhead {
  public:
-  // The stretches of a layer in memory at once: the one the caller holds and those
-  // rendered ahead of it. Stretch s goes into slot s % depth.
-  static constexpr std::size_t depth = 3;
+  // The stretches of a layer in memory at once: the one the caller holds and the
+  // one rendered ahead of it, enough since the caller holds a stretch only while it
+  // mixes and writes it. Stretch s goes into slot s % depth.
+  static constexpr std::size_t depth = 2;
 
   // Renders stretch `stretch` of lane `lane` into the lane's slot for it. Called for
   // each lane stretch after stretch, from 0, on one thread at a time; never for a

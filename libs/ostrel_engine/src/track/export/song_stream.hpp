@@ -19,7 +19,7 @@ namespace ostrel::track::song_export::detail {
 
 // Every heard layer rendered from the song's start, a looping layer repeated up to
 // the song's length as the player repeats it, through its bound lowpass, times its
-// gain. The layers render on threads of their own, a few stretches ahead of the
+// gain. The layers render on threads of their own, a stretch ahead of the
 // one the caller holds, so the caller mixes and writes one stretch while the next
 // ones render. The document and base folder must outlive it.
 class SongStream {
