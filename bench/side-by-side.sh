@@ -5,8 +5,10 @@
 # on one core, the cores being the first of those the script may run on
 # (`taskset -c 4-7 bench/side-by-side.sh` keeps it on cores 4 to 7). Prints each
 # round and the medians: the real-time factor per CPU-second of each, their ratio,
-# the program's speed-up on four cores, its peak memory and its share of system
-# time. Installs FluidSynth and its General MIDI sound font when missing. Not part
+# the program's speed-up on four cores, its peak memory, its share of system
+# time, how many of the four cores its export kept busy on average and the share
+# of their time its render threads spent blocked on the rest of the export (not
+# waiting for a core). Installs FluidSynth and its General MIDI sound font when missing. Not part
 # of the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,10 +45,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$tool" midi "$work/song.mid" "$tracks" "$bars"
 
-# "audio wall user system peak_mb" of one export of the program on the given cores.
+# "audio wall user system peak_mb busy_cores blocked_share" of one export of the
+# program on the given cores.
 ours() {
   taskset -c "$1" "$tool" export "$work/song.mid" "$work/ours.wav" |
-    awk '{print $2, $4, $6, $8, $10}'
+    awk 'NR == 1 {line = $2 " " $4 " " $6 " " $8 " " $10 " " $16}
+         NR == 2 {print line, $15 / ($11 + $13 + $15 + 1e-9)}'
 }
 # "wall user system peak_mb" of FluidSynth on one core.
 theirs() {
@@ -57,23 +61,26 @@ theirs() {
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-printf '%-6s %12s %12s %7s %9s %9s %8s\n' round ours/cpu-s fluid/cpu-s ratio 4-core-x peak-MB system
+row='%-6s %12s %12s %7s %9s %9s %8s %11s %10s\n'
+# shellcheck disable=SC2059
+printf "$row" round ours/cpu-s fluid/cpu-s ratio 4-core-x peak-MB system 4-core-busy 4c-blocked
 : >"$work/rounds"
 for round in $(seq 1 "$rounds"); do
-  read -r audio wall1 user1 system1 peak1 < <(ours "$one_core")
-  read -r _ wall4 user4 system4 peak4 < <(ours "$four_cores")
+  read -r audio wall1 user1 system1 peak1 _ _ < <(ours "$one_core")
+  read -r _ wall4 user4 system4 peak4 busy4 blocked4 < <(ours "$four_cores")
   read -r _ fuser fsystem _ < <(theirs)
   line=$(awk -v a="$audio" -v w1="$wall1" -v u1="$user1" -v s1="$system1" -v w4="$wall4" -v u4="$user4" \
-    -v s4="$system4" -v fu="$fuser" -v fs="$fsystem" -v p1="$peak1" -v p4="$peak4" 'BEGIN {
+    -v s4="$system4" -v fu="$fuser" -v fs="$fsystem" -v p1="$peak1" -v p4="$peak4" -v b4="$busy4" -v k4="$blocked4" 'BEGIN {
       ours = a / (u1 + s1); theirs = a / (fu + fs)
-      printf "%.2f %.2f %.2f %.2f %.1f %.3f", ours, theirs, ours / theirs, w1 / w4, (p1 > p4 ? p1 : p4),
-             (s1 + s4) / (u1 + s1 + u4 + s4)
+      printf "%.2f %.2f %.2f %.2f %.1f %.3f %.2f %.3f", ours, theirs, ours / theirs, w1 / w4, (p1 > p4 ? p1 : p4),
+             (s1 + s4) / (u1 + s1 + u4 + s4), b4, k4
     }')
   echo "$line" >>"$work/rounds"
-  # shellcheck disable=SC2086
-  printf '%-6s %12s %12s %7s %9s %9s %8s\n' "$round" $line
+  # shellcheck disable=SC2086,SC2059
+  printf "$row" "$round" $line
 done
 medians=()
-for column in 1 2 3 4 5 6; do medians+=("$(awk -v c="$column" '{print $c}' "$work/rounds" | median)"); done
-printf '%-6s %12s %12s %7s %9s %9s %8s\n' median "${medians[@]}"
+for column in 1 2 3 4 5 6 7 8; do medians+=("$(awk -v c="$column" '{print $c}' "$work/rounds" | median)"); done
+# shellcheck disable=SC2059
+printf "$row" median "${medians[@]}"
 echo "song: $tracks tracks, $bars bars, $audio s; ours/cpu-s and fluid/cpu-s are seconds of song per CPU-second"

@@ -4,9 +4,15 @@
 // ".track" is read as it is) and exports it as Export audio
 // does (MP3 for a name ending in ".mp3", else WAV; a folder of stems with
 // `stems IN.mid FOLDER`), then prints the seconds of audio, the wall, user and
-// system seconds and the peak resident megabytes of the process.
+// system seconds and the peak resident megabytes of the process; then, of the
+// export alone, the processor seconds of all threads, of the calling thread (which
+// mixes, encodes and writes, and renders while it waits), and how many cores were
+// busy on average: the overlap of rendering with mixing and writing; and the
+// seconds the calling thread and the others (the render threads) spent running,
+// waiting for a core and blocked.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +25,7 @@
 #include <vector>
 
 #include "../eighth_note_midi.hpp"
+#include "thread_times.hpp"
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/midi/import.hpp"
 #include "ostrel/track/multisong/song_program.hpp"
@@ -61,6 +68,18 @@ std::expected<SongProgram, std::string> imported(const fs::path& path) {
 
 double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
+double process_cpu() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+double thread_cpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double song_seconds(const SongProgram& program) {
   const auto& document = program.document.sections;
   auto layers = ostrel::track::player::song_layers::resolve_song_layers(document, program.entry);
@@ -74,6 +93,9 @@ int export_song(std::string_view kind, const fs::path& midi, const fs::path& out
   auto program = imported(midi);
   if (!program) return fail(program.error());
   const auto& document = program->document.sections;
+  const double cpu_before = process_cpu();
+  const double caller_before = thread_cpu();
+  tavrin::bench::ThreadTimesSampler threads;
   const auto start = std::chrono::steady_clock::now();
   std::expected<void, song_export::ExportError> exported;
   if (kind == "stems") {
@@ -85,11 +107,18 @@ int export_song(std::string_view kind, const fs::path& midi, const fs::path& out
     exported = song_export::export_wav(document, program->entry, std::nullopt, out);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double caller_cpu = thread_cpu() - caller_before;
+  const double export_cpu = process_cpu() - cpu_before;
+  threads.stop();
   if (!exported) return fail(exported.error().message());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("audio %.3f wall %.3f user %.3f system %.3f peak_mb %.1f\n", song_seconds(*program), wall,
-              seconds_of(usage.ru_utime), seconds_of(usage.ru_stime), static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("audio %.3f wall %.3f user %.3f system %.3f peak_mb %.1f export_cpu %.3f caller_cpu %.3f busy_cores %.2f\n",
+              song_seconds(*program), wall, seconds_of(usage.ru_utime), seconds_of(usage.ru_stime),
+              static_cast<double>(usage.ru_maxrss) / 1024.0, export_cpu, caller_cpu, export_cpu / wall);
+  std::printf("caller running %.3f queued %.3f blocked %.3f; render threads running %.3f queued %.3f blocked %.3f\n",
+              threads.caller.running, threads.caller.queued, threads.caller.blocked, threads.others.running,
+              threads.others.queued, threads.others.blocked);
   return 0;
 }
 

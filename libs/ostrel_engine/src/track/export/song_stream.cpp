@@ -1,6 +1,7 @@
 #include "song_stream.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <new>
@@ -13,6 +14,7 @@
 #include "ostrel/track/player/render.hpp"
 #include "ostrel/track/player/render_time.hpp"
 #include "ostrel/track/player/song_layers.hpp"
+#include "render_ahead.hpp"
 
 namespace ostrel::track::song_export::detail {
 namespace {
@@ -74,32 +76,33 @@ struct SongLayer {
   std::optional<player::effects::EffectChain> lowpass;
   float gain = 1.0f;
   std::uint64_t position = 0;
-  render::StereoBuffer out;  // the stretch just rendered
-  std::size_t out_frames = 0;
+  // The stretches rendered and not yet given back, each in its slot.
+  std::array<render::StereoBuffer, RenderAhead::depth> out;
 
   std::uint64_t frames() const { return repeat ? repeat->length : stream.frames(); }
 
-  void render_stretch(std::uint64_t count) {
-    out.resize(2 * static_cast<std::size_t>(count));
-    const std::span<float> all(out);
+  // The layer's part of the next stretch of the song, cut at the layer's end.
+  void render_stretch(std::size_t slot) {
+    const std::uint64_t count = std::min(SongStream::stretch_frames, frames() - std::min(frames(), position));
+    render::StereoBuffer& samples = out[slot];
+    samples.resize(2 * static_cast<std::size_t>(count));
+    const std::span<float> all(samples);
     std::uint64_t done = 0;
     if (stream.position() < stream.frames()) {
       done = stream.render_next(all);
-      if (repeat) once.insert(once.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(2 * done));
+      if (repeat) once.insert(once.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(2 * done));
     }
-    if (repeat) repeat_into(all.subspan(2 * static_cast<std::size_t>(done)));
+    if (repeat) repeat_into(all.subspan(2 * static_cast<std::size_t>(done)), position + done);
     if (lowpass) lowpass->run(all);
-    for (float& sample : out) sample *= gain;
+    for (float& sample : samples) sample *= gain;
     position += count;
-    out_frames = static_cast<std::size_t>(count);
   }
 
-  // The repeats' samples for the rest of the stretch, which begins at `position`
-  // plus what the stream gave.
-  void repeat_into(std::span<float> rest) {
+  // The repeats' samples for the rest of the stretch, which begins at frame `from`.
+  void repeat_into(std::span<float> rest, std::uint64_t from) {
     const std::size_t wrap = 2 * static_cast<std::size_t>(repeat->wrap);
     const std::size_t period = once.size() - wrap;
-    std::size_t k = 2 * static_cast<std::size_t>(position) + out.size() - rest.size();
+    std::size_t k = 2 * static_cast<std::size_t>(from);
     for (float& sample : rest) sample = once[wrap + (k++ - once.size()) % period];
   }
 };
@@ -107,15 +110,35 @@ struct SongLayer {
 }  // namespace
 
 struct SongStream::State {
-  // The threads that render the layers, kept from stretch to stretch.
-  player::detail::ParallelRounds workers;
   std::shared_ptr<const player::bank::DocumentBank> bank;
-  // One per song layer; none for a layer left out.
+  // One per song layer; none for a layer left out. Only the render threads touch
+  // them, but for the slot of the stretch the caller holds.
   std::vector<std::optional<SongLayer>> layers;
+  // Each layer's frames, fixed once opened, for the caller to read while the
+  // layers render.
+  std::vector<std::uint64_t> layer_frames;
   std::uint64_t frames = 0;
-  std::uint64_t position = 0;
+  std::uint64_t position = 0;  // where the stretch to take next begins
+  std::size_t next_stretch = 0;
+  // A layer that ran out of memory leaves its stream unfinished: no layer renders
+  // on from there.
+  std::atomic<bool> out_of_memory = false;
+  // Last, so that its threads stop before the layers they render go.
+  std::optional<RenderAhead> ahead;
 
-  explicit State(std::size_t layers) : workers(layers) {}
+  std::size_t stretches() const { return static_cast<std::size_t>((frames + stretch_frames - 1) / stretch_frames); }
+  std::size_t held_slot() const { return (next_stretch - 1) % RenderAhead::depth; }
+
+  void render(std::size_t layer, std::size_t stretch) {
+    if (!layers[layer] || out_of_memory) return;
+    try {
+      layers[layer]->render_stretch(stretch % RenderAhead::depth);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    } catch (const std::length_error&) {
+      out_of_memory = true;
+    }
+  }
 };
 
 SongStream::SongStream(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -134,19 +157,20 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
   if (!frames) return std::unexpected(std::move(frames.error()));
   // The layer streams read the bank as they go, so it lives as long as they do.
   auto bank = std::make_shared<const player::bank::DocumentBank>(document);
-  auto state = std::make_unique<State>(song->layers.size());
+  auto state = std::make_unique<State>();
   std::vector<std::optional<std::expected<render::LayerStream, PlayerError>>> opened(song->layers.size());
-  state->workers.run(song->layers.size(), [&](std::size_t i) {
+  player::detail::ParallelRounds(song->layers.size()).run(song->layers.size(), [&](std::size_t i) {
     const multisong::Layer& layer = *song->layers[i];
     if (respect_mute_solo && render::is_silenced(layer, song->layers)) return;
     opened[i] = render::LayerStream::open(layer, *bank, base_folder, song->tempo, song->params, false);
   });
   state->layers.resize(opened.size());
+  state->layer_frames.resize(opened.size());
   for (std::size_t i = 0; i < opened.size(); ++i) {
     if (!opened[i]) continue;
     if (!*opened[i]) return std::unexpected(std::move(opened[i]->error()));
     const multisong::Layer& layer = *song->layers[i];
-    SongLayer& heard = state->layers[i].emplace(SongLayer{std::move(**opened[i]), {}, {}, {}, 1.0f, 0, {}, 0});
+    SongLayer& heard = state->layers[i].emplace(SongLayer{std::move(**opened[i]), {}, {}, {}, 1.0f, 0, {}});
     heard.repeat = repeat_of(layer, song->tempo, heard.stream.frames(), *frames);
     if (layer.cutoff_param) {
       const float cutoff = layer.cutoff_param->cutoff_at(render::param_value(song->params, layer.cutoff_param->param));
@@ -155,9 +179,13 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
                             static_cast<std::size_t>(heard.frames()));
     }
     heard.gain = layer_gain(layer, song->params);
+    state->layer_frames[i] = heard.frames();
     state->frames = std::max(state->frames, heard.frames());
   }
   state->bank = std::move(bank);
+  State& rendered = *state;
+  state->ahead.emplace(rendered.layers.size(), rendered.stretches(), rendered.layers.size(),
+                       [&rendered](std::size_t layer, std::size_t stretch) { rendered.render(layer, stretch); });
   return SongStream(std::move(state));
 }
 
@@ -165,35 +193,23 @@ std::uint64_t SongStream::frames() const { return state_->frames; }
 
 std::size_t SongStream::layer_count() const { return state_->layers.size(); }
 
-bool SongStream::sounds(std::size_t layer) const {
-  const auto& heard = state_->layers[layer];
-  return heard && heard->frames() > 0;
-}
+bool SongStream::sounds(std::size_t layer) const { return state_->layer_frames[layer] > 0; }
 
 std::uint64_t SongStream::next() {
   State& state = *state_;
+  if (state.position >= state.frames) return 0;
   const std::uint64_t count = std::min(stretch_frames, state.frames - state.position);
-  std::atomic<bool> out_of_memory = false;
-  state.workers.run(state.layers.size(), [&](std::size_t i) {
-    std::optional<SongLayer>& layer = state.layers[i];
-    if (!layer) return;
-    try {
-      layer->render_stretch(std::min(count, layer->frames() - std::min(layer->frames(), state.position)));
-    } catch (const std::bad_alloc&) {
-      out_of_memory = true;
-    } catch (const std::length_error&) {
-      out_of_memory = true;
-    }
-  });
-  if (out_of_memory) throw std::bad_alloc();
+  state.ahead->take(state.next_stretch);
+  if (state.out_of_memory) throw std::bad_alloc();
+  ++state.next_stretch;
   state.position += count;
   return count;
 }
 
 std::span<const float> SongStream::stretch(std::size_t layer) const {
   const auto& heard = state_->layers[layer];
-  if (!heard) return {};
-  return std::span(heard->out).first(2 * heard->out_frames);
+  if (!heard || state_->next_stretch == 0) return {};
+  return heard->out[state_->held_slot()];
 }
 
 void SongStream::mix_into(std::vector<float>& mix) const {

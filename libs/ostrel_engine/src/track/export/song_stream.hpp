@@ -19,8 +19,9 @@ namespace ostrel::track::song_export::detail {
 
 // Every heard layer rendered from the song's start, a looping layer repeated up to
 // the song's length as the player repeats it, through its bound lowpass, times its
-// gain. Each call renders the next stretch of every layer, the layers shared out
-// among the cores. The document and base folder must outlive it.
+// gain. The layers render on threads of their own, a stretch ahead of the
+// one the caller holds, so the caller mixes and writes one stretch while the next
+// ones render. The document and base folder must outlive it.
 class SongStream {
  public:
   // Frames of a stretch: a multiple of the layer streams' blocks.
@@ -42,12 +43,13 @@ class SongStream {
   // Whether the layer has any frame: it is heard and not empty.
   bool sounds(std::size_t layer) const;
 
-  // Renders the next stretch of every layer and returns its frames, 0 at the end.
-  // Throws std::bad_alloc when memory runs out.
+  // Takes the next stretch of every layer, waiting for it to be rendered (and
+  // rendering part of it meanwhile), and returns its frames, 0 at the end. The
+  // stretch taken before is given back. Throws std::bad_alloc when memory runs out.
   std::uint64_t next();
-  // The layer's part of the stretch just rendered, cut at the layer's own end.
+  // The layer's part of the stretch taken, cut at the layer's own end.
   std::span<const float> stretch(std::size_t layer) const;
-  // The stretch just rendered mixed: the sounding layers summed in layer order
+  // The stretch taken mixed: the sounding layers summed in layer order
   // (the first one's samples taken as they are), then soft-clipped.
   void mix_into(std::vector<float>& mix) const;
 

@@ -11,7 +11,7 @@ float at_or_zero(std::span<const float> values, std::size_t index) {
   return index < values.size() ? values[index] : 0.0f;
 }
 
-float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finite_setting_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ std::shared_ptr<SharedMix> SharedMix::create(std::span<const float> volumes, std
 SharedMix::SharedMix(std::size_t layer_count) : layers_(layer_count) {}
 
 void SharedMix::set_layer_volume(std::size_t index, float volume) {
-  if (index < layers_.size()) layers_[index].volume.store(finite_or(volume, 1.0f));
+  if (index < layers_.size()) layers_[index].volume.store(finite_setting_or(volume, 1.0f));
 }
 
 void SharedMix::set_layer_pan(std::size_t index, float pan) {
@@ -50,7 +50,7 @@ Levels SharedMix::layer_levels(std::size_t index) const {
 
 Levels SharedMix::master_levels() const { return master_meter_.levels(); }
 
-void SharedMix::set_master_volume(float volume) { master_volume_.store(finite_or(volume, 1.0f)); }
+void SharedMix::set_master_volume(float volume) { master_volume_.store(finite_setting_or(volume, 1.0f)); }
 
 std::uint64_t SharedMix::position_frames() const { return position_.load(std::memory_order_relaxed); }
 

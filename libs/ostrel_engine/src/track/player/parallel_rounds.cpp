@@ -1,24 +1,11 @@
 #include "parallel_rounds.hpp"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <system_error>
 
+#include "usable_cores.hpp"
+
 namespace ostrel::track::player::detail {
-namespace {
-
-// The cores this process may run on: threads beyond them only take turns.
-std::size_t usable_cores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-    return static_cast<std::size_t>(CPU_COUNT(&cores));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-}  // namespace
 
 ParallelRounds::ParallelRounds(std::size_t width) {
   const std::size_t threads = std::max<std::size_t>(1, std::min(width, usable_cores()));

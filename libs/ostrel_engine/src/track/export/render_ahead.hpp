@@ -1,0 +1,70 @@
+#pragma once
+// The stretches of an export's layers rendered ahead of the one being mixed and
+// written. Each layer renders its stretches in order on a few threads kept for the
+// export, ahead of the one the caller holds: the rendering
+// goes on while the caller mixes, encodes and writes, and no layer waits for the
+// slowest to finish a stretch before it starts on its next.
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace ostrel::track::song_export::detail {
+
+class RenderAhead {
+ public:
+  // The stretches of a layer in memory at once: the one the caller holds and the
+  // one rendered ahead of it, enough since the caller holds a stretch only while it
+  // mixes and writes it. Stretch s goes into slot s % depth.
+  static constexpr std::size_t depth = 2;
+
+  // Renders stretch `stretch` of lane `lane` into the lane's slot for it. Called for
+  // each lane stretch after stretch, from 0, on one thread at a time; never for a
+  // stretch whose slot the caller still holds. Must not throw.
+  using Render = std::function<void(std::size_t lane, std::size_t stretch)>;
+
+  // `stretches` of each of `lanes` lanes, on up to `width` threads in all, the
+  // caller's among them; fewer when the process may run on fewer cores or no thread
+  // can be had, down to the caller's alone, which then renders each stretch as it
+  // takes it. `render` must outlive this.
+  RenderAhead(std::size_t lanes, std::size_t stretches, std::size_t width, Render render);
+  RenderAhead(const RenderAhead&) = delete;
+  RenderAhead& operator=(const RenderAhead&) = delete;
+  // Waits for the stretches being rendered; starts no other.
+  ~RenderAhead();
+
+  // Returns once every lane has rendered `stretch`, which the caller then holds
+  // until it takes the next; the stretches before it are given back. Stretches are
+  // taken in order. While waiting, the caller renders parts of `stretch` itself.
+  void take(std::size_t stretch);
+
+ private:
+  struct Lane {
+    std::size_t rendered = 0;  // the stretches done
+    bool busy = false;
+  };
+
+  // The lane that is furthest behind among those free to render a stretch below
+  // `limit`.
+  std::optional<std::size_t> next_lane(std::size_t limit) const;
+  // Renders the lane's next stretch with the lock let go meanwhile.
+  void render_next(std::size_t lane, std::unique_lock<std::mutex>& lock);
+  bool all_rendered(std::size_t stretch) const;
+  void serve();
+
+  const std::size_t stretches_;
+  Render render_;
+  std::mutex mutex_;
+  std::condition_variable work_;   // a stretch may be rendered, or the threads stop
+  std::condition_variable ready_;  // a lane finished the stretch the caller waits for
+  std::vector<Lane> lanes_;
+  std::size_t held_ = 0;  // the caller's stretch: the helpers render up to depth - 1 past it
+  bool stopping_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+}  // namespace ostrel::track::song_export::detail
