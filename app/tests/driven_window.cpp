@@ -130,10 +130,4 @@ ProgramRun DrivenWindow::quit() {
   return program_->wait();
 }
 
-std::string DrivenWindow::screen() {
-  const ProgramRun grab = tool({"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-draw_mouse", "0", "-i", display_,
-                                "-frames:v", "1", "-c:v", "ppm", "-f", "image2pipe", "-"});
-  return grab.exit_code == 0 ? grab.out : std::string();
-}
-
 }  // namespace tavrin::test

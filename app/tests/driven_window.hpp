@@ -49,10 +49,6 @@ class DrivenWindow {
   std::string title() { return property("_NET_WM_NAME"); }
   // Ctrl+Q, then the program's end.
   ProgramRun quit();
-  // What the whole screen of the display shows now, a binary PPM image as the
-  // server holds it (what the program presented, not what it drew last); empty when
-  // it could not be read.
-  std::string screen();
 
  private:
   ProgramRun tool(std::vector<std::string> argv);
