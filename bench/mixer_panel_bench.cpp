@@ -56,12 +56,7 @@ void MixerFrameOf64LayersPlaying(benchmark::State& state) {
     frames.frame("", [&] { tavrin::ui::sheet::mixer::mixer_content(app, {{0.0f, 0.0f}, {1400.0f, 800.0f}}); });
   };
   frame();
-  for (auto _ : state) {
-    app.audio->bus()->pull(sound);
-    const double before = bench::thread_cpu_ms();
-    frame();
-    state.SetIterationTime((bench::thread_cpu_ms() - before) / 1e3);
-  }
+  bench::thread_cpu_iterations(state, [&] { app.audio->bus()->pull(sound); }, frame);
   state.counters["playing"] = app.play_started ? 1.0 : 0.0;
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

@@ -39,4 +39,16 @@ struct SlowestFrame {
   }
 };
 
+// The iterations of a benchmark that uses manual time: each runs `untimed`, then
+// `timed`, counting only this thread's processor time of `timed`.
+template <typename State, typename Untimed, typename Timed>
+void thread_cpu_iterations(State& state, Untimed untimed, Timed timed) {
+  for (auto _ : state) {
+    untimed();
+    const double before = thread_cpu_ms();
+    timed();
+    state.SetIterationTime((thread_cpu_ms() - before) / 1e3);
+  }
+}
+
 }  // namespace bench

@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include "brevik/window.hpp"
+#include "tavrin/ui/frame_image.hpp"
 #include "uikit/context.hpp"
 #include "uikit/sdl_events.hpp"
 
@@ -15,6 +16,7 @@
 #define TAVRIN_LEAK_CHECKS 1
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -128,8 +130,9 @@ void set_title(SDL_Window* window, const std::string& title) {
 }
 
 struct Events {
-  bool open = true;        // false when the window was asked to close
-  bool had_input = false;  // the toolkit received at least one event
+  bool open = true;               // false when the window was asked to close
+  bool had_input = false;         // the toolkit received at least one event
+  bool window_uncovered = false;  // the window may have lost its image
 };
 
 // Lets the application rewrite a wheel event (zoom, sideways scroll); false when it
@@ -217,6 +220,7 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
     }
     if (event.type >= SDL_DROPFILE && event.type <= SDL_DROPCOMPLETE) pass_drop(app, event);
     if (event.type == SDL_QUIT) events.open = false;
+    if (uncovers_window(event)) events.window_uncovered = true;
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.focus_lost();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
         event.window.windowID == SDL_GetWindowID(window)) {
@@ -241,7 +245,6 @@ Image read_back(SDL_Window* window) {
 }
 
 void render(SDL_Window* window) {
-  ImGui::Render();
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
@@ -251,10 +254,18 @@ void render(SDL_Window* window) {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+// A frame that showed nothing new waits at least a display's refresh before the next,
+// as a presented frame waits for the swap: a state that asks for frames at once
+// (a loop region playing, a stinger waiting for its bar) never spins the processor.
+constexpr WindowFrame::Delay unpresented_pacing{16};
+
 // Frames run on demand: on input, when the application asks for a repaint, and once
-// more right after input so the toolkit can settle hover and release states.
+// more right after input so the toolkit can settle hover and release states. A frame
+// is rendered and presented only when its image differs from the one on screen, the
+// window lost its image, or a screenshot reads it back.
 void frame_loop(WindowSession& session, WindowApp& app) {
   SDL_Window* window = session.window();
+  FrameImage on_screen;
   std::optional<Image> screenshot;
   std::optional<WindowFrame::Delay> wait;
   std::optional<SDL_Event> held_over;
@@ -269,12 +280,19 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     app.ui(frame);
-    render(window);
-    if (frame.screenshot_requested()) {
-      screenshot = read_back(window);
-      frame.request_repaint();
+    ImGui::Render();
+    const bool present = must_present({.image_changed = on_screen.changed(*ImGui::GetDrawData()),
+                                       .window_uncovered = events.window_uncovered,
+                                       .screenshot = frame.screenshot_requested()});
+    if (present) {
+      render(window);
+      if (frame.screenshot_requested()) {
+        screenshot = read_back(window);
+        frame.request_repaint();
+      }
+      SDL_GL_SwapWindow(window);
+      on_screen.presented();
     }
-    SDL_GL_SwapWindow(window);
     const brevik::window::Commands commands = brevik::window::take_commands(session.widgets());
     if (commands.title) set_title(window, *commands.title);
     if (frame.close_requested() || commands.close) return;
@@ -282,6 +300,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
     if (events.had_input) frame.request_repaint();
     wait = frame.repaint_after();
+    if (!present && wait) wait = std::max(*wait, unpresented_pacing);
   }
 }
 
