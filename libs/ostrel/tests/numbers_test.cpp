@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ostrel::track::format {
 namespace {
@@ -71,6 +74,41 @@ TEST(ParseFloatTest, RefusesEverythingElseNamingTheToken) {
     const auto value = parse_float(token, 4, "volume");
     ASSERT_FALSE(value.has_value()) << token;
     EXPECT_EQ(value.error(), err(4, "invalid number for volume: '" + token + "'"));
+  }
+}
+
+// The value the general decimal reader gives, the reference for short decimals.
+std::optional<float> from_chars_value(std::string_view token) {
+  float value = 0.0f;
+  const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+  if (result.ec != std::errc{} || result.ptr != token.data() + token.size()) return std::nullopt;
+  return value;
+}
+
+TEST(ReadFloatTest, ShortDecimalsReadAsTheGeneralReaderReadsThem) {
+  // Edges of the short form: the largest exact whole number, one past it, ten digits
+  // after the point and eleven, halfway cases and leading zeros.
+  const std::string edges[] = {
+      "0", "00", "0.0", "1", "16777216", "16777217", "16777218", "16777215.5", "1677721.65", "0.1", "0.2",
+      "0.3", "0.7", "0.9999999999", "0.99999999995", "1.0000000001", "0.0000000001", "0.00000000001",
+      "9999999.999", "0000000000000000016777216", "2.5", "3.14159", "0.3333333333", "1234567.8",
+  };
+  for (const std::string& edge : edges) {
+    for (const std::string& token : {edge, "-" + edge}) {
+      const auto expected = from_chars_value(token);
+      ASSERT_TRUE(expected.has_value()) << token;
+      const auto value = read_float(token);
+      ASSERT_TRUE(value.has_value()) << token;
+      EXPECT_EQ(bits(*value), bits(*expected)) << token;
+    }
+  }
+  // Every split of many whole numbers into whole and fraction digits.
+  for (std::uint32_t number = 0; number < 40'000'000; number += 9'973) {
+    const std::string digits = std::to_string(number);
+    for (std::size_t point = 1; point < digits.size(); ++point) {
+      const std::string token = digits.substr(0, point) + "." + digits.substr(point);
+      ASSERT_EQ(bits(*read_float(token)), bits(*from_chars_value(token))) << token;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrel/track/format/rename.hpp"
+#include "tamsel/unicode.hpp"
 
 namespace ostrel::track::format {
 namespace {
@@ -35,6 +36,35 @@ TEST(WordStreamTest, TakesPeeksAndJoinsTheRest) {
   EXPECT_TRUE(words.empty());
   EXPECT_EQ(words.next(), std::nullopt);
   EXPECT_EQ(words.peek(), std::nullopt);
+}
+
+// Unicode and ASCII white space, malformed bytes and characters that only look
+// like white space.
+const char* const word_texts[] = {
+    "", " ", "a", " a ", "a\u3000b", "\u00A0\u00A0x", "x\u2028y\u0085z", "\xC2 \xA0", "\xE3\x80", "\xFF" "b c",
+    "\u200Bx y", "t\tu\nv\rw\fx\vy", "\u00E9t\u00E9 d\u00E9", "1 2.5 \"la la\"  ", "\xC2\x85q",
+};
+
+TEST(WordStreamTest, GivesTheWordsOfSplittingAtWhiteSpace) {
+  for (const char* text : word_texts) {
+    WordStream words(text);
+    std::vector<std::string_view> taken;
+    while (const auto word = words.next()) taken.push_back(*word);
+    EXPECT_EQ(taken, tamsel::split_white_space(text)) << text;
+  }
+}
+
+TEST(SplitKeywordTest, CutsAtTheFirstWhiteSpaceAndTrimsTheRest) {
+  const std::pair<const char*, std::pair<std::string_view, std::string_view>> cases[] = {
+      {"volume 0.5", {"volume", "0.5"}},
+      {"mute", {"mute", ""}},
+      {"effect\u3000 reverb hall ", {"effect", "reverb hall"}},
+      {" pan 1", {"", "pan 1"}},
+      {"\u00A0pan", {"", "pan"}},
+      {"", {"", ""}},
+      {"\xFFx y", {"\xFFx", "y"}},
+  };
+  for (const auto& [directive, expected] : cases) EXPECT_EQ(split_keyword(directive), expected) << directive;
 }
 
 TEST(RenameTest, ReplacesOnlyNamesThatAreKeys) {

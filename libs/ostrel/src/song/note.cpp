@@ -46,7 +46,8 @@ float exact_fraction(float time, float total) {
 }  // namespace
 
 Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float length) {
-  std::vector<NoteSegment> pieces;
+  Trajectory trajectory;
+  std::vector<NoteSegment>& pieces = trajectory.segments;
   float reached = 0.0f;
   float offset = 0.0f;
   if (!points.empty()) {
@@ -64,10 +65,14 @@ Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float len
       reached += duration;
     }
   }
-  if (pieces.empty() || length > reached) pieces.push_back({0.0f, exact_step(reached, length), CurveShape::ease()});
-  Trajectory trajectory{std::move(pieces), {}};
-  trajectory.last_segment = trajectory.segments.back();
-  trajectory.segments.pop_back();
+  // The final piece goes to `last_segment` without passing through the list, so
+  // a flat note's trajectory costs no allocation.
+  if (pieces.empty() || length > reached) {
+    trajectory.last_segment = {0.0f, exact_step(reached, length), CurveShape::ease()};
+  } else {
+    trajectory.last_segment = pieces.back();
+    pieces.pop_back();
+  }
   return trajectory;
 }
 
@@ -138,7 +143,8 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   // Other points have no places on the note, and the curve could not be told
   // back from the trajectory, so such a note stays flat.
   const float length = duration();
-  Trajectory trajectory = trajectory_from_curve(placeable(points, length) ? points : std::vector<WavePoint>{}, length);
+  Trajectory trajectory =
+      placeable(points, length) ? trajectory_from_curve(points, length) : trajectory_from_curve({}, length);
   segments = std::move(trajectory.segments);
   last_segment = trajectory.last_segment;
   // Built again from its own curve: the times and steps that a build could not

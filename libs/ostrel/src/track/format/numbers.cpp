@@ -1,6 +1,7 @@
 #include "ostrel/track/format/numbers.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -87,6 +88,33 @@ bool is_too_large(const DecimalParts& parts) {
   return exponent - static_cast<std::int64_t>(first_fraction + 1) >= 0;
 }
 
+// Most numbers of a file are short plain decimals ("12", "-0.5", "3.25"): their
+// digits make a whole number m of at most 2^24 and they have at most 10 digits
+// after the point. Then m and 10^k are both exact floats and one correctly
+// rounded division gives the nearest float to m / 10^k, the value the general
+// reader gives, at a fraction of its cost. None for any other text, which the
+// general reader takes.
+std::optional<float> read_short_decimal(std::string_view body) {
+  constexpr std::uint32_t largest_exact = 1u << 24;
+  constexpr std::size_t most_fraction_digits = 10;
+  constexpr float powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const std::size_t whole = count_digits(body, 0);
+  if (whole == 0) return std::nullopt;
+  std::size_t fraction = 0;
+  if (whole < body.size()) {
+    if (body[whole] != '.') return std::nullopt;
+    fraction = count_digits(body, whole + 1);
+    if (fraction == 0 || fraction > most_fraction_digits || whole + 1 + fraction != body.size()) return std::nullopt;
+  }
+  std::uint32_t mantissa = 0;
+  for (const char c : body) {
+    if (c == '.') continue;
+    mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+    if (mantissa > largest_exact) return std::nullopt;
+  }
+  return static_cast<float>(mantissa) / powers_of_ten[fraction];
+}
+
 std::string invalid(std::string_view kind, std::string_view what, std::string_view token) {
   return "invalid " + std::string(kind) + " for " + std::string(what) + ": '" + std::string(token) + "'";
 }
@@ -106,6 +134,7 @@ std::optional<float> read_float(std::string_view token) {
   }
   if (equals_ignoring_ascii_case(body, "nan")) return std::copysign(std::numeric_limits<float>::quiet_NaN(), sign);
 
+  if (const auto plain = read_short_decimal(body)) return std::copysign(*plain, sign);
   const auto parts = split_decimal(body);
   if (!parts) return std::nullopt;
   float magnitude = 0.0f;

@@ -4,16 +4,38 @@
 
 namespace ostrel::track::format {
 
-WordStream::WordStream(std::string_view text) : words_(tamsel::split_white_space(text)) {}
+namespace {
+
+// Bytes before the first Unicode white-space character of the text, all of them
+// when it has none: the word a text that does not start with white space begins
+// with, as `tamsel::split_white_space` cuts it. ASCII bytes are told apart at once;
+// a byte of a malformed sequence is never white space.
+std::size_t leading_word_length(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      if (byte == ' ' || (byte >= '\t' && byte <= '\r')) return at;
+      continue;
+    }
+    const auto decoded = tamsel::decode_utf8(text, at);
+    if (decoded && tamsel::is_white_space(decoded->value)) return at;
+  }
+  return text.size();
+}
+
+}  // namespace
+
+WordStream::WordStream(std::string_view text) : rest_(tamsel::trim_start(text)) {}
 
 std::optional<std::string_view> WordStream::next() {
-  if (empty()) return std::nullopt;
-  return words_[position_++];
+  const auto word = peek();
+  if (word) rest_ = tamsel::trim_start(rest_.substr(word->size()));
+  return word;
 }
 
 std::optional<std::string_view> WordStream::peek() const {
   if (empty()) return std::nullopt;
-  return words_[position_];
+  return rest_.substr(0, leading_word_length(rest_));
 }
 
 std::string WordStream::take_rest_joined() {
@@ -62,9 +84,8 @@ std::vector<std::string_view> split_directives(std::string_view line) {
 }
 
 std::pair<std::string_view, std::string_view> split_keyword(std::string_view directive) {
-  const auto words = tamsel::split_white_space(directive);
-  if (words.empty() || words.front().data() != directive.data()) return {{}, tamsel::trim(directive)};
-  const std::string_view keyword = words.front();
+  const std::string_view keyword = directive.substr(0, leading_word_length(directive));
+  if (keyword.empty()) return {{}, tamsel::trim(directive)};
   return {keyword, tamsel::trim(directive.substr(keyword.size()))};
 }
 

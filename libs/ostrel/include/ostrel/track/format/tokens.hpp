@@ -11,25 +11,24 @@
 
 namespace ostrel::track::format {
 
-// The remaining words of a line. The words view the caller's text, which must
+// The remaining words of a line, found one at a time as they are taken, so a
+// line costs no list of its words. The words view the caller's text, which must
 // outlive the stream.
 class WordStream {
  public:
-  // Splits the text at runs of Unicode white space.
+  // The words are the runs of the text between Unicode white space.
   explicit WordStream(std::string_view text);
-  explicit WordStream(std::vector<std::string_view> words) : words_(std::move(words)) {}
 
   // Takes the next word; none when the stream is exhausted.
   std::optional<std::string_view> next();
   // Looks at the next word without taking it.
   std::optional<std::string_view> peek() const;
-  bool empty() const { return position_ == words_.size(); }
+  bool empty() const { return rest_.empty(); }
   // Takes every remaining word and joins them with single spaces.
   std::string take_rest_joined();
 
  private:
-  std::vector<std::string_view> words_;
-  std::size_t position_ = 0;
+  std::string_view rest_;  // from the next word to the end of the text
 };
 
 // A trimmed line cut at its first Unicode white-space character: the first
