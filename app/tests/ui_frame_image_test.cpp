@@ -100,16 +100,19 @@ TEST_F(Presenting, OnlyAFrameThatShowsSomethingNewIsPresented) {
 }
 
 TEST_F(Presenting, AFrameIsComparedWithThePresentedOneNotTheLastBuilt) {
-  app.set_status("Saved song.track");
+  // Two messages of one length, so the strip's layout is the same for both.
+  app.set_status("Saved a.track");
+  settle();
+  app.set_status("Saved b.track");
   frame();
   ASSERT_TRUE(on_screen.changed(gui.draw_data()));
-  // Not presented: the screen still shows the frame without the message, which the
-  // frames after the message's end draw again once the strip's layout has settled.
-  app.status.reset();
+  // Not presented: the screen still shows the first message, so drawing it again
+  // is nothing new, and drawing the second still is.
+  app.set_status("Saved a.track");
   frame();
   frame();
   EXPECT_FALSE(on_screen.changed(gui.draw_data()));
-  app.set_status("Saved song.track");
+  app.set_status("Saved b.track");
   frame();
   EXPECT_TRUE(on_screen.changed(gui.draw_data()));
 }

@@ -256,10 +256,12 @@ Image read_back(SDL_Window* window) {
 
 // The buttons as the frame's own events leave them, in place of the backend's
 // reading of SDL's state, which already holds a press that waits for the next frame.
-void pass_buttons(const uikit::PointerFrames& pointer) {
+// The pointer's place likewise, while the backend sees it in the window.
+void pass_pointer(const uikit::PointerFrames& pointer) {
   const auto down = pointer.down(SDL_GetMouseState(nullptr, nullptr));
   ImGuiIO& io = ImGui::GetIO();
   for (std::size_t index = 0; index < down.size(); ++index) io.MouseDown[index] = down[index];
+  if (ImGui::IsMousePosValid() && pointer.place()) io.MousePos = ImVec2(pointer.place()->x, pointer.place()->y);
 }
 
 void render(SDL_Window* window) {
@@ -298,7 +300,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    pass_buttons(pointer);
+    pass_pointer(pointer);
     ImGui::NewFrame();
     app.ui(frame);
     ImGui::Render();

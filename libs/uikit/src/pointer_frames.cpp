@@ -30,10 +30,19 @@ void PointerFrames::begin_frame(std::optional<PointerPlace> seen) {
 }
 
 bool PointerFrames::takes(const SDL_Event& event) {
+  if (event.type == SDL_MOUSEMOTION) {
+    // A move after the frame's press is the next frame's, so the press acts where it
+    // was made.
+    if (press_taken_) return false;
+    place_ = PointerPlace{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+    return true;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) place_.reset();
   if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return true;
   const std::optional<std::size_t> index = button_index(event.button.button);
   if (event.type == SDL_MOUSEBUTTONUP) {
     if (index) held_[*index] = false;
+    place_ = PointerPlace{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
     return true;
   }
   // One press a frame, and a press where the pointer was not seen waits once: the
@@ -44,6 +53,7 @@ bool PointerFrames::takes(const SDL_Event& event) {
   }
   press_waited_ = false;
   press_taken_ = true;
+  place_ = PointerPlace{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
   if (index) {
     held_[*index] = true;
     pressed_now_[*index] = true;

@@ -85,6 +85,47 @@ TEST(PointerFrames, AHeldButtonStaysDownUntilItsReleaseOrUntilSdlLetsItGo) {
   EXPECT_EQ(pointer.down(0), none);
 }
 
+SDL_Event motion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  return event;
+}
+
+TEST(PointerFrames, ClicksQueuedTogetherEachActWhereTheyWereMadeNotWhereThePointerWentLast) {
+  PointerFrames pointer;
+  pointer.begin_frame(PointerPlace{10, 10});
+  EXPECT_TRUE(pointer.takes(motion(80, 340)));
+  EXPECT_FALSE(pointer.takes(press(80, 340))) << "waits for a frame that sees the pointer there";
+  ASSERT_TRUE(pointer.place());
+  EXPECT_EQ(pointer.place()->x, 80);
+  pointer.begin_frame(PointerPlace{80, 340});
+  EXPECT_TRUE(pointer.takes(press(80, 340)));
+  EXPECT_TRUE(pointer.takes(release(80, 340)));
+  // The move to the second click belongs to the next frame: this one's click stays
+  // at its own place.
+  EXPECT_FALSE(pointer.takes(motion(400, 120)));
+  EXPECT_EQ(pointer.place()->x, 80);
+  EXPECT_EQ(pointer.place()->y, 340);
+  pointer.begin_frame(PointerPlace{80, 340});
+  EXPECT_TRUE(pointer.takes(motion(400, 120)));
+  EXPECT_EQ(pointer.place()->x, 400);
+  EXPECT_EQ(pointer.place()->y, 120);
+}
+
+TEST(PointerFrames, ThePointerLeavingTheWindowHasNoPlace) {
+  PointerFrames pointer;
+  pointer.begin_frame(std::nullopt);
+  EXPECT_FALSE(pointer.place());
+  EXPECT_TRUE(pointer.takes(motion(3, 4)));
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  EXPECT_TRUE(pointer.takes(leave));
+  EXPECT_FALSE(pointer.place());
+}
+
 TEST(PointerFrames, OtherEventsAreAlwaysTaken) {
   PointerFrames pointer;
   pointer.begin_frame(std::nullopt);

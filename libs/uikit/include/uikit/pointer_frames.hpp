@@ -7,6 +7,9 @@
 // and a click that arrive together after a busy frame, or a click into a window that
 // just got the pointer back) waits one frame, which sees the pointer there first,
 // and the frame's buttons are the ones its own events leave, not SDL's look-ahead.
+// The pointer's place is likewise the one the taken events leave: SDL reports where
+// the pointer is now, which after a busy frame is where the last of the queued
+// clicks went, not the place of the click this frame takes.
 
 #include <array>
 #include <cstdint>
@@ -35,9 +38,12 @@ class PointerFrames {
   // `sdl_state` is SDL's button mask: a button SDL holds released (its release went
   // to no window of the program) is let go too.
   std::array<bool, buttons> down(std::uint32_t sdl_state) const;
+  // Where the taken events left the pointer; none before any, or once it left.
+  const std::optional<PointerPlace>& place() const { return place_; }
 
  private:
   std::optional<PointerPlace> seen_;
+  std::optional<PointerPlace> place_;
   std::array<bool, buttons> held_{};
   std::array<bool, buttons> pressed_now_{};
   bool press_taken_ = false;
