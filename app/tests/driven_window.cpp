@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <signal.h>
+
 #include <sys/types.h>
 
 namespace tavrin::test {
@@ -128,6 +130,15 @@ std::string DrivenWindow::property(const std::string& name) {
 ProgramRun DrivenWindow::quit() {
   keys({"ctrl+q"});
   return program_->wait();
+}
+
+void DrivenWindow::click_while_busy(int x, int y) {
+  ::kill(program_->pid(), SIGSTOP);
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  tool({"xdotool", "click", "1"});
+  std::this_thread::sleep_for(100ms);
+  ::kill(program_->pid(), SIGCONT);
+  std::this_thread::sleep_for(300ms);
 }
 
 }  // namespace tavrin::test

@@ -49,6 +49,9 @@ class DrivenWindow {
   std::string title() { return property("_NET_WM_NAME"); }
   // Ctrl+Q, then the program's end.
   ProgramRun quit();
+  // Moves the pointer to the point and clicks while the program is stopped, so the
+  // move and the click reach it together, as they do after a frame that kept it busy.
+  void click_while_busy(int x, int y);
 
  private:
   ProgramRun tool(std::vector<std::string> argv);
