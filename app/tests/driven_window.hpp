@@ -49,6 +49,17 @@ class DrivenWindow {
   std::string title() { return property("_NET_WM_NAME"); }
   // Ctrl+Q, then the program's end.
   ProgramRun quit();
+  // Two clicks of the left button a moment apart, as a double click.
+  void double_click(int x, int y);
+  // A left click with Ctrl held, pressed and let go as separate keys.
+  void command_click(int x, int y);
+  // The window's picture as a binary PPM file, grabbed from the display with ffmpeg;
+  // false when the grab failed.
+  bool screenshot(const std::filesystem::path& file);
+  // Types the text as key presses into whatever has the keyboard focus.
+  void type(const std::string& text);
+  // Moves the pointer to the point without pressing anything.
+  void hover(int x, int y);
 
  private:
   ProgramRun tool(std::vector<std::string> argv);
