@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace tavrin::hum {
@@ -47,17 +48,19 @@ const std::vector<std::size_t>& key_maxima(std::span<const double> nsdf, std::ve
   found.clear();
   std::size_t lag = 0;
   while (lag < nsdf.size() && nsdf[lag] > 0.0) ++lag;
-  std::optional<std::size_t> best;
+  // An index rather than an optional: GCC 12 warns falsely on the optional here.
+  constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+  std::size_t best = none;
   for (; lag + 1 < nsdf.size(); ++lag) {
     if (nsdf[lag] > 0.0) {
-      if (!best || nsdf[lag] > nsdf[*best]) best = lag;
-    } else if (best) {
-      found.push_back(*best);
-      best.reset();
+      if (best == none || nsdf[lag] > nsdf[best]) best = lag;
+    } else if (best != none) {
+      found.push_back(best);
+      best = none;
     }
   }
   // A run still rising at the end of the curve has no maximum inside it.
-  if (best && *best + 2 < nsdf.size()) found.push_back(*best);
+  if (best != none && best + 2 < nsdf.size()) found.push_back(best);
   return found;
 }
 

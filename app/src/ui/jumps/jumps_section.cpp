@@ -1,6 +1,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/drag.hpp"
@@ -26,11 +28,15 @@ std::vector<std::string> keys(const Map& map) {
   return names;
 }
 
+// The entry no "×" asked for (an index rather than an optional: GCC 12 warns
+// falsely on the optional here).
+constexpr std::size_t no_entry = std::numeric_limits<std::size_t>::max();
+
 // Takes out the entry the last "×" of the frame asked for.
 template <typename List>
-void remove_flagged(List& list, std::optional<std::size_t> flagged, bool& changed) {
-  if (!flagged || *flagged >= list.size()) return;
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(*flagged));
+void remove_flagged(List& list, std::size_t flagged, bool& changed) {
+  if (flagged >= list.size()) return;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(flagged));
   changed = true;
 }
 
@@ -143,7 +149,7 @@ void jumps_section(App& app) {
   const Names names = names_of(app);
   edit_song::Song& model = app.model();
   bool changed = false;
-  std::optional<std::size_t> flagged;
+  std::size_t flagged = no_entry;
   for (std::size_t index = 0; index < model.jumps.size(); ++index) {
     const EditorResult result = jump_editor(app, "jump", index, model.jumps[index], names);
     changed |= result.changed;
@@ -153,7 +159,7 @@ void jumps_section(App& app) {
   std::vector<std::string> markers;
   for (const auto& marker : model.markers) markers.push_back(marker.name);
   const uikit::WidgetId scope = uikit::WidgetId::of("jump-at").with(app.active_document_id).with(model.song_name);
-  flagged.reset();
+  flagged = no_entry;
   for (std::size_t index = 0; index < model.jumps_at.size(); ++index) {
     changed |= position_row(scope.with(index), model.jumps_at[index].at, markers);
     const EditorResult result = jump_editor(app, "jump-at", index, model.jumps_at[index].jump, names);

@@ -57,9 +57,22 @@ void horizontal(ImDrawList& painter, const brevik::Rect& area, const brevik::Rec
   if (left < right) painter.AddLine({left, y}, {right, y}, colour, width);
 }
 
+// Appended rather than concatenated: GCC 12 warns falsely on `"+" + std::string`.
+std::string signed_number(std::int64_t value) {
+  std::string text = value > 0 ? "+" : "";
+  text += std::to_string(value);
+  return text;
+}
+
+std::string octave_label(std::int64_t octave) {
+  std::string text = "C";
+  text += std::to_string(octave);
+  return text;
+}
+
 std::string tuning_label_of(std::int64_t pitch, std::int64_t slot, std::int64_t period, float px_per_semitone) {
   if (pitch == 0) return "root";
-  if (slot == 0) return (period > 0 ? "+" : "") + std::to_string(period);
+  if (slot == 0) return signed_number(period);
   return px_per_semitone >= 7.0f ? std::to_string(slot) : std::string();
 }
 
@@ -194,7 +207,7 @@ void draw_pitch_gutter(ImDrawList& painter, const brevik::Rect& gutter, std::pai
     if (tuning == nullptr) {
       wide = !black_key_class(p);
       fill = wide ? palette::white_key : palette::black_key;
-      if (floor_mod(p + 69, 12) == 0) label = "C" + std::to_string(floor_div(p + 69, 12) - 1);
+      if (floor_mod(p + 69, 12) == 0) label = octave_label(floor_div(p + 69, 12) - 1);
     } else {
       const std::int64_t slot = floor_mod(p, slots);
       wide = slot == 0;

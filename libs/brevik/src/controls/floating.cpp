@@ -15,7 +15,7 @@ namespace {
 std::string window_name(uikit::WidgetId id, std::string_view title) {
   std::string shown = text::displayable(title);
   for (std::size_t at = shown.find("##"); at != std::string::npos; at = shown.find("##", at + 2)) {
-    shown.insert(at + 1, " ");
+    shown.insert(at + 1, 1, ' ');
   }
   char identity[16];
   std::snprintf(identity, sizeof identity, "###%08x", id.value);
