@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // A P6 picture: its pixels as bytes, three a pixel, rows top to bottom.
-struct Picture {
+struct ScreenPicture {
   int width = 0;
   int height = 0;
   std::string pixels;
@@ -52,19 +52,19 @@ struct Picture {
   }
 };
 
-Picture read_picture(const fs::path& file) {
+ScreenPicture read_screen_picture(const fs::path& file) {
   const std::string bytes = read_file(file);
   std::istringstream header(bytes);
   std::string magic;
   int top = 0;
-  Picture picture;
+  ScreenPicture picture;
   header >> magic >> picture.width >> picture.height >> top;
   if (magic != "P6" || !header) return {};
   picture.pixels = bytes.substr(std::size_t(header.tellg()) + 1);
   return picture;
 }
 
-struct Point {
+struct ScreenPoint {
   int x;
   int y;
 };
@@ -76,17 +76,17 @@ constexpr int first_beat_x = 322;
 constexpr float pixels_per_beat = 45.25f;
 constexpr int low_pitch_y = 572;
 constexpr float pixels_per_semitone = 7.2f;
-Point note_at(float beat, float pitch) {
+ScreenPoint sheet_point(float beat, float pitch) {
   return {int(std::lround(first_beat_x + beat * pixels_per_beat)), int(std::lround(low_pitch_y - (pitch + 24) * pixels_per_semitone))};
 }
 
-constexpr Point volume_field{1290, 386};
-constexpr Point sounds_tab{30, 182};
-constexpr Point flute_row{26, 326};
-constexpr Point layers_tab{106, 182};
-constexpr Point add_layer_button{36, 416};
-constexpr Point melody_mute{404, 780};
-constexpr Point quiet_spot{700, 153};
+constexpr ScreenPoint volume_field{1290, 386};
+constexpr ScreenPoint sounds_tab{30, 182};
+constexpr ScreenPoint flute_row{26, 326};
+constexpr ScreenPoint layers_tab{106, 182};
+constexpr ScreenPoint add_layer_button{36, 416};
+constexpr ScreenPoint melody_mute{404, 780};
+constexpr ScreenPoint quiet_spot{700, 153};
 constexpr int ruler_y = 210;
 // The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
 constexpr int sheet_top = 230;
@@ -94,7 +94,7 @@ constexpr int sheet_height = 410;
 
 // The column of the sheet the playhead's white line stands in: the one with the most
 // white pixels from top to bottom, when it has more than half of them.
-std::optional<int> playhead_x(const Picture& picture) {
+std::optional<int> playhead_column(const ScreenPicture& picture) {
   int best = 0;
   std::optional<int> column;
   for (int x = first_beat_x - 2; x < 1150; ++x) {
@@ -108,7 +108,7 @@ std::optional<int> playhead_x(const Picture& picture) {
 }
 
 // The level in dB of the left channel over the frames [from, to).
-double level_db(const std::vector<float>& stereo, std::size_t from, std::size_t to) {
+double left_level_db(const std::vector<float>& stereo, std::size_t from, std::size_t to) {
   double sum = 0.0;
   to = std::min(to, stereo.size() / 2);
   for (std::size_t frame = from; frame < to; ++frame) sum += double(stereo[frame * 2]) * stereo[frame * 2];
@@ -116,7 +116,7 @@ double level_db(const std::vector<float>& stereo, std::size_t from, std::size_t 
 }
 
 // The frame of the first sample louder than a whisper, from `from` on.
-std::size_t first_sound(const std::vector<float>& stereo, std::size_t from) {
+std::size_t first_sound_frame(const std::vector<float>& stereo, std::size_t from) {
   for (std::size_t index = from * 2; index < stereo.size(); ++index) {
     if (std::fabs(stereo[index]) > 1e-4f) return index / 2;
   }
@@ -143,19 +143,19 @@ class ComposerSession : public testing::Test {
 
   // Out of the way of what it shows: a pointer resting on the sheet opens its help.
   // The pointer brought onto the sheet and left to rest there before a click.
-  static void rest_on(DrivenWindow& window, Point point) {
+  static void rest_on(DrivenWindow& window, ScreenPoint point) {
     window.hover(point.x + 1, point.y);
     std::this_thread::sleep_for(600ms);
     window.hover(point.x, point.y);
     std::this_thread::sleep_for(200ms);
   }
 
-  Picture picture(DrivenWindow& window, const std::string& name) {
+  ScreenPicture picture(DrivenWindow& window, const std::string& name) {
     window.hover(quiet_spot.x, quiet_spot.y);
     const fs::path file = folder_ / (name + ".ppm");
     std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(window.screenshot(file)) << name;
-    return read_picture(file);
+    return read_screen_picture(file);
   }
 
   std::optional<PrivateDisplay> display_;
@@ -173,11 +173,11 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   ASSERT_TRUE(read_file(song()).contains("\npiano 3 0 1\n"));
 
   // A click on the melody's note at beat 3 outlines it.
-  const Point note = note_at(3.5f, 0);
-  const Picture before = picture(window, "before-select");
+  const ScreenPoint note = sheet_point(3.5f, 0);
+  const ScreenPicture before = picture(window, "before-select");
   rest_on(window, note);
   window.click(note.x, note.y);
-  const Picture selected = picture(window, "selected");
+  const ScreenPicture selected = picture(window, "selected");
   ASSERT_TRUE(before.valid() && selected.valid());
   EXPECT_EQ(before.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 0);
   EXPECT_GT(selected.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 20) << "the selected note's outline";
@@ -211,7 +211,7 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   window.click(flute_row.x, flute_row.y);
   std::this_thread::sleep_for(300ms);
   for (const float beat : {1.0f, 3.0f, 5.0f}) {
-    const Point place = note_at(beat + 0.1f, 19);
+    const ScreenPoint place = sheet_point(beat + 0.1f, 19);
     rest_on(window, place);
     window.command_click(place.x, place.y);
     std::this_thread::sleep_for(300ms);
@@ -229,8 +229,8 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   window.keys({"space"});  // pause
   std::this_thread::sleep_for(1s);
   const std::vector<float> played = read_floats(folder_ / "sound.raw");
-  const std::size_t start = first_sound(played, heard_from);
-  const double live = level_db(played, start, start + 3 * 48000) - 20.0 * std::log10(0.5);
+  const std::size_t start = first_sound_frame(played, heard_from);
+  const double live = left_level_db(played, start, start + 3 * 48000) - 20.0 * std::log10(0.5);
   const std::string muted_text = read_file(song());
   const auto mute_at = muted_text.find(" @mute true");
   ASSERT_NE(mute_at, std::string::npos) << muted_text;
@@ -241,8 +241,8 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
     const auto exported = ostrel::track::song_export::render_song_stereo(model->build_document(true).sections,
                                                                          "harbour", song().parent_path());
     EXPECT_TRUE(exported);
-    const std::size_t from = first_sound(*exported, 0);
-    return level_db(*exported, from, from + 3 * 44100);
+    const std::size_t from = first_sound_frame(*exported, 0);
+    return left_level_db(*exported, from, from + 3 * 44100);
   };
   const double without_melody = export_level(muted_text);
   const double with_melody = export_level(unmuted_text);
@@ -260,14 +260,14 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
 
   // A loop from beat 9 to beat 13 dragged on the ruler: played for longer than the
   // loop lasts, the playhead stays inside it.
-  const Point loop_start = note_at(9, 0);
-  const Point loop_end = note_at(13, 0);
+  const ScreenPoint loop_start = sheet_point(9, 0);
+  const ScreenPoint loop_end = sheet_point(13, 0);
   rest_on(window, {loop_start.x, ruler_y});
   window.drag(loop_start.x, ruler_y, loop_end.x - loop_start.x, 0);
   window.keys({"space"});
   for (const auto wait : {1500ms, 1500ms, 1500ms}) {
     std::this_thread::sleep_for(wait);
-    const auto at = playhead_x(picture(window, "loop"));
+    const auto at = playhead_column(picture(window, "loop"));
     ASSERT_TRUE(at.has_value()) << "no playhead in the picture";
     EXPECT_GE(*at, loop_start.x - 2);
     EXPECT_LE(*at, loop_end.x + 2);
