@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include <signal.h>
+
 #include <sys/types.h>
 
 namespace tavrin::test {
@@ -164,5 +166,14 @@ void DrivenWindow::hover(int x, int y) {
 }
 
 void DrivenWindow::type(const std::string& text) { tool({"xdotool", "type", "--delay", "40", text}); }
+
+void DrivenWindow::click_while_busy(int x, int y) {
+  ::kill(program_->pid(), SIGSTOP);
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  tool({"xdotool", "click", "1"});
+  std::this_thread::sleep_for(100ms);
+  ::kill(program_->pid(), SIGCONT);
+  std::this_thread::sleep_for(300ms);
+}
 
 }  // namespace tavrin::test

@@ -60,6 +60,9 @@ class DrivenWindow {
   void type(const std::string& text);
   // Moves the pointer to the point without pressing anything.
   void hover(int x, int y);
+  // Moves the pointer to the point and clicks while the program is stopped, so the
+  // move and the click reach it together, as they do after a frame that kept it busy.
+  void click_while_busy(int x, int y);
 
  private:
   ProgramRun tool(std::vector<std::string> argv);

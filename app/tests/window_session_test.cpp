@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "ostrel/track/export.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
 #include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/signal_level.hpp"
 #include "tavrin_test/source_tree.hpp"
 #include "tavrin_test/track_document.hpp"
@@ -228,6 +230,113 @@ TEST_F(WindowSession, AtFullMasterVolumeLivePlaybackIsAsLoudAsTheExport) {
   const double reference = rms(std::span(*exported).subspan(2 * 44100, 2 * 22050));
   ASSERT_GT(reference, 0.01);
   EXPECT_LT(std::abs(decibels(rms(live) / reference)), 1.0) << "live " << rms(live) << ", export " << reference;
+}
+
+// A quiet first song that jumps to a loud second one when it ends, 32 seconds in.
+constexpr std::string_view quiet_then_loud =
+    "# Songs\n\n## intro\n@tempo 120\n@length 64\n@layer quiet\n@jump outro\n\n"
+    "## outro\n@tempo 120\n@layer lead\n\n"
+    "# Layers\n\n## quiet\nbeep 60 0 1\n\n## lead\nbeep 0 0 512\n\n# Sounds\n\n## beep\nsine 1\n";
+
+// Places in the window of the default layout: the panel tabs, the Browse panel's
+// "+ Add folder" and the first file it lists, the strip's play button, the Live
+// panel's first jump button, and the end of the intro's tempo line in the Source view.
+constexpr Point browse_tab{186, 238};
+constexpr Point add_folder_button{44, 264};
+constexpr Point first_browsed_file{80, 340};
+constexpr Point source_tab{380, 182};
+constexpr Point intro_tempo_line_end{700, 246};
+constexpr Point live_tab{1176, 210};
+constexpr Point play_button{180, 42};
+constexpr Point first_jump_button{1190, 424};
+
+std::size_t occurrences(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A library folder with one file, and a folder dialog on PATH that answers with it.
+class WindowBrowseSession : public WindowSession {
+ protected:
+  void SetUp() override {
+    WindowSession::SetUp();
+    folder_.write("library/drums.track", "# Sounds\n\n## kick\nsine 1\n");
+    const fs::path zenity =
+        folder_.write("bin/zenity", "#!/bin/sh\nprintf '%s\\n' '" + library().string() + "'\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    path_.emplace("PATH", (folder_ / "bin").string() + ":" + std::getenv("PATH"));
+  }
+
+  fs::path library() const { return folder_ / "library"; }
+
+  bool folder_saved() const {
+    return read_file(settings_file()).find("folder: " + library().string() + "\n") != std::string::npos;
+  }
+
+  // Saves, and the saved text once it holds an import.
+  std::string saved_with_import(DrivenWindow& window, const fs::path& song) {
+    window.keys({"ctrl+s"});
+    EXPECT_TRUE(eventually([&] { return read_file(song).find("@import") != std::string::npos; }, 10s))
+        << read_file(song);
+    return read_file(song);
+  }
+
+  std::optional<ScopedEnvironment> path_;
+};
+
+TEST_F(WindowBrowseSession, ClicksThatComeWithThePointersMoveAfterABusyFrameEachAct) {
+  // The program is stopped while the pointer moves and clicks, so each move reaches
+  // it with its click: the frame has never seen the pointer over the tab, the button
+  // or the listed file when the press comes. Each click must act the first time.
+  const fs::path song = folder_.write("song.track", std::string(quiet_then_loud));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+  window.click_while_busy(browse_tab.x, browse_tab.y);
+  window.click_while_busy(add_folder_button.x, add_folder_button.y);
+  EXPECT_TRUE(eventually([&] { return folder_saved(); }, 10s)) << read_file(settings_file());
+  std::this_thread::sleep_for(500ms);
+  window.click_while_busy(first_browsed_file.x, first_browsed_file.y);
+  EXPECT_EQ(occurrences(saved_with_import(window, song), "@import library/drums.track\n"), 1u);
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+TEST_F(WindowBrowseSession, TheSourceLiveAndBrowsePanelsEachActOnTheDocumentOrThePlayer) {
+  const fs::path song = folder_.write("song.track", std::string(quiet_then_loud));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+
+  // Source: the intro's tempo typed anew; the model takes it once the typing pauses.
+  window.click(source_tab.x, source_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(intro_tempo_line_end.x, intro_tempo_line_end.y);
+  window.keys({"End", "BackSpace", "BackSpace", "BackSpace", "9", "6"});
+  std::this_thread::sleep_for(800ms);
+
+  // Live: the jump button takes the running quiet song to the loud one at once.
+  window.click(live_tab.x, live_tab.y);
+  window.click(play_button.x, play_button.y);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_LT(recent_peak(), 0.01f) << "the quiet song plays";
+  window.click(first_jump_button.x, first_jump_button.y);
+  EXPECT_TRUE(eventually([&] { return recent_peak() > 0.05f; }, 10s)) << "the jump reached the loud song";
+
+  // Browse: a folder added through the dialog, and its file imported by one click.
+  window.click(browse_tab.x, browse_tab.y);
+  window.click(add_folder_button.x, add_folder_button.y);
+  EXPECT_TRUE(eventually([&] { return folder_saved(); }, 10s)) << read_file(settings_file());
+  std::this_thread::sleep_for(500ms);
+  window.click(first_browsed_file.x, first_browsed_file.y);
+  std::this_thread::sleep_for(300ms);
+
+  const std::string saved = saved_with_import(window, song);
+  EXPECT_EQ(occurrences(saved, "@import library/drums.track\n"), 1u) << saved;
+  EXPECT_NE(saved.find("## intro\n@tempo 96\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("## outro\n@tempo 120\n"), std::string::npos) << saved;
+  window.keys({"shift+space"});
+  EXPECT_EQ(window.quit().exit_code, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "brevik/window.hpp"
 #include "uikit/context.hpp"
+#include "uikit/pointer_frames.hpp"
 #include "uikit/sdl_events.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
@@ -183,12 +184,21 @@ void pass_modifiers(const SDL_Event& event) {
   io.KeySuper = (held & KMOD_GUI) != 0;
 }
 
+// Where the last frame saw the pointer in the window, if it did.
+std::optional<uikit::PointerPlace> pointer_seen() {
+  if (!ImGui::IsMousePosValid()) return std::nullopt;
+  const ImVec2 at = ImGui::GetIO().MousePos;
+  return uikit::PointerPlace{at.x, at.y};
+}
+
 // Waits for input (none when an event is held over), or at most `delay` when one is
 // given, and hands the events to the toolkit and the frame's key list. Dear ImGui
 // 1.86 sees only whether a key is down when the frame starts, so two presses, or a
 // press and its release, in one frame reach it as one or none: a frame takes at most
 // one key event, and the next waits in `held_over` for the frame that follows at once.
-Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
+// A mouse press waits the same way when `pointer` says the frame has not yet seen the
+// pointer where it was pressed.
+Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input, uikit::PointerFrames& pointer,
                    std::optional<WindowFrame::Delay> delay, std::optional<SDL_Event>& held_over) {
   SDL_Event event;
   bool have_event = false;
@@ -206,7 +216,7 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
   bool key_taken = false;
   while (have_event) {
     events.had_input = true;
-    if (is_key_event(event) && std::exchange(key_taken, true)) {
+    if ((is_key_event(event) && std::exchange(key_taken, true)) || !pointer.takes(event)) {
       held_over = event;
       break;
     }
@@ -240,6 +250,14 @@ Image read_back(SDL_Window* window) {
                                     static_cast<std::uint32_t>(height), pixels);
 }
 
+// The buttons as the frame's own events leave them, in place of the backend's
+// reading of SDL's state, which already holds a press that waits for the next frame.
+void pass_buttons(const uikit::PointerFrames& pointer) {
+  const auto down = pointer.down(SDL_GetMouseState(nullptr, nullptr));
+  ImGuiIO& io = ImGui::GetIO();
+  for (std::size_t index = 0; index < down.size(); ++index) io.MouseDown[index] = down[index];
+}
+
 void render(SDL_Window* window) {
   ImGui::Render();
   int width = 0;
@@ -258,15 +276,18 @@ void frame_loop(WindowSession& session, WindowApp& app) {
   std::optional<Image> screenshot;
   std::optional<WindowFrame::Delay> wait;
   std::optional<SDL_Event> held_over;
+  uikit::PointerFrames pointer;
   for (;;) {
     session.widgets().make_current();
     session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
-    const Events events = pump_events(window, app, session.widgets().input(), wait, held_over);
+    pointer.begin_frame(pointer_seen());
+    const Events events = pump_events(window, app, session.widgets().input(), pointer, wait, held_over);
     // A close request of the window reaches the frame, which may hold it back.
     brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    pass_buttons(pointer);
     ImGui::NewFrame();
     app.ui(frame);
     render(window);

@@ -1,0 +1,47 @@
+#pragma once
+// Which mouse-button events one frame takes, and the buttons as the taken events
+// leave them. Dear ImGui 1.86 counts a press on an item only when the item was
+// hovered at the pointer's place in the frame before (rows and tabs that other
+// controls overlap ask for that), and SDL's button state already holds every event
+// SDL has queued. So a press that comes where no frame has seen the pointer (a move
+// and a click that arrive together after a busy frame, or a click into a window that
+// just got the pointer back) waits one frame, which sees the pointer there first,
+// and the frame's buttons are the ones its own events leave, not SDL's look-ahead.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+union SDL_Event;
+
+namespace uikit {
+
+struct PointerPlace {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+class PointerFrames {
+ public:
+  static constexpr int buttons = 3;  // left, right, middle, in Dear ImGui's order
+
+  // Starts a frame; `seen` is where the last frame saw the pointer, none when it
+  // saw it nowhere in the window.
+  void begin_frame(std::optional<PointerPlace> seen);
+  // Whether this frame takes the event; a refused press is the next frame's.
+  bool takes(const SDL_Event& event);
+  // Each button as the taken events leave it; a button pressed this frame counts as
+  // down even when released in the same frame, so a short click is never missed.
+  // `sdl_state` is SDL's button mask: a button SDL holds released (its release went
+  // to no window of the program) is let go too.
+  std::array<bool, buttons> down(std::uint32_t sdl_state) const;
+
+ private:
+  std::optional<PointerPlace> seen_;
+  std::array<bool, buttons> held_{};
+  std::array<bool, buttons> pressed_now_{};
+  bool press_taken_ = false;
+  bool press_waited_ = false;
+};
+
+}  // namespace uikit

@@ -1,0 +1,63 @@
+#include "uikit/pointer_frames.hpp"
+
+#include <SDL_events.h>
+#include <SDL_mouse.h>
+
+namespace uikit {
+
+namespace {
+
+// Dear ImGui's index of an SDL button; none for the side buttons it does not track.
+std::optional<std::size_t> button_index(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return std::nullopt;
+  }
+}
+
+bool same_place(const std::optional<PointerPlace>& seen, const SDL_MouseButtonEvent& press) {
+  return seen && seen->x == static_cast<float>(press.x) && seen->y == static_cast<float>(press.y);
+}
+
+}  // namespace
+
+void PointerFrames::begin_frame(std::optional<PointerPlace> seen) {
+  seen_ = seen;
+  pressed_now_ = {};
+  press_taken_ = false;
+}
+
+bool PointerFrames::takes(const SDL_Event& event) {
+  if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return true;
+  const std::optional<std::size_t> index = button_index(event.button.button);
+  if (event.type == SDL_MOUSEBUTTONUP) {
+    if (index) held_[*index] = false;
+    return true;
+  }
+  // One press a frame, and a press where the pointer was not seen waits once: the
+  // press that waited is taken in the next frame wherever the pointer went since.
+  if (press_taken_ || (!press_waited_ && !same_place(seen_, event.button))) {
+    press_waited_ = true;
+    return false;
+  }
+  press_waited_ = false;
+  press_taken_ = true;
+  if (index) {
+    held_[*index] = true;
+    pressed_now_[*index] = true;
+  }
+  return true;
+}
+
+std::array<bool, PointerFrames::buttons> PointerFrames::down(std::uint32_t sdl_state) const {
+  constexpr std::array<Uint32, buttons> masks{SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK};
+  std::array<bool, buttons> down{};
+  for (std::size_t index = 0; index < down.size(); ++index) {
+    down[index] = pressed_now_[index] || (held_[index] && (sdl_state & masks[index]) != 0);
+  }
+  return down;
+}
+
+}  // namespace uikit
