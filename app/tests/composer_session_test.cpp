@@ -21,6 +21,7 @@
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
 #include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/signal_level.hpp"
 #include "tavrin_test/source_tree.hpp"
 
@@ -37,6 +38,12 @@ struct ScreenPicture {
   std::string pixels;
 
   bool valid() const { return width > 0 && pixels.size() >= std::size_t(width) * std::size_t(height) * 3; }
+  // The mean of every channel of every pixel, 0 to 255.
+  double mean_brightness() const {
+    double sum = 0.0;
+    for (const char channel : pixels) sum += static_cast<unsigned char>(channel);
+    return pixels.empty() ? 0.0 : sum / double(pixels.size());
+  }
   // How many pixels of the rectangle have every channel at least `floor`.
   int bright_pixels(int x, int y, int w, int h, int floor) const {
     int count = 0;
@@ -85,8 +92,20 @@ constexpr ScreenPoint sounds_tab{30, 182};
 constexpr ScreenPoint flute_row{26, 326};
 constexpr ScreenPoint layers_tab{106, 182};
 constexpr ScreenPoint add_layer_button{36, 416};
-constexpr ScreenPoint melody_mute{404, 780};
+// The mixer shows one layer's row at a time: scrolled to its end and back two notches,
+// the bass's.
+constexpr ScreenPoint mixer_rows{800, 780};
+constexpr ScreenPoint bass_mute{404, 776};
+// The new layer's row in the Layers tab, below the song's three.
+constexpr ScreenPoint new_layer_row{40, 372};
 constexpr ScreenPoint quiet_spot{700, 153};
+// The Settings menu's button (the third of the bar: File, View, Settings) and its
+// "Light" row.
+constexpr ScreenPoint settings_menu{80, 15};
+constexpr ScreenPoint light_row{120, 77};
+// The File menu's button and its "Export stems…" row, below the one recent file.
+constexpr ScreenPoint file_menu{16, 15};
+constexpr ScreenPoint export_stems_row{66, 421};
 constexpr int ruler_y = 210;
 // The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
 constexpr int sheet_top = 230;
@@ -130,9 +149,15 @@ class ComposerSession : public testing::Test {
     display_.emplace();
     ASSERT_FALSE(display_->name().empty());
     fs::copy(source_file("examples"), folder_ / "examples", fs::copy_options::recursive);
+    // The file dialog answers with whatever the sitting last wrote to "answer".
+    const fs::path zenity = folder_.write("bin/zenity", "#!/bin/sh\ncat '" + (folder_ / "answer").string() + "'\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    path_.emplace("PATH", (folder_ / "bin").string() + ":" + std::getenv("PATH"));
   }
 
   fs::path song() const { return folder_ / "examples" / "demo.track"; }
+  fs::path settings_file() const { return folder_ / "config" / "tavrin" / "settings"; }
+  fs::path recent_file() const { return folder_ / "data" / "tavrin" / "recent"; }
 
   // Saves, then waits for the saved text to hold the line (or, with `present` false,
   // to lose it).
@@ -158,15 +183,22 @@ class ComposerSession : public testing::Test {
     return read_screen_picture(file);
   }
 
-  std::optional<PrivateDisplay> display_;
+  // What soxi says of the sound file with the option ("-c", "-r", "-D"), trimmed.
+  static std::string soxi(const std::string& option, const fs::path& file) {
+    std::string said = run_tool({"soxi", option, file.string()}, {}).out;
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    return said;
+  }
+
   ScratchFolder folder_{"composer"};
+  std::optional<PrivateDisplay> display_;
+  std::optional<ScopedEnvironment> path_;
 };
 
-// Off until short clicks reach the sheet and the inspector: under the sanitized
-// build a click whose press and release arrive before one frame ends selects no note
-// and opens no number field for typing, while drags, whose press has frames of its
-// own, work.
-TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
+// Select, drag, type, undo; a new layer with notes and a sound; a muted layer heard
+// missing; a loop; stems; the light look; a tab closed with its work saved; and the
+// next start finding everything as left.
+TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   DrivenWindow window(*display_, folder_, {song().string()});
   ASSERT_TRUE(window.found());
   ASSERT_TRUE(eventually([&] { return window.title() == "\"demo.track \u2014 Tavrin\""; }, 60s)) << window.title();
@@ -189,6 +221,7 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   EXPECT_FALSE(read_file(song()).contains("\npiano 3 0 1\n"));
 
   // Its volume typed into the inspector, undone and redone.
+  rest_on(window, volume_field);
   window.double_click(volume_field.x, volume_field.y);
   std::this_thread::sleep_for(300ms);
   window.keys({"ctrl+a"});
@@ -206,6 +239,9 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   std::this_thread::sleep_for(300ms);
   window.click(add_layer_button.x, add_layer_button.y);
   EXPECT_TRUE(saved_with(window, "@layer Layer 1")) << read_file(song());
+  std::this_thread::sleep_for(300ms);
+  window.click(new_layer_row.x, new_layer_row.y);
+  picture(window, "layers");
   window.click(sounds_tab.x, sounds_tab.y);
   std::this_thread::sleep_for(300ms);
   window.click(flute_row.x, flute_row.y);
@@ -218,11 +254,16 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   }
   EXPECT_TRUE(saved_with(window, "## Layer 1\nflute 1 19 1\nflute 3 19 1\nflute 5 19 1")) << read_file(song());
 
-  // The melody muted in the mixer is saved so, and Space plays the song without it:
-  // the live sound is as loud as the export of the song without the melody, and
-  // clearly softer than the export with it.
-  window.click(melody_mute.x, melody_mute.y);
-  EXPECT_TRUE(saved_with(window, "@volume 0.8 @mute true")) << read_file(song());
+  // The bass muted in the mixer is saved so, and Space plays the song without it: the
+  // live sound is as loud as the export of the song without the bass, and clearly
+  // softer than the export with it.
+  window.hover(mixer_rows.x, mixer_rows.y);
+  std::this_thread::sleep_for(200ms);
+  window.wheel(8);
+  window.wheel(-2);
+  picture(window, "mixer");
+  window.click(bass_mute.x, bass_mute.y);
+  EXPECT_TRUE(saved_with(window, "## bass\n@mute true")) << read_file(song());
   const std::size_t heard_from = read_floats(folder_ / "sound.raw").size() / 2;
   window.keys({"space"});
   std::this_thread::sleep_for(4s);
@@ -232,9 +273,10 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   const std::size_t start = first_sound_frame(played, heard_from);
   const double live = left_level_db(played, start, start + 3 * 48000) - 20.0 * std::log10(0.5);
   const std::string muted_text = read_file(song());
-  const auto mute_at = muted_text.find(" @mute true");
+  const std::string muted_bass = "## bass\n@mute true\n";
+  const auto mute_at = muted_text.find(muted_bass);
   ASSERT_NE(mute_at, std::string::npos) << muted_text;
-  const std::string unmuted_text = std::string(muted_text).erase(mute_at, std::string(" @mute true").size());
+  const std::string unmuted_text = std::string(muted_text).replace(mute_at, muted_bass.size(), "## bass\n");
   const auto export_level = [&](const std::string& text) {
     const auto model = edit_song::parse_resolved(text, song().parent_path());
     EXPECT_TRUE(model) << model.error().message();
@@ -244,11 +286,11 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
     const std::size_t from = first_sound_frame(*exported, 0);
     return left_level_db(*exported, from, from + 3 * 44100);
   };
-  const double without_melody = export_level(muted_text);
-  const double with_melody = export_level(unmuted_text);
-  ASSERT_GT(with_melody - without_melody, 1.0) << "the melody is loud enough to be missed";
-  EXPECT_LT(std::fabs(live - without_melody), 1.0) << "live " << live << " dB, without the melody " << without_melody
-                                                    << " dB, with it " << with_melody << " dB";
+  const double without_bass = export_level(muted_text);
+  const double with_bass = export_level(unmuted_text);
+  ASSERT_GT(with_bass - without_bass, 1.0) << "the bass is loud enough to be missed";
+  EXPECT_LT(std::fabs(live - without_bass), 1.0) << "live " << live << " dB, without the bass " << without_bass
+                                                 << " dB, with it " << with_bass << " dB";
   // Paused, the device plays silence.
   std::this_thread::sleep_for(500ms);
   float paused_peak = 0.0f;
@@ -265,7 +307,8 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   rest_on(window, {loop_start.x, ruler_y});
   window.drag(loop_start.x, ruler_y, loop_end.x - loop_start.x, 0);
   window.keys({"space"});
-  for (const auto wait : {1500ms, 1500ms, 1500ms}) {
+  // Started before the loop, the playhead reaches it first; then it stays inside.
+  for (const auto wait : {3000ms, 1500ms, 1500ms}) {
     std::this_thread::sleep_for(wait);
     const auto at = playhead_column(picture(window, "loop"));
     ASSERT_TRUE(at.has_value()) << "no playhead in the picture";
@@ -274,7 +317,69 @@ TEST_F(ComposerSession, DISABLED_ASittingFromOpeningTheExampleToStartingAgain) {
   }
   window.keys({"space", "Escape"});
 
+  // Stems exported from the File menu into the folder the dialog names: a stereo
+  // sound file for each sounding layer (the muted bass has none), all as long as the
+  // song's ten seconds.
+  const fs::path stems = folder_ / "stems";
+  folder_.write("answer", stems.string() + "\n");
+  window.click(file_menu.x, file_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(export_stems_row.x, export_stems_row.y);
+  const std::vector<std::string> stem_names{"01 melody.wav", "03 pad.wav", "04 Layer 1.wav"};
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::all_of(stem_names, [&](const std::string& name) { return fs::exists(stems / name); });
+  }, 60s));
+  std::this_thread::sleep_for(500ms);
+  for (const std::string& name : stem_names) {
+    EXPECT_EQ(soxi("-c", stems / name), "2") << name;
+    EXPECT_EQ(soxi("-r", stems / name), "44100") << name;
+    const double seconds = std::atof(soxi("-D", stems / name).c_str());
+    EXPECT_GE(seconds, 10.0) << name;
+    EXPECT_LT(seconds, 14.0) << name;
+    EXPECT_EQ(soxi("-D", stems / name), soxi("-D", stems / stem_names.front())) << name;
+  }
+
+  // The light look chosen in the Settings menu; a last note placed and left unsaved.
+  window.click(settings_menu.x, settings_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(light_row.x, light_row.y);
+  EXPECT_TRUE(eventually([&] { return read_file(settings_file()).contains("theme: light\n"); }, 30s))
+      << read_file(settings_file());
+  const std::string before_last_note = read_file(song());
+  const ScreenPoint last_note = sheet_point(7.1f, 19);
+  rest_on(window, last_note);
+  window.command_click(last_note.x, last_note.y);
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"demo.track * \u2014 Tavrin\""; }, 10s)) << window.title();
+  EXPECT_EQ(read_file(song()), before_last_note) << "nothing saved before asked";
+
+  // Closing the tab asks about the unsaved note; Save (S) writes it, then the tab goes.
+  window.keys({"ctrl+w"});
+  std::this_thread::sleep_for(600ms);
+  window.keys({"s"});
+  const auto flute_notes = [](const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = text.find("\nflute "); at != std::string::npos; at = text.find("\nflute ", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_TRUE(eventually([&] { return flute_notes(read_file(song())) == flute_notes(before_last_note) + 1; }, 20s))
+      << read_file(song());
+  EXPECT_TRUE(eventually([&] { return !window.title().contains("demo.track"); }, 10s)) << window.title();
+  const std::string left_text = read_file(song());
+  const std::string left_settings = read_file(settings_file());
   EXPECT_EQ(window.quit().exit_code, 0);
+
+  // Started again: the song, the settings and the recent list are as left, and the
+  // window wears the light look.
+  DrivenWindow again(*display_, folder_, {});
+  ASSERT_TRUE(again.found());
+  // The first pictures may come before the window's first frame.
+  EXPECT_TRUE(eventually([&] { return picture(again, "restarted").mean_brightness() > 120.0; }, 30s))
+      << "the light look at the next start";
+  EXPECT_EQ(read_file(song()), left_text);
+  EXPECT_EQ(read_file(settings_file()), left_settings);
+  const std::string recent = read_file(recent_file());
+  EXPECT_EQ(recent.substr(0, recent.find('\n')), song().string()) << recent;
+  EXPECT_EQ(again.quit().exit_code, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include <signal.h>
@@ -174,6 +175,13 @@ void DrivenWindow::click_while_busy(int x, int y) {
   std::this_thread::sleep_for(100ms);
   ::kill(program_->pid(), SIGCONT);
   std::this_thread::sleep_for(300ms);
+}
+
+void DrivenWindow::wheel(int notches) {
+  for (int notch = 0; notch < std::abs(notches); ++notch) {
+    tool({"xdotool", "click", notches > 0 ? "5" : "4"});
+    std::this_thread::sleep_for(100ms);
+  }
 }
 
 }  // namespace tavrin::test

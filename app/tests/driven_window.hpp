@@ -63,6 +63,9 @@ class DrivenWindow {
   // Moves the pointer to the point and clicks while the program is stopped, so the
   // move and the click reach it together, as they do after a frame that kept it busy.
   void click_while_busy(int x, int y);
+  // Turns the mouse wheel where the pointer is by the notches: towards the user
+  // (scrolling down) when positive, away when negative.
+  void wheel(int notches);
 
  private:
   ProgramRun tool(std::vector<std::string> argv);
