@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -262,6 +263,11 @@ void pass_pointer(const uikit::PointerFrames& pointer) {
   ImGuiIO& io = ImGui::GetIO();
   for (std::size_t index = 0; index < down.size(); ++index) io.MouseDown[index] = down[index];
   if (ImGui::IsMousePosValid() && pointer.place()) io.MousePos = ImVec2(pointer.place()->x, pointer.place()->y);
+  // A press is a double click when SDL says so: the toolkit's own limit compares the
+  // frames' times, so a taken press makes it always or never met.
+  if (const std::optional<bool> is_double = pointer.press_is_double()) {
+    io.MouseDoubleClickTime = *is_double ? std::numeric_limits<float>::max() / 4.0f : 0.0f;
+  }
 }
 
 void render(SDL_Window* window) {

@@ -27,6 +27,7 @@ void PointerFrames::begin_frame(std::optional<PointerPlace> seen) {
   seen_ = seen;
   pressed_now_ = {};
   press_taken_ = false;
+  press_is_double_.reset();
 }
 
 bool PointerFrames::takes(const SDL_Event& event) {
@@ -53,6 +54,7 @@ bool PointerFrames::takes(const SDL_Event& event) {
   }
   press_waited_ = false;
   press_taken_ = true;
+  press_is_double_ = event.button.clicks >= 2;
   place_ = PointerPlace{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
   if (index) {
     held_[*index] = true;

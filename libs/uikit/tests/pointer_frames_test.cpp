@@ -114,6 +114,24 @@ TEST(PointerFrames, ClicksQueuedTogetherEachActWhereTheyWereMadeNotWhereThePoint
   EXPECT_EQ(pointer.place()->y, 120);
 }
 
+TEST(PointerFrames, APressIsADoubleClickWhenSdlCountedItSoWhateverTheFramesTook) {
+  PointerFrames pointer;
+  pointer.begin_frame(PointerPlace{80, 340});
+  EXPECT_FALSE(pointer.press_is_double()) << "no press taken";
+  SDL_Event first = press(80, 340);
+  first.button.clicks = 1;
+  ASSERT_TRUE(pointer.takes(first));
+  EXPECT_EQ(pointer.press_is_double(), false);
+  ASSERT_TRUE(pointer.takes(release(80, 340)));
+  pointer.begin_frame(PointerPlace{80, 340});
+  SDL_Event second = press(80, 340);
+  second.button.clicks = 2;
+  ASSERT_TRUE(pointer.takes(second));
+  EXPECT_EQ(pointer.press_is_double(), true);
+  pointer.begin_frame(PointerPlace{80, 340});
+  EXPECT_FALSE(pointer.press_is_double());
+}
+
 TEST(PointerFrames, ThePointerLeavingTheWindowHasNoPlace) {
   PointerFrames pointer;
   pointer.begin_frame(std::nullopt);

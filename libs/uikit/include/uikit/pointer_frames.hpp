@@ -38,12 +38,17 @@ class PointerFrames {
   // `sdl_state` is SDL's button mask: a button SDL holds released (its release went
   // to no window of the program) is let go too.
   std::array<bool, buttons> down(std::uint32_t sdl_state) const;
+  // Whether the frame took a press, and whether SDL counted it the second of a double
+  // click. SDL counts by when the presses came, where Dear ImGui counts by its frames'
+  // times, which a busy frame stretches past a double click's limit.
+  std::optional<bool> press_is_double() const { return press_is_double_; }
   // Where the taken events left the pointer; none before any, or once it left.
   const std::optional<PointerPlace>& place() const { return place_; }
 
  private:
   std::optional<PointerPlace> seen_;
   std::optional<PointerPlace> place_;
+  std::optional<bool> press_is_double_;
   std::array<bool, buttons> held_{};
   std::array<bool, buttons> pressed_now_{};
   bool press_taken_ = false;
