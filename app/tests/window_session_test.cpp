@@ -291,6 +291,8 @@ TEST_F(WindowBrowseSession, ClicksThatComeWithThePointersMoveAfterABusyFrameEach
   ASSERT_TRUE(window.found());
   expect_title_stays(window, "song.track");
   window.click_while_busy(browse_tab.x, browse_tab.y);
+  // The panel is drawn before its button is pressed, as a user sees it first.
+  std::this_thread::sleep_for(1s);
   window.click_while_busy(add_folder_button.x, add_folder_button.y);
   EXPECT_TRUE(eventually([&] { return folder_saved(); }, 10s)) << read_file(settings_file());
   std::this_thread::sleep_for(500ms);
@@ -314,6 +316,7 @@ TEST_F(WindowBrowseSession, TheSourceAndBrowsePanelsEachActOnTheDocument) {
 
   // Browse: a folder added through the dialog, and its file imported by one click.
   window.click(browse_tab.x, browse_tab.y);
+  std::this_thread::sleep_for(1s);
   window.click(add_folder_button.x, add_folder_button.y);
   EXPECT_TRUE(eventually([&] { return folder_saved(); }, 10s)) << read_file(settings_file());
   std::this_thread::sleep_for(500ms);
