@@ -1,7 +1,6 @@
 #include "render_ahead.hpp"
 
 #include <algorithm>
-#include <system_error>
 
 #include "../player/usable_cores.hpp"
 
@@ -10,14 +9,7 @@ namespace ostrel::track::song_export::detail {
 RenderAhead::RenderAhead(std::size_t lanes, std::size_t stretches, std::size_t width, Render render)
     : stretches_(stretches), render_(std::move(render)), lanes_(lanes) {
   const std::size_t threads = std::max<std::size_t>(1, std::min({width, lanes, player::detail::usable_cores()}));
-  helpers_.reserve(threads - 1);
-  for (std::size_t started = 1; started < threads; ++started) {
-    try {
-      helpers_.emplace_back([this] { serve(); });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  helpers_ = player::detail::start_helpers(threads - 1, [this] { serve(); });
 }
 
 RenderAhead::~RenderAhead() {

@@ -1,7 +1,6 @@
 #include "parallel_rounds.hpp"
 
 #include <algorithm>
-#include <system_error>
 
 #include "usable_cores.hpp"
 
@@ -9,14 +8,7 @@ namespace ostrel::track::player::detail {
 
 ParallelRounds::ParallelRounds(std::size_t width) {
   const std::size_t threads = std::max<std::size_t>(1, std::min(width, usable_cores()));
-  helpers_.reserve(threads - 1);
-  for (std::size_t started = 1; started < threads; ++started) {
-    try {
-      helpers_.emplace_back([this] { serve(); });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  helpers_ = start_helpers(threads - 1, [this] { serve(); });
 }
 
 ParallelRounds::~ParallelRounds() {
