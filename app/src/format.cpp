@@ -45,7 +45,13 @@ std::string Track::store(const Content& content) { return content.serialize(); }
 std::optional<Track::Content> Track::merge(std::string_view base, std::string_view ours,
                                            std::string_view theirs,
                                            const std::optional<std::filesystem::path>& path) {
-  const std::optional<std::string> merged = morvane::merge_text(base, ours, theirs);
+  // The base and our side are written by the section writer; the file may be laid out
+  // by hand or by another program. Theirs is written the same way before the lines are
+  // compared, or every line laid out otherwise would count as their change and collide
+  // with ours.
+  const auto their_content = load(theirs, path);
+  if (!their_content) return std::nullopt;
+  const std::optional<std::string> merged = morvane::merge_text(base, ours, store(*their_content));
   if (!merged) return std::nullopt;
   auto loaded = load(*merged, path);
   if (!loaded) return std::nullopt;

@@ -99,6 +99,26 @@ TEST_F(Files, MergeKeepsTwoChangesThatDoNotOverlap) {
   EXPECT_EQ(read_file(song).find("@tempo 130"), std::string::npos);
 }
 
+// A file laid out otherwise than the editor writes it: the markers before the layers,
+// blank lines between the notes.
+TEST_F(Files, AFileLaidOutByHandMergesByWhatItsLinesSay) {
+  const std::string by_hand =
+      "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n"
+      "beep 1 2 1\n\n# Sounds\n\n## beep\nsine 1\n";
+  ASSERT_TRUE(morvane::write_atomic(song, by_hand));
+  io::load_path(app, song);
+  app.model().bpm = 130;
+  app.reserialize();
+  replace_in_file("beep 1 2 1", "beep 1 5 1");
+  ASSERT_TRUE(poll_until([&] { return app.conflict.has_value(); }));
+  io::merge_conflict(app);
+  EXPECT_EQ(app.status, "Merged the changes on disk into tune.track");
+  EXPECT_EQ(app.model().bpm, 130.0f);
+  EXPECT_EQ(app.model().layers.at(0).notes.back().pitch, 5.0f);
+  ASSERT_EQ(app.model().markers.size(), 1u);
+  EXPECT_EQ(app.model().markers.front().name, "verse");
+}
+
 TEST_F(Files, OverlappingChangesDoNotMergeAndTheConflictStays) {
   io::load_path(app, song);
   edit(130);

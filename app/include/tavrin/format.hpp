@@ -52,8 +52,9 @@ struct Track {
   static std::string store(const Content& content);
   // The same bytes, faster when much of the content is as it was at the last store.
   using Writer = edit_song::TextWriter;
-  // The changes of ours and theirs to the base combined as text, then loaded as by
-  // `load`; none when the changes collide or the merged text does not load.
+  // The changes of ours and theirs to the base combined as text, theirs first written
+  // as `store` writes, then loaded as by `load`; none when theirs does not load, the
+  // changes collide or the merged text does not load.
   static std::optional<Content> merge(std::string_view base, std::string_view ours,
                                       std::string_view theirs,
                                       const std::optional<std::filesystem::path>& path);
