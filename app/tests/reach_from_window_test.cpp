@@ -7,28 +7,39 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_fixture.hpp"
+#include "io_tools.hpp"
 #include "brevik/accent/theme.hpp"
+#include "brevik/fonts.hpp"
 #include "brevik/top_bar/draw.hpp"
 #include "brevik/window.hpp"
 #include "ostrel/system.hpp"
+#include "tavrin/io/browse_folders.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 #include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/program_fonts.hpp"
+#include "tavrin_test/scoped_environment.hpp"
 
 namespace tavrin::test {
 namespace {
 
 constexpr std::string_view reach_song =
-    "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1\nbeep 1 2 1\n\n"
+    "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1 \"la\" glide 3\nbeep 1 2 1\n\n"
     "# Sounds\n\n## beep\nsine 1\n\n# Tunings\n\n## fine\nequal 53\n";
 
 // A document of the format before the sections were named as they are now.
@@ -41,9 +52,11 @@ class Reach;
 // (its menus are icons: 0 File, 1 View, 2 Settings; counted from its right end, 0 is
 // the close button), a frame with no input, a click on the icon a number of
 // buttons beside a drawn icon, a click just inside the widget after (or before) a
-// label, a key, or a number typed into the field after a label.
+// label, a key, or a number typed into the field after a label; text typed into the
+// field that holds the keys; a click at a point found in the frame (a right click
+// too), a click again where the last one landed, and frames until something holds.
 struct Step {
-  enum class Kind { Click, Wait, Bar, BarEnd, Beside, After, Before, Key, TypeNumber };
+  enum class Kind { Click, Wait, Bar, BarEnd, Beside, After, Before, Key, TypeNumber, Type, At, Again, Until };
   Kind kind = Kind::Click;
   std::string_view text;
   float buttons = 0.0f;
@@ -51,6 +64,10 @@ struct Step {
   uikit::Modifiers held;
   std::string_view typed;
   std::size_t from_end = 0;  // which drawing of the text, counted back from the last
+  ImGuiMouseButton button = ImGuiMouseButton_Left;
+  int frames = 1;
+  std::function<std::optional<ImVec2>(Reach&)> where = nullptr;
+  std::function<bool(Reach&)> until = nullptr;
 };
 
 Step step_of(Step::Kind kind, std::string_view text = {}, float buttons = 0.0f) {
@@ -66,9 +83,19 @@ Step click(std::string_view text, std::size_t from_end = 0) {
   step.from_end = from_end;
   return step;
 }
-// A frame with no input: a window that sizes itself to its content is drawn from its
-// second frame on.
-Step wait() { return step_of(Step::Kind::Wait); }
+Step right_click(std::string_view text) {
+  Step step = click(text);
+  step.button = ImGuiMouseButton_Right;
+  return step;
+}
+// Frames with no input: a window that sizes itself to its content is drawn from its
+// second frame on; a question arms itself after half a second.
+Step wait(int frames = 1) {
+  Step step = step_of(Step::Kind::Wait);
+  step.frames = frames;
+  return step;
+}
+Step arm() { return wait(40); }
 Step bar(int button) { return step_of(Step::Kind::Bar, {}, static_cast<float>(button)); }
 Step bar_end(int button) { return step_of(Step::Kind::BarEnd, {}, static_cast<float>(button)); }
 Step beside(std::string_view icon, float buttons) { return step_of(Step::Kind::Beside, icon, buttons); }
@@ -85,10 +112,33 @@ Step type_after(std::string_view label, std::string_view typed) {
   step.typed = typed;
   return step;
 }
+Step type(std::string_view typed) {
+  Step step = step_of(Step::Kind::Type);
+  step.typed = typed;
+  return step;
+}
+// A click at the point `where` finds in the last frame; `what` names it when it is not
+// there.
+Step at(std::string_view what, std::function<std::optional<ImVec2>(Reach&)> where,
+        ImGuiMouseButton button = ImGuiMouseButton_Left, uikit::Modifiers held = {}) {
+  Step step = step_of(Step::Kind::At, what);
+  step.where = std::move(where);
+  step.button = button;
+  step.held = held;
+  return step;
+}
+Step again() { return step_of(Step::Kind::Again); }
+// Frames (a few seconds of them at most) until the test holds: work off the frame.
+Step until(std::string_view what, std::function<bool(Reach&)> test) {
+  Step step = step_of(Step::Kind::Until, what);
+  step.until = std::move(test);
+  return step;
+}
+Step until_drawn(std::string_view text);
 
 // What a route leads to, checked after its last step.
 struct Leads {
-  enum class Kind { Shown, Window, FileDialog, Edit, Holds };
+  enum class Kind { Shown, Window, FileDialog, Edit, Holds, Nothing };
   Kind kind = Kind::Shown;
   std::string_view text;  // the text newly drawn, the window's title, an argument of the dialog
   std::function<bool(Reach&)> test = nullptr;
@@ -106,6 +156,8 @@ Leads shown(std::string_view text) { return leads_of(Leads::Kind::Shown, text); 
 Leads window(std::string_view title) { return leads_of(Leads::Kind::Window, title); }
 Leads file_dialog(std::string_view argument) { return leads_of(Leads::Kind::FileDialog, argument); }
 Leads edit() { return leads_of(Leads::Kind::Edit, "an edit of the document"); }
+// Neither an edit nor a menu: the gesture is one the window leaves alone.
+Leads nothing() { return leads_of(Leads::Kind::Nothing, "nothing"); }
 Leads holds(std::string_view what, std::function<bool(Reach&)> test) {
   return leads_of(Leads::Kind::Holds, what, std::move(test));
 }
@@ -154,24 +206,40 @@ class Reach : public EditorTest {
     // How far into the widget next to a label a click lands.
     constexpr float inside = 6.0f;
     if (step.kind == Step::Kind::Wait) {
-      // the frame below
+      for (int round = 1; round < step.frames; ++round) frame();
+    } else if (step.kind == Step::Kind::Until) {
+      for (int round = 0; round < 1000 && !step.until(*this); ++round) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_TRUE(step.until(*this)) << "never came: " << step.text;
+    } else if (step.kind == Step::Kind::Type) {
+      gui.type_text(step.typed);
+    } else if (step.kind == Step::Kind::At) {
+      const std::optional<ImVec2> point = step.where(*this);
+      ASSERT_TRUE(point) << "not drawn: " << step.text;
+      if (step.held.ctrl) gui.hold_key(SDLK_LCTRL, step.held);
+      click_at(*point, step.button);
+      if (step.held.ctrl) gui.release_key(SDLK_LCTRL);
+    } else if (step.kind == Step::Kind::Again) {
+      click_at(last_click_, ImGuiMouseButton_Left);
     } else if (step.kind == Step::Kind::Key) {
       gui.press_key(step.key, step.held);
     } else if (step.kind == Step::Kind::Bar) {
-      gui.click({side * (step.buttons + 0.5f) + spacing * step.buttons, side / 2.0f}, view());
+      click_at({side * (step.buttons + 0.5f) + spacing * step.buttons, side / 2.0f});
     } else if (step.kind == Step::Kind::BarEnd) {
       const float width = ImGui::GetIO().DisplaySize.x;
-      gui.click({width - side * (step.buttons + 0.5f) - spacing * step.buttons, side / 2.0f}, view());
+      click_at({width - side * (step.buttons + 0.5f) - spacing * step.buttons, side / 2.0f});
     } else {
       const std::size_t count = drawn(step.text);
       ASSERT_GT(count, step.from_end) << "not drawn: " << step.text;
       const Rect box = *find_text(gui.draw_data(), step.text, count - 1 - step.from_end);
       const float y = box.centre().y;
       switch (step.kind) {
-        case Step::Kind::Click: gui.click(box.centre(), view()); break;
-        case Step::Kind::Beside: gui.click({box.centre().x + step.buttons * (side + spacing), y}, view()); break;
-        case Step::Kind::After: gui.click({box.max.x + spacing + inside, y}, view()); break;
-        case Step::Kind::Before: gui.click({box.min.x - spacing - inside, y}, view()); break;
+        case Step::Kind::Click: click_at(box.centre(), step.button); break;
+        case Step::Kind::Beside: click_at({box.centre().x + step.buttons * (side + spacing), y}); break;
+        case Step::Kind::After: click_at({box.max.x + spacing + inside, y}); break;
+        case Step::Kind::Before: click_at({box.min.x - spacing - inside, y}); break;
         case Step::Kind::TypeNumber: type_number(gui, view(), {box.max.x + spacing + inside, y}, step.typed); break;
         default: break;
       }
@@ -179,8 +247,76 @@ class Reach : public EditorTest {
     frame();
   }
 
+  void click_at(ImVec2 point, ImGuiMouseButton button = ImGuiMouseButton_Left) {
+    last_click_ = point;
+    gui.click(point, view(), button);
+  }
+
+  // An environment variable set until the route ends.
+  void set_environment(std::string name, std::string value) {
+    environment_.push_back(std::make_unique<ScopedEnvironment>(std::move(name), std::move(value)));
+  }
+
   WindowFrame window_;
+  ImVec2 last_click_{-1.0f, -1.0f};
+  std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
 };
+
+Step until_drawn(std::string_view text) {
+  return until(text, [text](Reach& reach) { return reach.drawn(text) > 0; });
+}
+
+using Where = std::function<std::optional<ImVec2>(Reach&)>;
+
+// A point beside the sheet's drawing of a note's lyric, measured from its lower left
+// corner (the sheet writes lyrics in the monospace font, just above the note's line).
+Where near(std::string_view lyric, ImVec2 offset) {
+  return [lyric, offset](Reach& reach) -> std::optional<ImVec2> {
+    const ImFont* monospace = brevik::fonts::font(brevik::fonts::TextStyle::Monospace);
+    const std::optional<Rect> box = find_text(reach.gui.draw_data(), lyric, 0, monospace);
+    if (!box) return std::nullopt;
+    return ImVec2{box->min.x + offset.x, box->max.y + offset.y};
+  };
+}
+// On the line of the note sung to the lyric.
+Where under(std::string_view lyric) { return near(lyric, {2.0f, 4.0f}); }
+// The middle of the `nth` drawing of a text right of the first drawing of another, on
+// its line, counted from the left.
+Where right_of(std::string_view row, std::string_view text, std::size_t nth = 0) {
+  return [row, text, nth](Reach& reach) -> std::optional<ImVec2> {
+    const ImDrawData& data = reach.gui.draw_data();
+    for (std::size_t drawing = 0; drawing < count_text(data, row); ++drawing) {
+      const Rect anchor = *find_text(data, row, drawing);
+      std::vector<Rect> found;
+      for (std::size_t index = 0; index < count_text(data, text); ++index) {
+        const Rect box = *find_text(data, text, index);
+        if (box.min.x > anchor.max.x && std::abs(box.centre().y - anchor.centre().y) < 4.0f) found.push_back(box);
+      }
+      std::ranges::sort(found, {}, [](const Rect& box) { return box.min.x; });
+      if (found.size() > nth) return found[nth].centre();
+    }
+    return std::nullopt;
+  };
+}
+// The middle of the first drawing of a text: the Library's rows come before the
+// sheet and the mixer, which show the same names.
+Where first(std::string_view text) {
+  return [text](Reach& reach) -> std::optional<ImVec2> {
+    const std::optional<Rect> box = find_text(reach.gui.draw_data(), text);
+    if (!box) return std::nullopt;
+    return box->centre();
+  };
+}
+// The handle at the end of the selected note's line, a square in this colour.
+Where end_handle() {
+  return [](Reach& reach) -> std::optional<ImVec2> {
+    const std::optional<Rect> handle = reach.gui.bounds_of_colour(IM_COL32(255, 200, 120, 255));
+    if (!handle) return std::nullopt;
+    return handle->centre();
+  };
+}
+
+const ostrel::song::Note& first_note(Reach& reach) { return reach.app.model().layers.at(0).notes.at(0); }
 
 bool in_dock(Reach& reach, const panels::PanelKind& kind) {
   return reach.app.panel_dock && reach.app.panel_dock->holds(kind);
@@ -194,6 +330,315 @@ bool saved_on_disk(Reach& reach) {
   std::ifstream file(reach.scratch / "tune.track");
   const std::string text{std::istreambuf_iterator<char>(file), {}};
   return text.find("@tempo 130") != std::string::npos;
+}
+
+// A link whose server takes the connection and never answers: the fetch it starts
+// stays under way while the route is checked.
+std::string_view silent_link() {
+  static const SilentServer server;
+  static const std::string link = server.url() + "/song.track";
+  return link;
+}
+
+bool status_says(Reach& reach, std::string_view part) {
+  return reach.app.status && reach.app.status->find(part) != std::string::npos;
+}
+
+// The sheet: a click on a note's line selects it, a right click on a point of a
+// selected note's curve deletes the point, and elsewhere it opens nothing.
+std::vector<Route> sheet_routes() {
+  const uikit::Modifiers ctrl{.ctrl = true};
+  const Where empty_sheet = near("la", {2.0f, -60.0f});
+  return {
+      {"sheet: a click on a note", {at("the note sung la", under("la"))},
+       holds("the note selected", [](Reach& reach) {
+         return reach.app.sheet_selection == std::set<std::pair<std::size_t, std::size_t>>{{0, 0}} &&
+                std::holds_alternative<Selection::Clips>(reach.app.selection.value);
+       })},
+      {"sheet: right click on the end of a selected note's curve",
+       {at("the note sung la", under("la")), wait(24), at("its end handle", end_handle(), ImGuiMouseButton_Right)},
+       holds("the glide gone", [](Reach& reach) { return first_note(reach).pitch_curve().empty(); })},
+      {"sheet: right click on empty sheet", {at("the note sung la", under("la")), wait(24),
+                                              at("empty sheet", empty_sheet, ImGuiMouseButton_Right)},
+       nothing()},
+      {"sheet: right click on a note not selected", {at("the note sung la", under("la"), ImGuiMouseButton_Right)},
+       nothing()},
+      {"sheet: Ctrl+click on empty sheet", {at("empty sheet", empty_sheet, ImGuiMouseButton_Left, ctrl)},
+       holds("a third note", [](Reach& reach) { return reach.app.model().layers.at(0).notes.size() == 3; })},
+  };
+}
+
+// The inspector's rows of the note selected in the sheet, each edited.
+std::vector<Route> note_row_routes() {
+  const Step select = at("the note sung la", under("la"));
+  return {
+      {"note rows: pitch", {select, type_after("pitch", "5")},
+       holds("pitch 5", [](Reach& reach) { return first_note(reach).pitch == 5.0f; })},
+      {"note rows: start", {select, type_after("start", "0.5")},
+       holds("start 0.5", [](Reach& reach) { return first_note(reach).start == 0.5f; })},
+      {"note rows: duration", {select, type_after("duration", "0.5")},
+       holds("half a beat", [](Reach& reach) { return first_note(reach).duration() == 0.5f; })},
+      {"note rows: volume", {select, type_after("volume", "0.5")},
+       holds("volume 0.5", [](Reach& reach) { return first_note(reach).volume == 0.5f; })},
+      {"note rows: glide", {select, type_after("glide", "5")},
+       holds("a glide of 5", [](Reach& reach) {
+         const auto curve = first_note(reach).pitch_curve();
+         return !curve.empty() && curve.back().y == 5.0f;
+       })},
+      {"note rows: vol ramp", {select, type_after("vol ramp", "2")},
+       holds("a volume ramp", [](Reach& reach) { return !first_note(reach).volume_curve.empty(); })},
+      {"note rows: Lyric", {select, after("Lyric"), key(SDLK_END), type("x")},
+       holds("the lyric typed", [](Reach& reach) { return first_note(reach).text == "lax"; })},
+      {"note rows: Articulation", {select, after("Articulation"), wait(), click("legato")},
+       holds("legato", [](Reach& reach) { return first_note(reach).legato; })},
+      {"note rows: Delete clip", {select, click("Delete clip")},
+       holds("one note left", [](Reach& reach) { return reach.app.model().layers.at(0).notes.size() == 1; })},
+  };
+}
+
+// The song toolbar's other drags and the strip's sliders.
+std::vector<Route> toolbar_routes() {
+  return {
+      {"song toolbar: ramp to", {type_after("ramp to", "60")},
+       holds("a ramp to half the tempo", [](Reach& reach) { return reach.app.model().tempo_ramp == 0.5f; })},
+      {"song toolbar: Bar", {type_after("Bar", "6")},
+       holds("six beats a bar", [](Reach& reach) { return reach.app.model().signature.beats_per_bar == 6; })},
+      {"song toolbar: note value", {at("the note value", right_of("Bar", "4", 1)), wait(), click("8")},
+       holds("an eighth a beat", [](Reach& reach) { return reach.app.model().signature.beat_unit == 8; })},
+      {"strip: Zoom", {after("Zoom")}, holds("zoomed far out", [](Reach& reach) { return reach.app.px_per_beat < 10.0f; })},
+      {"strip: Vol", {after("Vol")}, holds("turned down", [](Reach& reach) { return reach.app.master_volume < 0.1f; })},
+  };
+}
+
+// The Info panel's fields, each typed into.
+std::vector<Route> info_routes() {
+  const auto& meta = [](Reach& reach) -> const quillet::meta::Meta& { return reach.app.model().meta; };
+  return {
+      {"Info: Title", {click("Info"), after("Title"), type("Night")},
+       holds("the title", [meta](Reach& reach) { return meta(reach).title == "Night"; })},
+      {"Info: Author", {click("Info"), after("Author"), type("Ada")},
+       holds("the author", [meta](Reach& reach) { return meta(reach).author == "Ada"; })},
+      {"Info: Description", {click("Info"), after("Description"), type("calm")},
+       holds("the description", [meta](Reach& reach) { return meta(reach).description == "calm"; })},
+      {"Info: Tags", {click("Info"), after("Tags"), type("slow, dark")},
+       holds("two tags", [meta](Reach& reach) { return meta(reach).tags == std::vector<std::string>{"slow", "dark"}; })},
+  };
+}
+
+// The link dialog's submits: a click on its button and Enter in the field.
+std::vector<Route> link_routes() {
+  const std::string_view link = silent_link();
+  const auto fetched = [link](Reach& reach) { return status_says(reach, "Fetching " + std::string(link)); };
+  return {
+      {"link dialog: Open", {bar(0), click("Open link\u2026"), wait(), type(link), click("Open")},
+       holds("the link fetched", fetched)},
+      {"link dialog: Enter", {bar(0), click("Open link\u2026"), wait(), type(link), key(SDLK_RETURN)},
+       holds("the link fetched", fetched)},
+      {"link dialog: Import", {bar(0), click("Import link\u2026"), wait(), type(link), click("Import")},
+       holds("the link fetched", fetched)},
+  };
+}
+
+void with_subtitle(Reach& reach) {
+  reach.app.model().subtitles = {{"Hello", 1.0f}};
+  reach.app.reserialize();
+}
+
+std::vector<Route> library_routes() {
+  return {
+      {"Layers: a layer's menu, Delete layer",
+       {click("Layers"), at("the layer's row", first("lead"), ImGuiMouseButton_Right), wait(), click("Delete layer")},
+       holds("no layer left", [](Reach& reach) { return reach.app.model().layers.empty(); })},
+      {"Layers: a layer's menu, its name",
+       {click("Layers"), at("the layer's row", first("lead"), ImGuiMouseButton_Right), wait(), click("lead"),
+        key(SDLK_END), type("2"), key(SDLK_RETURN)},
+       holds("the layer renamed", [](Reach& reach) { return reach.app.model().layers.at(0).name == "lead2"; })},
+      {"Subs: Export .srt", {click("Subs"), click("Export .srt")}, file_dialog("tune.srt"), with_subtitle},
+      {"Subs: Export .srt offers SubRip files", {click("Subs"), click("Export .srt")}, file_dialog("SubRip | *.srt"),
+       with_subtitle},
+      {"Subs: .vtt", {click("Subs"), click(".vtt")}, file_dialog("tune.vtt"), with_subtitle},
+      {"Subs: Export .srt of an empty line", {click("Subs"), click("+ at playhead"), wait(), click("Export .srt")},
+       holds("nothing to export", [](Reach& reach) { return reach.app.status == "No subtitles to export"; })},
+      {"Subs: overlay", {click("Subs"), click("overlay")},
+       holds("the overlay on", [](Reach& reach) { return reach.app.subtitle_overlay; })},
+      {"Jumps: + Jump at", {click("Jumps"), click("+ Jump at")},
+       holds("a jump at a beat", [](Reach& reach) { return reach.app.model().jumps_at.size() == 1; })},
+  };
+}
+
+// The Browse panel's file tree: a file's menu and the question before a deletion.
+void browse_library(Reach& reach) {
+  reach.scratch.write("library/kit.track", "# Sounds\n\n## kick\nsine 1\n");
+  io::add_browse_folder(reach.app, reach.scratch / "library");
+}
+
+bool in_library(Reach& reach, std::string_view name) { return std::filesystem::exists(reach.scratch / "library" / name); }
+
+std::vector<Route> browse_routes() {
+  const std::vector<Step> menu = {click("Browse"), until_drawn("kit.track"), right_click("kit.track"), wait()};
+  const auto then = [menu](std::vector<Step> more) {
+    std::vector<Step> steps = menu;
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+  };
+  return {
+      {"Browse: a file's menu, New file", then({click("New file")}),
+       holds("a new file", [](Reach& reach) { return in_library(reach, "New file"); }), browse_library},
+      {"Browse: a file's menu, New folder", then({click("New folder")}),
+       holds("a new folder", [](Reach& reach) { return in_library(reach, "New folder"); }), browse_library},
+      {"Browse: a file's menu, Rename", then({click("Rename"), wait(), type("drums"), key(SDLK_RETURN)}),
+       holds("the file renamed", [](Reach& reach) { return !in_library(reach, "kit.track"); }), browse_library},
+      {"Browse: a file's menu, Delete", then({click("Delete")}), window("Delete file"), browse_library},
+      {"Delete file: Delete", then({click("Delete"), wait(3), click("Delete")}),
+       holds("the file gone", [](Reach& reach) { return !in_library(reach, "kit.track"); }), browse_library},
+      {"Delete file: Keep", then({click("Delete"), wait(3), click("Keep")}),
+       holds("the file kept", [](Reach& reach) { return in_library(reach, "kit.track") && !reach.app.pending_deletion; }),
+       browse_library},
+  };
+}
+
+// A take recorded through SDL's disk driver, whose file name is taken already.
+void recording_taken(Reach& reach) {
+  reach.scratch.write("recording.wav", "");
+  const std::filesystem::path input = reach.scratch.write("input.raw", std::string(48000 * 2 * 2 * sizeof(float), '\0'));
+  reach.set_environment("SDL_AUDIODRIVER", "disk");
+  reach.set_environment("SDL_DISKAUDIOFILEIN", input.string());
+  reach.set_environment("SDL_DISKAUDIOFILE", (reach.scratch / "output.raw").string());
+}
+
+// The conflict: the document has unsaved work and its file changes on disk, on a
+// line the work did not touch.
+void changed_on_disk(Reach& reach) {
+  reach.edit(130.0f);
+  reach.frame();
+  std::string text(reach_song);
+  text.replace(text.find("beep 1 2 1"), 10, "beep 1 5 1");
+  reach.scratch.write("tune.track", text);
+}
+
+bool took_disk_change(Reach& reach) { return reach.app.model().layers.at(0).notes.at(1).pitch == 5.0f; }
+
+std::vector<Route> dialog_routes() {
+  const std::vector<Step> take = {click("Mic"), until("a tenth of a second recorded", [](Reach& reach) {
+                                    return reach.app.files->recorder && reach.app.files->recorder->recorded_seconds() >= 0.1f;
+                                  }),
+                                  again(), wait()};
+  const Step conflict = until("the change on disk seen", [](Reach& reach) { return reach.app.conflict.has_value(); });
+  const auto then = [](std::vector<Step> steps, std::vector<Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+  };
+  return {
+      {"strip: Mic on a taken name", take, window("Recording exists"), recording_taken},
+      {"Recording exists: Overwrite", then(take, {click("Overwrite")}),
+       holds("the take written", [](Reach& reach) { return status_starts(reach, "Recorded "); }), recording_taken},
+      {"Recording exists: Keep both", then(take, {click("Keep both")}),
+       holds("a second file", [](Reach& reach) { return std::filesystem::exists(reach.scratch / "recording_1.wav"); }),
+       recording_taken},
+      {"Recording exists: Discard", then(take, {click("Discard")}),
+       holds("the take dropped", [](Reach& reach) { return reach.app.status == "Recording discarded"; }),
+       recording_taken},
+      {"file changed on disk with unsaved work", {conflict}, window("File changed on disk"), changed_on_disk},
+      {"File changed on disk: Reload from disk", {conflict, arm(), click("Reload from disk (R)")},
+       holds("the file's version", [](Reach& reach) { return took_disk_change(reach) && reach.app.model().bpm == 120.0f; }),
+       changed_on_disk},
+      {"File changed on disk: Overwrite the file", {conflict, arm(), click("Overwrite the file (O)")},
+       holds("the file saved", saved_on_disk), changed_on_disk},
+      {"File changed on disk: Merge both", {conflict, arm(), click("Merge both (M)")},
+       holds("both versions", [](Reach& reach) { return took_disk_change(reach) && reach.app.model().bpm == 130.0f; }),
+       changed_on_disk},
+      {"Source: Ctrl+F", {click("Source"), click("@tempo"), key(SDLK_f, {.ctrl = true})}, window("Find")},
+      {"find bar: typing", {click("Source"), click("@tempo"), key(SDLK_f, {.ctrl = true}), wait(), type("tempo")},
+       shown("1 match(es)")},
+  };
+}
+
+bool bar_shown(Reach& reach) { return reach.drawn("?") > 0; }
+
+// The top bar's other buttons, the Controls window's list, the View menu's reset.
+std::vector<Route> bar_routes() {
+  return {
+      {"bar: hide the top bar", {bar_end(1)}, holds("the bar hidden", [](Reach& reach) { return !bar_shown(reach); })},
+      {"bar: the handle of a hidden bar", {bar_end(1), wait(), at("the handle", [](Reach&) { return ImVec2{700.0f, 3.0f}; })},
+       holds("the bar shown", bar_shown)},
+      {"Controls: a row", {click("?"), wait(), click("New document")},
+       holds("a second document", [](Reach& reach) { return reach.app.documents.size() == 2; })},
+      {"Controls: filter and Enter", {key(SDLK_h, {.alt = true}), wait(), type("new song"), wait(), key(SDLK_RETURN)},
+       holds("a second song", [](Reach& reach) { return reach.app.model().song_order.size() == 2; })},
+      {"Controls: Esc", {key(SDLK_h, {.alt = true}), wait(), key(SDLK_ESCAPE)},
+       holds("the window closed", [](Reach& reach) { return !reach.window_drawn("Controls"); })},
+      {"View: Reset layout", {bar(1), click("Mixer"), bar(1), click("Reset layout")},
+       holds("the mixer back", [](Reach& reach) { return in_dock(reach, panels::PanelKind{panels::PanelKind::Mixer{}}); })},
+      {"Settings: Dark", {bar(2), click("Light"), click("Dark")},
+       holds("the dark theme", [](Reach&) { return !brevik::accent::is_light(); })},
+  };
+}
+
+// The question before unsaved work is closed, each of its answers.
+std::vector<Route> unsaved_routes() {
+  const auto unsaved = [](Reach& reach) { reach.edit(130.0f); };
+  return {
+      {"Unsaved changes: Save (S)", {bar_end(0), arm(), click("Save (S)")}, holds("the file saved", saved_on_disk),
+       unsaved},
+      {"Unsaved changes: Discard (D)", {bar_end(0), arm(), click("Discard (D)")},
+       holds("the window closes", [](Reach& reach) { return brevik::window::commands(reach.gui.widgets()).close; }),
+       unsaved},
+      {"Unsaved changes: Cancel (Esc)", {bar_end(0), arm(), click("Cancel (Esc)")},
+       holds("the question gone", [](Reach& reach) { return !reach.window_drawn("Unsaved changes"); }), unsaved},
+  };
+}
+
+void with_region(Reach& reach) { reach.app.loop_region = {{0.0f, 2.0f}}; }
+
+// The strip's menus: the markers and time rows of Edit, the quick import of the
+// configured folders.
+std::vector<Route> strip_menu_routes() {
+  const auto browse_shown = [](Reach& reach) {
+    return in_dock(reach, panels::PanelKind{panels::PanelKind::Browse{}}) && reach.drawn("+ Add folder") > 0;
+  };
+  return {
+      {"Edit: a marker's \u25B6", {click("Edit"), wait(), click("\u25B6")},
+       holds("the playhead at the marker", [](Reach& reach) { return reach.app.play_position == 4.0f; })},
+      {"Edit: \u00F72", {click("Edit"), wait(), click("\u00F72")}, edit(), with_region},
+      {"Edit: Apply", {click("Edit"), wait(), click("Apply")}, edit(), with_region},
+      {"Quick import: a file of the folders",
+       {until_drawn("Quick import"), until("the folders read", [](Reach& reach) { return !reach.app.catalog.empty(); }),
+        click("Quick import"), wait(), click("Sounds (1)"), wait(), click("kit")},
+       holds("kit imported", [](Reach& reach) { return reach.app.model().imports.size() == 1; }), browse_library},
+      {"Quick import: Browse folders\u2026", {click("Quick import"), wait(), click("Browse folders\u2026"), wait()},
+       holds("the Browse panel", browse_shown), browse_library},
+      {"Quick import: Set up import folders\u2026",
+       {click("Quick import"), wait(), click("Set up import folders\u2026"), wait()}, holds("the Browse panel", browse_shown)},
+  };
+}
+
+const auto& lead(Reach& reach) { return reach.app.model().layers.at(0); }
+
+// Each panel's row controls: the mixer's, the Sounds tab's, the Jumps editor's.
+std::vector<Route> panel_control_routes() {
+  return {
+      {"Mixer: M", {at("the layer's M", right_of("lead", "M"))},
+       holds("the layer muted", [](Reach& reach) { return lead(reach).mute; })},
+      {"Mixer: S", {at("the layer's S", right_of("lead", "S"))},
+       holds("the layer soloed", [](Reach& reach) { return lead(reach).solo; })},
+      {"Mixer: fx", {at("the layer's fx", right_of("lead", "fx")), wait()}, shown("+ Effect")},
+      {"Mixer: Clear M/S", {at("the layer's M", right_of("lead", "M")), click("Clear M/S")},
+       holds("nothing muted", [](Reach& reach) { return !lead(reach).mute; })},
+      {"Sounds: a sound", {at("the sound's row", first("beep"))},
+       holds("the sound selected", [](Reach& reach) {
+         const auto* sound = std::get_if<Selection::Sound>(&reach.app.selection.value);
+         return sound != nullptr && sound->name == "beep";
+       })},
+      {"Sounds: Select notes using this sound",
+       {at("the sound's row", first("beep"), ImGuiMouseButton_Right), wait(), click("Select notes using this sound")},
+       holds("both notes selected", [](Reach& reach) { return reach.app.sheet_selection.size() == 2; })},
+      {"Jumps: seed", {click("Jumps"), click("seed")},
+       holds("a seed", [](Reach& reach) { return reach.app.model().seed.has_value(); })},
+      {"Jumps: a jump's condition", {click("Jumps"), click("+ Jump", 1), wait(), click("always"), wait(), click("plays")},
+       holds("a condition", [](Reach& reach) {
+         return !reach.app.model().jumps.empty() && reach.app.model().jumps.front().condition.has_value();
+       })},
+  };
 }
 
 // The route to a panel through the View menu: its row hides it, the row again brings
@@ -309,7 +754,9 @@ std::vector<Route> routes() {
       {"Subs: + at playhead", {click("Subs"), click("+ at playhead")}, edit()},
       {"Imports: + Add import", {click("Imports"), click("+ Add import")}, file_dialog("--file-filter=Track")},
       {"Browse: + Add folder", {click("Browse"), click("+ Add folder")}, file_dialog("--directory")},
-      {"Jumps: + Jump", {click("Jumps"), click("+ Jump")}, edit()},
+      // "+ Jump" is drawn once on its own and once at the start of "+ Jump at", after it.
+      {"Jumps: + Jump", {click("Jumps"), click("+ Jump", 1)},
+       holds("a jump at the song's end", [](Reach& reach) { return reach.app.model().jumps.size() == 1; })},
       {"Jumps: Graph", {click("Jumps"), click("Graph")}, window("Song graph")},
       {"Live: + Param", {click("Live"), click("+ Param")}, edit()},
       {"Live: + Snapshot", {click("Live"), click("+ Param"), click("+ Snapshot")},
@@ -340,6 +787,11 @@ std::vector<Route> routes() {
       panel_route("Jumps", PanelKind{PanelKind::Jumps{}}, "+ Jump"),
   };
   table.insert(table.end(), panels.begin(), panels.end());
+  for (std::vector<Route> more : {sheet_routes(), note_row_routes(), toolbar_routes(), info_routes(), link_routes(),
+                                  library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
+                                  strip_menu_routes(), panel_control_routes()}) {
+    table.insert(table.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
   return table;
 }
 
@@ -381,8 +833,15 @@ TEST_P(ReachRoute, LeadsWhereItShould) {
       break;
     case Leads::Kind::Edit: EXPECT_NE(app.source_text(), text_before) << "nothing published"; break;
     case Leads::Kind::Holds: EXPECT_TRUE(leads.test(*this)) << leads.text; break;
+    case Leads::Kind::Nothing:
+      EXPECT_EQ(app.source_text(), text_before) << "an edit was published";
+      EXPECT_EQ(GImGui->OpenPopupStack.Size, 0) << "a menu opened";
+      break;
   }
 }
+
+// A failing route is named by where it goes.
+void PrintTo(const Route& route, std::ostream* out) { *out << route.where; }
 
 std::string route_name(const ::testing::TestParamInfo<Route>& info) {
   std::string name = std::to_string(info.index) + "_";
