@@ -641,6 +641,52 @@ std::vector<Route> panel_control_routes() {
   };
 }
 
+void older_document_picked(Reach& reach) {
+  reach.fake_zenity(reach.scratch.write("old.song", std::string(older_song)).string());
+}
+
+void second_document(Reach& reach) { io::load_path(reach.app, reach.scratch.write("other.track", std::string(small_song))); }
+
+// The sheet's ruler and double click, the upgrade question's answers, the document
+// tabs, and the items of the library tabs, which the inspector shows.
+std::vector<Route> more_routes() {
+  const Step select = at("the note sung la", under("la"));
+  const Step on_line = at("the note's line", near("la", {12.0f, 2.0f}));
+  const std::vector<Step> upgrade = {bar(0), click("Open..."), arm()};
+  const auto then = [](std::vector<Step> steps, std::vector<Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+  };
+  const auto selected = [](std::string_view kind_name) {
+    return [kind_name](Reach& reach) { return reach.app.selection.value.index() != 0 && reach.drawn(kind_name) > 0; };
+  };
+  return {
+      {"sheet: a click on the ruler", {at("the marker on the ruler", first("verse"))},
+       holds("the playhead at the marker", [](Reach& reach) {
+         return reach.app.play_position >= 4.0f && reach.app.play_position <= 4.5f;
+       })},
+      {"sheet: a double click on a selected note's line", {select, wait(24), on_line, on_line},
+       holds("a point in the middle of the glide", [](Reach& reach) { return first_note(reach).pitch_curve().size() == 3; })},
+      {"Older file format: Convert and open", then(upgrade, {click("Convert and open")}),
+       holds("the converted file open", [](Reach& reach) { return reach.app.documents.size() == 2; }),
+       older_document_picked},
+      {"Older file format: Leave it alone", then(upgrade, {click("Leave it alone")}),
+       holds("nothing converted", [](Reach& reach) { return status_says(reach, "was left as it is"); }),
+       older_document_picked},
+      {"document tabs: the other document", {click("tune.track")},
+       holds("tune.track live", [](Reach& reach) { return reach.app.document_title(reach.app.active_document) == "tune.track"; }),
+       second_document},
+      {"Layers: a layer", {click("Layers"), at("the layer's row", first("lead"))}, holds("the layer inspector", selected("+ Effect"))},
+      {"Tunings: a tuning", {click("Tunings"), click("fine")},
+       holds("the tuning selected", [](Reach& reach) {
+         const auto* tuning = std::get_if<Selection::Tuning>(&reach.app.selection.value);
+         return tuning != nullptr && tuning->name == "fine";
+       })},
+      {"Motifs: Delete motif", {click("Motifs"), click("+ Motif"), wait(), click("Delete motif")},
+       holds("no motif", [](Reach& reach) { return reach.app.model().motifs.empty(); })},
+  };
+}
+
 // The route to a panel through the View menu: its row hides it, the row again brings
 // it back, active in a tab bar, and its body draws the marker text.
 Route panel_route(std::string_view title, panels::PanelKind kind, std::string_view marker) {
@@ -764,9 +810,7 @@ std::vector<Route> routes() {
       {"Mixer: + Group", {click("Mixer"), click("+ Group")},
        holds("a group of layers", [](Reach& reach) { return reach.app.settings.groups.size() == 1; })},
       // Dialogs reached by opening a file.
-      {"File: Open... an older document", {bar(0), click("Open...")}, window("Older file format"), [](Reach& reach) {
-         reach.fake_zenity(reach.scratch.write("old.song", std::string(older_song)).string());
-       }},
+      {"File: Open... an older document", {bar(0), click("Open...")}, window("Older file format"), older_document_picked},
   };
   const std::vector<Route> panels = {
       panel_route("Sheet", PanelKind{PanelKind::Sheet{}}, "verse"),
@@ -789,7 +833,7 @@ std::vector<Route> routes() {
   table.insert(table.end(), panels.begin(), panels.end());
   for (std::vector<Route> more : {sheet_routes(), note_row_routes(), toolbar_routes(), info_routes(), link_routes(),
                                   library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
-                                  strip_menu_routes(), panel_control_routes()}) {
+                                  strip_menu_routes(), panel_control_routes(), more_routes()}) {
     table.insert(table.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return table;
