@@ -684,6 +684,17 @@ std::vector<Route> more_routes() {
        })},
       {"Motifs: Delete motif", {click("Motifs"), click("+ Motif"), wait(), click("Delete motif")},
        holds("no motif", [](Reach& reach) { return reach.app.model().motifs.empty(); })},
+      {"layer inspector: + Effect", {click("Layers"), at("the layer's row", first("lead")), wait(), click("+ Effect"), wait(),
+                                     click("Lowpass")},
+       holds("an effect on the layer", [](Reach& reach) { return lead(reach).effects.size() == 1; })},
+      {"sound inspector: + Harmonic", {at("the sound's row", first("beep")), wait(), click("+ Harmonic")}, edit()},
+      {"Change tuning: Keep pitch numbers", {click("Tunings"), click("\u00BB"), wait(), click("Keep pitch numbers")},
+       holds("the layer in the tuning", [](Reach& reach) { return lead(reach).tuning == "fine"; })},
+      {"Change tuning: Remap to nearest pitch", {click("Tunings"), click("\u00BB"), wait(), click("Remap to nearest pitch")},
+       holds("the notes remapped", [](Reach& reach) { return lead(reach).tuning == "fine" && lead(reach).notes.at(1).pitch != 2.0f; })},
+      {"Change tuning: Cancel", {click("Tunings"), click("\u00BB"), wait(), click("Cancel")},
+       holds("the layer as it was", [](Reach& reach) { return !lead(reach).tuning && !reach.window_drawn("Change tuning"); })},
+      {"Waves: a wave", {click("Waves"), click("+ Wave"), wait()}, shown("Drag a point; double-click to add one")},
   };
 }
 
