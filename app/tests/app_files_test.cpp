@@ -101,10 +101,11 @@ TEST_F(Files, MergeKeepsTwoChangesThatDoNotOverlap) {
 
 // A file laid out otherwise than the editor writes it: the markers before the layers,
 // blank lines between the notes.
+constexpr std::string_view by_hand =
+    "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n"
+    "beep 1 2 1\n\n# Sounds\n\n## beep\nsine 1\n";
+
 TEST_F(Files, AFileLaidOutByHandMergesByWhatItsLinesSay) {
-  const std::string by_hand =
-      "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n"
-      "beep 1 2 1\n\n# Sounds\n\n## beep\nsine 1\n";
   ASSERT_TRUE(morvane::write_atomic(song, by_hand));
   io::load_path(app, song);
   app.model().bpm = 130;
@@ -117,6 +118,22 @@ TEST_F(Files, AFileLaidOutByHandMergesByWhatItsLinesSay) {
   EXPECT_EQ(app.model().layers.at(0).notes.back().pitch, 5.0f);
   ASSERT_EQ(app.model().markers.size(), 1u);
   EXPECT_EQ(app.model().markers.front().name, "verse");
+}
+
+TEST_F(Files, AFileLaidOutByHandWrittenAgainAsItWasRaisesNoConflict) {
+  ASSERT_TRUE(morvane::write_atomic(song, by_hand));
+  io::load_path(app, song);
+  edit(130);
+  ASSERT_TRUE(morvane::write_atomic(song, by_hand));
+  ASSERT_TRUE(eventually([&] { return app.doc.document.watcher->changed()->load(); }));
+  io::poll_watcher(app);
+  EXPECT_FALSE(app.conflict);
+  EXPECT_EQ(app.model().bpm, 130.0f);
+  EXPECT_TRUE(app.live_has_unsaved_changes());
+
+  // A change of what the file says is still one.
+  replace_in_file("beep 1 2 1", "beep 1 5 1");
+  ASSERT_TRUE(poll_until([&] { return app.conflict.has_value(); }));
 }
 
 TEST_F(Files, OverlappingChangesDoNotMergeAndTheConflictStays) {

@@ -83,11 +83,14 @@ PollOutcome poll_shared(LiveDocument& shared) {
     } else if (auto bytes = morvane::read_file(*document.path); !bytes) {
       document.watcher->rearm();
     } else if (*bytes != document.base_text) {
-      if (document.has_unsaved_changes()) {
+      auto loaded = format::Track::load(*bytes, document.path);
+      if (loaded && format::Track::store(*loaded) == document.base_text) {
+        // The file says what it said when it was read, laid out by hand or by another
+        // program, or written again unchanged: nothing to take over, no conflict.
+      } else if (document.has_unsaved_changes()) {
         shared.publish_pending();
         return PollOutcome::ConflictDisk;
-      }
-      if (auto loaded = format::Track::load(*bytes, document.path)) {
+      } else if (loaded) {
         document.adopt(std::move(*loaded));
         reloaded = true;
       } else {
