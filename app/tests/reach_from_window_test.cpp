@@ -645,6 +645,8 @@ void older_document_picked(Reach& reach) {
   reach.fake_zenity(reach.scratch.write("old.song", std::string(older_song)).string());
 }
 
+void with_bank_import(Reach& reach) { reach.app.add_import("std:drums"); }
+
 void second_document(Reach& reach) { io::load_path(reach.app, reach.scratch.write("other.track", std::string(small_song))); }
 
 // The sheet's ruler and double click, the upgrade question's answers, the document
@@ -695,6 +697,19 @@ std::vector<Route> more_routes() {
       {"Change tuning: Cancel", {click("Tunings"), click("\u00BB"), wait(), click("Cancel")},
        holds("the layer as it was", [](Reach& reach) { return !lead(reach).tuning && !reach.window_drawn("Change tuning"); })},
       {"Waves: a wave", {click("Waves"), click("+ Wave"), wait()}, shown("Drag a point; double-click to add one")},
+      {"Imports: \u00D7", {click("Imports"), until_drawn("std:drums"), before("std:drums")},
+       holds("the import removed", [](Reach& reach) { return reach.app.model().imports.empty(); }), with_bank_import},
+      {"Imports: as", {click("Imports"), until_drawn("std:drums"), click("no alias"), type("kit"), key(SDLK_RETURN)},
+       holds("the alias", [](Reach& reach) {
+         return reach.app.model().imports.size() == 1 && reach.app.model().imports.front().alias == "kit";
+       }),
+       with_bank_import},
+      {"Live: a jump of the running song", {click("Play"), click("Live"), wait(), click("\u00BB tune")},
+       holds("the jump taken", [](Reach& reach) { return reach.app.status == "Jumped via jump 0"; }),
+       [](Reach& reach) {
+         reach.app.model().jumps.push_back({.target = "tune"});
+         reach.app.reserialize();
+       }},
   };
 }
 
