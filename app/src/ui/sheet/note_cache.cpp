@@ -40,7 +40,7 @@ NoteCache::Inputs NoteCache::inputs_of(const App& app, bool stacked) {
 void NoteCache::refresh(const App& app, bool stacked) {
   if (inputs_are(app, stacked)) return;
   inputs_ = inputs_of(app, stacked);
-  notes_ = collect_sheet_notes(app);
+  collect_sheet_notes(app, notes_);
   assign_stack_lanes(notes_, stacked);
   any_editable_ = std::ranges::any_of(notes_, &SheetNote::editable);
   order_by_start();
