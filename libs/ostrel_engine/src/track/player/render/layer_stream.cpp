@@ -127,6 +127,11 @@ void begin(detail::LayerRender& render, Sounding& sounding) {
 
 void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) {
   if (sounding.done || sounding.start >= window.end) return;
+  if (sounding.cursors.empty() && sounding.stop <= window.start) {
+    // Over before a stream that starts in the middle: nothing of it is heard there.
+    sounding.done = true;
+    return;
+  }
   if (sounding.cursors.empty()) begin(render, sounding);
   if (sounding.done) return;
   for (std::size_t i = 0; i < sounding.cursors.size(); ++i) {
