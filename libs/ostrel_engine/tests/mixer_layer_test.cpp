@@ -115,6 +115,11 @@ TEST(MixerLayer, ALayerWaitsAtEveryChunkNotPublishedWhereverItLies) {
   publish_chunk(*samples, 0);
   ASSERT_FALSE(layer.waits());
   EXPECT_EQ(next_left(layer), 0.0f);
+  // Nothing written publishes nothing, not even the last chunk, which is not whole.
+  samples->publish(2 * frames, 0);
+  samples->publish(4 * LayerSamples::chunk_samples, 0);
+  layer.seek_to_frame(frames - 1);
+  EXPECT_TRUE(layer.waits());
   // The last chunk, shorter than the others, and the one before it.
   samples->publish(4 * LayerSamples::chunk_samples, 20);
   publish_chunk(*samples, 3);

@@ -56,6 +56,8 @@ std::span<float> LayerSamples::room(std::size_t first, std::size_t count) {
 }
 
 void LayerSamples::publish(std::size_t first, std::size_t count) {
+  // Nothing written publishes nothing, even at the end of a last chunk that is not whole.
+  if (count == 0 || first >= size_) return;
   const std::size_t end = std::min(first + std::min(count, size_), size_);
   const std::size_t whole_end = end == size_ ? chunk_count() : end / chunk_samples;
   std::size_t newly = 0;
