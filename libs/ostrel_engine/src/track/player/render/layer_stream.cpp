@@ -161,7 +161,7 @@ void mix_all(detail::LayerRender& render, std::vector<Sounding>& soundings, cons
 // effects: no longer than this, or it would be no quicker than the start.
 constexpr std::uint64_t longest_lead_in = 40 * 44100;
 // The lead-in is rendered and thrown away this many frames at a time.
-constexpr std::uint64_t lead_in_piece = 32 * LayerStream::block_frames;
+constexpr std::uint64_t lead_in_step = 32 * LayerStream::block_frames;
 
 // What every stream of one layer shares: the layer made ready to mix, and its
 // effect chain before any frame has gone through it.
@@ -259,7 +259,7 @@ LayerStream LayerStream::from_frame(std::uint64_t frame) const {
   state->position = lead_in;
   LayerStream stream(std::move(state));
   if (lead_in < start) {
-    std::vector<float> thrown_away(2 * static_cast<std::size_t>(std::min(lead_in_piece, start - lead_in)));
+    std::vector<float> thrown_away(2 * static_cast<std::size_t>(std::min(lead_in_step, start - lead_in)));
     while (stream.position() < start) {
       const std::uint64_t count = std::min<std::uint64_t>(thrown_away.size() / 2, start - stream.position());
       stream.render_next(std::span(thrown_away).first(2 * static_cast<std::size_t>(count)));
