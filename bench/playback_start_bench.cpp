@@ -1,7 +1,8 @@
 // From the user's word to the first sound of the song imported from the benchmark's
 // MIDI file (16 layers, 3 minutes): Space with playback stopped, a seek into the
-// middle and a jump fired by hand while it plays, and the same seek and jump one
-// frame after Space, while the song is still being rendered. A thread of the benchmark pulls
+// middle and a jump fired by hand while it plays, the same seek and jump one frame
+// after Space, while the song is still being rendered, and Space with the playhead
+// in the middle of a song nothing of which is rendered yet. A thread of the benchmark pulls
 // the bus as a device does, a block at a time at real time, and notes when the
 // first block with sound comes; the editor's frames go on at 60 a second meanwhile,
 // and the longest of them is reported. The goals: first sound within 300 ms, no
@@ -147,7 +148,7 @@ class ImportedSongEditor {
   std::optional<PacedDevice> device_;
 };
 
-enum class Start { Space, SeekToTheMiddle, JumpByHand, SeekRightAfterSpace, JumpRightAfterSpace };
+enum class Start { Space, SeekToTheMiddle, JumpByHand, SeekRightAfterSpace, JumpRightAfterSpace, SpaceAtTheMiddle };
 
 void ImportedSongFirstSound(benchmark::State& state) {
   const auto start = static_cast<Start>(state.range(0));
@@ -158,12 +159,15 @@ void ImportedSongFirstSound(benchmark::State& state) {
     if (start == Start::SeekToTheMiddle || start == Start::JumpByHand) {
       editor.app.toggle_play_pause();
       editor.play_until_rendered();
+    } else if (start == Start::SpaceAtTheMiddle) {
+      editor.app.set_play_position(ImportedSongEditor::middle_beat);
     } else if (start != Start::Space) {
       editor.frame([&] { editor.app.toggle_play_pause(); });
     }
     std::pair<double, double> timed;
     switch (start) {
       case Start::Space:
+      case Start::SpaceAtTheMiddle:
         timed = editor.time_to_sound([&] { editor.app.toggle_play_pause(); });
         break;
       case Start::SeekToTheMiddle:
@@ -181,8 +185,8 @@ void ImportedSongFirstSound(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longest_frame;
 }
 BENCHMARK(ImportedSongFirstSound)
-    ->ArgName("space0_seek1_jump2_seekearly3_jumpearly4")
-    ->DenseRange(0, 4)
+    ->ArgName("space0_seek1_jump2_seekearly3_jumpearly4_spacemiddle5")
+    ->DenseRange(0, 5)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)

@@ -1,7 +1,11 @@
 // Space starts a long song without waiting for its render: the frame returns while
 // its layers are still being rendered, the status says so while the playhead waits
-// for them, and the first sound is the sound of the song rendered whole.
+// for them, and the first sound is the sound of the song rendered whole (to the bit
+// from the start, and within -60 dB of it from the middle, where a layer's effects
+// are run in over their tails).
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,7 +111,19 @@ TEST_F(PlaybackStart, TheFirstSoundIsTheSongRenderedWhole) {
       audio.bus()->pull(std::span(expected).subspan(at, frame_bus_frames * ostrel::playback::bus_channels));
     }
     EXPECT_TRUE(std::ranges::any_of(expected, [](float sample) { return sample != 0.0f; })) << from;
-    EXPECT_EQ(std::memcmp(expected.data(), streamed.data(), expected.size() * sizeof(float)), 0) << from;
+    if (from == 0.0f) {
+      EXPECT_EQ(std::memcmp(expected.data(), streamed.data(), expected.size() * sizeof(float)), 0) << from;
+      continue;
+    }
+    // Started in the middle, the layer with an echo is rendered from a lead-in as long
+    // as the echo's tail: within -60 dB of the song's peak; the others to the bit.
+    float loudest = 0.0f;
+    float largest_difference = 0.0f;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      loudest = std::max(loudest, std::abs(expected[i]));
+      largest_difference = std::max(largest_difference, std::abs(expected[i] - streamed[i]));
+    }
+    EXPECT_LE(largest_difference, 1e-3f * loudest) << from;
   }
 }
 

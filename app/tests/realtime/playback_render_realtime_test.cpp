@@ -1,6 +1,7 @@
 // The bus pulled while the song's layers are still being rendered on their threads,
-// with the mix waiting where they have not come yet and a seek ahead of the render,
-// takes no lock and no memory.
+// with the mix waiting where they have not come yet, a seek ahead of the render (which
+// moves the render there) and one back into a part rendered after it, takes no lock
+// and no memory.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,10 @@ TEST(PlaybackWhileRendering, PullingTheBusTakesNoLockAndNoMemory) {
   bool pulled_while_rendering = false;
   bool waited = false;
   for (int round = 0; round < 400 && (player.rendering_until() || round < 200); ++round) {
-    // A seek far ahead of the render: the mix waits there until it has come.
+    // A seek far ahead of the render: the mix waits there until it has come. Then one
+    // back before it, where the render from the start meets the one from there.
     if (round == 20) player.seek(std::chrono::seconds(50));
+    if (round == 60) player.seek(std::chrono::seconds(45));
     pulled_while_rendering = pulled_while_rendering || player.rendering_until().has_value();
     {
       WatchAllocations allocations;

@@ -1,5 +1,7 @@
 // A layer rendered a stretch at a time gives the whole render's samples to the bit,
-// however the frames are asked for.
+// however the frames are asked for; and a stream that starts in the middle of the
+// layer gives them from there on, to the bit without effects and within -60 dB with
+// effects that remember.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 
 #include "ostrel/track/player/render.hpp"
 #include "render_fixture.hpp"
+#include "signal_measure.hpp"
 
 namespace ostrel::track::player::render {
 namespace {
@@ -60,8 +63,20 @@ std::vector<float> streamed(LayerStream& stream, std::size_t frames_per_call) {
   return out;
 }
 
+// The frames from where the stream stands to the layer's end, asked for 37 blocks at
+// a time.
+std::vector<float> rest_of(LayerStream& stream) {
+  std::vector<float> out(2 * (stream.frames() - stream.position()));
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t count = std::min<std::size_t>(2 * 256 * 37, out.size() - at);
+    EXPECT_EQ(stream.render_next(std::span(out).subspan(at, count)), count / 2);
+    at += count;
+  }
+  return out;
+}
+
 bool same_bits(std::span<const float> a, std::span<const float> b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
 }
 
 TEST_F(LayerStreamTest, EveryWayOfAskingGivesTheWholeRendersSamples) {
@@ -88,6 +103,74 @@ TEST_F(LayerStreamTest, EveryWayOfAskingGivesTheWholeRendersSamples) {
       const std::vector<float> pieces = streamed(*stream, frames_per_call);
       EXPECT_TRUE(same_bits(pieces, *whole)) << c.layer->name << " in calls of " << frames_per_call << " frames";
     }
+  }
+}
+
+// 40 s: more than three stretches, short enough to render many times.
+Layer shorter_busy(const Layer& busy) {
+  Layer layer = busy;
+  std::erase_if(layer.notes, [](const Note& note) { return note.start >= 80.0f; });
+  return layer;
+}
+
+struct FromFrameCase {
+  const char* name;
+  std::vector<Effect> effects;
+  // The stream gives the whole render's samples to the bit, else within -60 dB of
+  // its peak.
+  bool exact;
+};
+
+const FromFrameCase from_frame_cases[] = {
+    {"no effects", {}, true},
+    // No memory: the tremolo's swing is moved on to the frame exactly.
+    {"tremolo", {Effect{Effect::Tremolo{5.3f, 0.8f}}}, true},
+    {"bitcrusher", {Effect{Effect::Bitcrusher{6}}}, true},
+    // Rounding after a tail could move a sample across a step: rendered from the start.
+    {"reverb then bitcrusher", {Effect{Effect::Reverb{0.9f, 0.9f, 0.5f, 0.01f}}, Effect{Effect::Bitcrusher{6}}}, true},
+    {"long echo", {Effect{Effect::Echo{0.3f, 0.9f, 0.5f}}}, false},
+    {"long reverb", {Effect{Effect::Reverb{1.0f, 0.97f, 0.6f, 0.05f}}}, false},
+    {"low lowpass", {Effect{Effect::Lowpass{20.0f}}}, false},
+    {"highpass", {Effect{Effect::Highpass{150.0f}}}, false},
+    {"slow compressor", {Effect{Effect::Compressor{0.1f, 8.0f, 0.01f, 0.8f}}}, false},
+    {"chain",
+     {Effect{Effect::Echo{0.3f, 0.5f, 0.4f}}, Effect{Effect::Compressor{0.3f, 4.0f, 0.005f, 0.1f}},
+      Effect{Effect::Reverb{0.7f, 0.6f, 0.3f, 0.02f}}, Effect{Effect::Tremolo{3.0f, 0.5f}},
+      Effect{Effect::Lowpass{3000.0f}}},
+     false},
+};
+
+TEST_F(LayerStreamTest, AStreamFromAFrameInTheMiddleGivesTheWholeRendersSamplesFromThere) {
+  const Layer base = shorter_busy(busy("layer"));
+  for (const FromFrameCase& c : from_frame_cases) {
+    Layer layer = base;
+    layer.effects = c.effects;
+    const auto whole = render_layer_buffer(layer, bank, std::nullopt, long_steady, {}, false);
+    ASSERT_TRUE(whole);
+    const float loudest = testing::peak(*whole);
+    ASSERT_GT(loudest, 0.01f) << c.name;
+    auto opened = LayerStream::open(layer, bank, std::nullopt, long_steady, {}, false);
+    ASSERT_TRUE(opened);
+    const std::uint64_t frames = opened->frames();
+    // Inside the first stretch, on a stretch's start (where a note from before still
+    // sounds), in the middle, at the last block and at the end.
+    for (const std::uint64_t frame : {std::uint64_t{256} * 600, std::uint64_t{1} << 19, std::uint64_t{256} * 4000,
+                                      frames / 256 * 256, frames}) {
+      LayerStream stream = opened->from_frame(frame);
+      ASSERT_EQ(stream.position(), frame) << c.name;
+      const std::vector<float> got = rest_of(stream);
+      const std::span<const float> expected = std::span(*whole).subspan(2 * frame);
+      ASSERT_EQ(got.size(), expected.size()) << c.name;
+      if (c.exact) {
+        EXPECT_TRUE(same_bits(got, expected)) << c.name << " from frame " << frame;
+      } else {
+        const testing::Difference difference = testing::largest_difference(got, expected);
+        EXPECT_LE(difference.size, 1e-3f * loudest) << c.name << " from frame " << frame << ", at frame "
+                                                    << frame + difference.at / 2;
+      }
+    }
+    // The stream opened is untouched by the others: it still renders from the start.
+    EXPECT_TRUE(same_bits(streamed(*opened, 256 * 37), *whole)) << c.name;
   }
 }
 

@@ -1,7 +1,9 @@
 // A song that plays while its layers are still being rendered: the layers come out
-// as the whole render's to the bit, playback starts without waiting for them, the mix
-// stands silent where they are not rendered yet, and once they are it sounds exactly
-// as a song rendered whole before it started.
+// as the whole render's (to the bit without effects, within -60 dB with effects where
+// the render began in the middle), the part playback wants is rendered first,
+// playback starts without waiting for them, the mix stands silent where they are not
+// rendered yet, and once they are it sounds exactly as a song rendered whole before
+// it started.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/song_layers.hpp"
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
+#include "signal_measure.hpp"
 #include "song_player_rig.hpp"
 #include "tavrin_test/source_tree.hpp"
 
@@ -42,21 +45,48 @@ bool same_bits(std::span<const float> a, std::span<const float> b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
 }
 
+// The stretches song's layers, resolved, with what they are rendered with.
+struct StretchesLayers {
+  track::multisong::SongProgram program = stretches_song();
+  const track::multisong::TrackSections& document = program.document.sections;
+  const track::multisong::Song* song = track::multisong::resolve_song(document, program.entry);
+  track::player::song_layers::LayerRefs layers = *track::player::song_layers::resolve_layers(document, song->layers);
+  song::Tempo tempo{song->bpm, 1.0f, 1000.0f};
+  track::player::song_player::ParamMap params{song->params.begin(), song->params.end()};
+  std::optional<std::filesystem::path> origin;
+  std::shared_ptr<const SongRenderer> renderer = track::player::song_player::engine_renderer();
+
+  track::player::song_player::RenderContext context() const { return {document, origin, tempo, params}; }
+};
+
+// The layers rendered as a whole render's: to the bit where a layer has no effects
+// or was rendered from its start only, else within -60 dB of its peak.
+void expect_whole_render(const track::player::mixer_build::LayerBuffers& whole, const OpenedLayers& opened,
+                         const track::player::song_layers::LayerRefs& layers, bool from_the_start) {
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const auto& expected = whole[i];
+    const auto& samples = opened.samples[i];
+    ASSERT_EQ(expected.has_value(), samples != nullptr) << "layer " << i;
+    if (!samples) continue;
+    EXPECT_TRUE(samples->complete()) << "layer " << i;
+    const std::span<const float> got(samples->data(), samples->size());
+    if (from_the_start || layers[i]->effects.empty()) {
+      EXPECT_TRUE(same_bits(*expected, got)) << "layer " << i;
+    } else {
+      ASSERT_EQ(expected->size(), got.size()) << "layer " << i;
+      EXPECT_LE(testing::largest_difference(got, *expected).size, 1e-3f * testing::peak(*expected)) << "layer " << i;
+    }
+  }
+}
+
 TEST(StreamedLayers, RenderToTheWholeRendersSamplesFromAnyFirstFrame) {
-  const auto program = stretches_song();
-  const auto& document = program.document.sections;
-  const auto* song = track::multisong::resolve_song(document, program.entry);
-  ASSERT_NE(song, nullptr);
-  auto layers = track::player::song_layers::resolve_layers(document, song->layers);
-  ASSERT_TRUE(layers);
-  const song::Tempo tempo{song->bpm, 1.0f, 1000.0f};
-  const track::player::song_player::ParamMap params(song->params.begin(), song->params.end());
-  const std::optional<std::filesystem::path> origin;
-  const auto renderer = track::player::song_player::engine_renderer();
-  const auto whole = renderer->render_song_layers(*layers, {document, origin, tempo, params});
+  const StretchesLayers song;
+  ASSERT_NE(song.song, nullptr);
+  ASSERT_TRUE(std::ranges::any_of(song.layers, [](const auto* layer) { return !layer->effects.empty(); }));
+  const auto whole = song.renderer->render_song_layers(song.layers, song.context());
   ASSERT_TRUE(whole);
   for (const std::uint64_t first_frame : {std::uint64_t{0}, std::uint64_t{30 * 44100}, std::uint64_t{1} << 40}) {
-    auto opened = renderer->open_song_layers(*layers, {document, origin, tempo, params});
+    auto opened = song.renderer->open_song_layers(song.layers, song.context());
     ASSERT_TRUE(opened);
     ASSERT_TRUE(opened->render);
     ASSERT_EQ(opened->samples.size(), whole->size());
@@ -65,37 +95,77 @@ TEST(StreamedLayers, RenderToTheWholeRendersSamplesFromAnyFirstFrame) {
     for (const auto& samples : opened->samples) {
       if (samples) {
         EXPECT_FALSE(samples->is_open());
-        EXPECT_EQ(samples->published(), 0u);
+        EXPECT_FALSE(samples->complete());
       }
     }
     RenderProgress progress;
-    ASSERT_TRUE(opened->render(first_frame, progress));
+    progress.wanted = first_frame;
+    ASSERT_TRUE(opened->render(progress));
     EXPECT_TRUE(progress.finished);
-    for (std::size_t i = 0; i < whole->size(); ++i) {
-      const auto& expected = (*whole)[i];
-      const auto& samples = opened->samples[i];
-      ASSERT_EQ(expected.has_value(), samples != nullptr) << "layer " << i;
-      if (!samples) continue;
-      EXPECT_TRUE(samples->complete()) << "layer " << i;
-      EXPECT_TRUE(same_bits(*expected, std::span(samples->data(), samples->size()))) << "layer " << i;
-    }
+    // Past every layer's end the render starts from the start.
+    expect_whole_render(*whole, *opened, song.layers, first_frame != 30 * 44100);
   }
 }
 
+// Stopped as soon as its first samples are published, the render has them from the
+// wanted frame and none from the song's start: the part before it comes only after
+// every layer has been rendered from there to its end.
+TEST(StreamedLayers, ThePartFromTheWantedFrameIsRenderedFirst) {
+  const StretchesLayers song;
+  auto opened = song.renderer->open_song_layers(song.layers, song.context());
+  ASSERT_TRUE(opened);
+  const std::uint64_t wanted = 10 * 44100;
+  std::vector<std::shared_ptr<const LayerSamples>> longer;
+  for (const auto& samples : opened->samples) {
+    if (samples) longer.push_back(samples);
+  }
+  RenderProgress progress;
+  progress.wanted = wanted;
+  std::jthread render([&] { EXPECT_TRUE(opened->render(progress)); });
+  const auto some_published_there = [&] {
+    return std::ranges::any_of(longer, [&](const auto& samples) {
+      return samples->is_open() && samples->readable_until(2 * wanted) > 2 * wanted;
+    });
+  };
+  while (!some_published_there() && !progress.finished) {
+  }
+  progress.stop = true;
+  render.join();
+  std::size_t layers_past_the_frame = 0;
+  for (const auto& samples : longer) {
+    if (samples->size() <= 2 * wanted) continue;
+    ++layers_past_the_frame;
+    EXPECT_EQ(samples->readable_until(0), 0u);
+  }
+  EXPECT_GE(layers_past_the_frame, 2u);
+}
+
+// However playback moves while the render runs, each layer ends up whole, and where
+// a render from the middle meets one from before, the join cannot be heard.
+TEST(StreamedLayers, WhereverTheWantedFrameMovesTheLayersEndUpAsTheWholeRender) {
+  const StretchesLayers song;
+  const auto whole = song.renderer->render_song_layers(song.layers, song.context());
+  ASSERT_TRUE(whole);
+  auto opened = song.renderer->open_song_layers(song.layers, song.context());
+  ASSERT_TRUE(opened);
+  RenderProgress progress;
+  std::jthread render([&] { EXPECT_TRUE(opened->render(progress)); });
+  for (const std::uint64_t seconds : {45, 20, 50, 5}) {
+    tavrin::test::eventually([&] { return progress.frames.load() > progress.wanted.load() || progress.finished; });
+    progress.wanted = static_cast<std::uint64_t>(seconds) * 44100;
+  }
+  render.join();
+  EXPECT_TRUE(progress.finished);
+  expect_whole_render(*whole, *opened, song.layers, false);
+}
+
 TEST(StreamedLayers, StopEndsTheRenderBeforeItsEnd) {
-  const auto program = stretches_song();
-  const auto& document = program.document.sections;
-  const auto* song = track::multisong::resolve_song(document, program.entry);
-  auto layers = track::player::song_layers::resolve_layers(document, song->layers);
-  ASSERT_TRUE(layers);
-  const song::Tempo tempo{song->bpm, 1.0f, 1000.0f};
-  const track::player::song_player::ParamMap params(song->params.begin(), song->params.end());
-  const std::optional<std::filesystem::path> origin;
-  auto opened = track::player::song_player::engine_renderer()->open_song_layers(*layers, {document, origin, tempo, params});
+  const StretchesLayers song;
+  auto opened = song.renderer->open_song_layers(song.layers, song.context());
   ASSERT_TRUE(opened);
   RenderProgress progress;
   progress.stop = true;
-  ASSERT_TRUE(opened->render(0, progress));
+  ASSERT_TRUE(opened->render(progress));
   EXPECT_FALSE(progress.finished);
   for (const auto& samples : opened->samples) {
     if (samples) {
@@ -131,14 +201,14 @@ class GatedRenderer final : public SongRenderer {
       opened.samples.push_back(samples);
       fills.emplace_back(std::move(samples), std::move(*buffer));
     }
-    opened.render = [this, fills = std::move(fills)](std::uint64_t, RenderProgress& progress) {
+    opened.render = [this, fills = std::move(fills)](RenderProgress& progress) {
       std::unique_lock lock(mutex);
       // The player's word to stop comes without a notification.
       while (!released && !progress.stop) allowed.wait_for(lock, std::chrono::milliseconds(1));
       if (progress.stop) return std::expected<void, PlayerError>{};
       for (const auto& [samples, buffer] : fills) {
-        std::ranges::copy(buffer, samples->unpublished().begin());
-        samples->publish(buffer.size());
+        std::ranges::copy(buffer, samples->room(0, buffer.size()).begin());
+        samples->publish(0, buffer.size());
       }
       progress.finished = true;
       return std::expected<void, PlayerError>{};

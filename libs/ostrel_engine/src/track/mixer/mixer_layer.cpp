@@ -33,6 +33,7 @@ void MixerLayer::place() {
 }
 
 void MixerLayer::seek_to_frame(std::uint64_t frame) {
+  readable_until_ = 0;
   if (!placed_) {
     frame_ = frame;
     return;

@@ -1,9 +1,9 @@
 #pragma once
 // One pre-rendered layer of a song as the live mixer reads it: interleaved stereo at
 // 44100 Hz, played once or wrapping to a loop start when it runs out. Its samples may
-// still be being rendered: the layer then waits at the first frame not rendered yet,
-// and before its length is known it waits at its start frame, placed there once the
-// length comes.
+// still be being rendered, in any order: the layer then waits at any frame not
+// rendered yet, and before its length is known it waits at its start frame, placed
+// there once the length comes.
 
 #include <cmath>
 #include <cstdint>
@@ -36,15 +36,20 @@ class MixerLayer {
     cursor_ += 2;
     return frame;
   }
-  // Whether the next frame is not rendered yet.
+  // Whether the next frame is not rendered yet. A looping layer at its end wraps
+  // here, so that the frame it wraps to is the one asked about.
   bool waits() {
-    if (cursor_ + 2 <= published_) return false;
+    if (cursor_ + 2 <= readable_until_) return false;
     if (!placed_) {
       if (!samples_->is_open()) return true;
       place();
     }
-    published_ = samples_->published();
-    return !at_end() && cursor_ + 2 > published_;
+    if (at_end()) {
+      if (!loops()) return false;
+      cursor_ = *loop_start_;
+    }
+    readable_until_ = samples_->readable_until(cursor_);
+    return cursor_ + 2 > readable_until_;
   }
   void seek_to_frame(std::uint64_t frame);
 
@@ -67,8 +72,9 @@ class MixerLayer {
 
   std::shared_ptr<const LayerSamples> samples_;
   std::uint64_t size_ = 0;
-  // What the layer last saw published, so that a frame well inside it reads no atomic.
-  std::uint64_t published_ = 0;
+  // The end of the published run the cursor was last seen in, so that a frame well
+  // inside it reads no atomic; 0 after a seek, which may leave the run.
+  std::uint64_t readable_until_ = 0;
   std::optional<std::uint64_t> loop_start_;
   std::uint64_t cursor_ = 0;
   // Until the length is known: the loop start and the frame to be placed at.

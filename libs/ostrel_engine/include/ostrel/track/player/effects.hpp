@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <map>
 #include <optional>
@@ -105,6 +106,8 @@ struct Tremolo {
   Tremolo(const song::Effect::Tremolo& effect, float sample_rate);
   StereoFrame process(StereoFrame input);
   void process_block(std::span<StereoFrame> frames);
+  // The phase after that many more frames, to the bit the one running them gives.
+  void skip(std::uint64_t frames);
 };
 
 // Rounds every sample to a grid of 1 / levels.
@@ -190,6 +193,16 @@ class EffectChain {
   // numbers flushed to zero; a trailing odd sample is left as it is. A state that
   // overflows is set back to silence at the end of its block of frames.
   void run(std::span<float> buffer);
+
+  // How long what went in still sounds: the frames after which anything that went in
+  // has died away below a ten-thousandth (-80 dB) of its level at the output. None
+  // when a stage that rounds samples to steps follows one that remembers, since
+  // however small a difference left over, it can move a sample across a step.
+  std::optional<std::uint64_t> tail_frames() const;
+  // Moves the stages whose effect depends on the time alone (the tremolo's swing)
+  // to where that many frames run through from here would leave them; the others
+  // keep their state.
+  void skip(std::uint64_t frames);
 
  private:
   // Each processor in turn over the whole block, its output kept finite.

@@ -60,7 +60,7 @@ std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::La
 // A layer rendered from its start a stretch of frames at a time, with its effects,
 // so that it can be heard or written while the rest is still to come: every frame
 // is the one `render_layer_buffer` gives, to the bit, however the frames are
-// asked for. The layer, bank and base folder must outlive it.
+// asked for (in whole blocks). The layer, bank and base folder must outlive it.
 class LayerStream {
  public:
   // Frames are asked for in multiples of this, except the last of the layer: the
@@ -76,6 +76,16 @@ class LayerStream {
   LayerStream(LayerStream&&) noexcept;
   LayerStream& operator=(LayerStream&&) noexcept;
   ~LayerStream();
+
+  // Another stream of the same layer, standing at `frame` (a multiple of
+  // `block_frames`, or the layer's end): from there on it gives what the layer gives
+  // from its start, to the bit for a layer without effects. The notes still sounding
+  // there are rendered from their own start, unheard; a layer with effects renders a
+  // lead-in before the frame as long as their tails, so that what it gives stays
+  // within -60 dB of the whole render, or renders from its start when they are
+  // longer than about 40 s. The streams of a layer share what was opened and are
+  // rendered on one thread at a time. Throws std::bad_alloc when memory runs out.
+  LayerStream from_frame(std::uint64_t frame) const;
 
   // The layer's length in frames: the length of `render_layer_buffer`'s buffer / 2.
   std::uint64_t frames() const;

@@ -263,6 +263,15 @@ StereoFrame Tremolo::process(StereoFrame input) {
   return {input.left * gain, input.right * gain};
 }
 
+void Tremolo::skip(std::uint64_t frames) {
+  std::array<float, part_frames> phases{};
+  for (std::uint64_t done = 0; done < frames;) {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(phases.size(), frames - done));
+    phase = phases_from(phase, phase_step, std::span(phases).first(part));
+    done += part;
+  }
+}
+
 void Tremolo::process_block(std::span<StereoFrame> frames) {
   std::array<float, part_frames> gains{};
   for (std::size_t start = 0; start < frames.size(); start += gains.size()) {

@@ -1,7 +1,10 @@
 // A layer rendered a stretch of frames at a time. Each voice is pulled in the very
 // blocks the whole render pulls, a block reaching past the frames asked for being
 // kept for the next call, and within each frame the voices add up in the whole
-// render's order, so the samples are the same to the bit.
+// render's order, so the samples are the same to the bit. A stream may start in the
+// middle of the layer: the voices still sounding there are pulled from their start
+// and their frames before it dropped, so the dry mix is still the same to the bit,
+// and the effects run over a lead-in as long as their tails first.
 
 #include <algorithm>
 #include <array>
@@ -40,11 +43,20 @@ void add(const Window& window, std::uint64_t frame, float sample, voices::PanGai
   voices::add_into_stereo(window.out, static_cast<std::size_t>(frame - window.start), sample, gains);
 }
 
+// The frames of the block before the window are not heard: a voice that began
+// before the stream did.
+void skip_unheard(VoiceCursor& cursor, const Window& window) {
+  if (cursor.block_start + cursor.used < window.start) {
+    cursor.used = static_cast<std::size_t>(std::min<std::uint64_t>(cursor.count, window.start - cursor.block_start));
+  }
+}
+
 // What `mix_mono_into_stereo` adds of the voice up to `stop`, for the window's frames.
 template <class Voice>
 void pull(Voice& voice, VoiceCursor& cursor, std::uint64_t stop, const Window& window, voices::PanGains gains) {
   if constexpr (requires(std::span<float> block) { voice.render(block); }) {
     for (;;) {
+      skip_unheard(cursor, window);
       for (; cursor.used < cursor.count; ++cursor.used) {
         const std::uint64_t frame = cursor.block_start + cursor.used;
         if (frame >= window.end) return;
@@ -68,7 +80,7 @@ void pull(Voice& voice, VoiceCursor& cursor, std::uint64_t stop, const Window& w
         cursor.ended = true;
         return;
       }
-      add(window, cursor.next, *sample, gains);
+      if (cursor.next >= window.start) add(window, cursor.next, *sample, gains);
     }
     cursor.ended = cursor.next >= stop;
   }
@@ -115,6 +127,11 @@ void begin(detail::LayerRender& render, Sounding& sounding) {
 
 void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) {
   if (sounding.done || sounding.start >= window.end) return;
+  if (sounding.cursors.empty() && sounding.stop <= window.start) {
+    // Over before a stream that starts in the middle: nothing of it is heard there.
+    sounding.done = true;
+    return;
+  }
   if (sounding.cursors.empty()) begin(render, sounding);
   if (sounding.done) return;
   for (std::size_t i = 0; i < sounding.cursors.size(); ++i) {
@@ -140,8 +157,22 @@ void mix_all(detail::LayerRender& render, std::vector<Sounding>& soundings, cons
 
 }  // namespace
 
-struct LayerStream::State {
+// The frames of the lead-in before a stream that starts in the middle of a layer with
+// effects: no longer than this, or it would be no quicker than the start.
+constexpr std::uint64_t longest_lead_in = 40 * 44100;
+// The lead-in is rendered and thrown away this many frames at a time.
+constexpr std::uint64_t lead_in_step = 32 * LayerStream::block_frames;
+
+// What every stream of one layer shares: the layer made ready to mix, and its
+// effect chain before any frame has gone through it.
+struct SharedLayer {
   detail::PreparedLayer prepared;
+  effects::EffectChain fresh_chain;
+  std::optional<std::uint64_t> tail;
+};
+
+struct LayerStream::State {
+  std::shared_ptr<SharedLayer> shared;
   std::vector<std::vector<Sounding>> starting;  // by the stretch a note starts in
   std::vector<Sounding> spanning;
   std::vector<Sounding> phrases;
@@ -149,9 +180,37 @@ struct LayerStream::State {
   std::uint64_t position = 0;
   std::size_t dropped = 0;  // stretches whose notes are all done
 
+  static std::unique_ptr<State> at_start(std::shared_ptr<SharedLayer> shared) {
+    const std::uint64_t frames = shared->prepared.frames;
+    effects::EffectChain chain = shared->fresh_chain;
+    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0});
+    const detail::Stretches stretches = detail::group_by_stretch(state->shared->prepared.placed, frames);
+    state->starting.resize(stretches.starting.size());
+    for (std::size_t i = 0; i < stretches.starting.size(); ++i) {
+      for (const detail::PlacedNote* note : stretches.starting[i]) {
+        state->starting[i].push_back(note_sounding(*note, frames));
+      }
+    }
+    for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
+    for (const detail::SungPhrase& phrase : state->shared->prepared.phrases) {
+      state->phrases.push_back(phrase_sounding(phrase, frames));
+    }
+    return state;
+  }
+
+  // Where a stream that is to sound as the whole render from `frame` on starts:
+  // there for a layer without effects, a lead-in as long as their tails before it
+  // for one with them, and the layer's start when the tails are too long for that.
+  std::uint64_t lead_in_start(std::uint64_t frame) const {
+    if (chain.processors().empty()) return frame;
+    const std::optional<std::uint64_t> tail = shared->tail;
+    if (!tail || *tail > longest_lead_in) return 0;
+    return (frame - std::min(frame, *tail)) / block_frames * block_frames;
+  }
+
   // The frames of one window inside one stretch, in the order of the whole render.
   void mix_window(const Window& window) {
-    detail::LayerRender& render = *prepared.render;
+    detail::LayerRender& render = *shared->prepared.render;
     const std::size_t stretch = static_cast<std::size_t>(window.start / stretch_frames);
     const std::size_t even = stretch & ~std::size_t{1};
     const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
@@ -186,23 +245,30 @@ std::expected<LayerStream, PlayerError> LayerStream::open(const multisong::Layer
     // No delay longer than the layer can sound in it, so none is allocated.
     effects::EffectChain chain(*effects, static_cast<float>(sample_rate), detail::finite_params(params),
                                static_cast<std::size_t>(frames));
-    auto state = std::make_unique<State>(State{std::move(*prepared), {}, {}, {}, std::move(chain), 0, 0});
-    const detail::Stretches stretches = detail::group_by_stretch(state->prepared.placed, frames);
-    state->starting.resize(stretches.starting.size());
-    for (std::size_t i = 0; i < stretches.starting.size(); ++i) {
-      for (const detail::PlacedNote* note : stretches.starting[i]) {
-        state->starting[i].push_back(note_sounding(*note, frames));
-      }
-    }
-    for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
-    for (const detail::SungPhrase& phrase : state->prepared.phrases) {
-      state->phrases.push_back(phrase_sounding(phrase, frames));
-    }
-    return LayerStream(std::move(state));
+    const std::optional<std::uint64_t> tail = chain.tail_frames();
+    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(chain), tail});
+    return LayerStream(State::at_start(std::move(shared)));
   });
 }
 
-std::uint64_t LayerStream::frames() const { return state_->prepared.frames; }
+LayerStream LayerStream::from_frame(std::uint64_t frame) const {
+  auto state = State::at_start(state_->shared);
+  const std::uint64_t start = std::min(frame, frames());
+  const std::uint64_t lead_in = state->lead_in_start(start);
+  state->chain.skip(lead_in);
+  state->position = lead_in;
+  LayerStream stream(std::move(state));
+  if (lead_in < start) {
+    std::vector<float> thrown_away(2 * static_cast<std::size_t>(std::min(lead_in_step, start - lead_in)));
+    while (stream.position() < start) {
+      const std::uint64_t count = std::min<std::uint64_t>(thrown_away.size() / 2, start - stream.position());
+      stream.render_next(std::span(thrown_away).first(2 * static_cast<std::size_t>(count)));
+    }
+  }
+  return stream;
+}
+
+std::uint64_t LayerStream::frames() const { return state_->shared->prepared.frames; }
 
 std::uint64_t LayerStream::position() const { return state_->position; }
 

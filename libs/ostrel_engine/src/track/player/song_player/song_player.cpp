@@ -130,14 +130,17 @@ void SongPlayer::adopt_opened(OpenedSong opened, std::uint64_t first_frame) {
   if (!opened.pending.render) {
     if (!opened_ || opened_->render != opened.render) stop_layer_render();
     opened_ = std::move(opened);
+    // The layers kept go on rendering, from where this start needs them first.
+    if (opened_->render) opened_->render->progress.wanted.store(first_frame, std::memory_order_release);
     return;
   }
   stop_layer_render();
   auto render = std::make_shared<LayerRender>();
+  render->progress.wanted.store(first_frame, std::memory_order_relaxed);
   opened.render = render;
   // The work reads the document, which it keeps for as long as it runs.
-  auto work = [render, document = opened.document, first_frame, work = std::move(opened.pending.render)] {
-    if (auto rendered = work(first_frame, render->progress); !rendered) {
+  auto work = [render, document = opened.document, work = std::move(opened.pending.render)] {
+    if (auto rendered = work(render->progress); !rendered) {
       render->error = std::move(rendered.error());
       render->failed.store(true, std::memory_order_release);
     }
@@ -201,7 +204,12 @@ bool SongPlayer::is_paused() const { return output_ && output_->is_paused(); }
 bool SongPlayer::is_playing() const { return output_ && output_->len() > 0; }
 
 void SongPlayer::seek(playback::Duration time) {
-  if (output_) output_->seek(std::max(time, playback::Duration::zero()));
+  if (!output_) return;
+  const playback::Duration at = std::max(time, playback::Duration::zero());
+  output_->seek(at);
+  if (plays_opened_ && opened_ && opened_->render) {
+    opened_->render->progress.wanted.store(frame_of(playback::seconds_of(at)), std::memory_order_release);
+  }
 }
 
 playback::Duration SongPlayer::now() const { return shared_ ? shared_->position() : playback::Duration::zero(); }

@@ -32,10 +32,14 @@ struct RenderContext {
   const ParamMap& params;
 };
 
-// How far the render of a song's layers has come, and the word to stop it.
+// How far the render of a song's layers has come, where playback wants it, and the
+// word to stop it.
 struct RenderProgress {
   std::atomic<bool> stop = false;
-  // Every layer is rendered from its start up to this frame (or its own end).
+  // The frame playback starts or went on from, rendered before any other: the
+  // player moves it on each start and seek.
+  std::atomic<std::uint64_t> wanted = 0;
+  // Every layer is rendered from the wanted frame up to this frame (or its own end).
   std::atomic<std::uint64_t> frames = 0;
   std::atomic<bool> finished = false;
 };
@@ -43,14 +47,15 @@ struct RenderProgress {
 // A song's layers for the live mixer: the samples of each heard layer (whose length
 // may be known only once the work has opened it), and the work that opens and renders
 // them, to run on a thread of its own while the mixer plays what is there. It renders
-// every layer up to a little past the first frame the mixer needs before any layer
-// further, then on ahead to the end, and stops early once told to; what it returns is
-// the error of a layer that could not be opened or of a render that ran out of
-// memory. No work when the samples came rendered whole. The work may hold references to the document of the
-// render, which must outlive it.
+// every layer from the wanted frame to a little past it before any layer further,
+// then on ahead to the end, then the parts before; when the wanted frame moves to a
+// part not rendered yet, that part comes first again. It stops early once told to;
+// what it returns is the error of a layer that could not be opened or of a render
+// that ran out of memory. No work when the samples came rendered whole. The work may
+// hold references to the document of the render, which must outlive it.
 struct OpenedLayers {
   mixer_build::SharedLayerSamples samples;
-  std::function<std::expected<void, PlayerError>(std::uint64_t first_frame, RenderProgress& progress)> render;
+  std::function<std::expected<void, PlayerError>(RenderProgress& progress)> render;
 };
 
 class SongRenderer {
