@@ -49,7 +49,8 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
 
   note.start = *start;
   note.pitch = *pitch;
-  note.last_segment = {0.0f, *duration, song::CurveShape::ease()};
+  // The length as a trajectory laid over the note sums it from 0, which turns -0 into 0.
+  note.last_segment = {0.0f, 0.0f + *duration, song::CurveShape::ease()};
   note.text = std::move(options->text);
   note.legato = options->legato;
   note.volume = options->volume;
