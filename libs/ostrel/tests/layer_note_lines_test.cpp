@@ -82,6 +82,19 @@ TEST(LayerNoteLinesTest, AFailingNoteLineLeavesNoNoteBehind) {
   EXPECT_EQ(testing::block_line_error(layer.error()), format::err(2, "invalid number for duration: 'bogus'"));
 }
 
+// Room for the notes is made once, for exactly the lines that hold them: directives,
+// curves, placements and blank lines take none.
+TEST(LayerNoteLinesTest, TheNoteListHoldsNoRoomBeyondItsNotes) {
+  const quillet::TextLines lines{"@volume 0.5",   "lead 0 0 1",      "  pitch 0 0, 1 2",  "",
+                                 "\t",            "motif hook 4 lead", "subtrack bass 2",   "lead 1 0 1 \"la\"",
+                                 "  volume 0 1",  "\u3000",          "l\u00e9ad 2 0 1",   "lead 3 0 1"};
+  const auto layer = Layer::parse(lines);
+  ASSERT_TRUE(layer.has_value()) << layer.error().message();
+  EXPECT_EQ(layer->notes.size(), 4u);
+  EXPECT_EQ(layer->notes.capacity(), 4u);
+  EXPECT_EQ(layer->motifs.size() + layer->subtracks.size(), 2u);
+}
+
 // A note read without a pitch curve is left flat without laying an empty curve over
 // it: for every length its trajectory must be the one that laying it would give.
 TEST(LayerNoteLinesTest, ANoteWithoutACurveHasTheTrajectoryThatLayingNoPointsGives) {
