@@ -117,6 +117,8 @@ std::optional<float> read_short_decimal(std::string_view body) {
     fraction = at - fraction_start;
     if (fraction == 0 || fraction > most_fraction_digits || at != body.size()) return std::nullopt;
   }
+  // A whole number is exact as it is; dividing it by 1 would give it back.
+  if (fraction == 0) return static_cast<float>(mantissa);
   return static_cast<float>(mantissa) / powers_of_ten[fraction];
 }
 
