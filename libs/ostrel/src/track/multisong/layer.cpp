@@ -69,7 +69,9 @@ std::size_t note_lines_to_reserve(const quillet::TextLines& lines) {
   std::size_t count = 0;
   for (const std::string_view raw : lines) {
     if (raw.empty() || raw[0] <= ' ' || raw[0] > '~' || raw[0] == '@') continue;
-    if (!format::clips::is_placement_keyword(*format::WordStream(raw).peek())) ++count;
+    // Only a line starting as "motif" or "subtrack" does can be a placement.
+    const bool may_place = raw[0] == 'm' || raw[0] == 's';
+    if (!may_place || !format::clips::is_placement_keyword(*format::WordStream(raw).peek())) ++count;
     if (count == most_notes_reserved) break;
   }
   return count;
