@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace ostrel::song {
 namespace {
@@ -184,6 +186,28 @@ TEST(BindingTest, ParamValuesAreHeldWithinZeroToOne) {
   EXPECT_EQ((CutoffBinding{"c", 200.0f, 1000.0f}.cutoff_at(0.5f)), 600.0f);
   EXPECT_EQ((CutoffBinding{"c", 200.0f, 1000.0f}.cutoff_at(nan)), 1.0f);
   EXPECT_EQ((CutoffBinding{"c", nan, 1000.0f}.cutoff_at(1.0f)), 1.0f);
+}
+
+// Laying a curve reuses room from the curves laid before it on the same thread;
+// what was laid before must not show in the result.
+TEST(TrajectoryTest, ACurveLaysTheSameWhateverWasLaidBefore) {
+  const std::vector<WavePoint> glide{{0.0f, 0.0f, ease}, {1.0f, 2.0f, linear}};
+  const auto laid_alone = [&] {
+    Note note = Note::flat("lead", 0.0f, 0.0f, 3.0f);
+    std::thread([&] { note.set_pitch_curve(glide); }).join();
+    return note;
+  };
+  std::vector<WavePoint> long_curve;
+  for (int i = 0; i <= 1000; ++i) long_curve.push_back({i / 1000.0f, static_cast<float>(i % 7), linear});
+  for (const std::vector<WavePoint>& before : {long_curve, std::vector<WavePoint>{{0.0f, 5.0f, ease}, {0.5f, 1.0f, linear}}}) {
+    Note earlier = Note::flat("lead", 0.0f, 0.0f, 7.0f);
+    earlier.set_pitch_curve(before);
+    EXPECT_GE(earlier.pitch_curve().size(), before.size());
+    Note note = Note::flat("lead", 0.0f, 0.0f, 3.0f);
+    note.set_pitch_curve(glide);
+    EXPECT_EQ(note, laid_alone());
+    EXPECT_EQ(note.pitch_curve(), glide);
+  }
 }
 
 }  // namespace

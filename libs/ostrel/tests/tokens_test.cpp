@@ -43,6 +43,8 @@ TEST(WordStreamTest, TakesPeeksAndJoinsTheRest) {
 const char* const word_texts[] = {
     "", " ", "a", " a ", "a\u3000b", "\u00A0\u00A0x", "x\u2028y\u0085z", "\xC2 \xA0", "\xE3\x80", "\xFF" "b c",
     "\u200Bx y", "t\tu\nv\rw\fx\vy", "\u00E9t\u00E9 d\u00E9", "1 2.5 \"la la\"  ", "\xC2\x85q",
+    // ASCII and other white space mixed between words.
+    "a \u3000 b", "a\t\u00A0\tb \u2028", "a  \xC2 b", "a \u00E9", "a \u3000",
 };
 
 TEST(WordStreamTest, GivesTheWordsOfSplittingAtWhiteSpace) {

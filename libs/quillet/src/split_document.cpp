@@ -29,26 +29,29 @@ struct Splitter {
 
   void take(std::string_view text, std::size_t number) {
     if (std::exchange(last_was_content, false)) kept_end = text.data();
+    // Only a line that starts with `#` can be a heading.
+    if (!text.starts_with('#')) return take_text(text);
     const auto parsed = parser.line(text);
     if (!parsed) {
       failed = true;
       return;
     }
-    if (std::holds_alternative<tamsel::ParsedLine::Text>(parsed->value)) {
-      if (!stretch_begin) stretch_begin = kept_end = text.data();
-      if (tamsel::is_blank(text)) {
-        ++blank_lines;
-      } else {
-        has_content = last_was_content = true;
-      }
-      return;
-    }
+    if (std::holds_alternative<tamsel::ParsedLine::Text>(parsed->value)) return take_text(text);
     store_stretch(text.data());
     const std::size_t index = std::get<tamsel::ParsedLine::Header>(parsed->value).index;
     if (index == 0) {
       open_block(number);
     } else {
       open_instance(index, number);
+    }
+  }
+
+  void take_text(std::string_view text) {
+    if (!stretch_begin) stretch_begin = kept_end = text.data();
+    if (tamsel::is_blank(text)) {
+      ++blank_lines;
+    } else {
+      has_content = last_was_content = true;
     }
   }
 

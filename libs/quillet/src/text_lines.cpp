@@ -1,11 +1,25 @@
 #include "quillet/text_lines.hpp"
 
+#include <algorithm>
+
 #include "tamsel/unicode.hpp"
 
 namespace quillet {
 
 void TextLines::append_text(std::string_view text) {
+  if (text.empty()) return;
   text_.reserve(text_.size() + text.size() + 1);
+  // Without carriage returns every line is the text between line feeds as it
+  // stands, so the text goes in at once; with them each line is cut on its own.
+  if (text.find('\r') == std::string_view::npos) {
+    text_ += text;
+    count_ += static_cast<std::size_t>(std::ranges::count(text, '\n'));
+    if (text.back() != '\n') {
+      text_ += '\n';
+      ++count_;
+    }
+    return;
+  }
   for_each_line(text, [this](std::string_view line) {
     push_back(line);
     return true;

@@ -21,6 +21,12 @@ TEST(TextLines, AppendedTextIsCutAsADocumentIs) {
       {"a\r\nb", {"a", "b"}},
       {"a\r\r\n\n", {"a\r", ""}},
       {"last\r", {"last\r"}},
+      // Texts without carriage returns go in whole.
+      {"one", {"one"}},
+      {"a\nb", {"a", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\n\n", {"", ""}},
+      {" a \t\n", {" a \t"}},
   };
   for (const Case& c : cases) {
     TextLines lines{"kept"};
@@ -30,6 +36,7 @@ TEST(TextLines, AppendedTextIsCutAsADocumentIs) {
     EXPECT_EQ(listed(lines), expected) << c.text;
     EXPECT_EQ(lines.size(), expected.size()) << c.text;
     EXPECT_EQ(lines.back(), expected.back()) << c.text;
+    EXPECT_EQ(lines, TextLines(expected)) << c.text;
   }
 }
 

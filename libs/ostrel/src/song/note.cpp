@@ -11,6 +11,8 @@ namespace {
 constexpr int nearby_floats = 4;
 // Rebuilds of a trajectory from its own curve; one or two settle it in practice.
 constexpr int most_rebuilds = 8;
+// Points of room that a thread keeps for the curves of the next note it reads.
+constexpr std::size_t most_points_kept = 64;
 
 // The first float near `plain` (alternately above and below it) for which
 // `reaches` holds; `plain` when none of the nearest do.
@@ -45,9 +47,13 @@ float exact_fraction(float time, float total) {
 
 }  // namespace
 
-Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float length) {
-  Trajectory trajectory;
-  std::vector<NoteSegment>& pieces = trajectory.segments;
+namespace {
+
+// Builds the trajectory into the pieces and the final segment given, reusing the
+// room the pieces already have.
+void build_trajectory(const std::vector<WavePoint>& points, float length, std::vector<NoteSegment>& pieces,
+                      NoteSegment& last_segment) {
+  pieces.clear();
   float reached = 0.0f;
   float offset = 0.0f;
   if (!points.empty()) {
@@ -68,11 +74,18 @@ Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float len
   // The final piece goes to `last_segment` without passing through the list, so
   // a flat note's trajectory costs no allocation.
   if (pieces.empty() || length > reached) {
-    trajectory.last_segment = {0.0f, exact_step(reached, length), CurveShape::ease()};
+    last_segment = {0.0f, exact_step(reached, length), CurveShape::ease()};
   } else {
-    trajectory.last_segment = pieces.back();
+    last_segment = pieces.back();
     pieces.pop_back();
   }
+}
+
+}  // namespace
+
+Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float length) {
+  Trajectory trajectory;
+  build_trajectory(points, length, trajectory.segments, trajectory.last_segment);
   return trajectory;
 }
 
@@ -93,7 +106,14 @@ float Note::duration() const {
 }
 
 std::vector<WavePoint> Note::pitch_curve() const {
-  if (segments.empty() && last_segment.delta == 0.0f) return {};
+  std::vector<WavePoint> points;
+  write_pitch_curve(points);
+  return points;
+}
+
+void Note::write_pitch_curve(std::vector<WavePoint>& points) const {
+  points.clear();
+  if (segments.empty() && last_segment.delta == 0.0f) return;
   const float total = duration();
   // The fraction nearest a time may step below the one before it when two times
   // lie a float apart; a curve whose x goes back would not read, so x never does.
@@ -104,7 +124,6 @@ std::vector<WavePoint> Note::pitch_curve() const {
     if (x > furthest) furthest = x;
     return x;
   };
-  std::vector<WavePoint> points;
   float time = 0.0f;
   float offset = 0.0f;
   const auto walk = [&](const NoteSegment& segment) {
@@ -116,7 +135,6 @@ std::vector<WavePoint> Note::pitch_curve() const {
   walk(last_segment);
   points.push_back({position(time), offset, CurveShape::linear()});
   if (points.size() >= 2 && points[1].x == 0.0f) points.erase(points.begin());
-  return points;
 }
 
 namespace {
@@ -142,20 +160,26 @@ bool placeable(const std::vector<WavePoint>& points, float length) {
 void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   // Other points have no places on the note, and the curve could not be told
   // back from the trajectory, so such a note stays flat.
+  static const std::vector<WavePoint> no_points;
   const float length = duration();
-  Trajectory trajectory =
-      placeable(points, length) ? trajectory_from_curve(points, length) : trajectory_from_curve({}, length);
-  segments = std::move(trajectory.segments);
-  last_segment = trajectory.last_segment;
+  build_trajectory(placeable(points, length) ? points : no_points, length, segments, last_segment);
   // Built again from its own curve: the times and steps that a build could not
   // hit exactly are moved to ones its text gives back, until the curve stays as
   // it is, so that every later write and read keeps the trajectory as it is now.
+  // The curves are written into room kept by the thread, as a file's notes are
+  // read one after the other; the room of a long curve is given back.
+  thread_local std::vector<WavePoint> curve;
+  thread_local std::vector<WavePoint> rebuilt;
+  write_pitch_curve(curve);
   for (int round = 0; round < most_rebuilds; ++round) {
-    const std::vector<WavePoint> curve = pitch_curve();
-    trajectory = trajectory_from_curve(curve, duration());
-    segments = std::move(trajectory.segments);
-    last_segment = trajectory.last_segment;
-    if (pitch_curve() == curve) return;
+    build_trajectory(curve, duration(), segments, last_segment);
+    write_pitch_curve(rebuilt);
+    if (rebuilt == curve) break;
+    std::swap(curve, rebuilt);
+  }
+  if (std::max(curve.capacity(), rebuilt.capacity()) > most_points_kept) {
+    curve = {};
+    rebuilt = {};
   }
 }
 

@@ -95,6 +95,8 @@ struct Note {
   float duration() const;
   // The trajectory as curve points; empty for a flat note.
   std::vector<WavePoint> pitch_curve() const;
+  // The same into the vector given, which keeps its room.
+  void write_pitch_curve(std::vector<WavePoint>& points) const;
   // Replaces the trajectory by one built from the points over the note's length.
   void set_pitch_curve(const std::vector<WavePoint>& points);
   // A copy of the note with the override applied; `skip` and `index` are the

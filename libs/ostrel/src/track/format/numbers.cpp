@@ -92,27 +92,34 @@ bool is_too_large(const DecimalParts& parts) {
 // digits make a whole number m of at most 2^24 and they have at most 10 digits
 // after the point. Then m and 10^k are both exact floats and one correctly
 // rounded division gives the nearest float to m / 10^k, the value the general
-// reader gives, at a fraction of its cost. None for any other text, which the
-// general reader takes.
-std::optional<float> read_short_decimal(std::string_view body) {
+// reader gives, at a fraction of its cost; it goes into `value`. False for any
+// other text, which the general reader takes.
+bool read_short_decimal(std::string_view body, float& value) {
   constexpr std::uint32_t largest_exact = 1u << 24;
   constexpr std::size_t most_fraction_digits = 10;
-  constexpr float powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  const std::size_t whole = count_digits(body, 0);
-  if (whole == 0) return std::nullopt;
-  std::size_t fraction = 0;
-  if (whole < body.size()) {
-    if (body[whole] != '.') return std::nullopt;
-    fraction = count_digits(body, whole + 1);
-    if (fraction == 0 || fraction > most_fraction_digits || whole + 1 + fraction != body.size()) return std::nullopt;
-  }
+  static constexpr float powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
   std::uint32_t mantissa = 0;
-  for (const char c : body) {
-    if (c == '.') continue;
-    mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
-    if (mantissa > largest_exact) return std::nullopt;
+  // Adds the digits from `at` to the mantissa; false when it grows past the exact floats.
+  const auto take_digits = [&](std::size_t& at) {
+    for (; at < body.size() && is_digit(body[at]); ++at) {
+      mantissa = mantissa * 10 + static_cast<std::uint32_t>(body[at] - '0');
+      if (mantissa > largest_exact) return false;
+    }
+    return true;
+  };
+  std::size_t at = 0;
+  if (!take_digits(at) || at == 0) return false;
+  std::size_t fraction = 0;
+  if (at < body.size()) {
+    if (body[at] != '.') return false;
+    const std::size_t fraction_start = ++at;
+    if (!take_digits(at)) return false;
+    fraction = at - fraction_start;
+    if (fraction == 0 || fraction > most_fraction_digits || at != body.size()) return false;
   }
-  return static_cast<float>(mantissa) / powers_of_ten[fraction];
+  // A whole number is exact as it is; dividing it by 1 would give it back.
+  value = fraction == 0 ? static_cast<float>(mantissa) : static_cast<float>(mantissa) / powers_of_ten[fraction];
+  return true;
 }
 
 std::string invalid(std::string_view kind, std::string_view what, std::string_view token) {
@@ -129,12 +136,13 @@ std::optional<float> read_float(std::string_view token) {
     body.remove_prefix(1);
   }
   const float sign = negative ? -1.0f : 1.0f;
+  // A short decimal starts with a digit, so it is never one of the words below.
+  if (float plain = 0.0f; read_short_decimal(body, plain)) return std::copysign(plain, sign);
   if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
     return sign * std::numeric_limits<float>::infinity();
   }
   if (equals_ignoring_ascii_case(body, "nan")) return std::copysign(std::numeric_limits<float>::quiet_NaN(), sign);
 
-  if (const auto plain = read_short_decimal(body)) return std::copysign(*plain, sign);
   const auto parts = split_decimal(body);
   if (!parts) return std::nullopt;
   float magnitude = 0.0f;

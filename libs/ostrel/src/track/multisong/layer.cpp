@@ -57,8 +57,29 @@ std::vector<const song::Note*> notes_by_start(const std::vector<song::Note>& not
   return sorted;
 }
 
+// Room made at once in a layer's note list at most: a body of lines that fail
+// to read as notes takes no more than this before its first failure ends the read.
+constexpr std::size_t most_notes_reserved = 4096;
+
+// How many lines of the body can only hold a note or fail, up to the most reserved:
+// those that begin with a printable ASCII character and are neither directives nor
+// placements. Each of them that reads has a place in the note list, so room for
+// them is made at once; a body with other lines costs no room for those.
+std::size_t note_lines_to_reserve(const quillet::TextLines& lines) {
+  std::size_t count = 0;
+  for (const std::string_view raw : lines) {
+    if (raw.empty() || raw[0] <= ' ' || raw[0] > '~' || raw[0] == '@') continue;
+    // Only a line starting as "motif" or "subtrack" does can be a placement.
+    const bool may_place = raw[0] == 'm' || raw[0] == 's';
+    if (!may_place || !format::clips::is_placement_keyword(*format::WordStream(raw).peek())) ++count;
+    if (count == most_notes_reserved) break;
+  }
+  return count;
+}
+
 std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
   Layer layer;
+  layer.notes.reserve(note_lines_to_reserve(lines));
   std::optional<ClipKind> last_clip;
   std::size_t line = 0;
   for (const std::string_view raw : lines) {

@@ -20,9 +20,19 @@ ClipKind append(std::vector<Clip>& clips, Clip clip, ClipKind kind) {
 
 std::expected<ClipKind, format::ParseError> add_clip_line(Layer& layer, std::string_view line_text,
                                                           std::size_t line) {
+  // A note, by far the most common line, is read straight into its place in the list.
+  format::WordStream words(line_text);
+  if (const auto sound = words.peek(); sound && !format::clips::is_placement_keyword(*sound)) {
+    words.next();
+    song::Note& note = layer.notes.emplace_back();
+    if (auto read = format::clips::read_note_line(note, *sound, words, line); !read) {
+      layer.notes.pop_back();
+      return std::unexpected(read.error());
+    }
+    return ClipKind::Note;
+  }
   auto clip = format::clips::parse_track_line(line_text, line);
   if (!clip) return std::unexpected(clip.error());
-  if (auto* note = std::get_if<song::Note>(&*clip)) return append(layer.notes, std::move(*note), ClipKind::Note);
   if (auto* motif = std::get_if<song::MotifInstance>(&*clip)) {
     return append(layer.motifs, std::move(*motif), ClipKind::Motif);
   }

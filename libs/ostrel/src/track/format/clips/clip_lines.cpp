@@ -20,14 +20,12 @@ std::expected<float, ParseError> note_value(WordStream& words, std::string_view 
   return parse_float(*word, line, name);
 }
 
-std::expected<song::Note, ParseError> parse_note_line(std::string_view sound, WordStream& words, std::size_t line) {
-  // Older files placed audio files directly; such lines are refused with the
-  // way to write them now.
-  if (waveform::is_audio_filename(sound)) {
-    return fail(line, concat({"audio clips were replaced by sampler sounds: define '<name>: sample \"", sound,
-                              "\"' under '# Sounds' and place it as a note"}));
-  }
-  return parse_note_fields(std::string(sound), words, line, "note");
+// Older files placed audio files directly; such lines are refused with the
+// way to write them now.
+std::expected<void, ParseError> refuse_audio_file(std::string_view sound, std::size_t line) {
+  if (!waveform::is_audio_filename(sound)) return {};
+  return fail(line, concat({"audio clips were replaced by sampler sounds: define '<name>: sample \"", sound,
+                            "\"' under '# Sounds' and place it as a note"}));
 }
 
 template <class Clip>
@@ -36,11 +34,10 @@ std::expected<TrackLine, ParseError> as_track_line(std::expected<Clip, ParseErro
   return TrackLine(std::move(*clip));
 }
 
-
 }  // namespace
 
-std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
-                                                        std::string_view what) {
+std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& words, std::size_t line,
+                                                 std::string_view what) {
   const auto start = note_value(words, what, "start", line);
   if (!start) return std::unexpected(start.error());
   const auto pitch = note_value(words, what, "pitch", line);
@@ -50,17 +47,39 @@ std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordS
   auto options = parse_note_options(words, line);
   if (!options) return std::unexpected(options.error());
 
-  song::Note note = song::Note::flat(std::move(sound), *start, *pitch, *duration);
+  note.start = *start;
+  note.pitch = *pitch;
+  // The length as a trajectory laid over the note sums it from 0, which turns -0 into 0.
+  note.last_segment = {0.0f, 0.0f + *duration, song::CurveShape::ease()};
   note.text = std::move(options->text);
   note.legato = options->legato;
   note.volume = options->volume;
   note.volume_curve = std::move(options->volume_curve);
   note.clip = options->clip;
   note.arpeggio = std::move(options->arpeggio);
-  note.set_pitch_curve(options->pitch_curve);
+  // A note without a pitch curve stays flat: laying no points over it would give
+  // the same flat trajectory back.
+  if (!options->pitch_curve.empty()) note.set_pitch_curve(options->pitch_curve);
   note.pitch_repeat = options->repeat_count;
   note.volume_repeat = options->repeat_count;
+  return {};
+}
+
+std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
+                                                        std::string_view what) {
+  song::Note note;
+  note.sound = std::move(sound);
+  if (auto read = read_note_fields(note, words, line, what); !read) return std::unexpected(read.error());
   return note;
+}
+
+bool is_placement_keyword(std::string_view word) { return word == "motif" || word == "subtrack"; }
+
+std::expected<void, ParseError> read_note_line(song::Note& note, std::string_view sound, WordStream& words,
+                                               std::size_t line) {
+  if (auto refused = refuse_audio_file(sound, line); !refused) return refused;
+  note.sound.assign(sound);
+  return read_note_fields(note, words, line, "note");
 }
 
 std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text, std::size_t line) {
@@ -69,7 +88,9 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text
   if (!first) return fail(line, "empty track line");
   if (*first == "motif") return as_track_line(parse_motif_line(words, line));
   if (*first == "subtrack") return as_track_line(parse_subtrack_line(words, line));
-  return as_track_line(parse_note_line(*first, words, line));
+  song::Note note;
+  if (auto read = read_note_line(note, *first, words, line); !read) return std::unexpected(read.error());
+  return TrackLine(std::move(note));
 }
 
 void append_note_values(std::string& out, const song::Note& note) {

@@ -2,24 +2,25 @@
 
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
+#include "ostrel/track/format/tokens.hpp"
 #include "ostrel/track/format/words.hpp"
-#include "tamsel/unicode.hpp"
 
 namespace ostrel::track::format::clips {
 namespace {
 
 std::expected<song::WavePoint, ParseError> parse_point(std::string_view piece, std::size_t line) {
-  const auto words = tamsel::split_white_space(piece);
-  if (words.size() != 2 && words.size() != 3) {
-    return std::unexpected(err(line, "envelope point needs '<x> <y> [curve]'"));
-  }
-  const auto x = parse_float(words[0], line, "envelope x");
+  WordStream words(piece);
+  const auto x_word = words.next();
+  const auto y_word = words.next();
+  const auto curve_word = words.next();
+  if (!y_word || !words.empty()) return std::unexpected(err(line, "envelope point needs '<x> <y> [curve]'"));
+  const auto x = parse_float(*x_word, line, "envelope x");
   if (!x) return std::unexpected(x.error());
-  const auto y = parse_float(words[1], line, "envelope y");
+  const auto y = parse_float(*y_word, line, "envelope y");
   if (!y) return std::unexpected(y.error());
   song::WavePoint point{*x, *y, song::CurveShape::ease()};
-  if (words.size() == 3) {
-    const auto curve = parse_curve(words[2], line);
+  if (curve_word) {
+    const auto curve = parse_curve(*curve_word, line);
     if (!curve) return std::unexpected(curve.error());
     point.curve = *curve;
   }
@@ -31,8 +32,8 @@ std::expected<song::WavePoint, ParseError> parse_point(std::string_view piece, s
 bool is_indented(std::string_view line) { return line.starts_with(' ') || line.starts_with('\t'); }
 
 bool is_note_curve_line(std::string_view line) {
-  const auto words = tamsel::split_white_space(line);
-  return !words.empty() && (words[0] == "pitch" || words[0] == "volume");
+  const auto keyword = WordStream(line).next();
+  return keyword == "pitch" || keyword == "volume";
 }
 
 std::expected<std::vector<song::WavePoint>, ParseError> parse_wave_points(std::string_view text, std::size_t line) {
@@ -48,9 +49,9 @@ std::expected<std::vector<song::WavePoint>, ParseError> parse_wave_points(std::s
 }
 
 std::expected<void, ParseError> apply_note_curve(song::Note& note, std::string_view line_text, std::size_t line) {
-  const auto words = tamsel::split_white_space(line_text);
+  const auto first = WordStream(line_text).next();
   // The keyword ends at the first white space; a line without any has no points.
-  const std::string_view keyword = words.empty() ? line_text : words[0];
+  const std::string_view keyword = first.value_or(line_text);
   const auto keyword_end = static_cast<std::size_t>(keyword.data() - line_text.data()) + keyword.size();
   if (keyword_end == line_text.size()) return std::unexpected(err(line, "note curve needs points"));
   auto points = parse_wave_points(line_text.substr(keyword_end), line);

@@ -28,6 +28,20 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text
 std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
                                                         std::string_view what);
 
+// The same into a note at its defaults but for its sound, which it fills in
+// place; on failure the note is left half read.
+std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& words, std::size_t line,
+                                                 std::string_view what);
+
+// Whether a line with this first word places a motif or a subtrack rather
+// than holding a note.
+bool is_placement_keyword(std::string_view word);
+
+// A note line after its first word, the sound, read in place into a note at
+// its defaults as `parse_track_line` reads it; on failure the note is left half read.
+std::expected<void, ParseError> read_note_line(song::Note& note, std::string_view sound, WordStream& words,
+                                               std::size_t line);
+
 // Appends `<start> <pitch> <duration>` and the note options, with the
 // indented curve lines they need after a line feed; no final line feed.
 void append_note_values(std::string& out, const song::Note& note);
