@@ -1,0 +1,386 @@
+// One sitting of a composer with the whole program under a private X server: real
+// clicks, drags and keys through xdotool, each step checked in the window's pictures,
+// in the saved text and in the sound SDL's disk driver wrote.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driven_window.hpp"
+#include "program_run.hpp"
+#include "ostrel/track/export.hpp"
+#include "tavrin/edit_song/parse.hpp"
+#include "tavrin_test/file_audio_driver.hpp"
+#include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/signal_level.hpp"
+#include "tavrin_test/source_tree.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A P6 picture: its pixels as bytes, three a pixel, rows top to bottom.
+struct ScreenPicture {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+
+  bool valid() const { return width > 0 && pixels.size() >= std::size_t(width) * std::size_t(height) * 3; }
+  // The mean of every channel of every pixel, 0 to 255.
+  double mean_brightness() const {
+    double sum = 0.0;
+    for (const char channel : pixels) sum += static_cast<unsigned char>(channel);
+    return pixels.empty() ? 0.0 : sum / double(pixels.size());
+  }
+  // How many pixels of the rectangle have every channel at least `floor`.
+  int bright_pixels(int x, int y, int w, int h, int floor) const {
+    int count = 0;
+    for (int row = y; row < y + h && row < height; ++row) {
+      for (int column = x; column < x + w && column < width; ++column) {
+        const std::size_t at = (std::size_t(row) * std::size_t(width) + std::size_t(column)) * 3;
+        const bool bright = std::all_of(pixels.begin() + long(at), pixels.begin() + long(at) + 3,
+                                        [&](char channel) { return static_cast<unsigned char>(channel) >= floor; });
+        count += bright ? 1 : 0;
+      }
+    }
+    return count;
+  }
+};
+
+ScreenPicture read_screen_picture(const fs::path& file) {
+  const std::string bytes = read_file(file);
+  std::istringstream header(bytes);
+  std::string magic;
+  int top = 0;
+  ScreenPicture picture;
+  header >> magic >> picture.width >> picture.height >> top;
+  if (magic != "P6" || !header) return {};
+  picture.pixels = bytes.substr(std::size_t(header.tellg()) + 1);
+  return picture;
+}
+
+struct ScreenPoint {
+  int x;
+  int y;
+};
+
+// Places in the window of the default layout over the example song, which fits its
+// sixteen beats at about 45 pixels a beat and 7.2 pixels a semitone: beat 0 at
+// x = 322, pitch -24 at y = 572.
+constexpr int first_beat_x = 322;
+constexpr float pixels_per_beat = 45.25f;
+constexpr int low_pitch_y = 572;
+constexpr float pixels_per_semitone = 7.2f;
+ScreenPoint sheet_point(float beat, float pitch) {
+  return {int(std::lround(first_beat_x + beat * pixels_per_beat)), int(std::lround(low_pitch_y - (pitch + 24) * pixels_per_semitone))};
+}
+
+constexpr ScreenPoint volume_field{1290, 386};
+constexpr ScreenPoint sounds_tab{30, 182};
+constexpr ScreenPoint flute_row{26, 326};
+constexpr ScreenPoint layers_tab{106, 182};
+constexpr ScreenPoint add_layer_button{36, 416};
+// The mixer shows one layer's row at a time: scrolled to its end and back two notches,
+// the bass's.
+constexpr ScreenPoint mixer_rows{800, 780};
+constexpr ScreenPoint bass_mute{404, 776};
+// The new layer's row in the Layers tab, below the song's three.
+constexpr ScreenPoint new_layer_row{40, 372};
+constexpr ScreenPoint quiet_spot{700, 153};
+// The Settings menu's button (the third of the bar: File, View, Settings) and its
+// "Light" row.
+constexpr ScreenPoint settings_menu{80, 15};
+constexpr ScreenPoint light_row{120, 77};
+// The File menu's button and its "Export stems…" row, below the one recent file.
+constexpr ScreenPoint file_menu{16, 15};
+constexpr ScreenPoint export_stems_row{66, 421};
+constexpr int ruler_y = 210;
+// The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
+constexpr int sheet_top = 230;
+constexpr int sheet_height = 410;
+
+// The column of the sheet the playhead's white line stands in: the one with the most
+// white pixels from top to bottom, when it has more than half of them.
+std::optional<int> playhead_column(const ScreenPicture& picture) {
+  int best = 0;
+  std::optional<int> column;
+  for (int x = first_beat_x - 2; x < 1150; ++x) {
+    const int white = picture.bright_pixels(x, sheet_top, 1, sheet_height, 235);
+    if (white > best) {
+      best = white;
+      column = x;
+    }
+  }
+  return best > sheet_height / 2 ? column : std::nullopt;
+}
+
+// The level in dB of the left channel over the frames [from, to).
+double left_level_db(const std::vector<float>& stereo, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  to = std::min(to, stereo.size() / 2);
+  for (std::size_t frame = from; frame < to; ++frame) sum += double(stereo[frame * 2]) * stereo[frame * 2];
+  return 10.0 * std::log10(sum / double(std::max<std::size_t>(to - from, 1)) + 1e-40);
+}
+
+// The frame of the first sample louder than a whisper, from `from` on.
+std::size_t first_sound_frame(const std::vector<float>& stereo, std::size_t from) {
+  for (std::size_t index = from * 2; index < stereo.size(); ++index) {
+    if (std::fabs(stereo[index]) > 1e-4f) return index / 2;
+  }
+  return stereo.size() / 2;
+}
+
+class ComposerSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs the X tools of a window test (run under xvfb-run)";
+    display_.emplace();
+    ASSERT_FALSE(display_->name().empty());
+    fs::copy(source_file("examples"), folder_ / "examples", fs::copy_options::recursive);
+    // The file dialog answers with whatever the sitting last wrote to "answer".
+    const fs::path zenity = folder_.write("bin/zenity", "#!/bin/sh\ncat '" + (folder_ / "answer").string() + "'\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    path_.emplace("PATH", (folder_ / "bin").string() + ":" + std::getenv("PATH"));
+  }
+
+  fs::path song() const { return folder_ / "examples" / "demo.track"; }
+  fs::path settings_file() const { return folder_ / "config" / "tavrin" / "settings"; }
+  fs::path recent_file() const { return folder_ / "data" / "tavrin" / "recent"; }
+
+  // Saves, then waits for the saved text to hold the line (or, with `present` false,
+  // to lose it).
+  bool saved_with(DrivenWindow& window, const std::string& line, bool present = true) {
+    window.keys({"ctrl+s"});
+    return eventually([&] { return read_file(song()).contains("\n" + line + "\n") == present; }, 20s);
+  }
+
+  // Out of the way of what it shows: a pointer resting on the sheet opens its help.
+  // The pointer brought onto the sheet and left to rest there before a click.
+  static void rest_on(DrivenWindow& window, ScreenPoint point) {
+    window.hover(point.x + 1, point.y);
+    std::this_thread::sleep_for(600ms);
+    window.hover(point.x, point.y);
+    std::this_thread::sleep_for(200ms);
+  }
+
+  ScreenPicture picture(DrivenWindow& window, const std::string& name) {
+    window.hover(quiet_spot.x, quiet_spot.y);
+    const fs::path file = folder_ / (name + ".ppm");
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(window.screenshot(file)) << name;
+    return read_screen_picture(file);
+  }
+
+  // What soxi says of the sound file with the option ("-c", "-r", "-D"), trimmed.
+  static std::string soxi(const std::string& option, const fs::path& file) {
+    std::string said = run_tool({"soxi", option, file.string()}, {}).out;
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    return said;
+  }
+
+  ScratchFolder folder_{"composer"};
+  std::optional<PrivateDisplay> display_;
+  std::optional<ScopedEnvironment> path_;
+};
+
+// Select, drag, type, undo; a new layer with notes and a sound; a muted layer heard
+// missing; a loop; stems; the light look; a tab closed with its work saved; and the
+// next start finding everything as left.
+TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
+  DrivenWindow window(*display_, folder_, {song().string()});
+  ASSERT_TRUE(window.found());
+  ASSERT_TRUE(eventually([&] { return window.title() == "\"demo.track \u2014 Tavrin\""; }, 60s)) << window.title();
+  ASSERT_TRUE(read_file(song()).contains("\npiano 3 0 1\n"));
+
+  // A click on the melody's note at beat 3 outlines it.
+  const ScreenPoint note = sheet_point(3.5f, 0);
+  const ScreenPicture before = picture(window, "before-select");
+  rest_on(window, note);
+  window.click(note.x, note.y);
+  const ScreenPicture selected = picture(window, "selected");
+  ASSERT_TRUE(before.valid() && selected.valid());
+  EXPECT_EQ(before.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 0);
+  EXPECT_GT(selected.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 20) << "the selected note's outline";
+
+  // A beat later and an octave up.
+  rest_on(window, note);
+  window.drag(note.x, note.y, int(std::lround(pixels_per_beat)), -int(std::lround(12 * pixels_per_semitone + 2)));
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1")) << read_file(song());
+  EXPECT_FALSE(read_file(song()).contains("\npiano 3 0 1\n"));
+
+  // Its volume typed into the inspector, undone and redone.
+  rest_on(window, volume_field);
+  window.double_click(volume_field.x, volume_field.y);
+  std::this_thread::sleep_for(300ms);
+  window.keys({"ctrl+a"});
+  window.type("0.5");
+  window.keys({"Return"});
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1 volume 0.5")) << read_file(song());
+  window.keys({"ctrl+z"});
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1")) << read_file(song());
+  window.keys({"ctrl+shift+z"});
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1 volume 0.5")) << read_file(song());
+
+  // A new layer from the Layers tab, the flute picked in the Sounds tab, and three
+  // notes placed with Ctrl-clicks high above the others.
+  window.click(layers_tab.x, layers_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(add_layer_button.x, add_layer_button.y);
+  EXPECT_TRUE(saved_with(window, "@layer Layer 1")) << read_file(song());
+  std::this_thread::sleep_for(300ms);
+  window.click(new_layer_row.x, new_layer_row.y);
+  picture(window, "layers");
+  window.click(sounds_tab.x, sounds_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(flute_row.x, flute_row.y);
+  std::this_thread::sleep_for(300ms);
+  for (const float beat : {1.0f, 3.0f, 5.0f}) {
+    const ScreenPoint place = sheet_point(beat + 0.1f, 19);
+    rest_on(window, place);
+    window.command_click(place.x, place.y);
+    std::this_thread::sleep_for(300ms);
+  }
+  EXPECT_TRUE(saved_with(window, "## Layer 1\nflute 1 19 1\nflute 3 19 1\nflute 5 19 1")) << read_file(song());
+
+  // The bass muted in the mixer is saved so, and Space plays the song without it: the
+  // live sound is as loud as the export of the song without the bass, and clearly
+  // softer than the export with it.
+  window.hover(mixer_rows.x, mixer_rows.y);
+  std::this_thread::sleep_for(200ms);
+  window.wheel(8);
+  window.wheel(-2);
+  picture(window, "mixer");
+  window.click(bass_mute.x, bass_mute.y);
+  EXPECT_TRUE(saved_with(window, "## bass\n@mute true")) << read_file(song());
+  const std::size_t heard_from = read_floats(folder_ / "sound.raw").size() / 2;
+  window.keys({"space"});
+  std::this_thread::sleep_for(4s);
+  window.keys({"space"});  // pause
+  std::this_thread::sleep_for(1s);
+  const std::vector<float> played = read_floats(folder_ / "sound.raw");
+  const std::size_t start = first_sound_frame(played, heard_from);
+  const double live = left_level_db(played, start, start + 3 * 48000) - 20.0 * std::log10(0.5);
+  const std::string muted_text = read_file(song());
+  const std::string muted_bass = "## bass\n@mute true\n";
+  const auto mute_at = muted_text.find(muted_bass);
+  ASSERT_NE(mute_at, std::string::npos) << muted_text;
+  const std::string unmuted_text = std::string(muted_text).replace(mute_at, muted_bass.size(), "## bass\n");
+  const auto export_level = [&](const std::string& text) {
+    const auto model = edit_song::parse_resolved(text, song().parent_path());
+    EXPECT_TRUE(model) << model.error().message();
+    const auto exported = ostrel::track::song_export::render_song_stereo(model->build_document(true).sections,
+                                                                         "harbour", song().parent_path());
+    EXPECT_TRUE(exported);
+    const std::size_t from = first_sound_frame(*exported, 0);
+    return left_level_db(*exported, from, from + 3 * 44100);
+  };
+  const double without_bass = export_level(muted_text);
+  const double with_bass = export_level(unmuted_text);
+  ASSERT_GT(with_bass - without_bass, 1.0) << "the bass is loud enough to be missed";
+  EXPECT_LT(std::fabs(live - without_bass), 1.0) << "live " << live << " dB, without the bass " << without_bass
+                                                 << " dB, with it " << with_bass << " dB";
+  // Paused, the device plays silence.
+  std::this_thread::sleep_for(500ms);
+  float paused_peak = 0.0f;
+  const std::vector<float> after_pause = read_floats(folder_ / "sound.raw");
+  for (std::size_t index = after_pause.size() - std::min<std::size_t>(after_pause.size(), 9600); index < after_pause.size(); ++index) {
+    paused_peak = std::fmax(paused_peak, std::fabs(after_pause[index]));
+  }
+  EXPECT_LT(paused_peak, 1e-3f);
+
+  // A loop from beat 9 to beat 13 dragged on the ruler: played for longer than the
+  // loop lasts, the playhead stays inside it.
+  const ScreenPoint loop_start = sheet_point(9, 0);
+  const ScreenPoint loop_end = sheet_point(13, 0);
+  rest_on(window, {loop_start.x, ruler_y});
+  window.drag(loop_start.x, ruler_y, loop_end.x - loop_start.x, 0);
+  window.keys({"space"});
+  // Started before the loop, the playhead reaches it first; then it stays inside.
+  for (const auto wait : {3000ms, 1500ms, 1500ms}) {
+    std::this_thread::sleep_for(wait);
+    const auto at = playhead_column(picture(window, "loop"));
+    ASSERT_TRUE(at.has_value()) << "no playhead in the picture";
+    EXPECT_GE(*at, loop_start.x - 2);
+    EXPECT_LE(*at, loop_end.x + 2);
+  }
+  window.keys({"space", "Escape"});
+
+  // Stems exported from the File menu into the folder the dialog names: a stereo
+  // sound file for each sounding layer (the muted bass has none), all as long as the
+  // song's ten seconds.
+  const fs::path stems = folder_ / "stems";
+  folder_.write("answer", stems.string() + "\n");
+  window.click(file_menu.x, file_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(export_stems_row.x, export_stems_row.y);
+  const std::vector<std::string> stem_names{"01 melody.wav", "03 pad.wav", "04 Layer 1.wav"};
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::all_of(stem_names, [&](const std::string& name) { return fs::exists(stems / name); });
+  }, 60s));
+  std::this_thread::sleep_for(500ms);
+  for (const std::string& name : stem_names) {
+    EXPECT_EQ(soxi("-c", stems / name), "2") << name;
+    EXPECT_EQ(soxi("-r", stems / name), "44100") << name;
+    const double seconds = std::atof(soxi("-D", stems / name).c_str());
+    EXPECT_GE(seconds, 10.0) << name;
+    EXPECT_LT(seconds, 14.0) << name;
+    EXPECT_EQ(soxi("-D", stems / name), soxi("-D", stems / stem_names.front())) << name;
+  }
+
+  // The light look chosen in the Settings menu; a last note placed and left unsaved.
+  window.click(settings_menu.x, settings_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(light_row.x, light_row.y);
+  EXPECT_TRUE(eventually([&] { return read_file(settings_file()).contains("theme: light\n"); }, 30s))
+      << read_file(settings_file());
+  const std::string before_last_note = read_file(song());
+  const ScreenPoint last_note = sheet_point(7.1f, 19);
+  rest_on(window, last_note);
+  window.command_click(last_note.x, last_note.y);
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"demo.track * \u2014 Tavrin\""; }, 10s)) << window.title();
+  EXPECT_EQ(read_file(song()), before_last_note) << "nothing saved before asked";
+
+  // Closing the tab asks about the unsaved note; Save (S) writes it, then the tab goes.
+  window.keys({"ctrl+w"});
+  std::this_thread::sleep_for(600ms);
+  window.keys({"s"});
+  const auto flute_notes = [](const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = text.find("\nflute "); at != std::string::npos; at = text.find("\nflute ", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_TRUE(eventually([&] { return flute_notes(read_file(song())) == flute_notes(before_last_note) + 1; }, 20s))
+      << read_file(song());
+  EXPECT_TRUE(eventually([&] { return !window.title().contains("demo.track"); }, 10s)) << window.title();
+  const std::string left_text = read_file(song());
+  const std::string left_settings = read_file(settings_file());
+  EXPECT_EQ(window.quit().exit_code, 0);
+
+  // Started again: the song, the settings and the recent list are as left, and the
+  // window wears the light look.
+  DrivenWindow again(*display_, folder_, {});
+  ASSERT_TRUE(again.found());
+  // The first pictures may come before the window's first frame.
+  EXPECT_TRUE(eventually([&] { return picture(again, "restarted").mean_brightness() > 120.0; }, 30s))
+      << "the light look at the next start";
+  EXPECT_EQ(read_file(song()), left_text);
+  EXPECT_EQ(read_file(settings_file()), left_settings);
+  const std::string recent = read_file(recent_file());
+  EXPECT_EQ(recent.substr(0, recent.find('\n')), song().string()) << recent;
+  EXPECT_EQ(again.quit().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace tavrin::test
