@@ -44,18 +44,26 @@ struct ScreenPicture {
     for (const char channel : pixels) sum += static_cast<unsigned char>(channel);
     return pixels.empty() ? 0.0 : sum / double(pixels.size());
   }
-  // How many pixels of the rectangle have every channel at least `floor`.
-  int bright_pixels(int x, int y, int w, int h, int floor) const {
+  // How many pixels of the rectangle pass the test of their red, green and blue.
+  template <typename Test>
+  int pixels_where(int x, int y, int w, int h, Test test) const {
     int count = 0;
-    for (int row = y; row < y + h && row < height; ++row) {
-      for (int column = x; column < x + w && column < width; ++column) {
+    for (int row = std::max(y, 0); row < y + h && row < height; ++row) {
+      for (int column = std::max(x, 0); column < x + w && column < width; ++column) {
         const std::size_t at = (std::size_t(row) * std::size_t(width) + std::size_t(column)) * 3;
-        const bool bright = std::all_of(pixels.begin() + long(at), pixels.begin() + long(at) + 3,
-                                        [&](char channel) { return static_cast<unsigned char>(channel) >= floor; });
-        count += bright ? 1 : 0;
+        const auto channel = [&](std::size_t which) { return int(static_cast<unsigned char>(pixels[at + which])); };
+        count += test(channel(0), channel(1), channel(2)) ? 1 : 0;
       }
     }
     return count;
+  }
+  // How many pixels of the rectangle have every channel at least `floor`.
+  int bright_pixels(int x, int y, int w, int h, int floor) const {
+    return pixels_where(x, y, w, h, [&](int r, int g, int b) { return std::min({r, g, b}) >= floor; });
+  }
+  // How many pixels of the rectangle are of the bright green accent.
+  int accent_pixels(int x, int y, int w, int h) const {
+    return pixels_where(x, y, w, h, [](int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150; });
   }
 };
 
@@ -183,6 +191,14 @@ class ComposerSession : public testing::Test {
     return read_screen_picture(file);
   }
 
+  // An open text field stands out by its accent outline and its selected text, both
+  // bright green where the idle field is a dark fill; the pointer stays where it is.
+  bool field_is_open(DrivenWindow& window, ScreenPoint field, const std::string& name) {
+    const fs::path file = folder_ / (name + ".ppm");
+    if (!window.screenshot(file)) return false;
+    return read_screen_picture(file).accent_pixels(field.x - 80, field.y - 14, 160, 28) > 100;
+  }
+
   // What soxi says of the sound file with the option ("-c", "-r", "-D"), trimmed.
   static std::string soxi(const std::string& option, const fs::path& file) {
     std::string said = run_tool({"soxi", option, file.string()}, {}).out;
@@ -223,7 +239,9 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   // Its volume typed into the inspector, undone and redone.
   rest_on(window, volume_field);
   window.double_click(volume_field.x, volume_field.y);
-  std::this_thread::sleep_for(300ms);
+  // Typed once the window shows the field open, as a user types once they see it.
+  ASSERT_TRUE(eventually([&] { return field_is_open(window, volume_field, "volume-typing"); }, 20s))
+      << "the double click opens the volume for typing";
   window.keys({"ctrl+a"});
   window.type("0.5");
   window.keys({"Return"});
