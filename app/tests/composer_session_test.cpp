@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -61,11 +62,15 @@ struct ScreenPicture {
   int bright_pixels(int x, int y, int w, int h, int floor) const {
     return pixels_where(x, y, w, h, [&](int r, int g, int b) { return std::min({r, g, b}) >= floor; });
   }
-  // How many pixels of the rectangle are of the bright green accent.
-  int accent_pixels(int x, int y, int w, int h) const {
-    return pixels_where(x, y, w, h, [](int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150; });
-  }
 };
+
+// The colours the sitting looks for, as the dark look draws them: the bright green
+// accent of an open field, the orange of a marker's flag, the red of the Source
+// view's error and the blue of a piano note.
+bool accent_green(int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150; }
+bool marker_orange(int r, int g, int b) { return r >= 200 && g >= 150 && g <= 200 && b <= 110; }
+bool error_red(int r, int g, int b) { return r >= 150 && g <= 60 && b <= 60; }
+bool piano_blue(int r, int g, int b) { return b >= 180 && r <= 120 && g >= 100 && g <= 170; }
 
 ScreenPicture read_screen_picture(const fs::path& file) {
   const std::string bytes = read_file(file);
@@ -115,6 +120,22 @@ constexpr ScreenPoint light_row{120, 77};
 constexpr ScreenPoint file_menu{16, 15};
 constexpr ScreenPoint export_stems_row{66, 421};
 constexpr int ruler_y = 210;
+constexpr ScreenPoint sheet_tab{307, 182};
+constexpr ScreenPoint source_tab{379, 182};
+// Past the ends of the Source view's lines "@tempo 96" and "@marker 8 turn", the
+// second one line lower for the song's fourth layer.
+constexpr ScreenPoint tempo_line_end{450, 343};
+constexpr ScreenPoint marker_line_end{450, 441};
+constexpr ScreenPoint revert_button{308, 226};
+constexpr ScreenPoint jumps_tab{1330, 182};
+constexpr ScreenPoint add_jump_at_button{1266, 398};
+constexpr ScreenPoint jump_at_kind{1222, 398};
+constexpr ScreenPoint marker_kind_row{1220, 461};
+constexpr ScreenPoint inspector_tab{1192, 182};
+constexpr ScreenPoint melody_layer_row{35, 288};
+constexpr ScreenPoint add_effect_menu{1236, 458};
+constexpr ScreenPoint echo_row{1190, 548};
+constexpr ScreenPoint import_midi_row{62, 365};
 // The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
 constexpr int sheet_top = 230;
 constexpr int sheet_height = 410;
@@ -148,6 +169,18 @@ std::size_t first_sound_frame(const std::vector<float>& stereo, std::size_t from
     if (std::fabs(stereo[index]) > 1e-4f) return index / 2;
   }
   return stereo.size() / 2;
+}
+
+// A Standard MIDI File of one track: C, E and G above middle C, a beat each, one
+// after another, at 480 ticks a beat.
+std::string rising_triad_midi() {
+  std::string events;
+  for (const char pitch : {'\x48', '\x4c', '\x4f'}) {
+    events += std::string("\0\x90", 2) + pitch + '\x64';
+    events += std::string("\x83\x60\x80", 3) + pitch + '\x40';
+  }
+  events += std::string("\0\xff\x2f\0", 4);
+  return std::string("MThd\0\0\0\6\0\0\0\1\x01\xe0MTrk\0\0\0", 21) + char(events.size()) + events;
 }
 
 class ComposerSession : public testing::Test {
@@ -196,7 +229,7 @@ class ComposerSession : public testing::Test {
   bool field_is_open(DrivenWindow& window, ScreenPoint field, const std::string& name) {
     const fs::path file = folder_ / (name + ".ppm");
     if (!window.screenshot(file)) return false;
-    return read_screen_picture(file).accent_pixels(field.x - 80, field.y - 14, 160, 28) > 100;
+    return read_screen_picture(file).pixels_where(field.x - 80, field.y - 14, 160, 28, accent_green) > 100;
   }
 
   // What soxi says of the sound file with the option ("-c", "-r", "-D"), trimmed.
@@ -325,13 +358,16 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   rest_on(window, {loop_start.x, ruler_y});
   window.drag(loop_start.x, ruler_y, loop_end.x - loop_start.x, 0);
   window.keys({"space"});
-  // Started before the loop, the playhead reaches it first; then it stays inside.
-  for (const auto wait : {3000ms, 1500ms, 1500ms}) {
-    std::this_thread::sleep_for(wait);
+  // Started before the loop, the playhead reaches it first; then, for longer than the
+  // loop lasts (four beats at 96 a minute), it stays inside.
+  const auto in_loop = [&] {
     const auto at = playhead_column(picture(window, "loop"));
-    ASSERT_TRUE(at.has_value()) << "no playhead in the picture";
-    EXPECT_GE(*at, loop_start.x - 2);
-    EXPECT_LE(*at, loop_end.x + 2);
+    return at.has_value() && *at >= loop_start.x - 2 && *at <= loop_end.x + 2;
+  };
+  ASSERT_TRUE(eventually(in_loop, 20s)) << "the playhead reaches the loop";
+  for (int look = 0; look < 2; ++look) {
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(in_loop()) << "look " << look;
   }
   window.keys({"space", "Escape"});
 
@@ -356,6 +392,110 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
     EXPECT_LT(seconds, 14.0) << name;
     EXPECT_EQ(soxi("-D", stems / name), soxi("-D", stems / stem_names.front())) << name;
   }
+
+  // A line of the Source view edited: the marker "turn" moved from beat 8 to beat 6,
+  // saved so, and the sheet's ruler shows its flag there.
+  window.click(source_tab.x, source_tab.y);
+  std::this_thread::sleep_for(500ms);
+  window.click(marker_line_end.x, marker_line_end.y);
+  std::this_thread::sleep_for(300ms);
+  window.keys(std::vector<std::string>(6, "BackSpace"));
+  window.type("6 turn");
+  EXPECT_TRUE(saved_with(window, "@marker 6 turn")) << read_file(song());
+  window.click(sheet_tab.x, sheet_tab.y);
+  const ScreenPicture moved_marker = picture(window, "marker-moved");
+  const ScreenPoint beat_six = sheet_point(6, 0);
+  const ScreenPoint beat_eight = sheet_point(8, 0);
+  EXPECT_GT(moved_marker.pixels_where(beat_six.x - 4, ruler_y - 8, 40, 16, marker_orange), 8) << "the flag at beat 6";
+  EXPECT_EQ(moved_marker.pixels_where(beat_eight.x - 4, ruler_y - 8, 40, 16, marker_orange), 0) << "none at beat 8";
+
+  // A typing error shows the red banner; Revert takes it away and leaves the text of
+  // the last edit that parsed.
+  window.click(source_tab.x, source_tab.y);
+  std::this_thread::sleep_for(500ms);
+  window.click(tempo_line_end.x, tempo_line_end.y);
+  std::this_thread::sleep_for(300ms);
+  window.type("x");
+  const auto banner_red = [&](const std::string& name) {
+    return picture(window, name).pixels_where(282, 196, 600, 16, error_red);
+  };
+  EXPECT_TRUE(eventually([&] { return banner_red("error") > 30; }, 10s)) << "the error banner";
+  window.click(revert_button.x, revert_button.y);
+  EXPECT_TRUE(eventually([&] { return banner_red("reverted") == 0; }, 10s)) << "the banner gone";
+  EXPECT_TRUE(saved_with(window, "@tempo 96")) << read_file(song());
+  EXPECT_TRUE(read_file(song()).contains("\n@marker 6 turn\n")) << read_file(song());
+  window.click(sheet_tab.x, sheet_tab.y);
+
+  // A marker added at the start of the second bar and a jump at it back to the song's
+  // start: played from the start, the playhead never passes the marker.
+  window.hover(quiet_spot.x, quiet_spot.y);
+  window.keys({"Escape", "Escape", "Home", "shift+Right", "ctrl+m"}, 100ms);
+  EXPECT_TRUE(saved_with(window, "@marker 4 section-1")) << read_file(song());
+  window.click(jumps_tab.x, jumps_tab.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(add_jump_at_button.x, add_jump_at_button.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(jump_at_kind.x, jump_at_kind.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(marker_kind_row.x, marker_kind_row.y);
+  EXPECT_TRUE(saved_with(window, "@jump-at section-1 harbour")) << read_file(song());
+  window.hover(quiet_spot.x, quiet_spot.y);
+  window.keys({"Home", "space"});
+  // Once it plays towards the marker, looks a little over a second apart span more
+  // than the four beats from the start to the marker (2.5 seconds): the playhead never
+  // passes the marker, and between two looks it goes back towards the start.
+  const ScreenPoint marker_beat = sheet_point(4, 0);
+  const ScreenPoint second_beat = sheet_point(2, 0);
+  const auto jump_playhead = [&] { return playhead_column(picture(window, "jump")); };
+  ASSERT_TRUE(eventually([&] {
+    const auto at = jump_playhead();
+    return at.has_value() && *at > second_beat.x;
+  }, 20s)) << "playing towards the marker";
+  std::optional<int> last_look;
+  bool went_back = false;
+  for (int look = 0; look < 4; ++look) {
+    std::this_thread::sleep_for(700ms);
+    const auto at = jump_playhead();
+    ASSERT_TRUE(at.has_value()) << "no playhead in the picture";
+    EXPECT_LE(*at, marker_beat.x + 8) << "the playhead went past the jump's marker";
+    went_back = went_back || (last_look && *at < *last_look);
+    last_look = at;
+  }
+  EXPECT_TRUE(went_back) << "the jump at the marker takes the playhead back to the song's start";
+  window.keys({"space"});
+
+  // An echo added to the melody in the layer inspector.
+  window.click(inspector_tab.x, inspector_tab.y);
+  window.click(layers_tab.x, layers_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(melody_layer_row.x, melody_layer_row.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(add_effect_menu.x, add_effect_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(echo_row.x, echo_row.y);
+  EXPECT_TRUE(saved_with(window, "## melody\n@volume 0.8 @effect echo 0.25 0.3 0.4")) << read_file(song());
+
+  // A MIDI file imported from the File menu opens as an untitled tab whose sheet
+  // shows its three rising notes; the tab is closed again without saving.
+  const fs::path tune = folder_.write("tune.mid", rising_triad_midi());
+  folder_.write("answer", tune.string() + "\n");
+  window.click(file_menu.x, file_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(import_midi_row.x, import_midi_row.y);
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"untitled * \u2014 Tavrin\""; }, 20s)) << window.title();
+  // Fitted into the sheet, a beat is 120 pixels and a semitone 9: each note fills its
+  // beat on its row, and its row is empty on the next beat.
+  const ScreenPicture imported = picture(window, "imported");
+  const std::array<int, 3> note_rows{415, 379, 352};
+  for (std::size_t step = 0; step < note_rows.size(); ++step) {
+    const int beat_x = first_beat_x + 120 * int(step);
+    EXPECT_GT(imported.pixels_where(beat_x + 20, note_rows[step] - 2, 80, 4, piano_blue), 100) << "note " << step;
+    EXPECT_EQ(imported.pixels_where(beat_x + 140, note_rows[step] - 2, 80, 4, piano_blue), 0) << "after note " << step;
+  }
+  window.keys({"ctrl+w"});
+  std::this_thread::sleep_for(600ms);
+  window.keys({"d"});
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"demo.track \u2014 Tavrin\""; }, 10s)) << window.title();
 
   // The light look chosen in the Settings menu; a last note placed and left unsaved.
   window.click(settings_menu.x, settings_menu.y);
