@@ -360,14 +360,16 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   window.keys({"space"});
   // Started before the loop, the playhead reaches it first; then, for longer than the
   // loop lasts (four beats at 96 a minute), it stays inside.
+  std::optional<int> loop_playhead;
   const auto in_loop = [&] {
-    const auto at = playhead_column(picture(window, "loop"));
-    return at.has_value() && *at >= loop_start.x - 2 && *at <= loop_end.x + 2;
+    loop_playhead = playhead_column(picture(window, "loop"));
+    return loop_playhead.has_value() && *loop_playhead >= loop_start.x - 2 && *loop_playhead <= loop_end.x + 2;
   };
   ASSERT_TRUE(eventually(in_loop, 20s)) << "the playhead reaches the loop";
   for (int look = 0; look < 2; ++look) {
     std::this_thread::sleep_for(1500ms);
-    EXPECT_TRUE(in_loop()) << "look " << look;
+    EXPECT_TRUE(in_loop()) << "look " << look << ": the playhead at x = " << loop_playhead.value_or(-1)
+                           << ", the loop from x = " << loop_start.x << " to " << loop_end.x;
   }
   window.keys({"space", "Escape"});
 
