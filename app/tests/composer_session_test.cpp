@@ -290,9 +290,12 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   std::this_thread::sleep_for(300ms);
   window.click(add_layer_button.x, add_layer_button.y);
   EXPECT_TRUE(saved_with(window, "@layer Layer 1")) << read_file(song());
-  std::this_thread::sleep_for(300ms);
-  window.click(new_layer_row.x, new_layer_row.y);
-  picture(window, "layers");
+  // The new row clicked until the tab shows it chosen (filled with the accent), as a
+  // user clicks again when a busy window showed the row late: choosing is idempotent.
+  ASSERT_TRUE(eventually([&] {
+    window.click(new_layer_row.x, new_layer_row.y);
+    return picture(window, "layers").pixels_where(8, new_layer_row.y - 8, 56, 16, accent_green) > 200;
+  }, 20s)) << "the new layer chosen in the Layers tab";
   window.click(sounds_tab.x, sounds_tab.y);
   std::this_thread::sleep_for(300ms);
   window.click(flute_row.x, flute_row.y);
