@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "brevik/panel.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
@@ -156,13 +158,19 @@ TEST_F(SheetFrame, NotesFarOutDrawNoMoreThanTheScreenHolds) {
   lead.notes.push_back(Note::flat("beep", 100000, 0, 1));
   lead.notes.push_back(Note::flat("beep", 0, 0, std::numeric_limits<float>::infinity()));
   app.model().markers.push_back({"far", 1e9f});
+  // Every change of the model is published; the sheet keeps its notes until then.
+  app.reserialize();
   frame();
   const int far = ImGui::GetDrawData()->TotalVtxCount;
   // The scroll bars and the gutter of the taller range, about 420 vertices whatever
   // the distance, and the endless note's line across the screen are all they add.
   EXPECT_LT(far, near + 500);
-  // The far notes are still hit-testable.
-  EXPECT_EQ(pass.notes.size(), 19u);
+  // The far notes are still hit-testable, once the view is where they are.
+  const ImVec2 note_at{pass.mapping.x(100000.5f), pass.mapping.pitch_y(0, 0)};
+  app.sheet_scroll = {note_at.x - pass.content.min.x - 300.0f, note_at.y - pass.content.min.y - 200.0f};
+  frame();
+  const auto hits = pass.notes_at({pass.mapping.x(100000.5f), pass.mapping.pitch_y(0, 0)});
+  EXPECT_NE(std::ranges::find(hits, std::size_t{17}, &NoteHit::note), hits.end());
 }
 
 TEST_F(SheetFrame, TheZoomKeysZoomAboutTheCentreAndZeroFitsAgain) {

@@ -54,6 +54,10 @@
 
 namespace tavrin {
 
+namespace ui::sheet {
+class NoteCache;
+}
+
 using Clock = std::chrono::steady_clock;
 using Instant = Clock::time_point;
 
@@ -355,6 +359,9 @@ class App {
   // them (undo, redo, a parse, a reload, another tab).
   SheetGestures sheet_gestures;
   std::uint64_t model_generation = 0;
+  // The notes the sheet collected, kept by the sheet for the frames after while what
+  // they are made of stays as it was.
+  std::shared_ptr<ui::sheet::NoteCache> sheet_notes;
   GestureModel gesture_model() const { return {active_document_id, model().song_name, model_generation}; }
   SheetSubject enter_subject(const SheetSubject& subject);
   bool focus_object(std::string_view kind, const std::string& name);

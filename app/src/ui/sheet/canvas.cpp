@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <string>
 
 #include "brevik/widgets.hpp"
@@ -164,7 +165,8 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
   painter.PushClipRect(pass.visible.min, pass.visible.max, true);
   painter.AddRectFilled(pass.visible.min, pass.visible.max, palette::canvas_fill);
   paint_grid(painter, pass, context);
-  draw_notes(app, painter, pass);
+  if (!app.sheet_notes) app.sheet_notes = std::make_shared<NoteCache>();
+  draw_notes(app, *app.sheet_notes, painter, pass);
   if (context.song_subject) {
     draw::draw_phrase_ties(app, painter, pass.mapping, ties);
     placement_chips(app, painter, pass, input);

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <span>
+#include <utility>
 
 #include "brevik/fonts.hpp"
 #include "palette.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
+#include "tavrin/ui/sheet/note_cache.hpp"
 #include "tavrin/ui/sheet/notes.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 
@@ -18,19 +20,46 @@ namespace {
 
 constexpr float lyric_zoom = 9.0f;
 constexpr float far_off = 100000.0f;
+// A lane is at most this share of a pitch row thick; its stroke reaches 4 pixels
+// further with its edge and halo, a lyric or handle no further than 4 pixels.
+constexpr double lane_reach = 0.6;
+constexpr double screen_slack = 8.0;
+// Far more than the relative rounding of a float screen position.
+constexpr double rounding_share = 1e-6;
 
 // Ghosts first, then editable notes, then the selected ones on top; the collected
 // order within each class.
-std::vector<std::size_t> drawing_order(const std::vector<SheetNote>& notes, const App& app) {
-  std::vector<std::size_t> order(notes.size());
-  std::iota(order.begin(), order.end(), 0);
-  const auto rank = [&](std::size_t i) {
-    const SheetNote& note = notes[i];
-    if (!note.editable) return 0;
-    return app.sheet_selection.contains({note.row, note.note}) ? 2 : 1;
-  };
-  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
-  return order;
+enum class DrawingClass { Ghost, Editable, Selected };
+
+DrawingClass drawing_class(const SheetNote& note, const App& app) {
+  if (!note.editable) return DrawingClass::Ghost;
+  return app.sheet_selection.contains({note.row, note.note}) ? DrawingClass::Selected : DrawingClass::Editable;
+}
+
+// The beats whose notes the pass lays out: those drawn on screen and those the
+// pointer can reach from it, widened for the rounding of far-off screen positions;
+// while a box is open, those under it too, as the box may reach past the screen.
+// Every beat when the zoom gives no span.
+std::pair<double, double> laid_out_beats(const App& app, const SheetMapping& mapping, const brevik::Rect& clip) {
+  const double per_semitone = mapping.bands.px_per_semitone;
+  const double reach = std::max<double>(hit_tolerance(mapping.bands.px_per_semitone), lane_reach * per_semitone + 1.5) +
+                       screen_slack;
+  double left = clip.min.x;
+  double right = clip.max.x;
+  if (const auto& box = app.sheet_gestures.box) {
+    left = std::min({left, double{box->start.first}, double{box->current.first}});
+    right = std::max({right, double{box->start.first}, double{box->current.first}});
+    if (ImGui::IsMousePosValid()) {
+      left = std::min<double>(left, ImGui::GetIO().MousePos.x);
+      right = std::max<double>(right, ImGui::GetIO().MousePos.x);
+    }
+  }
+  const double per_beat = mapping.px_per_beat;
+  const double first = (left - reach - mapping.x0) / per_beat;
+  const double last = (right + reach - mapping.x0) / per_beat;
+  if (!(per_beat > 0.0) || !std::isfinite(first) || !std::isfinite(last)) return {-INFINITY, INFINITY};
+  const double rounding = rounding_share * (std::fabs(mapping.x0) / per_beat + std::max(std::fabs(first), std::fabs(last)));
+  return {first - rounding - 1.0, last + rounding + 1.0};
 }
 
 // The line as painted: points closer than a pixel to the last kept are left out
@@ -124,33 +153,39 @@ void paint_handles(ImDrawList& painter, const NoteLayout& layout, const std::vec
   }
 }
 
+void draw_note(const App& app, ImDrawList& painter, CanvasPass& pass, const SheetNote& note, bool selected,
+               const brevik::Rect& clip, ImVector<ImVec2>& line) {
+  NoteLayout layout = layout_note(note, pass.mapping);
+  std::vector<Point> handles = curve_handles(note, layout, pass.mapping);
+  if (in_view(layout, clip)) {
+    paint_line(painter, note, layout, selected, clip, line);
+    paint_profile(app, painter, note, layout, pass.mapping);
+    paint_lyric(painter, note, layout, pass.mapping.bands.px_per_semitone);
+    if (selected && note.editable && !note.sample_beats && !layout.points.empty()) paint_handles(painter, layout, handles);
+  }
+  if (!note.editable) return;
+  const float start_x = layout.start_x;
+  const float end_x = layout.end_x;
+  pass.notes.push_back(note_geometry(note, std::move(layout), std::move(handles)));
+  pass.volume_bars.push_back({note, start_x, end_x, selected});
+}
+
 }  // namespace
 
-void draw_notes(const App& app, ImDrawList& painter, CanvasPass& pass) {
-  std::vector<SheetNote> notes = collect_sheet_notes(app);
-  assign_stack_lanes(notes, pass.mapping.bands.stacked);
+void draw_notes(const App& app, NoteCache& cache, ImDrawList& painter, CanvasPass& pass) {
+  cache.refresh(app, pass.mapping.bands.stacked);
+  pass.editable_drawn = cache.any_editable();
   const brevik::Rect clip = draw::clip_of(painter);
-  const float per_semitone = pass.mapping.bands.px_per_semitone;
+  const auto [first, last] = laid_out_beats(app, pass.mapping, clip);
+  const std::span<const std::size_t> reached = cache.reaching(first, last);
+  pass.notes.reserve(reached.size());
+  pass.volume_bars.reserve(reached.size());
   ImVector<ImVec2> line;
-  for (const std::size_t index : drawing_order(notes, app)) {
-    SheetNote& note = notes[index];
-    NoteLayout layout = layout_note(note, pass.mapping);
-    const bool selected = app.sheet_selection.contains({note.row, note.note});
-    std::vector<Point> handles = curve_handles(note, layout, pass.mapping);
-    if (in_view(layout, clip)) {
-      paint_line(painter, note, layout, selected, clip, line);
-      paint_profile(app, painter, note, layout, pass.mapping);
-      paint_lyric(painter, note, layout, per_semitone);
-      if (selected && note.editable && !note.sample_beats && !layout.points.empty()) {
-        paint_handles(painter, layout, handles);
-      }
+  for (const DrawingClass drawn : {DrawingClass::Ghost, DrawingClass::Editable, DrawingClass::Selected}) {
+    for (const std::size_t index : reached) {
+      const SheetNote& note = cache.notes()[index];
+      if (drawing_class(note, app) == drawn) draw_note(app, painter, pass, note, drawn == DrawingClass::Selected, clip, line);
     }
-    if (!note.editable) continue;
-    pass.editable_drawn = true;
-    const float start_x = layout.start_x;
-    const float end_x = layout.end_x;
-    pass.notes.push_back(note_geometry(note, std::move(layout), std::move(handles)));
-    pass.volume_bars.push_back({std::move(note), start_x, end_x, selected});
   }
 }
 

@@ -268,6 +268,12 @@ void push_instance_ghosts(std::vector<SheetNote>& out, std::size_t band, const P
 
 std::vector<SheetNote> collect_sheet_notes(const App& app) {
   std::vector<SheetNote> out;
+  collect_sheet_notes(app, out);
+  return out;
+}
+
+void collect_sheet_notes(const App& app, std::vector<SheetNote>& out) {
+  out.clear();
   if (app.instance_subject) {
     collect_instance(app, *app.instance_subject, out);
   } else if (app.motif_subject) {
@@ -275,7 +281,6 @@ std::vector<SheetNote> collect_sheet_notes(const App& app) {
   } else {
     collect_song(app, out);
   }
-  return out;
 }
 
 void assign_stack_lanes(std::vector<SheetNote>& notes, bool stacked) {

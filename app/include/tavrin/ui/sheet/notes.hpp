@@ -1,8 +1,9 @@
 #pragma once
-// The notes the sheet shows, as flat records rebuilt every frame: the song's layers,
-// the motif being edited, or the placement being edited in place, with read-only
-// ghosts of what placements play and, around a placement, the song behind it. Notes
-// that overlap on one pitch row are split into side-by-side lanes.
+// The notes the sheet shows, as flat records: the song's layers, the motif being
+// edited, or the placement being edited in place, with read-only ghosts of what
+// placements play and, around a placement, the song behind it. Notes that overlap
+// on one pitch row are split into side-by-side lanes. The sheet keeps them between
+// frames (note_cache.hpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,8 @@ std::vector<bool> shown_layers(std::span<const ostrel::track::multisong::Layer> 
 
 // Every note the current subject shows, in drawing order before lanes and classes.
 std::vector<SheetNote> collect_sheet_notes(const App& app);
+// The same into a list whose room is kept from the collection before.
+void collect_sheet_notes(const App& app, std::vector<SheetNote>& out);
 
 // Gives each note its lane: notes of one band (when stacked) and one rounded pitch
 // that overlap by more than a ten-thousandth of a beat form a cluster sharing one

@@ -13,6 +13,7 @@
 
 #include "brevik/rect.hpp"
 #include "tavrin/ui/sheet/geometry.hpp"
+#include "tavrin/ui/sheet/note_cache.hpp"
 #include "tavrin/ui/sheet/ties.hpp"
 #include "uikit/frame_input.hpp"
 
@@ -46,7 +47,7 @@ struct FrameContext {
 };
 
 // One canvas pass: its rectangles, the mapping every gesture shares, and the notes as
-// drawn, which gestures hit-test.
+// laid out, which gestures hit-test.
 struct CanvasPass {
   brevik::Rect content;  // R: the whole scrollable content
   brevik::Rect visible;  // V: what of it is on screen
@@ -82,9 +83,11 @@ void handle_sheet_zoom(App& app, const uikit::FrameInput& input);
 CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties);
 
 // The notes of the pass, drawn in their classes (ghosts, editable, selected) with
-// their lanes, lyrics, sample profiles and handles; on-screen work only for notes in
-// view, geometry for every editable note.
-void draw_notes(const App& app, ImDrawList& painter, CanvasPass& pass);
+// their lanes, lyrics, sample profiles and handles, from the cache brought up to
+// date first. Only the notes the screen shows or the pointer can reach from it (and
+// those under an open box) are laid out: painted when in view, recorded for the
+// gestures and the volume lane when editable.
+void draw_notes(const App& app, NoteCache& cache, ImDrawList& painter, CanvasPass& pass);
 
 // The subtitle overlay the frame paints over the sheet's area after the canvas.
 // The subtitles panel installs it; until then the sheet paints none.

@@ -1,0 +1,194 @@
+// The sheet's notes kept from frame to frame: after every kind of change they are
+// made of (an edit, an undo, another song, a zoom, the visible layers, the hovered
+// motif, layer bands, the subject, a decoded sample) the sheet shows what a
+// collection made then would show; a frame that changes none of them collects
+// nothing; and only the notes the screen or an open box reaches are laid out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app_fixture.hpp"
+#include "brevik/panel.hpp"
+#include "ostrel/record/wav_file.hpp"
+#include "tavrin/io/open.hpp"
+#include "tavrin/ui/sheet/note_cache.hpp"
+#include "tavrin/ui/sheet/notes.hpp"
+#include "tavrin/ui/sheet/sheet.hpp"
+
+namespace tavrin::ui::sheet {
+namespace {
+
+// Two songs; the first places a motif and plays a sampled sound whose file is
+// decoded only when a case asks for it.
+constexpr std::string_view two_songs =
+    "# Songs\n\n## tune\n@tempo 120\n@layer lead\n@layer bass\n\n## other\n@tempo 90\n@layer alt\n\n"
+    "# Layers\n\n## lead\nbeep 0 0 1\nbeep 2 4 2\nsampled 5 2 1\nmotif riff 8 beep\n\n"
+    "## bass\nbeep 0 0 3\nbeep 1 -5 1\n\n## alt\nbeep 3 7 1\nbeep 4 9 1\nbeep 6 11 1\n\n"
+    "# Motifs\n\n## riff\n0 2 1\n1 4 1\n\n"
+    "# Sounds\n\n## beep\nsine 1\n\n## sampled\n@sample \"tone.wav\"\n";
+
+// What the sheet shows of a note, lanes included.
+auto shown(const SheetNote& note) {
+  return std::tuple{note.row,       note.note,     note.band,  note.lane,     note.lane_count, note.pitch,
+                    note.start,     note.duration, note.colour.r, note.colour.g, note.colour.b, note.colour.a,
+                    note.volume,    note.editable, note.outline, note.sample_beats, note.text};
+}
+
+// Where a note is hit: its place and bounds.
+using Placed = std::tuple<std::size_t, std::size_t, float, float, float, float>;
+Placed placed(const NoteGeometry& geometry) {
+  const Bounds& box = geometry.bounds;
+  return {geometry.row, geometry.note, box.min_x, box.min_y, box.max_x, box.max_y};
+}
+
+class SheetNoteCache : public test::EditorTest {
+ protected:
+  CanvasPass pass;
+
+  void SetUp() override {
+    const auto frames = static_cast<std::size_t>(44100);
+    ASSERT_TRUE(ostrel::record::write_float_wav(scratch / "tone.wav", std::vector<float>(frames, 0.25f), 1, 44100));
+    io::load_path(app, scratch.write("song.track", std::string(two_songs)));
+    app.fit_request = false;
+    app.px_per_beat = 40.0f;
+    app.px_per_semitone = 8.0f;
+    sheet_frame();
+  }
+
+  void sheet_frame() {
+    gui.frame([&] { brevik::fill_window("root", [&](const brevik::Rect& area) { pass = sheet_panel(app, area); }); });
+  }
+  std::uint64_t collections() const { return app.sheet_notes->collections(); }
+
+  // The kept notes are those a collection made now gives, and the notes laid out
+  // for the gestures are its editable ones where the current zoom puts them.
+  void expect_as_collected_now(const std::string& after) {
+    std::vector<SheetNote> fresh = collect_sheet_notes(app);
+    assign_stack_lanes(fresh, pass.mapping.bands.stacked);
+    const std::vector<SheetNote>& kept = app.sheet_notes->notes();
+    ASSERT_EQ(kept.size(), fresh.size()) << after;
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(shown(kept[i]), shown(fresh[i])) << after << ", note " << i;
+    std::vector<Placed> expected;
+    for (const SheetNote& note : fresh) {
+      if (note.editable) expected.push_back(placed(note_geometry(note, layout_note(note, pass.mapping), {})));
+    }
+    std::vector<Placed> laid_out;
+    for (const NoteGeometry& geometry : pass.notes) laid_out.push_back(placed(geometry));
+    std::ranges::sort(expected);
+    std::ranges::sort(laid_out);
+    EXPECT_EQ(laid_out, expected) << after;
+  }
+};
+
+struct Change {
+  std::string name;
+  std::function<void(App&)> before;  // made and shown a frame before the change, when given
+  std::function<void(App&)> change;
+  bool collects = true;
+};
+
+TEST_F(SheetNoteCache, TheNotesFollowEveryChangeTheyAreMadeOf) {
+  const std::vector<Change> changes = {
+      {"an edit", {}, [](App& app) {
+         app.sheet_set_pitch(0, 1, 9.0f);
+         app.reserialize();
+       }},
+      {"an undo",
+       [](App& app) {
+         app.begin_undo_frame();
+         app.sheet_set_start(1, 0, 6.0f);
+         app.reserialize();
+         app.commit_undo_frame(false);
+       },
+       [](App& app) { app.undo(); }},
+      {"a song switch", {}, [](App& app) { app.switch_song("other"); }},
+      {"a switch back", {}, [](App& app) { app.switch_song("tune"); }},
+      {"a zoom", {}, [](App& app) { app.px_per_beat = 55.0f; }, false},
+      {"the visible layers", {}, [](App& app) { app.selected_tracks = {1}; }},
+      {"all layers visible again", {}, [](App& app) { app.selected_tracks.clear(); }},
+      {"the hovered motif", {}, [](App& app) { app.hovered_motif = "riff"; }},
+      {"a band for each layer", {}, [](App& app) { app.layer_rows = true; }},
+      {"a decoded sample", {}, [this](App& app) {
+         EXPECT_FALSE(app.load_audio_for_waveform(scratch / "tone.wav", std::nullopt));
+       }},
+      {"the motif as subject", {}, [](App& app) { app.motif_subject = "riff"; }},
+      {"the song as subject", {}, [](App& app) { app.motif_subject.reset(); }},
+  };
+  for (const Change& step : changes) {
+    if (step.before) {
+      step.before(app);
+      sheet_frame();
+    }
+    const std::uint64_t collected = collections();
+    step.change(app);
+    sheet_frame();
+    expect_as_collected_now(step.name);
+    EXPECT_EQ(collections(), collected + (step.collects ? 1 : 0)) << step.name;
+  }
+}
+
+TEST_F(SheetNoteCache, AFrameThatChangesNothingCollectsNothing) {
+  const std::uint64_t collected = collections();
+  for (int frame = 0; frame < 5; ++frame) {
+    app.play_position = static_cast<float>(frame);
+    app.sheet_scroll.first = 10.0f * static_cast<float>(frame);
+    gui.move_pointer({300.0f + 20.0f * static_cast<float>(frame), 200.0f});
+    sheet_frame();
+  }
+  EXPECT_EQ(collections(), collected);
+  expect_as_collected_now("frames with nothing changed");
+}
+
+// A song far longer than the screen: only the notes near the screen are laid out,
+// a note beyond it is hit once scrolled to, and a box dragged past the screen's edge
+// takes the notes under it there.
+TEST_F(SheetNoteCache, OnlyNotesTheScreenOrTheBoxReachesAreLaidOut) {
+  auto& lead = app.model().layers[0].notes;
+  lead.clear();
+  for (int beat = 0; beat < 2000; ++beat) lead.push_back(ostrel::song::Note::flat("beep", float(beat), 0, 0.5f));
+  app.reserialize();
+  sheet_frame();
+  const std::size_t bass_notes = app.model().layers[1].notes.size();
+  const float screen_beats = (pass.visible.max.x - pass.mapping.x0) / app.px_per_beat;
+  EXPECT_LT(pass.notes.size(), static_cast<std::size_t>(screen_beats) + bass_notes + 4);
+  EXPECT_GT(pass.notes.size(), static_cast<std::size_t>(screen_beats) - 4);
+
+  app.sheet_scroll.first = 1500.0f * app.px_per_beat;
+  sheet_frame();
+  const ImVec2 far{pass.mapping.x(1500.25f), pass.mapping.pitch_y(0, 0)};
+  const auto hits = pass.notes_at({far.x, far.y});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front().note, 1500u);
+
+  // From the middle of the screen leftwards past its edge, over the notes off screen.
+  const float row = pass.mapping.pitch_y(0, 0);
+  const ImVec2 from{(pass.visible.min.x + pass.visible.max.x) / 2.0f, row - 10.0f};
+  gui.move_pointer(from);
+  sheet_frame();
+  gui.set_button(ImGuiMouseButton_Left, true);
+  sheet_frame();
+  const ImVec2 past{pass.visible.min.x - 30.0f * app.px_per_beat, row + 10.0f};
+  for (int step = 1; step <= 4; ++step) {
+    gui.move_pointer({from.x + (past.x - from.x) * float(step) / 4.0f, from.y + (past.y - from.y) * float(step) / 4.0f});
+    sheet_frame();
+  }
+  gui.set_button(ImGuiMouseButton_Left, false);
+  sheet_frame();
+  const float first_beat = pass.mapping.beat_at(past.x);
+  const float last_beat = pass.mapping.beat_at(from.x);
+  std::size_t boxed = 0;
+  for (int beat = 0; beat < 2000; ++beat) {
+    const bool under = beat + 0.5f >= first_beat && beat <= last_beat;
+    EXPECT_EQ(app.sheet_selection.contains({0, std::size_t(beat)}), under) << "beat " << beat;
+    boxed += under ? 1 : 0;
+  }
+  EXPECT_GT(boxed, 40u) << "the box reached no note off screen";
+}
+
+}  // namespace
+}  // namespace tavrin::ui::sheet
