@@ -356,10 +356,13 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
 
   // A loop from beat 9 to beat 13 dragged on the ruler: played for longer than the
   // loop lasts, the playhead stays inside it.
+  // Dragged from a little past each beat, which the quarter-beat snap takes down to
+  // the beat itself (a pixel short of beat 9 is beat 8.75).
   const ScreenPoint loop_start = sheet_point(9, 0);
   const ScreenPoint loop_end = sheet_point(13, 0);
-  rest_on(window, {loop_start.x, ruler_y});
-  window.drag(loop_start.x, ruler_y, loop_end.x - loop_start.x, 0);
+  const ScreenPoint drag_from = sheet_point(9.1f, 0);
+  rest_on(window, {drag_from.x, ruler_y});
+  window.drag(drag_from.x, ruler_y, sheet_point(13.1f, 0).x - drag_from.x, 0);
   window.keys({"space"});
   // Started before the loop, the playhead reaches it first; then, for longer than the
   // loop lasts (four beats at 96 a minute), it stays inside.
