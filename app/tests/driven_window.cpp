@@ -133,6 +133,41 @@ ProgramRun DrivenWindow::quit() {
   return program_->wait();
 }
 
+void DrivenWindow::double_click(int x, int y) {
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(100ms);
+  tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
+void DrivenWindow::command_click(int x, int y) {
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  std::this_thread::sleep_for(100ms);
+  tool({"xdotool", "keydown", "ctrl"});
+  std::this_thread::sleep_for(100ms);
+  tool({"xdotool", "click", "1"});
+  std::this_thread::sleep_for(100ms);
+  tool({"xdotool", "keyup", "ctrl"});
+}
+
+bool DrivenWindow::screenshot(const fs::path& file) {
+  // "X=100\nY=50\nWIDTH=1400\nHEIGHT=800\n..." in the shell form.
+  const std::string geometry = tool({"xdotool", "getwindowgeometry", "--shell", window_}).out;
+  const auto field = [&](const std::string& name) {
+    const auto at = geometry.find(name + "=");
+    return at == std::string::npos ? std::string() : geometry.substr(at + name.size() + 1, geometry.find('\n', at) - at - name.size() - 1);
+  };
+  const std::vector<std::string> argv{"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size",
+                                      field("WIDTH") + "x" + field("HEIGHT"), "-i",
+                                      display_ + "+" + field("X") + "," + field("Y"), "-frames:v", "1", file.string()};
+  return tool(argv).exit_code == 0 && fs::exists(file);
+}
+
+void DrivenWindow::hover(int x, int y) {
+  tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+}
+
+void DrivenWindow::type(const std::string& text) { tool({"xdotool", "type", "--delay", "40", text}); }
+
 void DrivenWindow::click_while_busy(int x, int y) {
   ::kill(program_->pid(), SIGSTOP);
   tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
@@ -140,6 +175,13 @@ void DrivenWindow::click_while_busy(int x, int y) {
   std::this_thread::sleep_for(100ms);
   ::kill(program_->pid(), SIGCONT);
   std::this_thread::sleep_for(300ms);
+}
+
+void DrivenWindow::wheel(int notches) {
+  for (int notch = 0; notch < std::abs(notches); ++notch) {
+    tool({"xdotool", "click", notches > 0 ? "5" : "4"});
+    std::this_thread::sleep_for(100ms);
+  }
 }
 
 }  // namespace tavrin::test

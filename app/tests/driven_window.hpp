@@ -49,9 +49,23 @@ class DrivenWindow {
   std::string title() { return property("_NET_WM_NAME"); }
   // Ctrl+Q, then the program's end.
   ProgramRun quit();
+  // Two clicks of the left button a moment apart, as a double click.
+  void double_click(int x, int y);
+  // A left click with Ctrl held, pressed and let go as separate keys.
+  void command_click(int x, int y);
+  // The window's picture as a binary PPM file, grabbed from the display with ffmpeg;
+  // false when the grab failed.
+  bool screenshot(const std::filesystem::path& file);
+  // Types the text as key presses into whatever has the keyboard focus.
+  void type(const std::string& text);
+  // Moves the pointer to the point without pressing anything.
+  void hover(int x, int y);
   // Moves the pointer to the point and clicks while the program is stopped, so the
   // move and the click reach it together, as they do after a frame that kept it busy.
   void click_while_busy(int x, int y);
+  // Turns the mouse wheel where the pointer is by the notches: towards the user
+  // (scrolling down) when positive, away when negative.
+  void wheel(int notches);
 
  private:
   ProgramRun tool(std::vector<std::string> argv);

@@ -2,6 +2,7 @@
 // showing a layer changes nothing.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "app_fixture.hpp"
 #include "ostrel/track/format/effects.hpp"
@@ -118,6 +119,23 @@ TEST_F(LayerInspectorFrames, ABadPresetNameSaysWhyAndPublishesNothing) {
   frame();
   EXPECT_EQ(app.doc.text(), text);
   EXPECT_TRUE(app.model().reverbs.empty());
+}
+
+// The list closes with the choice, so the user's next click acts where it lands
+// instead of only closing a list no longer shown.
+TEST_F(LayerInspectorFrames, AnEffectChosenFromTheListAddsItAndClosesTheList) {
+  const std::optional<Rect> combo = find_text(gui.draw_data(), "+Effect");
+  ASSERT_TRUE(combo);
+  click(combo->centre());
+  frame();
+  const std::optional<Rect> echo = find_text(gui.draw_data(), "Echo");
+  ASSERT_TRUE(echo) << "the list is open";
+  click(echo->centre());
+  frame();
+  ASSERT_EQ(app.model().layers[0].effects.size(), 3u);
+  EXPECT_EQ(app.model().layers[0].effects[2], (Effect{Effect::Echo{0.25f, 0.3f, 0.4f}}));
+  EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+  EXPECT_FALSE(find_text(gui.draw_data(), "Tremolo"));
 }
 
 }  // namespace

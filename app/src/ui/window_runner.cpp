@@ -258,7 +258,7 @@ Image read_back(SDL_Window* window) {
 // The buttons as the frame's own events leave them, in place of the backend's
 // reading of SDL's state, which already holds a press that waits for the next frame.
 // The pointer's place likewise, while the backend sees it in the window.
-void pass_pointer(const uikit::PointerFrames& pointer) {
+void pass_pointer(uikit::PointerFrames& pointer) {
   const auto down = pointer.down(SDL_GetMouseState(nullptr, nullptr));
   ImGuiIO& io = ImGui::GetIO();
   for (std::size_t index = 0; index < down.size(); ++index) io.MouseDown[index] = down[index];

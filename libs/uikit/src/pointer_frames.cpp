@@ -46,6 +46,9 @@ bool PointerFrames::takes(const SDL_Event& event) {
     place_ = PointerPlace{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
     return true;
   }
+  // The frame before showed this button down (a click taken whole in it, or a hold
+  // this frame's events released): this frame shows it up before the press counts.
+  if (index && shown_down_[*index]) return false;
   // One press a frame, and a press where the pointer was not seen waits once: the
   // press that waited is taken in the next frame wherever the pointer went since.
   if (press_taken_ || (!press_waited_ && !same_place(seen_, event.button))) {
@@ -63,13 +66,12 @@ bool PointerFrames::takes(const SDL_Event& event) {
   return true;
 }
 
-std::array<bool, PointerFrames::buttons> PointerFrames::down(std::uint32_t sdl_state) const {
+std::array<bool, PointerFrames::buttons> PointerFrames::down(std::uint32_t sdl_state) {
   constexpr std::array<Uint32, buttons> masks{SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK};
-  std::array<bool, buttons> down{};
-  for (std::size_t index = 0; index < down.size(); ++index) {
-    down[index] = pressed_now_[index] || (held_[index] && (sdl_state & masks[index]) != 0);
+  for (std::size_t index = 0; index < shown_down_.size(); ++index) {
+    shown_down_[index] = pressed_now_[index] || (held_[index] && (sdl_state & masks[index]) != 0);
   }
-  return down;
+  return shown_down_;
 }
 
 }  // namespace uikit

@@ -123,13 +123,49 @@ TEST(PointerFrames, APressIsADoubleClickWhenSdlCountedItSoWhateverTheFramesTook)
   ASSERT_TRUE(pointer.takes(first));
   EXPECT_EQ(pointer.press_is_double(), false);
   ASSERT_TRUE(pointer.takes(release(80, 340)));
+  pointer.down(0);
   pointer.begin_frame(PointerPlace{80, 340});
   SDL_Event second = press(80, 340);
   second.button.clicks = 2;
+  ASSERT_FALSE(pointer.takes(second)) << "a frame shows the button up between the two presses";
+  pointer.down(sdl_left_down);
+  pointer.begin_frame(PointerPlace{80, 340});
   ASSERT_TRUE(pointer.takes(second));
   EXPECT_EQ(pointer.press_is_double(), true);
   pointer.begin_frame(PointerPlace{80, 340});
   EXPECT_FALSE(pointer.press_is_double());
+}
+
+// Dear ImGui counts a press from a frame that shows the button up after one that
+// showed it down; without such a frame between them two presses are one long hold.
+TEST(PointerFrames, APressAfterAFrameThatShowedItsButtonDownWaitsForAFrameThatShowsItUp) {
+  struct Case {
+    const char* what;
+    bool first_released_in_its_frame;
+  };
+  const Case cases[] = {{"the first click taken whole in one frame", true},
+                        {"the first press held over a busy frame, released with the second press queued", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerFrames pointer;
+    pointer.begin_frame(PointerPlace{1290, 386});
+    ASSERT_TRUE(pointer.takes(press(1290, 386)));
+    if (c.first_released_in_its_frame) {
+      ASSERT_TRUE(pointer.takes(release(1290, 386)));
+    }
+    EXPECT_EQ(pointer.down(sdl_left_down), left_only);
+    pointer.begin_frame(PointerPlace{1290, 386});
+    if (!c.first_released_in_its_frame) {
+      EXPECT_TRUE(pointer.takes(release(1290, 386)));
+    }
+    EXPECT_FALSE(pointer.takes(press(1290, 386)));
+    EXPECT_FALSE(pointer.press_is_double());
+    EXPECT_EQ(pointer.down(sdl_left_down), none) << "the frame between the presses";
+    pointer.begin_frame(PointerPlace{1290, 386});
+    EXPECT_TRUE(pointer.takes(press(1290, 386)));
+    EXPECT_TRUE(pointer.takes(release(1290, 386)));
+    EXPECT_EQ(pointer.down(0), left_only);
+  }
 }
 
 TEST(PointerFrames, ThePointerLeavingTheWindowHasNoPlace) {

@@ -216,11 +216,13 @@ void effect_row(ChainFrame& frame, std::size_t index, Effect& effect) {
   ImGui::PopID();
 }
 
-// The combo always shows "+ Effect"; its list is the add-effect menu.
+// The combo always shows "+ Effect"; its list is the add-effect menu, closed by a
+// choice: its entries are plain buttons, which leave a list open.
 std::optional<Effect> add_effect_combo() {
   std::optional<Effect> created;
   if (ImGui::BeginCombo("##add-effect", "+ Effect")) {
     created = add_effect_menu();
+    if (created) ImGui::CloseCurrentPopup();
     ImGui::EndCombo();
   }
   return created;

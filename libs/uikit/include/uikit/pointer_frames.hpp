@@ -10,6 +10,9 @@
 // The pointer's place is likewise the one the taken events leave: SDL reports where
 // the pointer is now, which after a busy frame is where the last of the queued
 // clicks went, not the place of the click this frame takes.
+// Dear ImGui also counts a press only after a frame that showed the button up: a
+// press of a button the last frame showed down waits one frame, so the two clicks of
+// a double click queued behind a busy frame stay two presses, not one long hold.
 
 #include <array>
 #include <cstdint>
@@ -36,8 +39,9 @@ class PointerFrames {
   // Each button as the taken events leave it; a button pressed this frame counts as
   // down even when released in the same frame, so a short click is never missed.
   // `sdl_state` is SDL's button mask: a button SDL holds released (its release went
-  // to no window of the program) is let go too.
-  std::array<bool, buttons> down(std::uint32_t sdl_state) const;
+  // to no window of the program) is let go too. What it returns is the frame's, and
+  // remembered for the next frame's presses.
+  std::array<bool, buttons> down(std::uint32_t sdl_state);
   // Whether the frame took a press, and whether SDL counted it the second of a double
   // click. SDL counts by when the presses came, where Dear ImGui counts by its frames'
   // times, which a busy frame stretches past a double click's limit.
@@ -51,6 +55,7 @@ class PointerFrames {
   std::optional<bool> press_is_double_;
   std::array<bool, buttons> held_{};
   std::array<bool, buttons> pressed_now_{};
+  std::array<bool, buttons> shown_down_{};
   bool press_taken_ = false;
   bool press_waited_ = false;
 };

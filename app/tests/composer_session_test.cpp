@@ -1,0 +1,552 @@
+// One sitting of a composer with the whole program under a private X server: real
+// clicks, drags and keys through xdotool, each step checked in the window's pictures,
+// in the saved text and in the sound SDL's disk driver wrote.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driven_window.hpp"
+#include "program_run.hpp"
+#include "ostrel/track/export.hpp"
+#include "tavrin/edit_song/parse.hpp"
+#include "tavrin_test/file_audio_driver.hpp"
+#include "tavrin_test/scratch_folder.hpp"
+#include "tavrin_test/scoped_environment.hpp"
+#include "tavrin_test/signal_level.hpp"
+#include "tavrin_test/source_tree.hpp"
+
+namespace tavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A P6 picture: its pixels as bytes, three a pixel, rows top to bottom.
+struct ScreenPicture {
+  int width = 0;
+  int height = 0;
+  std::string pixels;
+
+  bool valid() const { return width > 0 && pixels.size() >= std::size_t(width) * std::size_t(height) * 3; }
+  // The mean of every channel of every pixel, 0 to 255.
+  double mean_brightness() const {
+    double sum = 0.0;
+    for (const char channel : pixels) sum += static_cast<unsigned char>(channel);
+    return pixels.empty() ? 0.0 : sum / double(pixels.size());
+  }
+  // How many pixels of the rectangle pass the test of their red, green and blue.
+  template <typename Test>
+  int pixels_where(int x, int y, int w, int h, Test test) const {
+    int count = 0;
+    for (int row = std::max(y, 0); row < y + h && row < height; ++row) {
+      for (int column = std::max(x, 0); column < x + w && column < width; ++column) {
+        const std::size_t at = (std::size_t(row) * std::size_t(width) + std::size_t(column)) * 3;
+        const auto channel = [&](std::size_t which) { return int(static_cast<unsigned char>(pixels[at + which])); };
+        count += test(channel(0), channel(1), channel(2)) ? 1 : 0;
+      }
+    }
+    return count;
+  }
+  // How many pixels of the rectangle have every channel at least `floor`.
+  int bright_pixels(int x, int y, int w, int h, int floor) const {
+    return pixels_where(x, y, w, h, [&](int r, int g, int b) { return std::min({r, g, b}) >= floor; });
+  }
+};
+
+// The colours the sitting looks for, as the dark look draws them: the bright green
+// accent of an open field, the orange of a marker's flag, the red of the Source
+// view's error and the blue of a piano note.
+bool accent_green(int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150; }
+bool marker_orange(int r, int g, int b) { return r >= 200 && g >= 150 && g <= 200 && b <= 110; }
+bool error_red(int r, int g, int b) { return r >= 150 && g <= 60 && b <= 60; }
+bool piano_blue(int r, int g, int b) { return b >= 180 && r <= 120 && g >= 100 && g <= 170; }
+
+ScreenPicture read_screen_picture(const fs::path& file) {
+  const std::string bytes = read_file(file);
+  std::istringstream header(bytes);
+  std::string magic;
+  int top = 0;
+  ScreenPicture picture;
+  header >> magic >> picture.width >> picture.height >> top;
+  if (magic != "P6" || !header) return {};
+  picture.pixels = bytes.substr(std::size_t(header.tellg()) + 1);
+  return picture;
+}
+
+struct ScreenPoint {
+  int x;
+  int y;
+};
+
+// Places in the window of the default layout over the example song, which fits its
+// sixteen beats at about 45 pixels a beat and 7.2 pixels a semitone: beat 0 at
+// x = 322, pitch -24 at y = 572.
+constexpr int first_beat_x = 322;
+constexpr float pixels_per_beat = 45.25f;
+constexpr int low_pitch_y = 572;
+constexpr float pixels_per_semitone = 7.2f;
+ScreenPoint sheet_point(float beat, float pitch) {
+  return {int(std::lround(first_beat_x + beat * pixels_per_beat)), int(std::lround(low_pitch_y - (pitch + 24) * pixels_per_semitone))};
+}
+
+constexpr ScreenPoint volume_field{1290, 386};
+constexpr ScreenPoint sounds_tab{30, 182};
+constexpr ScreenPoint flute_row{26, 326};
+constexpr ScreenPoint layers_tab{106, 182};
+constexpr ScreenPoint add_layer_button{36, 416};
+// The mixer shows one layer's row at a time: scrolled to its end and back two notches,
+// the bass's.
+constexpr ScreenPoint mixer_rows{800, 780};
+constexpr ScreenPoint bass_mute{404, 776};
+// The new layer's row in the Layers tab, below the song's three.
+constexpr ScreenPoint new_layer_row{40, 372};
+constexpr ScreenPoint quiet_spot{700, 153};
+// The Settings menu's button (the third of the bar: File, View, Settings) and its
+// "Light" row.
+constexpr ScreenPoint settings_menu{80, 15};
+constexpr ScreenPoint light_row{120, 77};
+// The File menu's button and its "Export stems…" row, below the one recent file.
+constexpr ScreenPoint file_menu{16, 15};
+constexpr ScreenPoint export_stems_row{66, 421};
+constexpr int ruler_y = 210;
+constexpr ScreenPoint sheet_tab{307, 182};
+constexpr ScreenPoint source_tab{379, 182};
+// Past the ends of the Source view's lines "@tempo 96" and "@marker 8 turn", the
+// second one line lower for the song's fourth layer.
+constexpr ScreenPoint tempo_line_end{450, 343};
+constexpr ScreenPoint marker_line_end{450, 441};
+constexpr ScreenPoint revert_button{308, 226};
+constexpr ScreenPoint jumps_tab{1330, 182};
+constexpr ScreenPoint add_jump_at_button{1266, 398};
+constexpr ScreenPoint jump_at_kind{1222, 398};
+constexpr ScreenPoint marker_kind_row{1220, 461};
+constexpr ScreenPoint inspector_tab{1192, 182};
+constexpr ScreenPoint melody_layer_row{35, 288};
+constexpr ScreenPoint add_effect_menu{1236, 458};
+constexpr ScreenPoint echo_row{1190, 548};
+constexpr ScreenPoint import_midi_row{62, 365};
+// The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
+constexpr int sheet_top = 230;
+constexpr int sheet_height = 410;
+
+// The column of the sheet the playhead's white line stands in: the one with the most
+// white pixels from top to bottom, when it has more than half of them.
+std::optional<int> playhead_column(const ScreenPicture& picture) {
+  int best = 0;
+  std::optional<int> column;
+  for (int x = first_beat_x - 2; x < 1150; ++x) {
+    const int white = picture.bright_pixels(x, sheet_top, 1, sheet_height, 235);
+    if (white > best) {
+      best = white;
+      column = x;
+    }
+  }
+  return best > sheet_height / 2 ? column : std::nullopt;
+}
+
+// The level in dB of the left channel over the frames [from, to).
+double left_level_db(const std::vector<float>& stereo, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  to = std::min(to, stereo.size() / 2);
+  for (std::size_t frame = from; frame < to; ++frame) sum += double(stereo[frame * 2]) * stereo[frame * 2];
+  return 10.0 * std::log10(sum / double(std::max<std::size_t>(to - from, 1)) + 1e-40);
+}
+
+// The frame of the first sample louder than a whisper, from `from` on.
+std::size_t first_sound_frame(const std::vector<float>& stereo, std::size_t from) {
+  for (std::size_t index = from * 2; index < stereo.size(); ++index) {
+    if (std::fabs(stereo[index]) > 1e-4f) return index / 2;
+  }
+  return stereo.size() / 2;
+}
+
+// A Standard MIDI File of one track: C, E and G above middle C, a beat each, one
+// after another, at 480 ticks a beat.
+std::string rising_triad_midi() {
+  std::string events;
+  for (const char pitch : {'\x48', '\x4c', '\x4f'}) {
+    events += std::string("\0\x90", 2) + pitch + '\x64';
+    events += std::string("\x83\x60\x80", 3) + pitch + '\x40';
+  }
+  events += std::string("\0\xff\x2f\0", 4);
+  return std::string("MThd\0\0\0\6\0\0\0\1\x01\xe0MTrk\0\0\0", 21) + char(events.size()) + events;
+}
+
+class ComposerSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs the X tools of a window test (run under xvfb-run)";
+    display_.emplace();
+    ASSERT_FALSE(display_->name().empty());
+    fs::copy(source_file("examples"), folder_ / "examples", fs::copy_options::recursive);
+    // The file dialog answers with whatever the sitting last wrote to "answer".
+    const fs::path zenity = folder_.write("bin/zenity", "#!/bin/sh\ncat '" + (folder_ / "answer").string() + "'\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    path_.emplace("PATH", (folder_ / "bin").string() + ":" + std::getenv("PATH"));
+  }
+
+  fs::path song() const { return folder_ / "examples" / "demo.track"; }
+  fs::path settings_file() const { return folder_ / "config" / "tavrin" / "settings"; }
+  fs::path recent_file() const { return folder_ / "data" / "tavrin" / "recent"; }
+
+  // Saves, then waits for the saved text to hold the line (or, with `present` false,
+  // to lose it).
+  bool saved_with(DrivenWindow& window, const std::string& line, bool present = true) {
+    window.keys({"ctrl+s"});
+    return eventually([&] { return read_file(song()).contains("\n" + line + "\n") == present; }, 20s);
+  }
+
+  // Out of the way of what it shows: a pointer resting on the sheet opens its help.
+  // The pointer brought onto the sheet and left to rest there before a click.
+  static void rest_on(DrivenWindow& window, ScreenPoint point) {
+    window.hover(point.x + 1, point.y);
+    std::this_thread::sleep_for(600ms);
+    window.hover(point.x, point.y);
+    std::this_thread::sleep_for(200ms);
+  }
+
+  ScreenPicture picture(DrivenWindow& window, const std::string& name) {
+    window.hover(quiet_spot.x, quiet_spot.y);
+    const fs::path file = folder_ / (name + ".ppm");
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(window.screenshot(file)) << name;
+    return read_screen_picture(file);
+  }
+
+  // An open text field stands out by its accent outline and its selected text, both
+  // bright green where the idle field is a dark fill; the pointer stays where it is.
+  bool field_is_open(DrivenWindow& window, ScreenPoint field, const std::string& name) {
+    const fs::path file = folder_ / (name + ".ppm");
+    if (!window.screenshot(file)) return false;
+    return read_screen_picture(file).pixels_where(field.x - 80, field.y - 14, 160, 28, accent_green) > 100;
+  }
+
+  // What soxi says of the sound file with the option ("-c", "-r", "-D"), trimmed.
+  static std::string soxi(const std::string& option, const fs::path& file) {
+    std::string said = run_tool({"soxi", option, file.string()}, {}).out;
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+    return said;
+  }
+
+  ScratchFolder folder_{"composer"};
+  std::optional<PrivateDisplay> display_;
+  std::optional<ScopedEnvironment> path_;
+};
+
+// Select, drag, type, undo; a new layer with notes and a sound; a muted layer heard
+// missing; a loop; stems; the light look; a tab closed with its work saved; and the
+// next start finding everything as left.
+TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
+  DrivenWindow window(*display_, folder_, {song().string()});
+  ASSERT_TRUE(window.found());
+  ASSERT_TRUE(eventually([&] { return window.title() == "\"demo.track \u2014 Tavrin\""; }, 60s)) << window.title();
+  ASSERT_TRUE(read_file(song()).contains("\npiano 3 0 1\n"));
+
+  // A click on the melody's note at beat 3 outlines it.
+  const ScreenPoint note = sheet_point(3.5f, 0);
+  const ScreenPicture before = picture(window, "before-select");
+  rest_on(window, note);
+  window.click(note.x, note.y);
+  const ScreenPicture selected = picture(window, "selected");
+  ASSERT_TRUE(before.valid() && selected.valid());
+  EXPECT_EQ(before.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 0);
+  EXPECT_GT(selected.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 20) << "the selected note's outline";
+
+  // A beat later and an octave up.
+  rest_on(window, note);
+  window.drag(note.x, note.y, int(std::lround(pixels_per_beat)), -int(std::lround(12 * pixels_per_semitone + 2)));
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1")) << read_file(song());
+  EXPECT_FALSE(read_file(song()).contains("\npiano 3 0 1\n"));
+
+  // Its volume typed into the inspector, undone and redone.
+  rest_on(window, volume_field);
+  window.double_click(volume_field.x, volume_field.y);
+  // Typed once the window shows the field open, as a user types once they see it.
+  ASSERT_TRUE(eventually([&] { return field_is_open(window, volume_field, "volume-typing"); }, 20s))
+      << "the double click opens the volume for typing";
+  window.keys({"ctrl+a"});
+  window.type("0.5");
+  window.keys({"Return"});
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1 volume 0.5")) << read_file(song());
+  window.keys({"ctrl+z"});
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1")) << read_file(song());
+  window.keys({"ctrl+shift+z"});
+  EXPECT_TRUE(saved_with(window, "piano 4 12 1 volume 0.5")) << read_file(song());
+
+  // A new layer from the Layers tab, the flute picked in the Sounds tab, and three
+  // notes placed with Ctrl-clicks high above the others.
+  window.click(layers_tab.x, layers_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(add_layer_button.x, add_layer_button.y);
+  EXPECT_TRUE(saved_with(window, "@layer Layer 1")) << read_file(song());
+  // The new row clicked until the tab shows it chosen (filled with the accent), as a
+  // user clicks again when a busy window showed the row late: choosing is idempotent.
+  ASSERT_TRUE(eventually([&] {
+    window.click(new_layer_row.x, new_layer_row.y);
+    return picture(window, "layers").pixels_where(8, new_layer_row.y - 8, 56, 16, accent_green) > 200;
+  }, 20s)) << "the new layer chosen in the Layers tab";
+  window.click(sounds_tab.x, sounds_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(flute_row.x, flute_row.y);
+  std::this_thread::sleep_for(300ms);
+  for (const float beat : {1.0f, 3.0f, 5.0f}) {
+    const ScreenPoint place = sheet_point(beat + 0.1f, 19);
+    rest_on(window, place);
+    window.command_click(place.x, place.y);
+    std::this_thread::sleep_for(300ms);
+  }
+  EXPECT_TRUE(saved_with(window, "## Layer 1\nflute 1 19 1\nflute 3 19 1\nflute 5 19 1")) << read_file(song());
+
+  // The bass muted in the mixer is saved so, and Space plays the song without it: the
+  // live sound is as loud as the export of the song without the bass, and clearly
+  // softer than the export with it.
+  window.hover(mixer_rows.x, mixer_rows.y);
+  std::this_thread::sleep_for(200ms);
+  window.wheel(8);
+  window.wheel(-2);
+  picture(window, "mixer");
+  window.click(bass_mute.x, bass_mute.y);
+  EXPECT_TRUE(saved_with(window, "## bass\n@mute true")) << read_file(song());
+  const std::size_t heard_from = read_floats(folder_ / "sound.raw").size() / 2;
+  window.keys({"space"});
+  std::this_thread::sleep_for(4s);
+  window.keys({"space"});  // pause
+  std::this_thread::sleep_for(1s);
+  const std::vector<float> played = read_floats(folder_ / "sound.raw");
+  const std::size_t start = first_sound_frame(played, heard_from);
+  const double live = left_level_db(played, start, start + 3 * 48000) - 20.0 * std::log10(0.5);
+  const std::string muted_text = read_file(song());
+  const std::string muted_bass = "## bass\n@mute true\n";
+  const auto mute_at = muted_text.find(muted_bass);
+  ASSERT_NE(mute_at, std::string::npos) << muted_text;
+  const std::string unmuted_text = std::string(muted_text).replace(mute_at, muted_bass.size(), "## bass\n");
+  const auto export_level = [&](const std::string& text) {
+    const auto model = edit_song::parse_resolved(text, song().parent_path());
+    EXPECT_TRUE(model) << model.error().message();
+    const auto exported = ostrel::track::song_export::render_song_stereo(model->build_document(true).sections,
+                                                                         "harbour", song().parent_path());
+    EXPECT_TRUE(exported);
+    const std::size_t from = first_sound_frame(*exported, 0);
+    return left_level_db(*exported, from, from + 3 * 44100);
+  };
+  const double without_bass = export_level(muted_text);
+  const double with_bass = export_level(unmuted_text);
+  ASSERT_GT(with_bass - without_bass, 1.0) << "the bass is loud enough to be missed";
+  EXPECT_LT(std::fabs(live - without_bass), 1.0) << "live " << live << " dB, without the bass " << without_bass
+                                                 << " dB, with it " << with_bass << " dB";
+  // Paused, the device plays silence.
+  std::this_thread::sleep_for(500ms);
+  float paused_peak = 0.0f;
+  const std::vector<float> after_pause = read_floats(folder_ / "sound.raw");
+  for (std::size_t index = after_pause.size() - std::min<std::size_t>(after_pause.size(), 9600); index < after_pause.size(); ++index) {
+    paused_peak = std::fmax(paused_peak, std::fabs(after_pause[index]));
+  }
+  EXPECT_LT(paused_peak, 1e-3f);
+
+  // A loop from beat 9 to beat 13 dragged on the ruler: played for longer than the
+  // loop lasts, the playhead stays inside it.
+  // Dragged from a little past each beat, which the quarter-beat snap takes down to
+  // the beat itself (a pixel short of beat 9 is beat 8.75).
+  const ScreenPoint loop_start = sheet_point(9, 0);
+  const ScreenPoint loop_end = sheet_point(13, 0);
+  const ScreenPoint drag_from = sheet_point(9.1f, 0);
+  rest_on(window, {drag_from.x, ruler_y});
+  window.drag(drag_from.x, ruler_y, sheet_point(13.1f, 0).x - drag_from.x, 0);
+  window.keys({"space"});
+  // Started before the loop, the playhead reaches it first; then, for longer than the
+  // loop lasts (four beats at 96 a minute), it stays inside.
+  std::optional<int> loop_playhead;
+  const auto in_loop = [&] {
+    loop_playhead = playhead_column(picture(window, "loop"));
+    return loop_playhead.has_value() && *loop_playhead >= loop_start.x - 2 && *loop_playhead <= loop_end.x + 2;
+  };
+  ASSERT_TRUE(eventually(in_loop, 20s)) << "the playhead reaches the loop";
+  for (int look = 0; look < 2; ++look) {
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(in_loop()) << "look " << look << ": the playhead at x = " << loop_playhead.value_or(-1)
+                           << ", the loop from x = " << loop_start.x << " to " << loop_end.x;
+  }
+  window.keys({"space", "Escape"});
+
+  // Stems exported from the File menu into the folder the dialog names: a stereo
+  // sound file for each sounding layer (the muted bass has none), all as long as the
+  // song's ten seconds.
+  const fs::path stems = folder_ / "stems";
+  folder_.write("answer", stems.string() + "\n");
+  window.click(file_menu.x, file_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(export_stems_row.x, export_stems_row.y);
+  const std::vector<std::string> stem_names{"01 melody.wav", "03 pad.wav", "04 Layer 1.wav"};
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::all_of(stem_names, [&](const std::string& name) { return fs::exists(stems / name); });
+  }, 60s));
+  std::this_thread::sleep_for(500ms);
+  for (const std::string& name : stem_names) {
+    EXPECT_EQ(soxi("-c", stems / name), "2") << name;
+    EXPECT_EQ(soxi("-r", stems / name), "44100") << name;
+    const double seconds = std::atof(soxi("-D", stems / name).c_str());
+    EXPECT_GE(seconds, 10.0) << name;
+    EXPECT_LT(seconds, 14.0) << name;
+    EXPECT_EQ(soxi("-D", stems / name), soxi("-D", stems / stem_names.front())) << name;
+  }
+
+  // A line of the Source view edited: the marker "turn" moved from beat 8 to beat 6,
+  // saved so, and the sheet's ruler shows its flag there.
+  window.click(source_tab.x, source_tab.y);
+  std::this_thread::sleep_for(500ms);
+  window.click(marker_line_end.x, marker_line_end.y);
+  std::this_thread::sleep_for(300ms);
+  window.keys(std::vector<std::string>(6, "BackSpace"));
+  window.type("6 turn");
+  EXPECT_TRUE(saved_with(window, "@marker 6 turn")) << read_file(song());
+  window.click(sheet_tab.x, sheet_tab.y);
+  const ScreenPicture moved_marker = picture(window, "marker-moved");
+  const ScreenPoint beat_six = sheet_point(6, 0);
+  const ScreenPoint beat_eight = sheet_point(8, 0);
+  EXPECT_GT(moved_marker.pixels_where(beat_six.x - 4, ruler_y - 8, 40, 16, marker_orange), 8) << "the flag at beat 6";
+  EXPECT_EQ(moved_marker.pixels_where(beat_eight.x - 4, ruler_y - 8, 40, 16, marker_orange), 0) << "none at beat 8";
+
+  // A typing error shows the red banner; Revert takes it away and leaves the text of
+  // the last edit that parsed.
+  window.click(source_tab.x, source_tab.y);
+  std::this_thread::sleep_for(500ms);
+  window.click(tempo_line_end.x, tempo_line_end.y);
+  std::this_thread::sleep_for(300ms);
+  window.type("x");
+  const auto banner_red = [&](const std::string& name) {
+    return picture(window, name).pixels_where(282, 196, 600, 16, error_red);
+  };
+  EXPECT_TRUE(eventually([&] { return banner_red("error") > 30; }, 10s)) << "the error banner";
+  window.click(revert_button.x, revert_button.y);
+  EXPECT_TRUE(eventually([&] { return banner_red("reverted") == 0; }, 10s)) << "the banner gone";
+  EXPECT_TRUE(saved_with(window, "@tempo 96")) << read_file(song());
+  EXPECT_TRUE(read_file(song()).contains("\n@marker 6 turn\n")) << read_file(song());
+  window.click(sheet_tab.x, sheet_tab.y);
+
+  // A marker added at the start of the second bar and a jump at it back to the song's
+  // start: played from the start, the playhead never passes the marker.
+  window.hover(quiet_spot.x, quiet_spot.y);
+  window.keys({"Escape", "Escape", "Home", "shift+Right", "ctrl+m"}, 100ms);
+  EXPECT_TRUE(saved_with(window, "@marker 4 section-1")) << read_file(song());
+  window.click(jumps_tab.x, jumps_tab.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(add_jump_at_button.x, add_jump_at_button.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(jump_at_kind.x, jump_at_kind.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(marker_kind_row.x, marker_kind_row.y);
+  EXPECT_TRUE(saved_with(window, "@jump-at section-1 harbour")) << read_file(song());
+  window.hover(quiet_spot.x, quiet_spot.y);
+  window.keys({"Home", "space"});
+  // Once it plays towards the marker, looks a little over a second apart span more
+  // than the four beats from the start to the marker (2.5 seconds): the playhead never
+  // passes the marker, and between two looks it goes back towards the start.
+  const ScreenPoint marker_beat = sheet_point(4, 0);
+  const ScreenPoint second_beat = sheet_point(2, 0);
+  const auto jump_playhead = [&] { return playhead_column(picture(window, "jump")); };
+  ASSERT_TRUE(eventually([&] {
+    const auto at = jump_playhead();
+    return at.has_value() && *at > second_beat.x;
+  }, 20s)) << "playing towards the marker";
+  std::optional<int> last_look;
+  bool went_back = false;
+  for (int look = 0; look < 4; ++look) {
+    std::this_thread::sleep_for(700ms);
+    const auto at = jump_playhead();
+    ASSERT_TRUE(at.has_value()) << "no playhead in the picture";
+    EXPECT_LE(*at, marker_beat.x + 8) << "the playhead went past the jump's marker";
+    went_back = went_back || (last_look && *at < *last_look);
+    last_look = at;
+  }
+  EXPECT_TRUE(went_back) << "the jump at the marker takes the playhead back to the song's start";
+  window.keys({"space"});
+
+  // An echo added to the melody in the layer inspector.
+  window.click(inspector_tab.x, inspector_tab.y);
+  window.click(layers_tab.x, layers_tab.y);
+  std::this_thread::sleep_for(300ms);
+  window.click(melody_layer_row.x, melody_layer_row.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(add_effect_menu.x, add_effect_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(echo_row.x, echo_row.y);
+  EXPECT_TRUE(saved_with(window, "## melody\n@volume 0.8 @effect echo 0.25 0.3 0.4")) << read_file(song());
+
+  // A MIDI file imported from the File menu opens as an untitled tab whose sheet
+  // shows its three rising notes; the tab is closed again without saving.
+  const fs::path tune = folder_.write("tune.mid", rising_triad_midi());
+  folder_.write("answer", tune.string() + "\n");
+  window.click(file_menu.x, file_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(import_midi_row.x, import_midi_row.y);
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"untitled * \u2014 Tavrin\""; }, 20s)) << window.title();
+  // Fitted into the sheet, a beat is 120 pixels and a semitone 9: each note fills its
+  // beat on its row, and its row is empty on the next beat.
+  const ScreenPicture imported = picture(window, "imported");
+  const std::array<int, 3> note_rows{415, 379, 352};
+  for (std::size_t step = 0; step < note_rows.size(); ++step) {
+    const int beat_x = first_beat_x + 120 * int(step);
+    EXPECT_GT(imported.pixels_where(beat_x + 20, note_rows[step] - 2, 80, 4, piano_blue), 100) << "note " << step;
+    EXPECT_EQ(imported.pixels_where(beat_x + 140, note_rows[step] - 2, 80, 4, piano_blue), 0) << "after note " << step;
+  }
+  window.keys({"ctrl+w"});
+  std::this_thread::sleep_for(600ms);
+  window.keys({"d"});
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"demo.track \u2014 Tavrin\""; }, 10s)) << window.title();
+
+  // The light look chosen in the Settings menu; a last note placed and left unsaved.
+  window.click(settings_menu.x, settings_menu.y);
+  std::this_thread::sleep_for(400ms);
+  window.click(light_row.x, light_row.y);
+  EXPECT_TRUE(eventually([&] { return read_file(settings_file()).contains("theme: light\n"); }, 30s))
+      << read_file(settings_file());
+  const std::string before_last_note = read_file(song());
+  const ScreenPoint last_note = sheet_point(7.1f, 19);
+  rest_on(window, last_note);
+  window.command_click(last_note.x, last_note.y);
+  EXPECT_TRUE(eventually([&] { return window.title() == "\"demo.track * \u2014 Tavrin\""; }, 10s)) << window.title();
+  EXPECT_EQ(read_file(song()), before_last_note) << "nothing saved before asked";
+
+  // Closing the tab asks about the unsaved note; Save (S) writes it, then the tab goes.
+  window.keys({"ctrl+w"});
+  std::this_thread::sleep_for(600ms);
+  window.keys({"s"});
+  const auto flute_notes = [](const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = text.find("\nflute "); at != std::string::npos; at = text.find("\nflute ", at + 1)) ++count;
+    return count;
+  };
+  EXPECT_TRUE(eventually([&] { return flute_notes(read_file(song())) == flute_notes(before_last_note) + 1; }, 20s))
+      << read_file(song());
+  EXPECT_TRUE(eventually([&] { return !window.title().contains("demo.track"); }, 10s)) << window.title();
+  const std::string left_text = read_file(song());
+  const std::string left_settings = read_file(settings_file());
+  EXPECT_EQ(window.quit().exit_code, 0);
+
+  // Started again: the song, the settings and the recent list are as left, and the
+  // window wears the light look.
+  DrivenWindow again(*display_, folder_, {});
+  ASSERT_TRUE(again.found());
+  // The first pictures may come before the window's first frame.
+  EXPECT_TRUE(eventually([&] { return picture(again, "restarted").mean_brightness() > 120.0; }, 30s))
+      << "the light look at the next start";
+  EXPECT_EQ(read_file(song()), left_text);
+  EXPECT_EQ(read_file(settings_file()), left_settings);
+  const std::string recent = read_file(recent_file());
+  EXPECT_EQ(recent.substr(0, recent.find('\n')), song().string()) << recent;
+  EXPECT_EQ(again.quit().exit_code, 0);
+}
+
+}  // namespace
+}  // namespace tavrin::test
