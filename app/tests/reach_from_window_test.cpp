@@ -707,7 +707,9 @@ std::vector<Route> more_routes() {
       {"Live: a jump of the running song", {click("Play"), click("Live"), wait(), click("\u00BB tune")},
        holds("the jump taken", [](Reach& reach) { return reach.app.status == "Jumped via jump 0"; }),
        [](Reach& reach) {
-         reach.app.model().jumps.push_back({.target = "tune"});
+         ostrel::track::multisong::Jump jump;
+         jump.target = "tune";
+         reach.app.model().jumps.push_back(jump);
          reach.app.reserialize();
        }},
   };

@@ -68,7 +68,9 @@ TEST(LayerNoteLinesTest, ALayerReadsEachClipLineAsTheGeneralReaderDoes) {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(read.start), std::bit_cast<std::uint32_t>(note->start)) << text;
       EXPECT_EQ(std::bit_cast<std::uint32_t>(read.duration()), std::bit_cast<std::uint32_t>(note->duration()))
           << text;
-      if (!std::isnan(note->start) && !std::isnan(note->duration())) EXPECT_EQ(read, *note) << text;
+      if (!std::isnan(note->start) && !std::isnan(note->duration())) {
+        EXPECT_EQ(read, *note) << text;
+      }
     } else {
       EXPECT_TRUE(layer->notes.empty()) << text;
       EXPECT_EQ(layer->motifs.size() + layer->subtracks.size(), 1u) << text;

@@ -71,7 +71,9 @@ TEST(RenderAhead, TheThreadsRenderAheadWhileTheCallerWorks) {
   while (done < lanes * depth && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (player::detail::usable_cores() > 1) EXPECT_EQ(done.load(), lanes * depth);
+  if (player::detail::usable_cores() > 1) {
+    EXPECT_EQ(done.load(), lanes * depth);
+  }
   // And no further: the slot of stretch 3 is the one the caller holds.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_LE(done.load(), lanes * depth);
