@@ -7,23 +7,18 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app_fixture.hpp"
 #include "io_tools.hpp"
+#include "reach_route.hpp"
 #include "brevik/accent/theme.hpp"
-#include "brevik/fonts.hpp"
 #include "brevik/top_bar/draw.hpp"
 #include "brevik/window.hpp"
 #include "ostrel/system.hpp"
@@ -31,300 +26,13 @@
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
-#include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/program_fonts.hpp"
-#include "tavrin_test/scoped_environment.hpp"
 
-namespace tavrin::test {
+namespace tavrin::test::reach {
 namespace {
-
-constexpr std::string_view reach_song =
-    "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1 \"la\" glide 3\nbeep 1 2 1\n\n"
-    "# Sounds\n\n## beep\nsine 1\n\n# Tunings\n\n## fine\nequal 53\n";
 
 // A document of the format before the sections were named as they are now.
 constexpr std::string_view older_song = "# Meta\ndescription An old song\n\n# Songs\n\n## old\n@tempo 100\n";
-
-class Reach;
-
-// One thing the user does: a click on the last drawing of a text (a menu's row is
-// drawn over what lies under the menu), a click on a button of the top bar's row
-// (its menus are icons: 0 File, 1 View, 2 Settings; counted from its right end, 0 is
-// the close button), a frame with no input, a click on the icon a number of
-// buttons beside a drawn icon, a click just inside the widget after (or before) a
-// label, a key, or a number typed into the field after a label; text typed into the
-// field that holds the keys; a click at a point found in the frame (a right click
-// too), a click again where the last one landed, and frames until something holds.
-struct Step {
-  enum class Kind { Click, Wait, Bar, BarEnd, Beside, After, Before, Key, TypeNumber, Type, At, Again, Until };
-  Kind kind = Kind::Click;
-  std::string_view text;
-  float buttons = 0.0f;
-  SDL_Keycode key = SDLK_UNKNOWN;
-  uikit::Modifiers held;
-  std::string_view typed;
-  std::size_t from_end = 0;  // which drawing of the text, counted back from the last
-  ImGuiMouseButton button = ImGuiMouseButton_Left;
-  int frames = 1;
-  std::function<std::optional<ImVec2>(Reach&)> where = nullptr;
-  std::function<bool(Reach&)> until = nullptr;
-};
-
-Step step_of(Step::Kind kind, std::string_view text = {}, float buttons = 0.0f) {
-  Step step;
-  step.kind = kind;
-  step.text = text;
-  step.buttons = buttons;
-  return step;
-}
-
-Step click(std::string_view text, std::size_t from_end = 0) {
-  Step step = step_of(Step::Kind::Click, text);
-  step.from_end = from_end;
-  return step;
-}
-Step right_click(std::string_view text) {
-  Step step = click(text);
-  step.button = ImGuiMouseButton_Right;
-  return step;
-}
-// Frames with no input: a window that sizes itself to its content is drawn from its
-// second frame on; a question arms itself after half a second.
-Step wait(int frames = 1) {
-  Step step = step_of(Step::Kind::Wait);
-  step.frames = frames;
-  return step;
-}
-Step arm() { return wait(40); }
-Step bar(int button) { return step_of(Step::Kind::Bar, {}, static_cast<float>(button)); }
-Step bar_end(int button) { return step_of(Step::Kind::BarEnd, {}, static_cast<float>(button)); }
-Step beside(std::string_view icon, float buttons) { return step_of(Step::Kind::Beside, icon, buttons); }
-Step after(std::string_view label) { return step_of(Step::Kind::After, label); }
-Step before(std::string_view label) { return step_of(Step::Kind::Before, label); }
-Step key(SDL_Keycode pressed, uikit::Modifiers held = {}) {
-  Step step = step_of(Step::Kind::Key);
-  step.key = pressed;
-  step.held = held;
-  return step;
-}
-Step type_after(std::string_view label, std::string_view typed) {
-  Step step = step_of(Step::Kind::TypeNumber, label);
-  step.typed = typed;
-  return step;
-}
-Step type(std::string_view typed) {
-  Step step = step_of(Step::Kind::Type);
-  step.typed = typed;
-  return step;
-}
-// A click at the point `where` finds in the last frame; `what` names it when it is not
-// there.
-Step at(std::string_view what, std::function<std::optional<ImVec2>(Reach&)> where,
-        ImGuiMouseButton button = ImGuiMouseButton_Left, uikit::Modifiers held = {}) {
-  Step step = step_of(Step::Kind::At, what);
-  step.where = std::move(where);
-  step.button = button;
-  step.held = held;
-  return step;
-}
-Step again() { return step_of(Step::Kind::Again); }
-// Frames (a few seconds of them at most) until the test holds: work off the frame.
-Step until(std::string_view what, std::function<bool(Reach&)> test) {
-  Step step = step_of(Step::Kind::Until, what);
-  step.until = std::move(test);
-  return step;
-}
-Step until_drawn(std::string_view text);
-
-// What a route leads to, checked after its last step.
-struct Leads {
-  enum class Kind { Shown, Window, FileDialog, Edit, Holds, Nothing };
-  Kind kind = Kind::Shown;
-  std::string_view text;  // the text newly drawn, the window's title, an argument of the dialog
-  std::function<bool(Reach&)> test = nullptr;
-};
-
-Leads leads_of(Leads::Kind kind, std::string_view text, std::function<bool(Reach&)> test = nullptr) {
-  Leads leads;
-  leads.kind = kind;
-  leads.text = text;
-  leads.test = std::move(test);
-  return leads;
-}
-
-Leads shown(std::string_view text) { return leads_of(Leads::Kind::Shown, text); }
-Leads window(std::string_view title) { return leads_of(Leads::Kind::Window, title); }
-Leads file_dialog(std::string_view argument) { return leads_of(Leads::Kind::FileDialog, argument); }
-Leads edit() { return leads_of(Leads::Kind::Edit, "an edit of the document"); }
-// Neither an edit nor a menu: the gesture is one the window leaves alone.
-Leads nothing() { return leads_of(Leads::Kind::Nothing, "nothing"); }
-Leads holds(std::string_view what, std::function<bool(Reach&)> test) {
-  return leads_of(Leads::Kind::Holds, what, std::move(test));
-}
-
-struct Route {
-  std::string where;
-  std::vector<Step> steps;
-  Leads leads;
-  std::function<void(Reach&)> before = nullptr;  // the state the route starts from
-};
-
-class Reach : public EditorTest {
- public:
-  using EditorTest::app;
-  using EditorTest::edit;
-  using EditorTest::fake_zenity;
-  using EditorTest::frame;
-  using EditorTest::gui;
-  using EditorTest::scratch;
-
-  std::size_t drawn(std::string_view text) { return count_text(gui.draw_data(), text); }
-
-  // A window of the title (its id may follow "###") drawn in the last frame.
-  bool window_drawn(std::string_view title) {
-    for (const ImGuiWindow* window : GImGui->Windows) {
-      const std::string_view name = window->Name;
-      const bool named = name == title || (name.starts_with(title) && name.substr(title.size()).starts_with("###"));
-      if (named && window->Active && !window->Hidden) return true;
-    }
-    return false;
-  }
-
-  // The arguments the fake file dialog was run with, one a line; empty when it never ran.
-  std::string dialog_arguments() {
-    std::ifstream file(scratch / "zenity.args");
-    return {std::istreambuf_iterator<char>(file), {}};
-  }
-
-  test::HeadlessGui::View view() {
-    return [this] { ui::window_ui(app, gui.widgets(), window_); };
-  }
-
-  void do_step(const Step& step) {
-    const float side = ImGui::GetFrameHeight();
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    // How far into the widget next to a label a click lands.
-    constexpr float inside = 6.0f;
-    if (step.kind == Step::Kind::Wait) {
-      for (int round = 1; round < step.frames; ++round) frame();
-    } else if (step.kind == Step::Kind::Until) {
-      for (int round = 0; round < 1000 && !step.until(*this); ++round) {
-        frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      ASSERT_TRUE(step.until(*this)) << "never came: " << step.text;
-    } else if (step.kind == Step::Kind::Type) {
-      gui.type_text(step.typed);
-    } else if (step.kind == Step::Kind::At) {
-      const std::optional<ImVec2> point = step.where(*this);
-      ASSERT_TRUE(point) << "not drawn: " << step.text;
-      if (step.held.ctrl) gui.hold_key(SDLK_LCTRL, step.held);
-      click_at(*point, step.button);
-      if (step.held.ctrl) gui.release_key(SDLK_LCTRL);
-    } else if (step.kind == Step::Kind::Again) {
-      click_at(last_click_, ImGuiMouseButton_Left);
-    } else if (step.kind == Step::Kind::Key) {
-      gui.press_key(step.key, step.held);
-    } else if (step.kind == Step::Kind::Bar) {
-      click_at({side * (step.buttons + 0.5f) + spacing * step.buttons, side / 2.0f});
-    } else if (step.kind == Step::Kind::BarEnd) {
-      const float width = ImGui::GetIO().DisplaySize.x;
-      click_at({width - side * (step.buttons + 0.5f) - spacing * step.buttons, side / 2.0f});
-    } else {
-      const std::size_t count = drawn(step.text);
-      ASSERT_GT(count, step.from_end) << "not drawn: " << step.text;
-      const Rect box = *find_text(gui.draw_data(), step.text, count - 1 - step.from_end);
-      const float y = box.centre().y;
-      switch (step.kind) {
-        case Step::Kind::Click: click_at(box.centre(), step.button); break;
-        case Step::Kind::Beside: click_at({box.centre().x + step.buttons * (side + spacing), y}); break;
-        case Step::Kind::After: click_at({box.max.x + spacing + inside, y}); break;
-        case Step::Kind::Before: click_at({box.min.x - spacing - inside, y}); break;
-        case Step::Kind::TypeNumber: type_number(gui, view(), {box.max.x + spacing + inside, y}, step.typed); break;
-        default: break;
-      }
-    }
-    frame();
-  }
-
-  void click_at(ImVec2 point, ImGuiMouseButton button = ImGuiMouseButton_Left) {
-    last_click_ = point;
-    gui.click(point, view(), button);
-  }
-
-  // An environment variable set until the route ends.
-  void set_environment(std::string name, std::string value) {
-    environment_.push_back(std::make_unique<ScopedEnvironment>(std::move(name), std::move(value)));
-  }
-
-  WindowFrame window_;
-  ImVec2 last_click_{-1.0f, -1.0f};
-  std::vector<std::unique_ptr<ScopedEnvironment>> environment_;
-};
-
-Step until_drawn(std::string_view text) {
-  return until(text, [text](Reach& reach) { return reach.drawn(text) > 0; });
-}
-
-using Where = std::function<std::optional<ImVec2>(Reach&)>;
-
-// A point beside the sheet's drawing of a note's lyric, measured from its lower left
-// corner (the sheet writes lyrics in the monospace font, just above the note's line).
-Where near(std::string_view lyric, ImVec2 offset) {
-  return [lyric, offset](Reach& reach) -> std::optional<ImVec2> {
-    const ImFont* monospace = brevik::fonts::font(brevik::fonts::TextStyle::Monospace);
-    const std::optional<Rect> box = find_text(reach.gui.draw_data(), lyric, 0, monospace);
-    if (!box) return std::nullopt;
-    return ImVec2{box->min.x + offset.x, box->max.y + offset.y};
-  };
-}
-// On the line of the note sung to the lyric.
-Where under(std::string_view lyric) { return near(lyric, {2.0f, 4.0f}); }
-// The middle of the `nth` drawing of a text right of the first drawing of another, on
-// its line, counted from the left.
-Where right_of(std::string_view row, std::string_view text, std::size_t nth = 0) {
-  return [row, text, nth](Reach& reach) -> std::optional<ImVec2> {
-    const ImDrawData& data = reach.gui.draw_data();
-    for (std::size_t drawing = 0; drawing < count_text(data, row); ++drawing) {
-      const Rect anchor = *find_text(data, row, drawing);
-      std::vector<Rect> found;
-      for (std::size_t index = 0; index < count_text(data, text); ++index) {
-        const Rect box = *find_text(data, text, index);
-        if (box.min.x > anchor.max.x && std::abs(box.centre().y - anchor.centre().y) < 4.0f) found.push_back(box);
-      }
-      std::ranges::sort(found, {}, [](const Rect& box) { return box.min.x; });
-      if (found.size() > nth) return found[nth].centre();
-    }
-    return std::nullopt;
-  };
-}
-// The middle of the first drawing of a text: the Library's rows come before the
-// sheet and the mixer, which show the same names.
-Where first(std::string_view text) {
-  return [text](Reach& reach) -> std::optional<ImVec2> {
-    const std::optional<Rect> box = find_text(reach.gui.draw_data(), text);
-    if (!box) return std::nullopt;
-    return box->centre();
-  };
-}
-// The handle at the end of the selected note's line, a square in this colour.
-Where end_handle() {
-  return [](Reach& reach) -> std::optional<ImVec2> {
-    const std::optional<Rect> handle = reach.gui.bounds_of_colour(IM_COL32(255, 200, 120, 255));
-    if (!handle) return std::nullopt;
-    return handle->centre();
-  };
-}
-
-const ostrel::song::Note& first_note(Reach& reach) { return reach.app.model().layers.at(0).notes.at(0); }
-
-bool in_dock(Reach& reach, const panels::PanelKind& kind) {
-  return reach.app.panel_dock && reach.app.panel_dock->holds(kind);
-}
-
-bool status_starts(Reach& reach, std::string_view start) {
-  return reach.app.status && reach.app.status->starts_with(start);
-}
 
 bool saved_on_disk(Reach& reach) {
   std::ifstream file(reach.scratch / "tune.track");
@@ -338,10 +46,6 @@ std::string_view silent_link() {
   static const SilentServer server;
   static const std::string link = server.url() + "/song.track";
   return link;
-}
-
-bool status_says(Reach& reach, std::string_view part) {
-  return reach.app.status && reach.app.status->find(part) != std::string::npos;
 }
 
 // The sheet: a click on a note's line selects it, a right click on a point of a
@@ -476,22 +180,17 @@ bool in_library(Reach& reach, std::string_view name) { return std::filesystem::e
 
 std::vector<Route> browse_routes() {
   const std::vector<Step> menu = {click("Browse"), until_drawn("kit.track"), right_click("kit.track"), wait()};
-  const auto then = [menu](std::vector<Step> more) {
-    std::vector<Step> steps = menu;
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-  };
   return {
-      {"Browse: a file's menu, New file", then({click("New file")}),
+      {"Browse: a file's menu, New file", then(menu, {click("New file")}),
        holds("a new file", [](Reach& reach) { return in_library(reach, "New file"); }), browse_library},
-      {"Browse: a file's menu, New folder", then({click("New folder")}),
+      {"Browse: a file's menu, New folder", then(menu, {click("New folder")}),
        holds("a new folder", [](Reach& reach) { return in_library(reach, "New folder"); }), browse_library},
-      {"Browse: a file's menu, Rename", then({click("Rename"), wait(), type("drums"), key(SDLK_RETURN)}),
+      {"Browse: a file's menu, Rename", then(menu, {click("Rename"), wait(), type("drums"), key(SDLK_RETURN)}),
        holds("the file renamed", [](Reach& reach) { return !in_library(reach, "kit.track"); }), browse_library},
-      {"Browse: a file's menu, Delete", then({click("Delete")}), window("Delete file"), browse_library},
-      {"Delete file: Delete", then({click("Delete"), wait(3), click("Delete")}),
+      {"Browse: a file's menu, Delete", then(menu, {click("Delete")}), window("Delete file"), browse_library},
+      {"Delete file: Delete", then(menu, {click("Delete"), wait(3), click("Delete")}),
        holds("the file gone", [](Reach& reach) { return !in_library(reach, "kit.track"); }), browse_library},
-      {"Delete file: Keep", then({click("Delete"), wait(3), click("Keep")}),
+      {"Delete file: Keep", then(menu, {click("Delete"), wait(3), click("Keep")}),
        holds("the file kept", [](Reach& reach) { return in_library(reach, "kit.track") && !reach.app.pending_deletion; }),
        browse_library},
   };
@@ -524,10 +223,6 @@ std::vector<Route> dialog_routes() {
                                   }),
                                   again(), wait()};
   const Step conflict = until("the change on disk seen", [](Reach& reach) { return reach.app.conflict.has_value(); });
-  const auto then = [](std::vector<Step> steps, std::vector<Step> more) {
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-  };
   return {
       {"strip: Mic on a taken name", take, window("Recording exists"), recording_taken},
       {"Recording exists: Overwrite", then(take, {click("Overwrite")}),
@@ -612,8 +307,6 @@ std::vector<Route> strip_menu_routes() {
   };
 }
 
-const auto& lead(Reach& reach) { return reach.app.model().layers.at(0); }
-
 // Each panel's row controls: the mixer's, the Sounds tab's, the Jumps editor's.
 std::vector<Route> panel_control_routes() {
   return {
@@ -655,10 +348,6 @@ std::vector<Route> more_routes() {
   const Step select = at("the note sung la", under("la"));
   const Step on_line = at("the note's line", near("la", {12.0f, 2.0f}));
   const std::vector<Step> upgrade = {bar(0), click("Open..."), arm()};
-  const auto then = [](std::vector<Step> steps, std::vector<Step> more) {
-    steps.insert(steps.end(), more.begin(), more.end());
-    return steps;
-  };
   const auto selected = [](std::string_view kind_name) {
     return [kind_name](Reach& reach) { return reach.app.selection.value.index() != 0 && reach.drawn(kind_name) > 0; };
   };
@@ -912,9 +601,6 @@ TEST_P(ReachRoute, LeadsWhereItShould) {
   }
 }
 
-// A failing route is named by where it goes.
-void PrintTo(const Route& route, std::ostream* out) { *out << route.where; }
-
 std::string route_name(const ::testing::TestParamInfo<Route>& info) {
   std::string name = std::to_string(info.index) + "_";
   for (const char c : info.param.where) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -958,4 +644,4 @@ TEST_F(Reach, EveryKeyTheWindowHandlesHasARowInTheControlsWindow) {
 }
 
 }  // namespace
-}  // namespace tavrin::test
+}  // namespace tavrin::test::reach
