@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "published_panel.hpp"
 #include "tavrin/app/param_edits.hpp"
 #include "tavrin/edit/params.hpp"
@@ -32,17 +35,22 @@ class ParamsPanel : public PublishedPanelTest {
  protected:
   void SetUp() override { open(bound_params); }
   void body() override { ui::params::params_section(app); }
-  // The rightmost drawing of the glyph on the row of the text. The headless font
-  // lacks the arrows of the buttons, which all draw as its one fallback glyph, so a
-  // button is told by its row and place.
-  std::optional<Rect> last_on_row(std::string_view glyph, const Rect& row) const {
-    std::optional<Rect> last;
+  // The drawings of the glyph on the row of the text, left to right. The headless
+  // font lacks the arrows of the buttons, which all draw as its one fallback glyph,
+  // so a button is told by its row and place.
+  std::vector<Rect> on_row(std::string_view glyph, const Rect& row) const {
+    std::vector<Rect> found;
     for (std::size_t index = 0; index < count_text(gui.draw_data(), glyph); ++index) {
       const Rect drawn = *shown(glyph, index);
-      if (drawn.centre().y < row.min.y || drawn.centre().y > row.max.y) continue;
-      if (!last || drawn.min.x > last->min.x) last = drawn;
+      if (drawn.centre().y >= row.min.y && drawn.centre().y <= row.max.y) found.push_back(drawn);
     }
-    return last;
+    std::ranges::sort(found, {}, [](const Rect& drawn) { return drawn.min.x; });
+    return found;
+  }
+  std::optional<Rect> last_on_row(std::string_view glyph, const Rect& row) const {
+    const std::vector<Rect> found = on_row(glyph, row);
+    if (found.empty()) return std::nullopt;
+    return found.back();
   }
 };
 
@@ -169,6 +177,21 @@ TEST_F(ParamsPanel, OverwritingASnapshotKeepsTheValuesOfOtherSongs) {
   const auto loud = published_model().snapshots.at("loud");
   EXPECT_EQ(loud, (edit_song::ParamValues{{"calm", 0.25f}, {"far", 9.0f}, {"level", 1.0f}}));
   EXPECT_EQ(published_model().snapshots.at("quiet"), (edit_song::ParamValues{{"calm", 0.0f}}));
+}
+
+// A value the fade's arithmetic misses by a rounding: a condition that tests the
+// param for the snapshot's value holds once the fade has ended.
+TEST_F(ParamsPanel, AFadeEndsOnTheSnapshotsOwnValues) {
+  app.fade_seconds = 0.0f;
+  app.set_mix_snapshots({{"soft", {{"calm", 0.2f}, {"level", 0.7f}}}});
+  frames();
+  const std::vector<Rect> buttons = on_row("\u25b6", *shown("soft"));
+  ASSERT_FALSE(buttons.empty());
+  click_at(buttons.front().centre());
+  frames();
+  EXPECT_EQ(app.current_param_value("calm"), 0.2f);
+  EXPECT_EQ(app.current_param_value("level"), 0.7f);
+  EXPECT_EQ(app.player.param_overrides().at("calm"), 0.2f);
 }
 
 TEST_F(ParamsPanel, ASnapshotRenamedAcrossTheOrderWhileTypingKeepsItsField) {

@@ -102,7 +102,9 @@ bool App::advance_param_fade() {
   const float elapsed = std::chrono::duration<float>(clock() - param_fade->started).count();
   const float t = !(param_fade->seconds > 0.0f) ? 1.0f : std::min(elapsed / param_fade->seconds, 1.0f);
   for (const auto& target : param_fade->targets) {
-    const float value = target.from + (target.to - target.from) * t;
+    // The end is the snapshot's own value: the blend can miss it by a rounding, and a
+    // condition that tests the param for that value must hold once the fade is over.
+    const float value = t < 1.0f ? target.from + (target.to - target.from) * t : target.to;
     param_values[target.param] = value;
     player.param_overrides()[target.param] = value;
   }
