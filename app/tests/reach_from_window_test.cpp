@@ -550,7 +550,8 @@ std::vector<Route> routes() {
   table.insert(table.end(), panels.begin(), panels.end());
   for (std::vector<Route> more : {sheet_routes(), note_row_routes(), toolbar_routes(), info_routes(), link_routes(),
                                   library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
-                                  strip_menu_routes(), panel_control_routes(), more_routes()}) {
+                                  strip_menu_routes(), panel_control_routes(), more_routes(), humming_routes(),
+                                  live_routes(), motif_tile_routes(), song_graph_routes()}) {
     table.insert(table.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return table;
@@ -563,7 +564,7 @@ class ReachRoute : public Reach, public ::testing::WithParamInterface<Route> {
     fake_zenity("", 1);
     // A sound system pulled by the test stands in for the missing sound card.
     app.audio = ostrel::system::SoundSystem::pulled_by_hand();
-    io::load_path(app, scratch.write("tune.track", std::string(reach_song)));
+    io::load_path(app, scratch.write("tune.track", std::string(GetParam().song)));
   }
 };
 

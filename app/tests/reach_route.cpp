@@ -292,8 +292,8 @@ Where lowest_handle(ImU32 colour) {
   };
 }
 
-Where scroll_bar_end(std::string_view text, int axis) {
-  return [text, axis](Reach& reach) -> std::optional<ImVec2> {
+Where scroll_bar(std::string_view text, int axis, float share) {
+  return [text, axis, share](Reach& reach) -> std::optional<ImVec2> {
     const std::optional<Rect> box = find_text(reach.gui.draw_data(), text);
     if (!box) return std::nullopt;
     // The innermost window holding the text is the last of them in the frame's list.
@@ -302,8 +302,12 @@ Where scroll_bar_end(std::string_view text, int axis) {
       if (window->Active && !window->Hidden && window->Rect().Contains(box->centre())) holder = window;
     }
     if (holder == nullptr || !(axis == ImGuiAxis_X ? holder->ScrollbarX : holder->ScrollbarY)) return std::nullopt;
-    const ImRect bar = ImGui::GetWindowScrollbarRect(holder, static_cast<ImGuiAxis>(axis));
-    return axis == ImGuiAxis_X ? ImVec2{bar.Max.x - 2.0f, bar.GetCenter().y} : ImVec2{bar.GetCenter().x, bar.Max.y - 2.0f};
+    ImRect bar = ImGui::GetWindowScrollbarRect(holder, static_cast<ImGuiAxis>(axis));
+    // The bar takes presses only a few pixels inside its frame.
+    bar.Expand(-6.0f);
+    const ImVec2 centre = bar.GetCenter();
+    return axis == ImGuiAxis_X ? ImVec2{bar.Min.x + bar.GetWidth() * share, centre.y}
+                               : ImVec2{centre.x, bar.Min.y + bar.GetHeight() * share};
   };
 }
 

@@ -110,6 +110,7 @@ struct Route {
   std::vector<Step> steps;
   Leads leads;
   std::function<void(Reach&)> before = nullptr;  // the state the route starts from
+  std::string_view song = reach_song;             // the document it opens first
 };
 
 // A failing route is named by where it goes.
@@ -165,9 +166,10 @@ Where shifted(Where where, ImVec2 offset);
 // The lowest of the round handles of this colour, 4 px in radius, at the middle of
 // all that is drawn in it (the sheet's handles of a selected note share colours).
 Where lowest_handle(ImU32 colour);
-// The far end of the scroll bar along the axis of the panel that draws the text: a
-// click there takes the panel to the end of its content on that axis.
-Where scroll_bar_end(std::string_view text, int axis);
+// A place along the scroll bar on the axis of the panel that draws the text, at a
+// share of its length from 0 to 1: a click there scrolls the panel's content to that
+// share of its length.
+Where scroll_bar(std::string_view text, int axis, float share);
 
 // The handle at the end of the selected note's line, a square in this colour.
 inline constexpr ImU32 end_handle_colour = IM_COL32(255, 200, 120, 255);
