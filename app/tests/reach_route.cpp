@@ -34,6 +34,10 @@ Leads leads_of(Leads::Kind kind, std::string_view text, std::function<bool(Reach
 
 // How far into the widget next to a label a click lands.
 constexpr float inside = 6.0f;
+// How far apart the middles of two texts on one line may be: a label stands higher
+// than the text of the field after it, and letters that reach below the line lower
+// their text's middle.
+constexpr float same_line = 8.0f;
 // The frames a drag takes to travel.
 constexpr int drag_frames = 6;
 
@@ -242,7 +246,7 @@ Where right_of(std::string_view row, std::string_view text, std::size_t nth) {
       std::vector<Rect> found;
       for (std::size_t index = 0; index < count_text(data, text); ++index) {
         const Rect box = *find_text(data, text, index);
-        if (box.min.x > anchor.max.x && std::abs(box.centre().y - anchor.centre().y) < 4.0f) found.push_back(box);
+        if (box.min.x > anchor.max.x && std::abs(box.centre().y - anchor.centre().y) < same_line) found.push_back(box);
       }
       std::ranges::sort(found, {}, [](const Rect& box) { return box.min.x; });
       if (found.size() > nth) return found[nth].centre();
