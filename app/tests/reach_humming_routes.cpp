@@ -52,7 +52,8 @@ Route slider_route(std::string_view label, std::string_view typed, std::function
 
 std::vector<Route> humming_routes() {
   return {
-      {"humming settings: Follow the sung pitch", {gear, click("Follow the sung pitch")},
+      {"humming settings: Follow the sung pitch",
+       {gear, click("Follow the sung pitch")},
        saved("glide on", [](const Settings& now) { return now.hum_glide; })},
       slider_route("change hold ms", "120", [](const Settings& now) { return now.hum_change_hold_ms == 120; }),
       slider_route("silence hold ms", "250", [](const Settings& now) { return now.hum_silence_hold_ms == 250; }),
@@ -61,7 +62,9 @@ std::vector<Route> humming_routes() {
       slider_route("gate", "0.0625", [](const Settings& now) { return now.hum_gate == 0.0625f; }),
       slider_route("power", "0.5", [](const Settings& now) { return now.hum_power == 0.5; }),
       slider_route("clarity", "0.75", [](const Settings& now) { return now.hum_clarity == 0.75; }),
-      {"humming settings: Back to defaults", {gear, click("Back to defaults")}, saved("every default", humming_at_defaults),
+      {"humming settings: Back to defaults",
+       {gear, click("Back to defaults")},
+       saved("every default", humming_at_defaults),
        humming_tuned_away},
   };
 }

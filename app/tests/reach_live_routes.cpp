@@ -25,7 +25,8 @@ constexpr std::string_view live_song =
 
 const Step live = click("Live");
 
-Route live_route(std::string where, std::vector<Step> steps, Leads leads, std::function<void(Reach&)> before = nullptr) {
+Route live_route(std::string where, std::vector<Step> steps, Leads leads,
+                 std::function<void(Reach&)> before = nullptr) {
   return {std::move(where), then({live}, steps), std::move(leads), std::move(before), live_song};
 }
 
@@ -63,35 +64,39 @@ const std::vector<Step> graph = {click("Jumps"), click("Graph"), wait(2)};
 
 std::vector<Route> param_routes() {
   return {
-      live_route("Live: a param's name", {at("the param's name", first("energy")), key(SDLK_END), type("2"), key(SDLK_RETURN)},
-                 holds("the param renamed", [](Reach& reach) {
-                   const auto& params = reach.app.model().params;
-                   return params.contains("energy2") && !params.contains("energy");
-                 })),
+      live_route("Live: a param's name",
+                 {at("the param's name", first("energy")), key(SDLK_END), type("2"), key(SDLK_RETURN)},
+                 holds("the param renamed",
+                       [](Reach& reach) {
+                         const auto& params = reach.app.model().params;
+                         return params.contains("energy2") && !params.contains("energy");
+                       })),
       live_route("Live: a param's \u00d7", {at("the param's \u00d7", right_of("energy", "\u00d7"))},
                  holds("no param", [](Reach& reach) { return reach.app.model().params.empty(); })),
       // The live slider shows the value first; the default's field shows it again below.
-      live_route("Live: a param's live slider", {type_at("the live slider", first("0.500"), "0.75")},
-                 holds("the live value, not published", [](Reach& reach) {
-                   return energy(reach) == 0.75f && reach.app.model().params.at("energy") == 0.5f;
-                 })),
+      live_route(
+          "Live: a param's live slider", {type_at("the live slider", first("0.500"), "0.75")},
+          holds("the live value, not published",
+                [](Reach& reach) { return energy(reach) == 0.75f && reach.app.model().params.at("energy") == 0.5f; })),
       live_route("Live: a param's default", {type_after("default", "0.625")},
                  holds("the default", [](Reach& reach) { return reach.app.model().params.at("energy") == 0.625f; })),
       live_route("Live: a param's \u21ba", {click("\u21ba")},
                  holds("the live value back at the default", [](Reach& reach) { return energy(reach) == 0.5f; }),
                  energy_turned_up),
       live_route("Live: Tempo follows", {click("(bpm)"), wait(), click("energy")},
-                 holds("the tempo bound to the param", [](Reach& reach) {
-                   const auto& binding = reach.app.model().tempo_param;
-                   return binding && binding->param == "energy";
-                 })),
+                 holds("the tempo bound to the param",
+                       [](Reach& reach) {
+                         const auto& binding = reach.app.model().tempo_param;
+                         return binding && binding->param == "energy";
+                       })),
       live_route("Live: Tempo follows, its multiplier",
                  {at("the panel's middle", scroll_bar("Tempo follows", ImGuiAxis_X, 0.5f)),
                   type_at("the multiplier", first("1.000"), "2")},
-                 holds("twice the param", [](Reach& reach) {
-                   const auto& binding = reach.app.model().tempo_param;
-                   return binding && binding->scale == 2.0f;
-                 }),
+                 holds("twice the param",
+                       [](Reach& reach) {
+                         const auto& binding = reach.app.model().tempo_param;
+                         return binding && binding->scale == 2.0f;
+                       }),
                  [](Reach& reach) {
                    reach.change_model([](edit_song::Song& model) { model.tempo_param = {{"energy", 1.0f}}; });
                  }),
@@ -106,29 +111,36 @@ std::vector<Route> snapshot_routes() {
                  holds("the param at the snapshot's value", [](Reach& reach) { return energy(reach) == 0.2f; }),
                  [](Reach& reach) { reach.app.fade_seconds = 0.0f; }),
       live_route("Live: a snapshot's \u2b07", {at("the snapshot's \u2b07", right_of("calm", "\u2b07"))},
-                 holds("the snapshot holds the live value", [](Reach& reach) {
-                   const auto calm = snapshot_named(reach, "calm");
-                   return calm && calm->values.at("energy") == 0.875f;
-                 }),
+                 holds("the snapshot holds the live value",
+                       [](Reach& reach) {
+                         const auto calm = snapshot_named(reach, "calm");
+                         return calm && calm->values.at("energy") == 0.875f;
+                       }),
                  energy_turned_up),
       live_route("Live: a snapshot's \u00d7", {at("the snapshot's \u00d7", right_of("calm", "\u00d7"))},
                  holds("no snapshot", [](Reach& reach) { return reach.app.mix_snapshots().empty(); })),
       live_route("Live: a snapshot's name",
                  {at("the snapshot's name", first("calm")), key(SDLK_END), type("er"), key(SDLK_RETURN)},
-                 holds("the snapshot renamed", [](Reach& reach) {
-                   return snapshot_named(reach, "calmer") && !snapshot_named(reach, "calm");
-                 })),
+                 holds("the snapshot renamed",
+                       [](Reach& reach) { return snapshot_named(reach, "calmer") && !snapshot_named(reach, "calm"); })),
   };
 }
 
 std::vector<Route> stinger_routes() {
   return {
-      live_route("Live: \u26a1 while stopped", {click("\u26a1 hit")},
-                 holds("the stinger sounding at once", [](Reach& reach) { return reach.app.stinger_player.has_value(); })),
-      {"Live: \u26a1 while playing", {click("Play"), live, click("\u26a1 hit")},
-       holds("the stinger at the next bar", hit_queued_at_the_next_bar), nullptr, live_song},
-      {"Motifs: a tile's \u26a1", {click("Play"), click("Motifs"), at("the tile's corner", first("\u26a1"))},
-       holds("the stinger at the next bar", hit_queued_at_the_next_bar), nullptr, live_song},
+      live_route(
+          "Live: \u26a1 while stopped", {click("\u26a1 hit")},
+          holds("the stinger sounding at once", [](Reach& reach) { return reach.app.stinger_player.has_value(); })),
+      {"Live: \u26a1 while playing",
+       {click("Play"), live, click("\u26a1 hit")},
+       holds("the stinger at the next bar", hit_queued_at_the_next_bar),
+       nullptr,
+       live_song},
+      {"Motifs: a tile's \u26a1",
+       {click("Play"), click("Motifs"), at("the tile's corner", first("\u26a1"))},
+       holds("the stinger at the next bar", hit_queued_at_the_next_bar),
+       nullptr,
+       live_song},
   };
 }
 
@@ -144,18 +156,25 @@ std::vector<Route> live_routes() {
 
 std::vector<Route> motif_tile_routes() {
   return {
-      {"Motifs: a tile", {click("Motifs"), tile},
-       holds("the motif open in the sheet", [](Reach& reach) {
-         return reach.app.selection == Selection{Selection::Motif{"hit"}} &&
-                in_dock(reach, panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"hit"}}}});
-       }),
-       nullptr, live_song},
-      {"Motifs: Place on layer", {click("Motifs"), tile, click("Motifs"), click("Place on layer")},
-       holds("a placement of the motif", [](Reach& reach) {
-         const auto& placed = lead(reach).motifs;
-         return placed.size() == 1 && placed.front().motif == "hit";
-       }),
-       nullptr, live_song},
+      {"Motifs: a tile",
+       {click("Motifs"), tile},
+       holds("the motif open in the sheet",
+             [](Reach& reach) {
+               return reach.app.selection == Selection{Selection::Motif{"hit"}} &&
+                      in_dock(reach,
+                              panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"hit"}}}});
+             }),
+       nullptr,
+       live_song},
+      {"Motifs: Place on layer",
+       {click("Motifs"), tile, click("Motifs"), click("Place on layer")},
+       holds("a placement of the motif",
+             [](Reach& reach) {
+               const auto& placed = lead(reach).motifs;
+               return placed.size() == 1 && placed.front().motif == "hit";
+             }),
+       nullptr,
+       live_song},
   };
 }
 
@@ -166,9 +185,8 @@ std::vector<Route> song_graph_routes() {
        holds("the song switched", [](Reach& reach) { return reach.app.model().song_name == "bridge"; }), nullptr,
        live_song},
       {"Song graph: the close button", then(graph, {at("its close button", close_button("Song graph"))}),
-       holds("the window closed", [](Reach& reach) {
-         return !reach.window_drawn("Song graph") && !ui::jumps::song_graph_shown();
-       }),
+       holds("the window closed",
+             [](Reach& reach) { return !reach.window_drawn("Song graph") && !ui::jumps::song_graph_shown(); }),
        nullptr, live_song},
   };
 }

@@ -185,13 +185,26 @@ void Reach::do_step(const Step& step) {
     const Rect box = *find_text(gui.draw_data(), step.text, count - 1 - step.from_end);
     const float y = box.centre().y;
     switch (step.kind) {
-      case Step::Kind::Click: click_at(box.centre(), step.button); break;
-      case Step::Kind::Beside: click_at({box.centre().x + step.buttons * (side + spacing), y}); break;
-      case Step::Kind::After: click_at({box.max.x + spacing + inside, y}); break;
-      case Step::Kind::Before: click_at({box.min.x - spacing - inside, y}); break;
-      case Step::Kind::TypeNumber: type_number(gui, view(), {box.max.x + spacing + inside, y}, step.typed); break;
-      case Step::Kind::TypeBefore: type_number(gui, view(), {box.min.x - spacing - inside, y}, step.typed); break;
-      default: break;
+      case Step::Kind::Click:
+        click_at(box.centre(), step.button);
+        break;
+      case Step::Kind::Beside:
+        click_at({box.centre().x + step.buttons * (side + spacing), y});
+        break;
+      case Step::Kind::After:
+        click_at({box.max.x + spacing + inside, y});
+        break;
+      case Step::Kind::Before:
+        click_at({box.min.x - spacing - inside, y});
+        break;
+      case Step::Kind::TypeNumber:
+        type_number(gui, view(), {box.max.x + spacing + inside, y}, step.typed);
+        break;
+      case Step::Kind::TypeBefore:
+        type_number(gui, view(), {box.min.x - spacing - inside, y}, step.typed);
+        break;
+      default:
+        break;
     }
   }
   frame();

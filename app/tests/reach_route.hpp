@@ -24,7 +24,8 @@ namespace tavrin::test::reach {
 
 // The document every route starts from.
 inline constexpr std::string_view reach_song =
-    "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1 \"la\" glide 3\nbeep 1 2 1\n\n"
+    "# Songs\n\n## tune\n@tempo 120\n@marker 4 verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1 \"la\" glide "
+    "3\nbeep 1 2 1\n\n"
     "# Sounds\n\n## beep\nsine 1\n\n# Tunings\n\n## fine\nequal 53\n";
 
 class Reach;
@@ -43,7 +44,22 @@ using Where = std::function<std::optional<ImVec2>(Reach&)>;
 // from a point found in the frame, and frames until something holds.
 struct Step {
   enum class Kind {
-    Click, Wait, Bar, BarEnd, Beside, After, Before, Key, TypeNumber, TypeBefore, TypeAt, Type, At, Again, Drag, Until
+    Click,
+    Wait,
+    Bar,
+    BarEnd,
+    Beside,
+    After,
+    Before,
+    Key,
+    TypeNumber,
+    TypeBefore,
+    TypeAt,
+    Type,
+    At,
+    Again,
+    Drag,
+    Until
   };
   Kind kind = Kind::Click;
   std::string_view text;
@@ -110,7 +126,7 @@ struct Route {
   std::vector<Step> steps;
   Leads leads;
   std::function<void(Reach&)> before = nullptr;  // the state the route starts from
-  std::string_view song = reach_song;             // the document it opens first
+  std::string_view song = reach_song;            // the document it opens first
 };
 
 // A failing route is named by where it goes.

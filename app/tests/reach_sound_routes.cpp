@@ -42,9 +42,8 @@ Route sound_route(std::string where, const std::vector<Step>& steps, SoundTest t
     };
   }
   return {"sound inspector: " + where, then({sound, wait()}, steps),
-          holds(where, [test = std::move(test)](Reach& reach) {
-            return reach.app.model().sounds.contains("beep") && test(beep(reach));
-          }),
+          holds(where, [test = std::move(test)](
+                           Reach& reach) { return reach.app.model().sounds.contains("beep") && test(beep(reach)); }),
           std::move(before)};
 }
 
@@ -79,20 +78,24 @@ std::vector<Route> voice_routes() {
   std::vector<Route> routes = {
       sound_route("Voice", {click("none (synth)"), wait(), click("female")},
                   [](const Sound& now) { return now.voice == "female"; }),
-      sound_route("a voice row's \u21ba", {to_the_right_end(), click("\u21ba")}, [](const Sound& now) { return now.voice_overrides.empty(); },
-                  [](Sound& now) {
-                    male(now);
-                    now.voice_overrides = {{VoiceParam::Tilt, 0.25f}};
-                  }),
-      sound_route("Ensemble", {type_at("the ensemble slider", boxed("Ensemble"), "3")},
-                  [](const Sound& now) { return now.ensemble == 3; }, male),
+      sound_route(
+          "a voice row's \u21ba", {to_the_right_end(), click("\u21ba")},
+          [](const Sound& now) { return now.voice_overrides.empty(); },
+          [](Sound& now) {
+            male(now);
+            now.voice_overrides = {{VoiceParam::Tilt, 0.25f}};
+          }),
+      sound_route(
+          "Ensemble", {type_at("the ensemble slider", boxed("Ensemble"), "3")},
+          [](const Sound& now) { return now.ensemble == 3; }, male),
   };
-  for (const VoiceRow& row : {VoiceRow{"Formant", VoiceParam::FormantShift, "1.5", 1.5f},
-                              VoiceRow{"Tilt", VoiceParam::Tilt, "0.25", 0.25f},
-                              VoiceRow{"Breath", VoiceParam::Breathiness, "0.5", 0.5f},
-                              VoiceRow{"Vibrato", VoiceParam::Vibrato, "0.75", 0.75f}}) {
-    routes.push_back(sound_route(std::string(row.label), {type_at(row.label, boxed(row.label), row.typed)},
-                                 [row](const Sound& now) { return overridden(now, row.param) == row.value; }, male));
+  for (const VoiceRow& row :
+       {VoiceRow{"Formant", VoiceParam::FormantShift, "1.5", 1.5f}, VoiceRow{"Tilt", VoiceParam::Tilt, "0.25", 0.25f},
+        VoiceRow{"Breath", VoiceParam::Breathiness, "0.5", 0.5f},
+        VoiceRow{"Vibrato", VoiceParam::Vibrato, "0.75", 0.75f}}) {
+    routes.push_back(sound_route(
+        std::string(row.label), {type_at(row.label, boxed(row.label), row.typed)},
+        [row](const Sound& now) { return overridden(now, row.param) == row.value; }, male));
   }
   return routes;
 }
@@ -119,7 +122,8 @@ std::vector<Route> sample_routes() {
                  [](const Sound& now) { return zone(now, 0).low == -12.0f && zone(now, 0).high == 12.0f; }),
       zone_route("a zone's all", {to_the_right_end(), click("all")},
                  [open](const Sound& now) { return zone(now, 1).low == -open && zone(now, 1).high == open; }),
-      zone_route("a zone's low end", {type_before("..", "-5")}, [](const Sound& now) { return zone(now, 1).low == -5.0f; }),
+      zone_route("a zone's low end", {type_before("..", "-5")},
+                 [](const Sound& now) { return zone(now, 1).low == -5.0f; }),
       zone_route("a zone's high end", {to_the_middle(), type_after("..", "7")},
                  [](const Sound& now) { return zone(now, 1).high == 7.0f; }),
       zone_route("a zone's \u00d7", {to_the_right_end(), at("the zone's \u00d7", right_of("all", "\u00d7"))},
@@ -161,10 +165,12 @@ std::vector<Route> envelope_routes() {
       number_route("sustain", "0.5", [](const Sound& now) { return now.sustain == 0.5f; }),
       number_route("noise", "0.25", [](const Sound& now) { return now.noise == 0.25f; }),
       number_route("steps", "8", [](const Sound& now) { return now.steps == 8; }),
-      sound_route("an envelope's ease in", {at("ease in", right_of("release", "ease in"))},
-                  [](const Sound& now) { return now.release.shape == ostrel::song::CurveShape::ease_in(); }, releasing),
-      sound_route("an envelope's ease out", {to_the_right_end(), click("ease out")},
-                  [](const Sound& now) { return now.release.shape == ostrel::song::CurveShape::ease_out(); }, releasing),
+      sound_route(
+          "an envelope's ease in", {at("ease in", right_of("release", "ease in"))},
+          [](const Sound& now) { return now.release.shape == ostrel::song::CurveShape::ease_in(); }, releasing),
+      sound_route(
+          "an envelope's ease out", {to_the_right_end(), click("ease out")},
+          [](const Sound& now) { return now.release.shape == ostrel::song::CurveShape::ease_out(); }, releasing),
   };
 }
 
@@ -176,11 +182,13 @@ std::vector<Route> modulation_routes(std::string_view label, ostrel::song::Modul
   return {
       sound_route(name + "'s depth", {type_at("the depth", right_of(label, "depth 0.000"), "0.5")},
                   [field](const Sound& now) { return (now.*field).depth == 0.5f && (now.*field).rate == 5.0f; }),
-      sound_route(name + "'s rate", {type_at("the rate", right_of(label, "rate 5.000"), "7")},
-                  [field](const Sound& now) { return (now.*field).rate == 7.0f; }, wobbling),
+      sound_route(
+          name + "'s rate", {type_at("the rate", right_of(label, "rate 5.000"), "7")},
+          [field](const Sound& now) { return (now.*field).rate == 7.0f; }, wobbling),
       // The harmonic's waveform is drawn first.
-      sound_route(name + "'s shape", {to_the_right_end(), at("the shape", last("sine")), wait(), click("triangle")},
-                  [field](const Sound& now) { return (now.*field).shape == "triangle"; }, wobbling),
+      sound_route(
+          name + "'s shape", {to_the_right_end(), at("the shape", last("sine")), wait(), click("triangle")},
+          [field](const Sound& now) { return (now.*field).shape == "triangle"; }, wobbling),
   };
 }
 
@@ -190,16 +198,22 @@ std::vector<Route> motion_routes() {
   std::vector<Route> routes = {
       sound_route("slide's time", {type_at("the time", right_of("slide", "time 0.000"), "0.5")},
                   [](const Sound& now) { return now.slide_time == 0.5f; }),
-      sound_route("slide's amount", {type_at("the amount", first("amount 0.000"), "3")},
-                  [](const Sound& now) { return now.slide_amount == 3.0f; }, [](Sound& now) { now.slide_time = 0.5f; }),
+      sound_route(
+          "slide's amount", {type_at("the amount", first("amount 0.000"), "3")},
+          [](const Sound& now) { return now.slide_amount == 3.0f; }, [](Sound& now) { now.slide_time = 0.5f; }),
       sound_route("arpeggio's +", {at("the +", right_of("arpeggio", "+"))},
-                  [](const Sound& now) { return now.arpeggio.offsets == std::vector<float>{0.0f} && now.arpeggio.rate == 12.0f; }),
-      sound_route("arpeggio's offset", {type_at("the offset", right_of("arpeggio", "0.000"), "7")},
-                  [](const Sound& now) { return now.arpeggio.offsets == std::vector<float>{7.0f}; }, arpeggiated),
-      sound_route("arpeggio's \u00d7", {at("the offset's \u00d7", right_of("arpeggio", "\u00d7"))},
-                  [](const Sound& now) { return now.arpeggio.offsets.empty(); }, arpeggiated),
-      sound_route("arpeggio's rate", {type_after("rate", "6")}, [](const Sound& now) { return now.arpeggio.rate == 6.0f; },
-                  arpeggiated),
+                  [](const Sound& now) {
+                    return now.arpeggio.offsets == std::vector<float>{0.0f} && now.arpeggio.rate == 12.0f;
+                  }),
+      sound_route(
+          "arpeggio's offset", {type_at("the offset", right_of("arpeggio", "0.000"), "7")},
+          [](const Sound& now) { return now.arpeggio.offsets == std::vector<float>{7.0f}; }, arpeggiated),
+      sound_route(
+          "arpeggio's \u00d7", {at("the offset's \u00d7", right_of("arpeggio", "\u00d7"))},
+          [](const Sound& now) { return now.arpeggio.offsets.empty(); }, arpeggiated),
+      sound_route(
+          "arpeggio's rate", {type_after("rate", "6")}, [](const Sound& now) { return now.arpeggio.rate == 6.0f; },
+          arpeggiated),
       sound_route("detune", {type_at("detune", first("detune 0.000"), "0.5")},
                   [](const Sound& now) { return now.detune == 0.5f; }),
       sound_route("vol jitter", {type_at("vol jitter", first("vol jitter 0.000"), "0.25")},
@@ -220,17 +234,22 @@ bool sounding(Reach& reach) {
 
 std::vector<Route> action_routes() {
   return {
-      {"sound inspector: Name", {sound, wait(), at("the name", right_of("Name", "beep")), key(SDLK_END), type("2"),
-                                 key(SDLK_RETURN)},
-       holds("the sound renamed", [](Reach& reach) {
-         return reach.app.model().sounds.contains("beep2") && !reach.app.model().sounds.contains("beep");
-       })},
+      {"sound inspector: Name",
+       {sound, wait(), at("the name", right_of("Name", "beep")), key(SDLK_END), type("2"), key(SDLK_RETURN)},
+       holds("the sound renamed",
+             [](Reach& reach) {
+               return reach.app.model().sounds.contains("beep2") && !reach.app.model().sounds.contains("beep");
+             })},
       {"sound inspector: Preview", {sound, wait(), click("Preview")}, holds("the sound heard", sounding)},
-      {"sound inspector: Duplicate", {sound, wait(), click("Duplicate")},
-       holds("a copy chosen", [](Reach& reach) {
-         return reach.app.model().sounds.contains("beep_2") && reach.app.selection == Selection{Selection::Sound{"beep_2"}};
-       })},
-      {"sound inspector: Delete sound", {sound, wait(), click("Delete sound")},
+      {"sound inspector: Duplicate",
+       {sound, wait(), click("Duplicate")},
+       holds("a copy chosen",
+             [](Reach& reach) {
+               return reach.app.model().sounds.contains("beep_2") &&
+                      reach.app.selection == Selection{Selection::Sound{"beep_2"}};
+             })},
+      {"sound inspector: Delete sound",
+       {sound, wait(), click("Delete sound")},
        holds("the sound gone", [](Reach& reach) { return !reach.app.model().sounds.contains("beep"); })},
   };
 }
@@ -239,7 +258,8 @@ std::vector<Route> action_routes() {
 
 std::vector<Route> sound_inspector_routes() {
   std::vector<Route> routes = voice_routes();
-  for (std::vector<Route> more : {sample_routes(), harmonic_routes(), envelope_routes(), motion_routes(), action_routes()}) {
+  for (std::vector<Route> more :
+       {sample_routes(), harmonic_routes(), envelope_routes(), motion_routes(), action_routes()}) {
     routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return routes;
