@@ -551,7 +551,8 @@ std::vector<Route> routes() {
   for (std::vector<Route> more : {sheet_routes(), note_row_routes(), toolbar_routes(), info_routes(), link_routes(),
                                   library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
                                   strip_menu_routes(), panel_control_routes(), more_routes(), humming_routes(),
-                                  live_routes(), motif_tile_routes(), song_graph_routes(), sound_inspector_routes()}) {
+                                  live_routes(), motif_tile_routes(), song_graph_routes(), sound_inspector_routes(),
+                                  effect_chain_routes()}) {
     table.insert(table.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return table;
