@@ -314,6 +314,24 @@ TEST_F(SheetGestureTest, AChipDraggedMovesAndTransposesItsPlacement) {
   expect_one_undo_step(before);
 }
 
+// The second press of a double click acts; the release after it is no click of its
+// own that would choose the placement again.
+TEST_F(SheetGestureTest, ADoubleClickOnASubtrackChipChoosesThePlacedLayer) {
+  open_song(
+      "# Songs\n\n## tune\n@tempo 120\n@layer piano\n@layer bass\n\n"
+      "# Layers\n\n## piano\npiano 8 -12 1\nsubtrack bass 0\n\n## bass\npiano 0 2 1\npiano 1 4 1\n\n"
+      "# Sounds\n\n## piano\nsine 1\n");
+  const std::string before = published();
+  const ImVec2 strip{at(0.5f, 4).x, at(0.5f, 4).y - 4.8f};
+  click(strip);
+  EXPECT_EQ(app.selection, Selection::clip(0, ClipRef::subtrack_instance(0)));
+  click(strip);
+  EXPECT_EQ(app.selection, Selection{Selection::Track{1}});
+  EXPECT_EQ(app.focused_track, 1u);
+  EXPECT_TRUE(app.sheet_selection.empty());
+  EXPECT_EQ(published(), before);
+}
+
 TEST_F(SheetGestureTest, TheLaneDraggedToTheTopGivesVolumeTwo) {
   open_song(one_note);
   app.volume_lane = true;

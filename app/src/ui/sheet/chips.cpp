@@ -83,9 +83,12 @@ void handle_chip(App& app, ImDrawList& painter, const Chip& chip) {
   if (app.sheet_gestures.press_spent) return;
   if (response.double_clicked) {
     double_click(app, chip);
-  } else if (response.clicked) {
-    select_chip(app, chip);
+    // The release that ends a double click is no click of its own: it would choose
+    // the placement again over the layer the double click chose.
+    app.sheet_gestures.press_spent = true;
+    return;
   }
+  if (response.clicked) select_chip(app, chip);
   if (!response.drag_started) return;
   const ImVec2 origin = response.press_origin;
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
