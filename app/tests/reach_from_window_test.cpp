@@ -552,7 +552,7 @@ std::vector<Route> routes() {
                                   library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
                                   strip_menu_routes(), panel_control_routes(), more_routes(), humming_routes(),
                                   live_routes(), motif_tile_routes(), song_graph_routes(), sound_inspector_routes(),
-                                  effect_chain_routes()}) {
+                                  effect_chain_routes(), placement_chip_routes(), volume_lane_routes()}) {
     table.insert(table.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   return table;
