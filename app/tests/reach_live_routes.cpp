@@ -45,7 +45,9 @@ bool hit_queued_at_the_next_bar(Reach& reach) {
   return reach.app.pending_stingers == std::vector<PendingStinger>{{"hit", 4.0f}};
 }
 
-const Step tile = at("the motif's tile", shifted(first("hit"), {0.0f, 24.0f}));
+// The middle of the tile of the motif "hit", under its name.
+const Where hit_tile = shifted(first("hit"), {0.0f, 24.0f});
+const Step tile = at("the motif's tile", hit_tile);
 
 // The close button at the right end of a window's title bar.
 Where close_button(std::string_view title) {
@@ -163,6 +165,15 @@ std::vector<Route> motif_tile_routes() {
                return reach.app.selection == Selection{Selection::Motif{"hit"}} &&
                       in_dock(reach,
                               panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"hit"}}}});
+             }),
+       nullptr,
+       live_song},
+      {"Motifs: a tile dragged into the sheet",
+       {click("Motifs"), drag_to("the motif's tile", hit_tile, near("la", {200.0f, -20.0f}))},
+       holds("a placement of the motif",
+             [](Reach& reach) {
+               const auto& placed = lead(reach).motifs;
+               return placed.size() == 1 && placed.front().motif == "hit" && placed.front().start > 0.0f;
              }),
        nullptr,
        live_song},

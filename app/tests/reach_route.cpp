@@ -105,6 +105,11 @@ Step drag(std::string_view what, Where where, ImVec2 travel) {
   step.travel = travel;
   return step;
 }
+Step drag_to(std::string_view what, Where from, Where to) {
+  Step step = drag(what, std::move(from), {});
+  step.towards = std::move(to);
+  return step;
+}
 Step until(std::string_view what, std::function<bool(Reach&)> test) {
   Step step = step_of(Step::Kind::Until, what);
   step.until = std::move(test);
@@ -164,7 +169,10 @@ void Reach::do_step(const Step& step) {
     if (step.kind == Step::Kind::TypeAt) {
       type_number(gui, view(), *point, step.typed);
     } else if (step.kind == Step::Kind::Drag) {
-      drag_from(*point, step.travel);
+      const std::optional<ImVec2> end =
+          step.towards ? step.towards(*this) : ImVec2{point->x + step.travel.x, point->y + step.travel.y};
+      ASSERT_TRUE(end) << "not drawn: where " << step.text << " ends";
+      drag_from(*point, {end->x - point->x, end->y - point->y});
     } else {
       if (step.held.ctrl) gui.hold_key(SDLK_LCTRL, step.held);
       click_at(*point, step.button);

@@ -72,6 +72,7 @@ struct Step {
   int frames = 1;
   ImVec2 travel{0.0f, 0.0f};  // how far a drag moves the pointer
   Where where = nullptr;
+  Where towards = nullptr;  // where a drag ends, when it is found rather than given
   std::function<bool(Reach&)> until = nullptr;
 };
 
@@ -101,6 +102,8 @@ Step again();
 // A press at the point `where` finds, the pointer moved by `travel` over a few frames,
 // and the release.
 Step drag(std::string_view what, Where where, ImVec2 travel);
+// The same to a point found in the frame the drag starts from.
+Step drag_to(std::string_view what, Where from, Where to);
 // Frames (a few seconds of them at most) until the test holds: work off the frame.
 Step until(std::string_view what, std::function<bool(Reach&)> test);
 Step until_drawn(std::string_view text);
