@@ -106,6 +106,16 @@ TEST_F(LayerInspectorFrames, TypingAPresetNameDefinesOnePresetWhenCommitted) {
   EXPECT_NE(app.doc.text().find("@effect reverb hall"), std::string::npos);
 }
 
+TEST_F(LayerInspectorFrames, ThePresetNameFieldSaysItDefinesAPreset) {
+  const std::optional<Rect> field = find_text(gui.draw_data(), "big", 1);
+  ASSERT_TRUE(field) << "the combo and the name field both show the name";
+  EXPECT_FALSE(find_text(gui.draw_data(), "Typeanewnametodefineapresethere"));
+  gui.move_pointer(field->centre());
+  frame();
+  frame();
+  EXPECT_TRUE(find_text(gui.draw_data(), "Typeanewnametodefineapresethere"));
+}
+
 TEST_F(LayerInspectorFrames, ABadPresetNameSaysWhyAndPublishesNothing) {
   const std::string text = app.doc.text();
   click(find_text(gui.draw_data(), "big", 1)->centre());

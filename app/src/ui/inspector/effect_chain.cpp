@@ -80,11 +80,12 @@ bool numbers(const ChainFrame& frame, std::initializer_list<Number> rows) {
 // field lets go of the keys; a name that would not read back stays in the field
 // with the reason under it.
 std::optional<std::string> name_field(uikit::WidgetId id, const Effect& with_name, const std::string& current,
-                                      std::string_view hint, float width) {
+                                      std::string_view hint, float width, std::string_view hover = {}) {
   auto& memory = uikit::current().memory();
   const std::string* kept = memory.get<std::string>(id);
   std::string text = kept != nullptr ? *kept : current;
   const brevik::field::Response response = brevik::field::text_field({.id = id, .text = &text, .hint = hint, .width = width});
+  widgets::hover_text(widgets::last_item(), hover);
   if (response.changed) memory.set(id, text);
   const std::optional<std::string> error = text == current ? std::nullopt : effect_name_error(with_name, text);
   if (error) {
@@ -113,7 +114,8 @@ void preset_block(ChainFrame& frame, Effect::PresetReverb& effect) {
                       "A named reverb from the file's `# Reverb` section \u2014 every layer using it shares the "
                       "settings, and `@import` carries it to other songs");
   ImGui::SameLine();
-  if (const auto typed = name_field(frame.scope.with("preset-name"), Effect{effect}, effect.name, "preset", 90.0f)) {
+  if (const auto typed = name_field(frame.scope.with("preset-name"), Effect{effect}, effect.name, "preset", 90.0f,
+                                    "Type a new name to define a preset here")) {
     effect.name = *typed;
     frame.changed = true;
     if (!frame.presets.contains(*typed)) frame.definition = {*typed, ReverbPreset{}};
