@@ -190,10 +190,7 @@ std::vector<Route> mixer_routes() {
 std::vector<Route> effect_chain_routes() {
   std::vector<Route> routes;
   for (const NumberRow& row : number_rows()) routes.push_back(number_route(row));
-  for (std::vector<Route> more : {named_routes(), list_routes(), mixer_routes()}) {
-    routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
-  return routes;
+  return joined({std::move(routes), named_routes(), list_routes(), mixer_routes()});
 }
 
 }  // namespace tavrin::test::reach

@@ -547,15 +547,11 @@ std::vector<Route> routes() {
       panel_route("Info", PanelKind{PanelKind::Info{}}, "Author"),
       panel_route("Jumps", PanelKind{PanelKind::Jumps{}}, "+ Jump"),
   };
-  table.insert(table.end(), panels.begin(), panels.end());
-  for (std::vector<Route> more : {sheet_routes(), note_row_routes(), toolbar_routes(), info_routes(), link_routes(),
-                                  library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
-                                  strip_menu_routes(), panel_control_routes(), more_routes(), humming_routes(),
-                                  live_routes(), motif_tile_routes(), song_graph_routes(), sound_inspector_routes(),
-                                  effect_chain_routes(), placement_chip_routes(), volume_lane_routes()}) {
-    table.insert(table.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
-  return table;
+  return joined({std::move(table), panels, sheet_routes(), note_row_routes(), toolbar_routes(), info_routes(),
+                 link_routes(), library_routes(), browse_routes(), dialog_routes(), bar_routes(), unsaved_routes(),
+                 strip_menu_routes(), panel_control_routes(), more_routes(), humming_routes(), live_routes(),
+                 motif_tile_routes(), song_graph_routes(), sound_inspector_routes(), effect_chain_routes(),
+                 placement_chip_routes(), volume_lane_routes()});
 }
 
 class ReachRoute : public Reach, public ::testing::WithParamInterface<Route> {

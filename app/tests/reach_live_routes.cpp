@@ -4,7 +4,6 @@
 
 #include <imgui_internal.h>
 
-#include <algorithm>
 #include <string>
 
 #include "reach_route.hpp"
@@ -148,13 +147,7 @@ std::vector<Route> stinger_routes() {
 
 }  // namespace
 
-std::vector<Route> live_routes() {
-  std::vector<Route> routes = param_routes();
-  for (std::vector<Route> more : {snapshot_routes(), stinger_routes()}) {
-    routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
-  return routes;
-}
+std::vector<Route> live_routes() { return joined({param_routes(), snapshot_routes(), stinger_routes()}); }
 
 std::vector<Route> motif_tile_routes() {
   return {
@@ -177,6 +170,7 @@ std::vector<Route> motif_tile_routes() {
              }),
        nullptr,
        live_song},
+      // The motif opens in a sheet of its own, a tab that comes in front of the Motifs tab.
       {"Motifs: Place on layer",
        {click("Motifs"), tile, click("Motifs"), click("Place on layer")},
        holds("a placement of the motif",

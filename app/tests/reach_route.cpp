@@ -357,4 +357,12 @@ std::vector<Step> then(std::vector<Step> steps, const std::vector<Step>& more) {
   return steps;
 }
 
+std::vector<Route> joined(std::vector<std::vector<Route>> groups) {
+  std::vector<Route> routes;
+  for (std::vector<Route>& group : groups) {
+    routes.insert(routes.end(), std::make_move_iterator(group.begin()), std::make_move_iterator(group.end()));
+  }
+  return routes;
+}
+
 }  // namespace tavrin::test::reach

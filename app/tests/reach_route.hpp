@@ -205,6 +205,8 @@ bool status_says(Reach& reach, std::string_view part);
 
 // The steps of a route followed by more.
 std::vector<Step> then(std::vector<Step> steps, const std::vector<Step>& more);
+// The routes of the groups, one group after another.
+std::vector<Route> joined(std::vector<std::vector<Route>> groups);
 
 // The rows of the table in the files of the parts they reach.
 std::vector<Route> humming_routes();

@@ -219,11 +219,8 @@ std::vector<Route> motion_routes() {
       sound_route("vol jitter", {type_at("vol jitter", first("vol jitter 0.000"), "0.25")},
                   [](const Sound& now) { return now.vol_jitter == 0.25f; }),
   };
-  for (auto [label, field] : {std::pair{"vibrato", &Sound::vibrato}, std::pair{"tremolo", &Sound::tremolo}}) {
-    std::vector<Route> more = modulation_routes(label, field);
-    routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
-  return routes;
+  return joined({std::move(routes), modulation_routes("vibrato", &Sound::vibrato),
+                 modulation_routes("tremolo", &Sound::tremolo)});
 }
 
 bool sounding(Reach& reach) {
@@ -257,12 +254,8 @@ std::vector<Route> action_routes() {
 }  // namespace
 
 std::vector<Route> sound_inspector_routes() {
-  std::vector<Route> routes = voice_routes();
-  for (std::vector<Route> more :
-       {sample_routes(), harmonic_routes(), envelope_routes(), motion_routes(), action_routes()}) {
-    routes.insert(routes.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
-  return routes;
+  return joined(
+      {voice_routes(), sample_routes(), harmonic_routes(), envelope_routes(), motion_routes(), action_routes()});
 }
 
 }  // namespace tavrin::test::reach
