@@ -18,6 +18,7 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/files.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/editing.hpp"
@@ -197,7 +198,7 @@ void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
   brevik::fill_window("tavrin", [&](const brevik::Rect& window) {
     const brevik::accent::Dressing dressing = brevik::accent::apply(window, 2, 1.0f, brevik::accent::is_light());
     toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
-    panels::files_ui(app, brevik::available_area());
+    panels::files_ui(app, brevik::available_area(), &panels::docked_body);
   });
   handle_escape(app, context.input(), keys_free);
   // Keyboard commands and the inspector work on the sheet panel pressed in last.
