@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "brevik/accent/apply.hpp"
 #include "brevik/accent/theme.hpp"
@@ -170,6 +171,19 @@ bool chord(uikit::FrameInput& input, SDL_Keycode key, bool shift) {
   });
 }
 
+// Without a top bar the file chords take its keys too: open, save and save as, and
+// undo and redo as its history buttons allow them (a text field keeps Ctrl+Z and
+// Ctrl+Y for its own text; a question about unsaved work must not see that work
+// change under it).
+void top_bar_chords(App& app, uikit::FrameInput& input) {
+  if (chord(input, SDLK_o, false)) io::open_dialog(app);
+  if (chord(input, SDLK_s, false)) io::save_current(app);
+  if (chord(input, SDLK_s, true)) io::save_as_current(app);
+  if (text_has_focus() || app.pending_confirm) return;
+  if (chord(input, SDLK_z, false)) app.undo();
+  if (chord(input, SDLK_y, false)) app.redo();
+}
+
 }  // namespace
 
 void file_shortcuts(App& app, uikit::Context& context) {
@@ -181,34 +195,45 @@ void file_shortcuts(App& app, uikit::Context& context) {
   }
   if (chord(input, SDLK_t, false)) panels::new_file(app);
   if (chord(input, SDLK_w, false)) io::close_tab_at(app, app.active_document);
-  // Open, save, save as, undo and redo are the top bar's; its reload slot has no
-  // key of its own there, so the reload chord stays with the file chords.
+  // In the docked window open, save, save as, undo and redo are the top bar's; its
+  // reload slot has no key of its own there, so the reload chord stays here.
+  if (!app.docked) top_bar_chords(app, input);
   if (chord(input, SDLK_o, true)) io::request_reload(app);
   if (chord(input, SDLK_q, false)) io::request_quit(app, context);
 }
 
-void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+void editor_frame(App& app, uikit::Context& context, WindowFrame& frame, const std::function<void()>& draw) {
   static const bool bodies_installed = (install_panel_bodies(), true);
   (void)bodies_installed;
-  app.docked = true;
   tick(app, context, frame);
   const bool keys_free = keys_are_free(app);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));
-  brevik::fill_window("tavrin", [&](const brevik::Rect& window) {
-    const brevik::accent::Dressing dressing = brevik::accent::apply(window, 2, 1.0f, brevik::accent::is_light());
-    toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
-    panels::files_ui(app, brevik::available_area(), &panels::docked_body);
-  });
+  draw();
   handle_escape(app, context.input(), keys_free);
   // Keyboard commands and the inspector work on the sheet panel pressed in last.
   app.enter_subject(app.active_sheet_subject);
+  if (brevik::window::commands(context).repaint) frame.request_repaint_after(soon);
+}
+
+void editor_body(App& app, uikit::Context& context, const brevik::Rect& area, panels::SongBody body) {
+  ImGui::SetCursorScreenPos(area.min);
+  const brevik::accent::Dressing dressing = brevik::accent::apply(area, 2, 1.0f, brevik::accent::is_light());
+  toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
+  panels::files_ui(app, brevik::available_area(), body);
+}
+
+void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  app.docked = true;
+  editor_frame(app, context, frame, [&] {
+    brevik::fill_window("tavrin",
+                        [&](const brevik::Rect& window) { editor_body(app, context, window, &panels::docked_body); });
+  });
   const std::string title = app.window_title();
   if (app.last_title != title) {
     brevik::window::commands(context).title = title;
     app.last_title = title;
   }
-  if (brevik::window::commands(context).repaint) frame.request_repaint_after(soon);
 }
 
 }  // namespace tavrin::ui
