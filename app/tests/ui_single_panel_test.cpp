@@ -1,9 +1,11 @@
 // The single-panel layout in headless frames: `ui::Main` filling the window with the
 // strip, the document and song tabs, and the library, the sheet and the inspector
-// side by side, and the top bar's keys, which the file chords take without it.
+// side by side; its "Keyboard shortcuts" window and the keys that toggle it; and the
+// docked window, which never shows that window.
 
 #include "tavrin/ui/single_panel.hpp"
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -13,9 +15,13 @@
 
 #include "app_fixture.hpp"
 #include "brevik/field.hpp"
+#include "brevik/fonts.hpp"
 #include "brevik/panel.hpp"
 #include "tavrin/io/open.hpp"
+#include "tavrin/ui/shortcuts/groups.hpp"
+#include "tavrin/ui/shortcuts/window.hpp"
 #include "tavrin_test/draw_text.hpp"
+#include "tavrin_test/program_fonts.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -23,6 +29,16 @@ namespace {
 using panels::LibraryTab;
 
 constexpr uikit::Modifiers ctrl{.ctrl = true};
+
+// The window the toolkit drew this frame under the title (its name up to "###").
+const ImGuiWindow* drawn_window(std::string_view title) {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    const std::string_view name = window->Name;
+    const bool named = name == title || (name.starts_with(title) && name.substr(title.size()).starts_with("###"));
+    if (named && window->Active && !window->Hidden) return window;
+  }
+  return nullptr;
+}
 
 // Where a child window drawn this frame lies: the first whose name passes the test.
 template <typename Named>
@@ -167,6 +183,80 @@ TEST_F(SinglePanel, TheSidePanelsKeepTheirWidthsWithinTheirBoundsAsTheirGripsAre
   }
 }
 
+TEST_F(SinglePanel, F1AndCtrlHToggleTheShortcutsListAndNoOtherKeyDoes) {
+  struct Case {
+    SDL_Keycode key;
+    uikit::Modifiers held;
+    bool toggles;
+  };
+  const std::vector<Case> cases = {
+      {SDLK_F1, {}, true},
+      {SDLK_h, ctrl, true},
+      {SDLK_F1, {.shift = true}, false},
+      {SDLK_h, {.ctrl = true, .shift = true}, false},
+      {SDLK_h, {.alt = true}, false},
+      {SDLK_F2, {}, false},
+  };
+  frames();
+  for (const Case& key : cases) {
+    SCOPED_TRACE(std::string(SDL_GetKeyName(key.key)) + (key.held.ctrl ? " with Ctrl" : "") +
+                 (key.held.shift ? " with Shift" : "") + (key.held.alt ? " with Alt" : ""));
+    // The tick draws the window before the shortcuts read the keys, and a window that
+    // fits its rows is first laid out unseen: it shows in the third frame.
+    gui.press_key(key.key, key.held);
+    frames(3);
+    EXPECT_EQ(app.shortcuts_shown, key.toggles);
+    EXPECT_EQ(drawn_window("Keyboard shortcuts") != nullptr, key.toggles);
+    if (!key.toggles) continue;
+    gui.press_key(key.key, key.held);
+    frames(2);
+    EXPECT_FALSE(app.shortcuts_shown) << "a second press hides it";
+    EXPECT_EQ(drawn_window("Keyboard shortcuts"), nullptr);
+  }
+}
+
+TEST_F(SinglePanel, AFieldWithTheKeysKeepsF1AndCtrlH) {
+  frames_with_text_field(3);
+  for (const auto& [key, held] : std::vector<std::pair<SDL_Keycode, uikit::Modifiers>>{{SDLK_F1, {}}, {SDLK_h, ctrl}}) {
+    gui.press_key(key, held);
+    frames_with_text_field(3);
+    EXPECT_FALSE(app.shortcuts_shown) << SDL_GetKeyName(key);
+  }
+  frames(3);
+  gui.press_key(SDLK_F1);
+  frames(2);
+  EXPECT_TRUE(app.shortcuts_shown) << "once the field has let go of the keys";
+}
+
+TEST_F(SinglePanel, TheCloseButtonClearsTheFlagAndTheWindowStaysClosed) {
+  app.shortcuts_shown = true;
+  frames(3);
+  const ImGuiWindow* window = drawn_window("Keyboard shortcuts");
+  ASSERT_NE(window, nullptr);
+  const ImRect title = window->TitleBarRect();
+  const float side = ImGui::GetFontSize();
+  gui.click({title.Max.x - ImGui::GetStyle().FramePadding.x - side / 2.0f, title.GetCenter().y}, view());
+  EXPECT_FALSE(app.shortcuts_shown);
+  frames(2);
+  EXPECT_EQ(drawn_window("Keyboard shortcuts"), nullptr);
+}
+
+TEST_F(SinglePanel, TheDockedWindowNeitherTogglesNorShowsTheList) {
+  frame();
+  gui.press_key(SDLK_F1);
+  frame();
+  gui.press_key(SDLK_h, ctrl);
+  frame();
+  EXPECT_FALSE(app.shortcuts_shown);
+  app.shortcuts_shown = true;
+  frame();
+  frame();
+  EXPECT_EQ(drawn_window("Keyboard shortcuts"), nullptr);
+  gui.press_key(SDLK_F1);
+  frame();
+  EXPECT_TRUE(app.shortcuts_shown) << "the flag is the single-panel layout's to change";
+}
+
 // Without a top bar its chords are the file chords': Ctrl+S saves, Ctrl+Z and Ctrl+Y
 // walk the history, but not while a field keeps them.
 TEST_F(SinglePanel, TheTopBarsChordsActWithoutIt) {
@@ -190,6 +280,66 @@ TEST_F(SinglePanel, TheTopBarsChordsActWithoutIt) {
   gui.press_key(SDLK_z, ctrl);
   frames_with_text_field(3);
   EXPECT_FLOAT_EQ(app.model().bpm, 160.0f) << "the field keeps Ctrl+Z";
+}
+
+// The list alone on a display tall enough for every row at once, in the program's
+// fonts.
+class ShortcutsWindow : public ::testing::Test {
+ protected:
+  void frames(int count) {
+    for (int round = 0; round < count; ++round) gui.frame([&] { ui::shortcuts::shortcuts_window(app); });
+  }
+  std::optional<Rect> drawn(std::string_view text, brevik::fonts::TextStyle style) const {
+    return find_text(gui.draw_data(), text, 0, brevik::fonts::font(style));
+  }
+
+  ScratchFolder scratch{"shortcuts-window"};
+  ScopedEnvironment data{"XDG_DATA_HOME", (scratch / "data").string()};
+  ScopedEnvironment config{"XDG_CONFIG_HOME", (scratch / "config").string()};
+  HeadlessGui gui{{1400, 2600}};
+  App app{App::Bare{}};
+  bool fonts_loaded = load_program_fonts();
+};
+
+TEST_F(ShortcutsWindow, FiveGroupsUnderHeadingsWithFileAndHistoryAfterMouse) {
+  ASSERT_TRUE(fonts_loaded);
+  app.shortcuts_shown = true;
+  frames(3);
+  const ImGuiWindow* window = drawn_window("Keyboard shortcuts");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FLOAT_EQ(window->Size.x, 440.0f);
+  std::vector<brevik::top_bar::Shortcuts> all = ui::shortcuts::groups();
+  all.push_back(ui::shortcuts::file_and_history());
+  float last_heading = 0.0f;
+  for (const auto& group : all) {
+    const auto heading = drawn(group.title, brevik::fonts::TextStyle::Heading);
+    ASSERT_TRUE(heading) << group.title;
+    EXPECT_GT(heading->min.y, last_heading) << group.title << " after the group before it";
+    last_heading = heading->min.y;
+  }
+  for (const auto& [action, keys] : ui::shortcuts::file_and_history().rows) {
+    const auto action_box = drawn(action, brevik::fonts::TextStyle::Body);
+    const auto keys_box = drawn(keys, brevik::fonts::TextStyle::Monospace);
+    ASSERT_TRUE(action_box && keys_box) << action;
+    EXPECT_GT(action_box->min.y, last_heading) << action << " under its heading";
+    EXPECT_LT(action_box->max.x, keys_box->min.x) << action << " then its keys";
+  }
+}
+
+TEST(ShortcutGroups, FileAndHistoryHoldsTheSixFileRowsOutsideTheFourGroups) {
+  using Row = std::pair<std::string, std::string>;
+  const brevik::top_bar::Shortcuts file = ui::shortcuts::file_and_history();
+  EXPECT_EQ(file.title, "File and history");
+  const std::vector<Row> rows = {
+      {"Open \u00B7 Save \u00B7 Save as", "Ctrl+O \u00B7 Ctrl+S \u00B7 Ctrl+Shift+S"},
+      {"Reload from disk", "Ctrl+Shift+O"},
+      {"New document \u00B7 close document", "Ctrl+T \u00B7 Ctrl+W"},
+      {"Quit (asks when unsaved) \u00B7 Quit without saving or asking", "Ctrl+Q \u00B7 Ctrl+Shift+Q"},
+      {"Undo \u00B7 Redo", "Ctrl+Z \u00B7 Ctrl+Y"},
+      {"Show/hide this list", "F1 \u00B7 Ctrl+H"},
+  };
+  EXPECT_EQ(file.rows, rows);
+  for (const auto& group : ui::shortcuts::groups()) EXPECT_NE(group.title, file.title);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tavrin/ui/library/tunings.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
+#include "tavrin/ui/shortcuts/window.hpp"
 #include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/link_dialog.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
@@ -105,6 +106,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   recording_dialog(app);
   toolbar::link_dialog(app);
   jumps::graph_window(app);
+  if (!app.docked) shortcuts::shortcuts_window(app);
   if (app.hum || !app.recording_notes.empty() || (app.transport_running() && frame_timed_playback(app))) {
     frame.request_repaint();
   } else if (app.transport_running()) {
