@@ -38,14 +38,7 @@ class PanelTest : public EditorTest {
   void drag_sideways(ImVec2 from, float travel) {
     gui.move_pointer(from);
     frames(20);
-    gui.set_button(ImGuiMouseButton_Left, true);
-    frames(1);
-    gui.move_pointer({from.x + travel / 2.0f, from.y});
-    frames(1);
-    gui.move_pointer({from.x + travel, from.y});
-    frames(1);
-    gui.set_button(ImGuiMouseButton_Left, false);
-    frames(2);
+    gui.drag_sideways(from, travel, view());
   }
   bool shows(std::string_view text) const { return find_text(gui.draw_data(), text).has_value(); }
   // Clicks the first drawing of the text, or with `last` the last one (a window's

@@ -26,17 +26,21 @@ void mixer_body(App&, const PanelKind& kind, const brevik::Rect& area) {
   brevik::widgets::label("mixer body here");
 }
 
-// Puts a body in the table for one test and the previous one back after it.
+// Puts a body in the table for one test and the previous one back after it. The
+// editor's first frame fills the table, so one frame comes first: a test run on its
+// own would otherwise have its body replaced by the mixer's in that frame.
 class PanelBodiesTest : public test::EditorTest {
  protected:
-  PanelBodiesTest() : previous_(panel_bodies().of({PanelKind::Mixer{}})) {
+  PanelBodiesTest() {
+    frame();
+    previous_ = panel_bodies().of({PanelKind::Mixer{}});
     panel_bodies().set<PanelKind::Mixer>(&mixer_body);
     drawn.clear();
   }
   ~PanelBodiesTest() override { panel_bodies().set<PanelKind::Mixer>(previous_); }
 
  private:
-  PanelBody previous_;
+  PanelBody previous_ = nullptr;
 };
 
 TEST_F(PanelBodiesTest, APanelWithABodyDrawsItInItsAreaAndOthersKeepTheirFrames) {

@@ -9,6 +9,7 @@
 #include "app_fixture.hpp"
 #include "brevik/dock/one_bar.hpp"
 #include "tavrin/io/open.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/panels/songs.hpp"
 #include "tavrin_test/draw_text.hpp"
 
@@ -53,7 +54,7 @@ class Docks : public test::EditorTest {
   // The titles of the document dock's or the song dock's one bar, in tab order.
   std::vector<std::string> document_tabs() {
     std::vector<std::string> titles;
-    Files files(app);
+    Files files(app, &docked_body);
     for (const std::uint64_t id : app.document_dock->keys()) titles.push_back(files.title(id));
     return titles;
   }
@@ -123,12 +124,12 @@ TEST_F(Docks, DocumentTitlesCarryTheConflictAndUnsavedMarks) {
     open(std::string(c.name) + "/a.track");
     if (c.unsaved) edit(140.0f);
     if (c.conflict) app.conflict = ConflictKind::Disk;
-    Files files(app);
+    Files files(app, &docked_body);
     EXPECT_EQ(files.title(app.active_document_id), c.title);
   }
   frame();
   EXPECT_TRUE(test::find_text(gui.draw_data(), "\u26A0 a.track \u2022").has_value());
-  Files files(app);
+  Files files(app, &docked_body);
   EXPECT_EQ(files.title(9999), "untitled");
   EXPECT_EQ(files.domain(9999), 2);
 }
@@ -147,7 +148,7 @@ TEST_F(Docks, AnImportDocumentShowsAGreyTabOnlyWhileItIsLive) {
   frame();
   EXPECT_EQ(document_keys(app), (std::vector<std::uint64_t>{main, lib}));
   EXPECT_EQ(document_tabs(), (std::vector<std::string>{"main.track", "lib.track"}));
-  Files files(app);
+  Files files(app, &docked_body);
   EXPECT_EQ(files.domain(lib), 5);
   EXPECT_EQ(files.domain(main), 2);
 }
@@ -156,7 +157,7 @@ TEST_F(Docks, ImportedSongsFollowTheOwnOnesGreyAndWithoutACloseBox) {
   scratch.write("lib.track", std::string(library_song));
   open("main.track", "@import lib.track\n" + std::string(small_song));
   EXPECT_EQ(song_keys(app), (std::vector<SongTab>{{SongTab::Own{"tune"}}, {SongTab::Imported{"boss"}}}));
-  Songs songs(app);
+  Songs songs(app, &docked_body);
   EXPECT_EQ(songs.domain({SongTab::Imported{"boss"}}), 5);
   EXPECT_FALSE(songs.closable({SongTab::Imported{"boss"}}));
   EXPECT_EQ(songs.domain({SongTab::Own{"tune"}}), 2);

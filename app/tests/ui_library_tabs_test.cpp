@@ -1,6 +1,7 @@
 // The Library's Layers and Motifs tabs and the Info panel in headless frames: the two
 // layer lists and their moves, motif tiles (colour, preview, click, stinger corner,
-// the drag into the sheet), and the song's metadata fields.
+// the drag into the sheet), the song's metadata fields, and the row of tabs the
+// library shows without a tab of its own.
 
 #include <gtest/gtest.h>
 
@@ -350,6 +351,38 @@ TEST_F(InfoPanel, ATagsDraftBelongsToItsDocument) {
   ASSERT_NE(app.active_document_id, first);
   frames(2);
   EXPECT_FALSE(shown("draft")) << "the other document shows its own tags";
+}
+
+// The library without a tab, in the layout a test sets: its row's menus offer a tab
+// its own panel only while the docked layout is drawn.
+class LibraryRow : public LibraryTabs {
+ protected:
+  void SetUp() override {
+    content = [this] {
+      app.docked = docked;
+      ui::library::library_content(app, brevik::available_area(), std::nullopt);
+    };
+  }
+  bool docked = false;
+};
+
+TEST_F(LibraryRow, OpenInOwnPanelIsOfferedOnlyWhileDocked) {
+  for (const bool is_docked : {false, true}) {
+    SCOPED_TRACE(is_docked ? "docked" : "single panel");
+    docked = is_docked;
+    app.pending_panel_focus.reset();
+    app.library_tab = LibraryTab::Sounds;
+    frames();
+    right_click("Waves");
+    frames(1);
+    EXPECT_EQ(shown("Open in own panel").has_value(), is_docked);
+    EXPECT_EQ(app.library_tab, LibraryTab::Sounds) << "a right click picks no tab";
+    if (!is_docked) continue;
+    click("Open in own panel");
+    frames(1);
+    EXPECT_EQ(app.pending_panel_focus, (panels::PanelKind{panels::PanelKind::Library{LibraryTab::Waves}}));
+    EXPECT_FALSE(shown("Open in own panel")) << "the menu closed";
+  }
 }
 
 }  // namespace

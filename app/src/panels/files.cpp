@@ -23,7 +23,7 @@ void Files::ui(const std::uint64_t& id, const brevik::Rect& area) {
   if (drawn_) return;
   drawn_ = true;
   if (const auto index = app_.index_of_document(id)) app_.activate_document(*index);
-  songs_ui(app_, area);
+  songs_ui(app_, area, body_);
 }
 
 std::string Files::title(const std::uint64_t& id) {
@@ -52,11 +52,11 @@ std::vector<std::uint64_t> document_keys(const App& app) {
   return brevik::dock::shown_documents(open, 0, open.size(), app.active_document, app.active_document_id);
 }
 
-void files_ui(App& app, const brevik::Rect& area) {
+void files_ui(App& app, const brevik::Rect& area, SongBody body) {
   std::optional<brevik::dock::Dock<std::uint64_t>> dock = std::move(app.document_dock);
   keep_documents(dock, document_keys(app));
   dock->focus_or_add(app.active_document_id);
-  Files files(app);
+  Files files(app, body);
   dock->ui(area, files);
   app.document_dock = std::move(dock);
   close_tabs(app, files.closed_ids());

@@ -3,7 +3,6 @@
 #include "brevik/accent/accent.hpp"
 #include "brevik/dock/ui.hpp"
 #include "brevik/widgets.hpp"
-#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/panels/panel_bodies.hpp"
 
 namespace tavrin::panels {
@@ -23,7 +22,7 @@ void Songs::ui(const SongTab& song, const brevik::Rect& area) {
     app_.switch_song(song.name());
   }
   const SongHeader header = panel_bodies().song_header();
-  docked_body(app_, header != nullptr ? header(app_, area) : area);
+  body_(app_, header != nullptr ? header(app_, area) : area);
 }
 
 void Songs::bar_ui(const brevik::Rect&, brevik::tiles::TileId, std::span<const SongTab>) {
@@ -43,11 +42,11 @@ std::vector<SongTab> song_keys(const App& app) {
   return songs;
 }
 
-void songs_ui(App& app, const brevik::Rect& area) {
+void songs_ui(App& app, const brevik::Rect& area, SongBody body) {
   std::optional<brevik::dock::Dock<SongTab>> dock = std::move(app.song_dock);
   keep_songs(dock, song_keys(app));
   dock->focus_or_add({SongTab::Own{app.model().song_name}});
-  Songs songs(app);
+  Songs songs(app, body);
   dock->ui(area, songs);
   app.song_dock = std::move(dock);
   // The last song of a document is refused; its tab comes back in the next frame.

@@ -54,6 +54,8 @@ constexpr Chord copy = command(SDLK_c);
 constexpr Chord paste = command(SDLK_v);
 constexpr Chord duplicate = command(SDLK_d);
 constexpr Chord redo = command(SDLK_z, true);
+constexpr Chord help_key{SDLK_F1, Mods::None};
+constexpr Chord list_chord = command(SDLK_h);
 
 bool allows(const Chord& chord, const uikit::Modifiers& held) {
   switch (chord.mods) {
@@ -145,5 +147,12 @@ Clipboard clipboard_chords(const uikit::FrameInput& input) {
 }
 
 bool redo_chord(const uikit::FrameInput& input) { return pressed(input, redo); }
+
+bool take_shortcuts_list_keys(uikit::FrameInput& input) {
+  const bool came = pressed(input, help_key) || pressed(input, list_chord);
+  take(input, help_key);
+  take(input, list_chord);
+  return came;
+}
 
 }  // namespace tavrin::ui::chords

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include "brevik/accent/apply.hpp"
 #include "brevik/accent/theme.hpp"
@@ -18,6 +19,7 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/files.hpp"
+#include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/editing.hpp"
@@ -26,6 +28,7 @@
 #include "tavrin/ui/library/tunings.hpp"
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
+#include "tavrin/ui/shortcuts/window.hpp"
 #include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/link_dialog.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
@@ -103,6 +106,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   recording_dialog(app);
   toolbar::link_dialog(app);
   jumps::graph_window(app);
+  if (!app.docked) shortcuts::shortcuts_window(app);
   if (app.hum || !app.recording_notes.empty() || (app.transport_running() && frame_timed_playback(app))) {
     frame.request_repaint();
   } else if (app.transport_running()) {
@@ -169,6 +173,19 @@ bool chord(uikit::FrameInput& input, SDL_Keycode key, bool shift) {
   });
 }
 
+// Without a top bar the file chords take its keys too: open, save and save as, and
+// undo and redo as its history buttons allow them (a text field keeps Ctrl+Z and
+// Ctrl+Y for its own text; a question about unsaved work must not see that work
+// change under it).
+void top_bar_chords(App& app, uikit::FrameInput& input) {
+  if (chord(input, SDLK_o, false)) io::open_dialog(app);
+  if (chord(input, SDLK_s, false)) io::save_current(app);
+  if (chord(input, SDLK_s, true)) io::save_as_current(app);
+  if (text_has_focus() || app.pending_confirm) return;
+  if (chord(input, SDLK_z, false)) app.undo();
+  if (chord(input, SDLK_y, false)) app.redo();
+}
+
 }  // namespace
 
 void file_shortcuts(App& app, uikit::Context& context) {
@@ -180,34 +197,45 @@ void file_shortcuts(App& app, uikit::Context& context) {
   }
   if (chord(input, SDLK_t, false)) panels::new_file(app);
   if (chord(input, SDLK_w, false)) io::close_tab_at(app, app.active_document);
-  // Open, save, save as, undo and redo are the top bar's; its reload slot has no
-  // key of its own there, so the reload chord stays with the file chords.
+  // In the docked window open, save, save as, undo and redo are the top bar's; its
+  // reload slot has no key of its own there, so the reload chord stays here.
+  if (!app.docked) top_bar_chords(app, input);
   if (chord(input, SDLK_o, true)) io::request_reload(app);
   if (chord(input, SDLK_q, false)) io::request_quit(app, context);
 }
 
-void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+void editor_frame(App& app, uikit::Context& context, WindowFrame& frame, const std::function<void()>& draw) {
   static const bool bodies_installed = (install_panel_bodies(), true);
   (void)bodies_installed;
-  app.docked = true;
   tick(app, context, frame);
   const bool keys_free = keys_are_free(app);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));
-  brevik::fill_window("tavrin", [&](const brevik::Rect& window) {
-    const brevik::accent::Dressing dressing = brevik::accent::apply(window, 2, 1.0f, brevik::accent::is_light());
-    toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
-    panels::files_ui(app, brevik::available_area());
-  });
+  draw();
   handle_escape(app, context.input(), keys_free);
   // Keyboard commands and the inspector work on the sheet panel pressed in last.
   app.enter_subject(app.active_sheet_subject);
+  if (brevik::window::commands(context).repaint) frame.request_repaint_after(soon);
+}
+
+void editor_body(App& app, uikit::Context& context, const brevik::Rect& area, panels::SongBody body) {
+  ImGui::SetCursorScreenPos(area.min);
+  const brevik::accent::Dressing dressing = brevik::accent::apply(area, 2, 1.0f, brevik::accent::is_light());
+  toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
+  panels::files_ui(app, brevik::available_area(), body);
+}
+
+void window_ui(App& app, uikit::Context& context, WindowFrame& frame) {
+  app.docked = true;
+  editor_frame(app, context, frame, [&] {
+    brevik::fill_window("tavrin",
+                        [&](const brevik::Rect& window) { editor_body(app, context, window, &panels::docked_body); });
+  });
   const std::string title = app.window_title();
   if (app.last_title != title) {
     brevik::window::commands(context).title = title;
     app.last_title = title;
   }
-  if (brevik::window::commands(context).repaint) frame.request_repaint_after(soon);
 }
 
 }  // namespace tavrin::ui

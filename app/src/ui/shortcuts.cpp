@@ -184,6 +184,8 @@ void handle_shortcuts(App& app, uikit::Context& context) {
     clipboard(app, chords::clipboard_chords(input));
     if (chords::redo_chord(input)) app.redo();
   }
+  // The list is the single-panel layout's; the docked window's top bar lists the keys.
+  if (!typing && !app.docked && chords::take_shortcuts_list_keys(input)) app.shortcuts_shown = !app.shortcuts_shown;
   follow_lyric_tab(app);
   file_shortcuts(app, context);
 }

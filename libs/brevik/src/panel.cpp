@@ -61,7 +61,7 @@ Rect show_along(const SidePanel& panel, const std::function<void()>& content) {
   const float edge = panel.side == Side::Left ? rect.max.x : rect.min.x;
   if (panel.separator) separator_line({edge - 0.5f, rect.min.y}, {edge - 0.5f, rect.max.y});
   if (panel.resizable && !fixed(panel)) {
-    const Rect handle{{edge - 3.0f, rect.min.y}, {edge + 3.0f, rect.max.y}};
+    const Rect handle{{edge - grip_reach, rect.min.y}, {edge + grip_reach, rect.max.y}};
     const widgets::Response response = widgets::interact(handle, panel.id.with("resize").value);
     if (response.hovered || response.held) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
     const float moved = ImGui::GetIO().MouseDelta.x;
@@ -87,6 +87,14 @@ SidePanel make(Side side, uikit::WidgetId area, std::string_view name) {
 
 Rect SidePanel::show(const std::function<void()>& content) const {
   return side == Side::Top || side == Side::Bottom ? show_across(*this, content) : show_along(*this, content);
+}
+
+SidePanel SidePanel::sized(float start, float min, float max) const {
+  SidePanel panel = *this;
+  panel.default_size = start;
+  panel.min_size = min;
+  panel.max_size = max;
+  return panel;
 }
 
 SidePanel top(uikit::WidgetId area, std::string_view name) { return make(Side::Top, area, name); }

@@ -165,6 +165,20 @@ void HeadlessGui::click(ImVec2 position, const View& view, ImGuiMouseButton butt
   frame(view);
 }
 
+void HeadlessGui::drag_sideways(ImVec2 from, float travel, const View& view) {
+  move_pointer(from);
+  frame(view);
+  set_button(ImGuiMouseButton_Left, true);
+  frame(view);
+  move_pointer({from.x + travel / 2.0f, from.y});
+  frame(view);
+  move_pointer({from.x + travel, from.y});
+  frame(view);
+  set_button(ImGuiMouseButton_Left, false);
+  frame(view);
+  frame(view);
+}
+
 void type_number(HeadlessGui& gui, const HeadlessGui::View& view, ImVec2 at, std::string_view typed) {
   const auto frames = [&](int count) {
     for (int round = 0; round < count; ++round) gui.frame(view);

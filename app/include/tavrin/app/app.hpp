@@ -192,7 +192,11 @@ class App {
   std::optional<std::string> status;
   std::optional<std::pair<std::string, Instant>> status_seen;
   std::optional<std::string> last_title;
+  // The docked layout is drawn this frame: the editor's window sets it every frame;
+  // the single-panel layout clears it.
   bool docked = false;
+  // The single-panel layout's "Keyboard shortcuts" window is open (F1 or Ctrl+H).
+  bool shortcuts_shown = false;
   brevik::window::Quitting quitting;
 
   // The window's three docks (the open documents, the live document's songs, the

@@ -9,14 +9,16 @@
 
 #include "brevik/dock/panes.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/panels/songs.hpp"
 
 namespace tavrin::panels {
 
 class Files final : public brevik::dock::Panes<std::uint64_t> {
  public:
-  explicit Files(App& app) : app_(app) {}
+  Files(App& app, SongBody body) : app_(app), body_(body) {}
 
-  // The song dock of the document (at most one document body a frame).
+  // The song dock of the document with `body` in its song pane (at most one document
+  // body a frame).
   void ui(const std::uint64_t& id, const brevik::Rect& area) override;
   // "{file name or untitled}", with "⚠ " in front while the document is in conflict
   // and " •" after it while it has unsaved work.
@@ -31,6 +33,7 @@ class Files final : public brevik::dock::Panes<std::uint64_t> {
 
  private:
   App& app_;
+  SongBody body_;
   std::vector<std::uint64_t> closed_;
   bool drawn_ = false;
   bool new_requested_ = false;
@@ -40,8 +43,10 @@ class Files final : public brevik::dock::Panes<std::uint64_t> {
 // opened as imports, which show only while live.
 std::vector<std::uint64_t> document_keys(const App& app);
 
-// One frame of the document dock filling the area; closes and the "+" act after it.
-void files_ui(App& app, const brevik::Rect& area);
+// One frame of the document dock filling the area, `body` under the song toolbar of
+// the current song's pane (`docked_body` in the editor's window); closes and the "+"
+// act after it.
+void files_ui(App& app, const brevik::Rect& area, SongBody body);
 
 // The close requests of the tabs the user closed, in order: a document without
 // unsaved work closes at once, otherwise the question about it is asked. Ids of

@@ -1,7 +1,8 @@
 #pragma once
 // The song dock: one tab per song of the live document, its own songs first (in the
 // document's order) and then the songs its imports define (in name order, grey and
-// without a close box). The active song's tab holds the panel dock.
+// without a close box). The active song's tab holds the song toolbar over the body its
+// caller gives: the panel dock in the editor's window.
 
 #include <string>
 #include <vector>
@@ -11,12 +12,16 @@
 
 namespace tavrin::panels {
 
+// What a song pane shows under its song toolbar: the panel dock in the editor's
+// window (`docked_body`), the single-panel layout's side panels and sheet there.
+using SongBody = void (*)(App& app, const brevik::Rect& area);
+
 class Songs final : public brevik::dock::Panes<SongTab> {
  public:
-  explicit Songs(App& app) : app_(app) {}
+  Songs(App& app, SongBody body) : app_(app), body_(body) {}
 
   // Makes the song current (an imported one through the document that defines it),
-  // then draws its panel dock (at most one song body a frame).
+  // then draws its song toolbar and body (at most one song a frame).
   void ui(const SongTab& song, const brevik::Rect& area) override;
   std::string title(const SongTab& song) override { return song.name(); }
   // "+": another song in this document.
@@ -30,6 +35,7 @@ class Songs final : public brevik::dock::Panes<SongTab> {
 
  private:
   App& app_;
+  SongBody body_;
   std::vector<std::string> closed_;
   bool drawn_ = false;
   bool add_requested_ = false;
@@ -38,8 +44,9 @@ class Songs final : public brevik::dock::Panes<SongTab> {
 // The live document's own songs in its order, then its imported songs by name.
 std::vector<SongTab> song_keys(const App& app);
 
-// One frame of the song dock; closed songs are removed and the "+" acts after it.
-void songs_ui(App& app, const brevik::Rect& area);
+// One frame of the song dock, `body` in the current song's pane; closed songs are
+// removed and the "+" acts after it.
+void songs_ui(App& app, const brevik::Rect& area, SongBody body);
 
 // A new song in the live document whose tab stands right after the current song's.
 void new_song(App& app);

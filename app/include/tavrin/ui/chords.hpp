@@ -90,4 +90,8 @@ Clipboard clipboard_chords(const uikit::FrameInput& input);
 // Ctrl+Shift+Z.
 bool redo_chord(const uikit::FrameInput& input);
 
+// F1 with no modifier or Ctrl+H: the presses are taken out of the frame, so one
+// press toggles the shortcuts list once and reaches no view drawn later.
+bool take_shortcuts_list_keys(uikit::FrameInput& input);
+
 }  // namespace tavrin::ui::chords

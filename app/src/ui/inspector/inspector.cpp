@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "brevik/controls/scroll.hpp"
+#include "brevik/panel.hpp"
 #include "brevik/widgets.hpp"
 #include "tamsel/overloaded.hpp"
 #include "tavrin/ui/inspector/clip_inspector.hpp"
@@ -37,5 +38,12 @@ void inspector_content(App& app, const brevik::Rect& area) {
 }
 
 void body(App& app, const panels::PanelKind&, const brevik::Rect& area) { inspector_content(app, area); }
+
+brevik::Rect inspector_panel(App& app, const brevik::Rect& area) {
+  ImGui::SetCursorScreenPos(area.min);
+  return brevik::panel::right(uikit::WidgetId::of("tavrin"), "inspector")
+      .sized(190.0f, 160.0f, 240.0f)
+      .show([&] { inspector_content(app, brevik::available_area()); });
+}
 
 }  // namespace tavrin::ui::inspector

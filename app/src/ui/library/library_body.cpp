@@ -24,13 +24,37 @@ TabSection tab_section(LibraryTab tab) {
   return nullptr;
 }
 
+namespace {
+
+constexpr float row_margin = 6.0f;
+
+void tab_body(App& app, const brevik::Rect& area, LibraryTab tab) {
+  const TabSection draw = tab_section(tab);
+  if (draw == nullptr) return;
+  brevik::controls::panel_body(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(tab)), area,
+                               [&] { draw(app); });
+}
+
+}  // namespace
+
+void library_content(App& app, const brevik::Rect& area, std::optional<LibraryTab> tab) {
+  if (tab) {
+    tab_body(app, area, *tab);
+    return;
+  }
+  ImGui::SetCursorScreenPos({area.min.x + row_margin, area.min.y + row_margin});
+  ImGui::BeginGroup();
+  tab_row(app);
+  ImGui::EndGroup();
+  const float below = ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y;
+  ImGui::GetWindowDrawList()->AddLine({area.min.x, below}, {area.max.x, below},
+                                      ImGui::GetColorU32(ImGuiCol_Separator));
+  tab_body(app, {{area.min.x, below}, area.max}, app.library_tab);
+}
+
 void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area) {
   const auto* library = std::get_if<panels::PanelKind::Library>(&kind.kind);
-  if (library == nullptr) return;
-  const TabSection draw = tab_section(library->tab);
-  if (draw == nullptr) return;
-  brevik::controls::panel_body(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(library->tab)),
-                               area, [&] { draw(app); });
+  if (library != nullptr) library_content(app, area, library->tab);
 }
 
 }  // namespace tavrin::ui::library

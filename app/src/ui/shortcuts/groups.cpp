@@ -62,13 +62,24 @@ constexpr std::array<Row, 11> mouse = {{
     {"Switch off snapping", "Hold Shift while clicking or dragging"},
 }};
 
+constexpr Row reload = {"Reload from disk", "Ctrl+Shift+O"};
+constexpr Row quit = {"Quit (asks when unsaved) \u00B7 Quit without saving or asking", "Ctrl+Q \u00B7 Ctrl+Shift+Q"};
+
+// The single-panel layout's file and history keys, which the top bar holds in the
+// docked window.
+constexpr std::array<Row, 6> file_and_history_rows = {{
+    {"Open \u00B7 Save \u00B7 Save as", "Ctrl+O \u00B7 Ctrl+S \u00B7 Ctrl+Shift+S"},
+    reload,
+    {"New document \u00B7 close document", "Ctrl+T \u00B7 Ctrl+W"},
+    quit,
+    {"Undo \u00B7 Redo", "Ctrl+Z \u00B7 Ctrl+Y"},
+    {"Show/hide this list", "F1 \u00B7 Ctrl+H"},
+}};
+
 // Keys the window handles that the four groups leave out. The frame's own file
 // chords go with the File section, whose Reload and quit rows carry no keys; the
 // piano rows go with Playback.
-constexpr std::array<Row, 2> file_chords = {{
-    {"Reload from disk", "Ctrl+Shift+O"},
-    {"Quit (asks when unsaved) \u00B7 Quit without saving or asking", "Ctrl+Q \u00B7 Ctrl+Shift+Q"},
-}};
+constexpr std::array<Row, 2> file_chords = {{reload, quit}};
 
 constexpr std::array<Row, 1> piano = {{
     {"Play the active sound on the computer keyboard", "Letter and number rows (Ctrl+R records)"},
@@ -85,6 +96,8 @@ brevik::top_bar::Shortcuts group(std::string_view title, std::span<const Row> ro
 std::vector<brevik::top_bar::Shortcuts> groups() {
   return {group("Playback", playback), group("Edit", edit), group("View", view), group("Mouse", mouse)};
 }
+
+brevik::top_bar::Shortcuts file_and_history() { return group("File and history", file_and_history_rows); }
 
 std::vector<brevik::top_bar::Shortcuts> merged_groups() {
   return {group("File", file_chords), group("Playback", piano)};

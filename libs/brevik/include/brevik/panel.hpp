@@ -25,6 +25,11 @@ namespace panel {
 
 enum class Side { Top, Bottom, Left, Right };
 
+// How far the grip of a resizable left or right panel reaches past its inner edge.
+// What is drawn beside such a panel leaves it that room: a press over another child
+// window never reaches the grip.
+inline constexpr float grip_reach = 3.0f;
+
 // A panel not yet shown: the caller may adjust it, then shows it in the current window.
 struct SidePanel {
   Side side = Side::Top;
@@ -41,6 +46,9 @@ struct SidePanel {
   // the user dragged them to). Returns the panel's rectangle; afterwards the cursor
   // stands below a top panel and right of a left panel.
   Rect show(const std::function<void()>& content) const;
+
+  // The same panel, `start` wide (or tall) until the user drags it, within min..max.
+  SidePanel sized(float start, float min, float max) const;
 };
 
 // The panel's id is the area's id combined with the name.

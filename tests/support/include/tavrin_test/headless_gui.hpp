@@ -54,6 +54,9 @@ class HeadlessGui {
 
   // Three frames with the pointer at `position`: lay out, press, release.
   void click(ImVec2 position, const View& view, ImGuiMouseButton button = ImGuiMouseButton_Left);
+  // A press at `from` after a frame there, moved sideways by `travel` in two frames and
+  // let go; two frames follow the release.
+  void drag_sideways(ImVec2 from, float travel, const View& view);
 
   ImGuiContext* context() const { return context_; }
   uikit::Context& widgets() { return widgets_; }

@@ -22,8 +22,24 @@ namespace tavrin::ui::library {
 using TabSection = void (*)(App& app);
 TabSection tab_section(LibraryTab tab);
 
+// The library in the area: the tab's section in a scroll area; without a tab, the
+// row of the eight tabs (`tab_row`), a separator and the section of the tab the row
+// keeps in `app.library_tab`.
+void library_content(App& app, const brevik::Rect& area, std::optional<LibraryTab> tab);
+
 // The tab the panel shows, its section in a scroll area.
 void body(App& app, const panels::PanelKind& kind, const brevik::Rect& area);
+
+// The eight tab titles as selectable labels that wrap in a narrow panel, the one of
+// `app.library_tab` selected; a click makes its tab the kept one. While the docked
+// layout is drawn, a label's menu offers "Open in own panel", which asks the panel
+// dock for that tab's own panel.
+void tab_row(App& app);
+
+// The library without a tab in a left side panel of the room from the area's top-left
+// corner to the end of the window (the single-panel layout's): 180 wide at first,
+// resizable within 150..250. Returns the panel's rectangle.
+brevik::Rect library_panel(App& app, const brevik::Rect& area);
 
 }  // namespace tavrin::ui::library
 
