@@ -308,6 +308,40 @@ TEST_F(NumberControls, DrawingAValueOutsideTheRangeLeavesIt) {
   EXPECT_TRUE(test::find_text(gui.draw_data(), "12"));
 }
 
+TEST(SliderRow, TheFieldAndTheLabelGoOnInTheNextLineWhereTheWindowHasNoRoom) {
+  struct Case {
+    float window_width;
+    bool one_line;
+  };
+  test::HeadlessGui gui;
+  for (const Case& row : {Case{500.0f, true}, Case{200.0f, false}}) {
+    float value = 0.25f;
+    test::Rect window{};
+    const std::string name = "slider " + std::to_string(row.window_width);
+    gui.frame([&] {
+      ImGui::SetNextWindowPos({0.0f, 0.0f});
+      ImGui::SetNextWindowSize({row.window_width, 200.0f});
+      ImGui::Begin(name.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings);
+      window = {ImGui::GetWindowPos(), {ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x, 200.0f}};
+      slider(uikit::WidgetId::of("row slider"), value,
+             {.value_field = true, .width = 150.0f, .label = "feedback"});
+      ImGui::End();
+    });
+    // The track shows the value first, the field beside it second.
+    const std::optional<test::Rect> track = test::find_text(gui.draw_data(), "0.250");
+    const std::optional<test::Rect> field = test::find_text(gui.draw_data(), "0.250", 1);
+    const std::optional<test::Rect> label = test::find_text(gui.draw_data(), "feedback");
+    ASSERT_TRUE(track && field && label) << row.window_width;
+    const auto beside_track = [&](const test::Rect& text) {
+      return std::abs(text.centre().y - track->centre().y) < 4.0f;
+    };
+    EXPECT_EQ(beside_track(*field), row.one_line) << row.window_width;
+    EXPECT_EQ(beside_track(*label), row.one_line) << row.window_width;
+    EXPECT_LE(field->max.x, window.max.x) << row.window_width;
+    EXPECT_LE(label->max.x, window.max.x) << row.window_width;
+  }
+}
+
 TEST_F(NumberControls, DraggingMovesBySpeedClampsAndEndsOnRelease) {
   float value = 5.0f;
   std::optional<Edit> last;

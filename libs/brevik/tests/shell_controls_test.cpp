@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brevik/controls/combo.hpp"
@@ -270,24 +271,37 @@ TEST_F(ShellControls, AComboAsWideAsItsLongestEntryShowsItWholeBeforeTheArrow) {
 
 TEST_F(ShellControls, ARowPieceStaysBesideTheLastOnlyWhileItFits) {
   struct Case {
+    std::string_view name;
     float panel_width;
+    ImGuiWindowFlags flags;
+    float spacing;
     bool beside;
   };
-  for (const Case& row : {Case{400.0f, true}, Case{150.0f, false}}) {
-    float first_y = 0.0f;
-    float second_y = 0.0f;
+  const Case cases[] = {
+      {"wide", 400.0f, 0, -1.0f, true},
+      {"narrow", 150.0f, 0, -1.0f, false},
+      {"a gap of its own", 400.0f, 0, 2.0f, true},
+      // A window sized by its content grows to hold the row instead.
+      {"sized by its content", 150.0f, ImGuiWindowFlags_AlwaysAutoResize, -1.0f, true},
+  };
+  for (const Case& row : cases) {
+    ImVec2 first{};
+    ImVec2 second{};
     gui.frame([&] {
       ImGui::SetNextWindowPos({0.0f, 0.0f});
       ImGui::SetNextWindowSize({row.panel_width, 200.0f});
-      ImGui::Begin("row", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      ImGui::Begin(std::string(row.name).c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings | row.flags);
       ImGui::Dummy({80.0f, 20.0f});
-      first_y = ImGui::GetItemRectMin().y;
-      same_line_if_room(80.0f, 6.0f);
+      first = ImGui::GetItemRectMax();
+      same_line_if_room(80.0f, 6.0f, row.spacing);
       ImGui::Dummy({80.0f, 20.0f});
-      second_y = ImGui::GetItemRectMin().y;
+      second = ImGui::GetItemRectMin();
       ImGui::End();
     });
-    EXPECT_EQ(second_y == first_y, row.beside) << row.panel_width;
+    EXPECT_EQ(second.y == first.y - 20.0f, row.beside) << row.name;
+    if (!row.beside) continue;
+    const float gap = row.spacing < 0.0f ? ImGui::GetStyle().ItemSpacing.x : row.spacing;
+    EXPECT_EQ(second.x - first.x, gap) << row.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "brevik/controls/number_field.hpp"
+#include "brevik/controls/wrap.hpp"
 #include "brevik/text.hpp"
 #include "brevik/widgets.hpp"
 #include "typed.hpp"
@@ -123,13 +124,17 @@ Edit slider_as(uikit::WidgetId id, T& value, const SliderOptions& given) {
   if (kind.whole) options.format.decimals = 0;
   const float width = detail::item_width(options.width);
   Edit edit = detail::edit_as(value, [&](double& number) { return track(id, number, options, kind, width); });
+  // The field and the label stay beside the track while the row has room for them,
+  // and go on in the next line in a narrow panel.
+  const float inner = ImGui::GetStyle().ItemInnerSpacing.x;
   if (options.value_field) {
-    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    same_line_if_room(detail::item_width(options.field_width), 0.0f, inner);
     edit = merged(edit, number_field(id.with("field"), value,
                                      {typed_range(options), options.format, options.field_width}));
   }
   if (!options.label.empty()) {
-    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    const std::string shown = text::displayable(options.label);
+    same_line_if_room(ImGui::CalcTextSize(shown.c_str()).x, 0.0f, inner);
     widgets::label(options.label);
   }
   return edit;
