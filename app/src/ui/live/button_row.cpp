@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "brevik/widgets.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 
 namespace tavrin::ui::live {
 
@@ -10,25 +11,13 @@ namespace {
 
 constexpr ImU32 grey = IM_COL32(120, 120, 120, 255);
 
-// Puts the next item beside the last one when it fits the row, else on a new line.
-void wrap_before(float width, bool first) {
-  if (first) return;
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
-  if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + width <= right) ImGui::SameLine();
-}
-
-float button_width(std::string_view label) {
-  return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-}
-
 }  // namespace
 
 std::optional<std::size_t> button_row(const std::vector<RowButton>& buttons, std::string_view hover) {
   std::optional<std::size_t> clicked;
+  widgets::Flow row;
   for (std::size_t index = 0; index < buttons.size(); ++index) {
-    wrap_before(button_width(buttons[index].label), index == 0);
-    const brevik::widgets::Response response = brevik::widgets::button(buttons[index].id, buttons[index].label);
+    const brevik::widgets::Response response = widgets::button(row, buttons[index].id, buttons[index].label);
     brevik::widgets::hover_text(response, hover);
     if (response.clicked) clicked = index;
   }

@@ -6,7 +6,7 @@
 #include "brevik/controls/slider.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/toolbar/strip.hpp"
-#include "flow.hpp"
+#include "hover_item.hpp"
 
 namespace tavrin::ui::toolbar {
 

@@ -12,9 +12,13 @@
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
-#include "flow.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
+#include "hover_item.hpp"
 
 namespace tavrin::ui::toolbar {
+
+using ui::widgets::Flow;
+using ui::widgets::label;
 
 namespace {
 

@@ -26,9 +26,13 @@
 #include "tavrin/ui/toolbar/master_volume.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
 #include "uikit/context.hpp"
-#include "flow.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
+#include "hover_item.hpp"
 
 namespace tavrin::ui::toolbar {
+
+using ui::widgets::Flow;
+using ui::widgets::label;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ostrel/track/format/float_text.hpp"
 #include "tavrin/ui/toolbar/strip.hpp"
 #include "uikit/context.hpp"
-#include "flow.hpp"
+#include "hover_item.hpp"
 
 namespace tavrin::ui::toolbar {
 
