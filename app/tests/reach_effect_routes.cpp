@@ -124,7 +124,7 @@ std::vector<Route> named_routes() {
        with_effect(hall_reverb, two_presets)},
       {"effect chain: reverb preset, its name",
        then(layer_inspector,
-            {at("the name field", right_of("hall", "hall")), key(SDLK_END), type("2"), key(SDLK_RETURN)}),
+            {at("the name field", next_after("hall", "hall")), key(SDLK_END), type("2"), key(SDLK_RETURN)}),
        holds("a new preset named",
              [](Reach& reach) {
                return chain(reach) == std::vector<Effect>{Effect{Effect::PresetReverb{"hall2"}}} &&

@@ -91,8 +91,7 @@ std::vector<Route> param_routes() {
                          return binding && binding->param == "energy";
                        })),
       live_route("Live: Tempo follows, its multiplier",
-                 {at("the panel's middle", scroll_bar("Tempo follows", ImGuiAxis_X, 0.5f)),
-                  type_at("the multiplier", first("1.000"), "2")},
+                 {type_at("the multiplier", first("1.000"), "2")},
                  holds("twice the param",
                        [](Reach& reach) {
                          const auto& binding = reach.app.model().tempo_param;

@@ -300,6 +300,26 @@ Where shifted(Where where, ImVec2 offset) {
   };
 }
 
+Where next_after(std::string_view row, std::string_view text) {
+  return [row, text](Reach& reach) -> std::optional<ImVec2> {
+    const ImDrawData& data = reach.gui.draw_data();
+    const std::optional<Rect> anchor = find_text(data, row);
+    if (!anchor) return std::nullopt;
+    // Whether `first` is read before `second`: left of it on its line, else above it.
+    const auto reads_before = [](const Rect& first, const Rect& second) {
+      if (std::abs(first.centre().y - second.centre().y) < same_line) return first.max.x < second.min.x;
+      return first.centre().y < second.centre().y;
+    };
+    std::optional<Rect> next;
+    for (std::size_t index = 0; index < count_text(data, text); ++index) {
+      const Rect box = *find_text(data, text, index);
+      if (reads_before(*anchor, box) && (!next || reads_before(box, *next))) next = box;
+    }
+    if (!next) return std::nullopt;
+    return next->centre();
+  };
+}
+
 Where end_handle() {
   return [](Reach& reach) -> std::optional<ImVec2> {
     const std::optional<Rect> handle = reach.gui.bounds_of_colour(end_handle_colour);

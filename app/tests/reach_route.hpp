@@ -175,6 +175,10 @@ Where under(std::string_view lyric);
 // The middle of the `nth` drawing of a text right of the first drawing of another, on
 // its line, counted from the left.
 Where right_of(std::string_view row, std::string_view text, std::size_t nth = 0);
+// The middle of the first drawing of a text after the first drawing of another in
+// reading order: right of it on its line, else on the nearest line below (a row that
+// goes on in the next line in a narrow panel).
+Where next_after(std::string_view row, std::string_view text);
 // The middle of the first drawing of a text: the Library's rows come before the
 // sheet and the mixer, which show the same names.
 Where first(std::string_view text);

@@ -2,8 +2,6 @@
 // changed, changes its field of the sound; its buttons preview, duplicate and delete
 // the sound, and "+ Sample" asks for an audio file.
 
-#include <imgui_internal.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,7 +31,8 @@ const Step sound = at("the sound's row", first("beep"));
 const Sound& beep(Reach& reach) { return reach.app.model().sounds.at("beep"); }
 
 // The sound chosen in the Sounds tab, then the steps; the route holds when the sound
-// passes the test. `change` makes the sound the route starts from.
+// passes the test. `change` makes the sound the route starts from. What the route
+// leads to is told in a text that outlives it: the route's own name says where.
 Route sound_route(std::string where, const std::vector<Step>& steps, SoundTest test, SoundChange change = nullptr) {
   std::function<void(Reach&)> before = nullptr;
   if (change) {
@@ -42,7 +41,7 @@ Route sound_route(std::string where, const std::vector<Step>& steps, SoundTest t
     };
   }
   return {"sound inspector: " + where, then({sound, wait()}, steps),
-          holds(where, [test = std::move(test)](
+          holds("the sound as the route changed it", [test = std::move(test)](
                            Reach& reach) { return reach.app.model().sounds.contains("beep") && test(beep(reach)); }),
           std::move(before)};
 }
@@ -56,10 +55,6 @@ Where boxed(std::string_view label) {
     return ImVec2{drawn->min.x + box + 10.0f, drawn->centre().y};
   };
 }
-
-// The inspector scrolled to the right end of its widest row, or half way there.
-Step to_the_right_end() { return at("the inspector's right end", scroll_bar("Harmonics", ImGuiAxis_X, 1.0f)); }
-Step to_the_middle() { return at("the inspector's middle", scroll_bar("Harmonics", ImGuiAxis_X, 0.5f)); }
 
 float overridden(const Sound& sound, VoiceParam param) {
   const auto found = std::ranges::find(sound.voice_overrides, param, &ostrel::song::VoiceOverride::param);
@@ -79,7 +74,7 @@ std::vector<Route> voice_routes() {
       sound_route("Voice", {click("none (synth)"), wait(), click("female")},
                   [](const Sound& now) { return now.voice == "female"; }),
       sound_route(
-          "a voice row's \u21ba", {to_the_right_end(), click("\u21ba")},
+          "a voice row's \u21ba", {click("\u21ba")},
           [](const Sound& now) { return now.voice_overrides.empty(); },
           [](Sound& now) {
             male(now);
@@ -120,13 +115,13 @@ std::vector<Route> sample_routes() {
       std::move(chosen),
       zone_route("a zone's limit", {click("limit")},
                  [](const Sound& now) { return zone(now, 0).low == -12.0f && zone(now, 0).high == 12.0f; }),
-      zone_route("a zone's all", {to_the_right_end(), click("all")},
+      zone_route("a zone's all", {click("all")},
                  [open](const Sound& now) { return zone(now, 1).low == -open && zone(now, 1).high == open; }),
-      zone_route("a zone's low end", {type_before("..", "-5")},
+      zone_route("a zone's low end", {type_at("the low end", first("-12.0"), "-5")},
                  [](const Sound& now) { return zone(now, 1).low == -5.0f; }),
-      zone_route("a zone's high end", {to_the_middle(), type_after("..", "7")},
+      zone_route("a zone's high end", {type_after("..", "7")},
                  [](const Sound& now) { return zone(now, 1).high == 7.0f; }),
-      zone_route("a zone's \u00d7", {to_the_right_end(), at("the zone's \u00d7", right_of("all", "\u00d7"))},
+      zone_route("a zone's \u00d7", {at("the zone's \u00d7", next_after("..", "\u00d7"))},
                  [](const Sound& now) { return now.sample_zones.size() == 1 && zone(now, 0).source.value == "a.wav"; }),
   };
 }
@@ -139,11 +134,11 @@ std::vector<Route> harmonic_routes() {
                   [](const Sound& now) { return harmonic(now).wave == "saw"; }),
       sound_route("a harmonic's duty", {type_at("the duty", first("d 0.000"), "0.5")},
                   [](const Sound& now) { return harmonic(now).duty == 0.5f; }),
-      sound_route("a harmonic's multiplier", {to_the_right_end(), type_at("the multiplier", first("\u00d71.000"), "2")},
+      sound_route("a harmonic's multiplier", {type_at("the multiplier", first("\u00d71.000"), "2")},
                   [](const Sound& now) { return harmonic(now).multiplier == 2.0f; }),
-      sound_route("a harmonic's weight", {to_the_right_end(), type_at("the weight", first("w 1.000"), "0.25")},
+      sound_route("a harmonic's weight", {type_at("the weight", first("w 1.000"), "0.25")},
                   [](const Sound& now) { return harmonic(now).weight == 0.25f; }),
-      sound_route("a harmonic's \u00d7", {to_the_right_end(), at("its \u00d7", right_of("w 1.000", "\u00d7"))},
+      sound_route("a harmonic's \u00d7", {at("its \u00d7", next_after("w 1.000", "\u00d7"))},
                   [](const Sound& now) { return now.harmonics.empty(); }),
   };
 }
@@ -166,10 +161,10 @@ std::vector<Route> envelope_routes() {
       number_route("noise", "0.25", [](const Sound& now) { return now.noise == 0.25f; }),
       number_route("steps", "8", [](const Sound& now) { return now.steps == 8; }),
       sound_route(
-          "an envelope's ease in", {at("ease in", right_of("release", "ease in"))},
+          "an envelope's ease in", {at("ease in", next_after("release", "ease in"))},
           [](const Sound& now) { return now.release.shape == ostrel::song::CurveShape::ease_in(); }, releasing),
       sound_route(
-          "an envelope's ease out", {to_the_right_end(), click("ease out")},
+          "an envelope's ease out", {click("ease out")},
           [](const Sound& now) { return now.release.shape == ostrel::song::CurveShape::ease_out(); }, releasing),
   };
 }
@@ -183,11 +178,11 @@ std::vector<Route> modulation_routes(std::string_view label, ostrel::song::Modul
       sound_route(name + "'s depth", {type_at("the depth", right_of(label, "depth 0.000"), "0.5")},
                   [field](const Sound& now) { return (now.*field).depth == 0.5f && (now.*field).rate == 5.0f; }),
       sound_route(
-          name + "'s rate", {type_at("the rate", right_of(label, "rate 5.000"), "7")},
+          name + "'s rate", {type_at("the rate", next_after(label, "rate 5.000"), "7")},
           [field](const Sound& now) { return (now.*field).rate == 7.0f; }, wobbling),
       // The harmonic's waveform is drawn first.
       sound_route(
-          name + "'s shape", {to_the_right_end(), at("the shape", last("sine")), wait(), click("triangle")},
+          name + "'s shape", {at("the shape", last("sine")), wait(), click("triangle")},
           [field](const Sound& now) { return (now.*field).shape == "triangle"; }, wobbling),
   };
 }

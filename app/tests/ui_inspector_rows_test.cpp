@@ -144,9 +144,10 @@ TEST_F(InspectorRows, TheLayerChoiceLists) {
   const std::vector<std::string> params{"calm", "danger"};
   rows = [&] {
     bool flag = false;
-    inspector::tuning_list(scope.with("layer-tuning"), tuning, request, tunings);
-    inspector::scale_list(scope.with("layer-scale"), scale, flag, scales);
-    inspector::volume_param_list(scope.with("layer-volume-param"), binding, flag, params);
+    ui::widgets::Flow row;
+    inspector::tuning_list(row, scope.with("layer-tuning"), tuning, request, tunings);
+    inspector::scale_list(row, scope.with("layer-scale"), scale, flag, scales);
+    inspector::volume_param_list(row, scope.with("layer-volume-param"), binding, flag, params);
     return flag;
   };
   frames();

@@ -17,6 +17,8 @@
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/inspector/subtrack_fields.hpp"
 #include "tavrin/ui/widgets/fill_field.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
+#include "tavrin/ui/widgets/hover_label.hpp"
 #include "uikit/context.hpp"
 
 namespace tavrin::ui::inspector {
@@ -26,6 +28,13 @@ namespace {
 namespace song = ostrel::song;
 namespace controls = brevik::controls;
 using Layer = ostrel::track::multisong::Layer;
+using ui::widgets::Flow;
+
+constexpr std::string_view layer_default = "layer default";
+constexpr float clip_tuning_width = 120.0f;
+constexpr std::string_view no_snap = "(none)";
+constexpr float snap_combo_width = 90.0f;
+constexpr float trim_field_width = 60.0f;
 
 // What the view reads of the model once, before it draws.
 struct Gathered {
@@ -71,9 +80,11 @@ std::optional<std::size_t> index_of(std::span<const std::string> names, const st
   return static_cast<std::size_t>(found - names.begin());
 }
 
-// A drop-down over all the names, the current one marked; the picked name.
-std::optional<std::string> name_combo(uikit::WidgetId id, const std::string& current,
+// A drop-down over all the names, the current one marked, at the item width; the
+// picked name.
+std::optional<std::string> name_combo(Flow& row, uikit::WidgetId id, const std::string& current,
                                       std::span<const std::string> names) {
+  row.next(Flow::sized(-1.0f));
   const auto picked = controls::combo(id, current, names, {.selected = index_of(names, current)});
   if (!picked) return std::nullopt;
   return names[*picked];
@@ -81,16 +92,15 @@ std::optional<std::string> name_combo(uikit::WidgetId id, const std::string& cur
 
 // "Sound", its drop-down and "»"; true when a picked sound sings.
 bool sound_row(uikit::WidgetId scope, std::string& sound, const Gathered& gathered, Pending& pending) {
-  brevik::widgets::label("Sound");
-  ImGui::SameLine();
+  Flow row;
+  ui::widgets::label(row, "Sound", {}, Flow::sized(-1.0f));
   bool sings = false;
-  if (const auto picked = name_combo(scope.with("clip-sound"), sound, gathered.sounds)) {
+  if (const auto picked = name_combo(row, scope.with("clip-sound"), sound, gathered.sounds)) {
     sound = *picked;
     pending.changed = true;
     sings = gathered.singing.contains(sound);
   }
-  ImGui::SameLine();
-  const brevik::widgets::Response open = brevik::widgets::button("open-sound", "\u00bb");
+  const brevik::widgets::Response open = ui::widgets::button(row, "open-sound", "\u00bb");
   brevik::widgets::hover_text(open, "Edit this sound in the inspector");
   if (open.clicked) pending.open_sound = sound;
   return sings;
@@ -108,31 +118,24 @@ void note_rows(const App& app, uikit::WidgetId scope, std::size_t layer, std::si
 
 void tuning_and_snap(uikit::WidgetId scope, song::MotifInstance& placement, const Gathered& gathered,
                      Pending& pending) {
-  brevik::widgets::label("Tuning");
-  ImGui::SameLine();
-  pending.changed |=
-      optional_name_combo(scope.with("clip-tuning"), "layer default", placement.tuning, gathered.tunings, 120.0f);
-  // The snap pair follows on the same line while the panel has room for it.
-  constexpr float snap_combo_width = 90.0f;
-  ImGui::SameLine();
-  if (ImGui::GetContentRegionAvail().x <
-      ImGui::CalcTextSize("Snap").x + ImGui::GetStyle().ItemSpacing.x + snap_combo_width) {
-    ImGui::NewLine();
-  }
-  const brevik::widgets::Response snap = help_label("Snap");
+  Flow row;
+  ui::widgets::label(row, "Tuning", {}, optional_name_width(layer_default, clip_tuning_width));
+  pending.changed |= optional_name_combo(row, scope.with("clip-tuning"), layer_default, placement.tuning,
+                                         gathered.tunings, clip_tuning_width);
+  const brevik::widgets::Response snap = help_label(row, "Snap", optional_name_width(no_snap, snap_combo_width));
   brevik::widgets::hover_text(snap, "Pulls every note of this placement onto the nearest slot of this scale \u2014 how "
                                     "one motif plays through several modes");
-  ImGui::SameLine();
   pending.changed |=
-      optional_name_combo(scope.with("clip-snap"), "(none)", placement.snap, gathered.scales, snap_combo_width);
+      optional_name_combo(row, scope.with("clip-snap"), no_snap, placement.snap, gathered.scales, snap_combo_width);
 }
 
 // A whole-number drag over a count of the trim; the value is written back only when
 // the user changed it.
-bool trim_drag(uikit::WidgetId id, std::string_view label, std::uint64_t& value, double low, double high) {
-  brevik::widgets::label(label);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(60.0f);
+bool trim_drag(Flow& row, uikit::WidgetId id, std::string_view label, std::uint64_t& value, double low,
+               double high) {
+  ui::widgets::label(row, label, {}, trim_field_width);
+  row.next(trim_field_width);
+  ImGui::SetNextItemWidth(trim_field_width);
   std::uint32_t shown = static_cast<std::uint32_t>(std::min<std::uint64_t>(value, UINT32_MAX));
   if (!controls::drag_value(id, shown, {.speed = 1.0, .range = {low, high}}).changed) return false;
   value = shown;
@@ -144,15 +147,15 @@ void trim_row(uikit::WidgetId scope, song::MotifInstance& placement, const Gathe
   const std::size_t notes = counted != gathered.note_counts.end() ? counted->second : 0;
   const double most = double(std::max<std::size_t>(notes, 1));
   bool on = placement.trim.has_value();
-  if (toggle("trim", "Trim", on, "keep only a range of the motif's notes for this placement")) {
+  Flow row;
+  if (toggle(row, "trim", "Trim", on, "keep only a range of the motif's notes for this placement")) {
     placement.trim = on ? std::optional<song::TrimRange>({0, std::max<std::size_t>(notes, 1)}) : std::nullopt;
     pending.changed = true;
   }
   if (!placement.trim) return;
-  ImGui::SameLine();
-  pending.changed |= trim_drag(scope.with("trim-from"), "from", placement.trim->from, 0.0, double(notes > 0 ? notes - 1 : 0));
-  ImGui::SameLine();
-  pending.changed |= trim_drag(scope.with("trim-count"), "count", placement.trim->count, 1.0, most);
+  pending.changed |=
+      trim_drag(row, scope.with("trim-from"), "from", placement.trim->from, 0.0, double(notes > 0 ? notes - 1 : 0));
+  pending.changed |= trim_drag(row, scope.with("trim-count"), "count", placement.trim->count, 1.0, most);
 }
 
 // The text of an override, in a field filling the row, with a "×" that removes it.
@@ -167,17 +170,17 @@ bool override_text(uikit::WidgetId id, std::optional<std::string>& text) {
 }
 
 bool override_row(uikit::WidgetId id, song::NoteOverride& change) {
-  brevik::widgets::label("note " + std::to_string(change.index));
-  ImGui::SameLine();
-  bool changed = toggle("skip", "skip", change.skip, "Drop this note for this placement only");
+  Flow row;
+  ui::widgets::label(row, "note " + std::to_string(change.index));
+  bool changed = toggle(row, "skip", "skip", change.skip, "Drop this note for this placement only");
   changed |= optional_field(id, "pitch", change.pitch, 0.5f);
   changed |= optional_field(id, "start", change.start, 0.125f);
   changed |= optional_field(id, "dur", change.duration, 0.125f);
   changed |= optional_field(id, "glide", change.glide, 0.5f);
   if (change.pitch_curve) {
-    brevik::widgets::label("curve \u00b7 " + std::to_string(change.pitch_curve->size()) + " pts");
-    ImGui::SameLine();
-    const brevik::widgets::Response remove = brevik::widgets::button("remove-curve", "\u00d7");
+    Flow curve;
+    ui::widgets::label(curve, "curve \u00b7 " + std::to_string(change.pitch_curve->size()) + " pts");
+    const brevik::widgets::Response remove = ui::widgets::button(curve, "remove-curve", "\u00d7");
     brevik::widgets::hover_text(remove, "remove the pitch curve override");
     if (remove.clicked) {
       change.pitch_curve.reset();
@@ -221,9 +224,9 @@ void edit_or_done(App& app, std::size_t layer, std::size_t index, Pending& pendi
 
 void motif_rows(App& app, uikit::WidgetId scope, std::size_t layer, std::size_t index,
                 song::MotifInstance& placement, const Gathered& gathered, Pending& pending) {
-  brevik::widgets::label("Motif");
-  ImGui::SameLine();
-  if (const auto picked = name_combo(scope.with("clip-motif"), placement.motif, gathered.motifs)) {
+  Flow row;
+  ui::widgets::label(row, "Motif", {}, Flow::sized(-1.0f));
+  if (const auto picked = name_combo(row, scope.with("clip-motif"), placement.motif, gathered.motifs)) {
     placement.motif = *picked;
     pending.changed = true;
   }
@@ -295,8 +298,9 @@ void clip_body(App& app, std::size_t layer, ClipRef clip) {
   const bool imported = origin != app.model().layer_origins.end();
   if (imported) imported_notice(origin->second);
   const controls::Disabled read_only(imported);
-  brevik::widgets::label("Layer");
-  ImGui::SameLine();
+  Flow row;
+  ui::widgets::label(row, "Layer", {}, Flow::sized(-1.0f));
+  row.next(Flow::sized(-1.0f));
   const std::string& current = app.model().layers[layer].name;
   if (const auto picked = controls::combo(scope.with("clip-layer"), current, gathered.layers, {.selected = layer});
       picked && *picked != layer) {
@@ -348,7 +352,7 @@ void clip_inspector(App& app) {
   if (!selected.empty()) clip_body(app, selected.begin()->first, selected.begin()->second);
   if (selected.size() < 2) return;
   ImGui::Separator();
-  brevik::widgets::label("Editing the first of " + std::to_string(selected.size()) + " selected clips");
+  ui::widgets::wrapped_label("Editing the first of " + std::to_string(selected.size()) + " selected clips");
 }
 
 }  // namespace tavrin::ui::inspector

@@ -13,6 +13,8 @@
 #include "ostrel/track/format/numbers.hpp"
 #include "tamsel/overloaded.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
+#include "tavrin/ui/widgets/hover_label.hpp"
 #include "uikit/context.hpp"
 
 namespace tavrin::ui::inspector::layer {
@@ -24,6 +26,10 @@ namespace controls = brevik::controls;
 using ostrel::song::Effect;
 using ostrel::track::multisong::ReverbPreset;
 using Presets = std::map<std::string, ReverbPreset>;
+using ui::widgets::Flow;
+
+constexpr float preset_combo_width = 120.0f;
+constexpr float preset_name_width = 90.0f;
 
 const std::array<NewEffect, 10> new_effects{{
     {"Lowpass", {Effect::Lowpass{2000.0f}}},
@@ -78,21 +84,19 @@ bool numbers(const ChainFrame& frame, std::initializer_list<Number> rows) {
 
 // A name field whose text is kept as typed under its id and offered once, when the
 // field lets go of the keys; a name that would not read back stays in the field
-// with the reason under it.
-std::optional<std::string> name_field(uikit::WidgetId id, const Effect& with_name, const std::string& current,
-                                      std::string_view hint, float width, std::string_view hover = {}) {
+// with the reason under it. The field goes where the row puts it.
+std::optional<std::string> name_field(Flow& row, uikit::WidgetId id, const Effect& with_name,
+                                      const std::string& current, std::string_view hint, float width,
+                                      std::string_view hover = {}) {
   auto& memory = uikit::current().memory();
   const std::string* kept = memory.get<std::string>(id);
   std::string text = kept != nullptr ? *kept : current;
+  row.next(width > 0.0f ? width : 0.0f);
   const brevik::field::Response response = brevik::field::text_field({.id = id, .text = &text, .hint = hint, .width = width});
   widgets::hover_text(widgets::last_item(), hover);
   if (response.changed) memory.set(id, text);
   const std::optional<std::string> error = text == current ? std::nullopt : effect_name_error(with_name, text);
-  if (error) {
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(230, 90, 90, 255));
-    widgets::label(*error);
-    ImGui::PopStyleColor();
-  }
+  if (error) ui::widgets::wrapped_label(*error, IM_COL32(230, 90, 90, 255));
   if (!response.lost_focus || text == current) {
     if (response.lost_focus) memory.remove<std::string>(id);
     return std::nullopt;
@@ -103,8 +107,10 @@ std::optional<std::string> name_field(uikit::WidgetId id, const Effect& with_nam
 }
 
 void preset_block(ChainFrame& frame, Effect::PresetReverb& effect) {
+  Flow row;
+  row.next(preset_combo_width);
   ImGui::PushID("reverb-preset");
-  ImGui::SetNextItemWidth(120.0f);
+  ImGui::SetNextItemWidth(preset_combo_width);
   if (ImGui::BeginCombo("##presets", effect.name.empty() ? "(none)" : effect.name.c_str())) {
     frame.changed |= reverb_preset_list(frame.presets, effect.name);
     ImGui::EndCombo();
@@ -113,9 +119,8 @@ void preset_block(ChainFrame& frame, Effect::PresetReverb& effect) {
   widgets::hover_text(widgets::last_item(),
                       "A named reverb from the file's `# Reverb` section \u2014 every layer using it shares the "
                       "settings, and `@import` carries it to other songs");
-  ImGui::SameLine();
-  if (const auto typed = name_field(frame.scope.with("preset-name"), Effect{effect}, effect.name, "preset", 90.0f,
-                                    "Type a new name to define a preset here")) {
+  if (const auto typed = name_field(row, frame.scope.with("preset-name"), Effect{effect}, effect.name, "preset",
+                                    preset_name_width, "Type a new name to define a preset here")) {
     effect.name = *typed;
     frame.changed = true;
     if (!frame.presets.contains(*typed)) frame.definition = {*typed, ReverbPreset{}};
@@ -138,7 +143,8 @@ void preset_block(ChainFrame& frame, Effect::PresetReverb& effect) {
 template <typename Bound>
 bool bound_filter(const ChainFrame& frame, Bound& filter) {
   bool changed = false;
-  if (const auto typed = name_field(frame.scope.with("param"), Effect{filter}, filter.param, "param", -1.0f)) {
+  Flow row;
+  if (const auto typed = name_field(row, frame.scope.with("param"), Effect{filter}, filter.param, "param", -1.0f)) {
     filter.param = *typed;
     changed = true;
   }
@@ -207,11 +213,10 @@ void effect_params(ChainFrame& frame, Effect& effect) {
 
 void effect_row(ChainFrame& frame, std::size_t index, Effect& effect) {
   ImGui::PushID(static_cast<int>(index));
-  widgets::label(std::to_string(index));
-  ImGui::SameLine();
-  widgets::label(kind_names[effect.kind.index()]);
-  ImGui::SameLine();
-  if (widgets::button("effect-remove", "\u00d7").clicked) frame.removal = index;
+  Flow row;
+  ui::widgets::label(row, std::to_string(index));
+  ui::widgets::label(row, kind_names[effect.kind.index()]);
+  if (ui::widgets::button(row, "effect-remove", "\u00d7").clicked) frame.removal = index;
   ImGui::Indent();
   effect_params(frame, effect);
   ImGui::Unindent();

@@ -16,6 +16,7 @@
 #include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/lyric_focus.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 
 namespace tavrin::ui::inspector {
 
@@ -23,7 +24,10 @@ namespace song = ostrel::song;
 
 namespace {
 
+using ui::widgets::Flow;
+
 constexpr float epsilon = std::numeric_limits<float>::epsilon();
+constexpr float ramp_field_width = 80.0f;
 
 bool near(float a, float b) { return std::fabs(a - b) < epsilon; }
 
@@ -33,16 +37,14 @@ std::optional<std::size_t> segment_rows(std::vector<song::WavePoint>& curve, boo
   std::optional<std::size_t> removal;
   for (std::size_t s = 0; s + 1 < curve.size(); ++s) {
     ImGui::PushID(static_cast<int>(s));
-    const brevik::widgets::Response response = help_label("seg " + std::to_string(s + 1));
+    Flow row;
+    const brevik::widgets::Response response = help_label(row, "seg " + std::to_string(s + 1), Flow::framed("in"));
     brevik::widgets::hover_text(response,
                                 "Segment from point " + std::to_string(s + 1) + " to " + std::to_string(s + 2));
-    ImGui::SameLine();
-    changed |= toggle("in", "in", curve[s].curve.eases_in);
-    ImGui::SameLine();
-    changed |= toggle("out", "out", curve[s].curve.eases_out);
+    changed |= toggle(row, "in", "in", curve[s].curve.eases_in);
+    changed |= toggle(row, "out", "out", curve[s].curve.eases_out);
     if (s > 0) {
-      ImGui::SameLine();
-      const brevik::widgets::Response remove = brevik::widgets::button("remove", "\u00d7");
+      const brevik::widgets::Response remove = ui::widgets::button(row, "remove", "\u00d7");
       brevik::widgets::hover_text(remove, "Delete this point (merges the neighbouring segments)");
       if (remove.clicked) removal = s;
     }
@@ -53,16 +55,15 @@ std::optional<std::size_t> segment_rows(std::vector<song::WavePoint>& curve, boo
 
 bool ramp_row(uikit::WidgetId id, std::string_view label, std::vector<song::WavePoint>& curve, Ramp ramp,
               float speed, const brevik::controls::Range& range, CurveMode mode) {
-  help_label(label);
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(80.0f);
+  Flow row;
+  help_label(row, label, ramp_field_width);
+  row.next(ramp_field_width);
+  ImGui::SetNextItemWidth(ramp_field_width);
   bool changed =
       brevik::controls::drag_value(id, ramp.end, {.speed = speed, .range = range, .format = {.decimals = 2}}).changed;
   if (!near(ramp.end, start_level(mode))) {
-    ImGui::SameLine();
-    changed |= toggle("ease in", "ease in", ramp.eases_in);
-    ImGui::SameLine();
-    changed |= toggle("ease out", "ease out", ramp.eases_out);
+    changed |= toggle(row, "ease in", "ease in", ramp.eases_in);
+    changed |= toggle(row, "ease out", "ease out", ramp.eases_out);
   }
   if (changed) curve = ramp_points(ramp, mode);
   return changed;
@@ -126,8 +127,9 @@ bool ramp_or_curve_control(uikit::WidgetId scope, std::string_view label, std::v
 
 bool articulation_row(uikit::WidgetId id, bool& legato) {
   static const std::array<std::string, 2> entries{"separate", "legato"};
-  brevik::widgets::label("Articulation");
-  ImGui::SameLine();
+  Flow row;
+  ui::widgets::label(row, "Articulation", {}, Flow::sized(-1.0f));
+  row.next(Flow::sized(-1.0f));
   const std::optional<std::size_t> picked =
       brevik::controls::combo(id, legato ? "legato" : "separate", entries, {.selected = legato ? 1u : 0u});
   if (!picked) return false;

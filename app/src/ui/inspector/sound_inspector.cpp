@@ -18,6 +18,8 @@
 #include "tavrin/ui/inspector/lists.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
+#include "tavrin/ui/widgets/hover_label.hpp"
 #include "tavrin/ui/widgets/rename_field.hpp"
 
 namespace tavrin::ui::inspector::sound {
@@ -28,8 +30,12 @@ namespace widgets = brevik::widgets;
 namespace controls = brevik::controls;
 using ostrel::song::Sound;
 using ostrel::song::VoiceParam;
+using ui::widgets::Flow;
 
 constexpr ImU32 note_grey = IM_COL32(150, 150, 150, 255);
+constexpr float voice_combo_width = 140.0f;
+constexpr float zone_box_width = 56.0f;
+constexpr float bound_field_width = 60.0f;
 
 const std::array<std::string, 6> voice_entries{"none (synth)", "male", "female", "child", "robot", "ghost"};
 
@@ -48,11 +54,7 @@ const std::array<VoiceRow, 4> voice_rows{{
     {"Vibrato", VoiceParam::Vibrato, &VoiceValues::vibrato, 1.0f, 0.0f},
 }};
 
-void grey_note(std::string_view text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, note_grey);
-  widgets::label(text);
-  ImGui::PopStyleColor();
-}
+void grey_note(std::string_view text) { ui::widgets::wrapped_label(text, note_grey); }
 
 void boxed_label(std::string_view text) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -62,15 +64,16 @@ void boxed_label(std::string_view text) {
 }
 
 void voice_choice(uikit::WidgetId scope, Sound& sound, bool& changed) {
-  widgets::label("Voice");
-  ImGui::SameLine();
+  Flow row;
+  ui::widgets::label(row, "Voice", {}, voice_combo_width);
+  row.next(voice_combo_width);
   const auto current = std::ranges::find(voice_entries, sound.voice);
   const std::optional<std::size_t> selected =
       sound.voice.empty()                 ? std::optional<std::size_t>(0)
       : current == voice_entries.end()    ? std::nullopt
                                           : std::optional<std::size_t>(current - voice_entries.begin());
   const auto picked = controls::combo(scope.with("voice"), sound.voice.empty() ? voice_entries[0] : sound.voice,
-                                      voice_entries, {.width = 140.0f, .selected = selected});
+                                      voice_entries, {.width = voice_combo_width, .selected = selected});
   if (!picked) return;
   sound.voice = *picked == 0 ? std::string() : voice_entries[*picked];
   changed = true;
@@ -93,9 +96,9 @@ bool voice_param_row(uikit::WidgetId scope, Sound& sound, const VoiceRow& row, c
     changed = true;
   }
   if (!overridden) return changed;
-  ImGui::SameLine();
+  Flow rest = Flow::after_last_item();
   ImGui::PushID(static_cast<int>(row.param));
-  const widgets::Response reset = widgets::button("voice-reset", "\u21ba");
+  const widgets::Response reset = ui::widgets::button(rest, "voice-reset", "\u21ba");
   ImGui::PopID();
   widgets::hover_text(reset, "reset to preset value");
   if (!reset.clicked) return changed;
@@ -126,19 +129,22 @@ void voice_block(uikit::WidgetId scope, Sound& sound, bool& changed) {
 // empty placeholder.
 void zone_box(const App& app, const std::optional<std::string>& file) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  const brevik::Rect box{at, {at.x + 56.0f, at.y + 20.0f}};
-  ImGui::Dummy({56.0f, 20.0f});
+  const brevik::Rect box{at, {at.x + zone_box_width, at.y + 20.0f}};
+  ImGui::Dummy({zone_box_width, 20.0f});
   ImDrawList& painter = *ImGui::GetWindowDrawList();
   painter.AddRectFilled(box.min, box.max, IM_COL32(24, 24, 24, 255), 2.0f);
   if (!file) return;
   if (const CachedAudio* audio = app.cached_audio(*file)) sheet::draw::draw_waveform(painter, box, audio->samples);
 }
 
-bool zone_range(uikit::WidgetId id, ostrel::song::SampleZone& zone) {
+// An open side of a zone shows as infinity; a bounded one has a field.
+std::string_view open_bound(float bound) { return bound < 0.0f ? "\u2212\u221e" : "\u221e"; }
+float bound_width(float bound) { return std::isinf(bound) ? Flow::plain(open_bound(bound)) : bound_field_width; }
+
+bool zone_range(Flow& row, uikit::WidgetId id, ostrel::song::SampleZone& zone) {
   if (zone.covers_all()) {
-    widgets::label("all pitches");
-    ImGui::SameLine();
-    const widgets::Response limit = widgets::button("zone-limit", "limit");
+    ui::widgets::label(row, "all pitches", {}, Flow::framed("limit"));
+    const widgets::Response limit = ui::widgets::button(row, "zone-limit", "limit");
     widgets::hover_text(limit, "restrict this file to a pitch range");
     if (!limit.clicked) return false;
     zone.low = -12.0f;
@@ -149,20 +155,18 @@ bool zone_range(uikit::WidgetId id, ostrel::song::SampleZone& zone) {
   bool changed = false;
   for (float* bound : {&zone.low, &zone.high}) {
     if (std::isinf(*bound)) {
-      widgets::label(*bound < 0.0f ? "\u2212\u221e" : "\u221e", true);
+      row.next(bound_width(*bound));
+      widgets::label(open_bound(*bound), true);
     } else {
-      ImGui::SetNextItemWidth(60.0f);
+      row.next(bound_field_width);
+      ImGui::SetNextItemWidth(bound_field_width);
       changed |= controls::drag_value(id.with(bound == &zone.low ? "low" : "high"), *bound,
                                       {.speed = 1.0, .range = {-96.0, 96.0}, .format = {.decimals = 1}})
                      .changed;
     }
-    ImGui::SameLine();
-    if (bound == &zone.low) {
-      widgets::label("..");
-      ImGui::SameLine();
-    }
+    if (bound == &zone.low) ui::widgets::label(row, "..", {}, bound_width(zone.high));
   }
-  const widgets::Response all = widgets::button("zone-all", "all");
+  const widgets::Response all = ui::widgets::button(row, "zone-all", "all");
   widgets::hover_text(all, "cover every pitch again");
   if (!all.clicked) return changed;
   zone.low = -std::numeric_limits<float>::infinity();
@@ -171,9 +175,9 @@ bool zone_range(uikit::WidgetId id, ostrel::song::SampleZone& zone) {
 }
 
 void zones(App& app, uikit::WidgetId scope, const std::string& name, Sound& sound, bool& changed) {
-  widgets::label("Samples");
-  ImGui::SameLine();
-  const widgets::Response add = widgets::button("zone-add", "+ Sample");
+  Flow heading;
+  ui::widgets::label(heading, "Samples", {}, Flow::framed("+ Sample"));
+  const widgets::Response add = ui::widgets::button(heading, "zone-add", "+ Sample");
   widgets::hover_text(add, "Add an audio file as a pitch zone (WAV/MP3/OGG/FLAC)");
   // The dialog answers in a later frame; its file is added as a zone then.
   if (add.clicked) io::pick_audio_file(app, name);
@@ -182,13 +186,12 @@ void zones(App& app, uikit::WidgetId scope, const std::string& name, Sound& soun
     auto& zone = sound.sample_zones[index];
     ImGui::PushID(static_cast<int>(index));
     const std::optional<std::string> file = app.model().sample_file(zone);
+    Flow row;
+    row.next(zone_box_width);
     zone_box(app, file);
-    ImGui::SameLine();
-    widgets::label(file.value_or(""));
-    ImGui::SameLine();
-    changed |= zone_range(scope.with("zone").with(index), zone);
-    ImGui::SameLine();
-    if (widgets::button("zone-remove", "\u00d7").clicked) removal = index;
+    ui::widgets::label(row, file.value_or(""));
+    changed |= zone_range(row, scope.with("zone").with(index), zone);
+    if (ui::widgets::button(row, "zone-remove", "\u00d7").clicked) removal = index;
     ImGui::PopID();
   }
   if (removal) {
@@ -240,9 +243,8 @@ void sound_inspector(App& app, const std::string& name) {
   preload_zone_files(app, found->second);
   const bool own = app.model().own_sounds.contains(name);
   if (!own) {
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(220, 180, 80, 255));
-    widgets::label("imported \u2014 edits are not saved; duplicate to make a local copy");
-    ImGui::PopStyleColor();
+    ui::widgets::wrapped_label("imported \u2014 edits are not saved; duplicate to make a local copy",
+                               IM_COL32(220, 180, 80, 255));
   }
   ImGui::Separator();
   // A copy, written back once the rows are drawn.

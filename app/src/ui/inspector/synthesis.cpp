@@ -1,5 +1,5 @@
 // The synthesis half of the sound inspector: the harmonics, then the envelope, level,
-// modulation, slide, arpeggio and randomisation rows.
+// modulation, slide, arpeggio and randomisation rows, each flowing in a narrow panel.
 
 #include <imgui.h>
 
@@ -8,6 +8,7 @@
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/inspector/sound_inspector.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 
 namespace tavrin::ui::inspector::sound {
 
@@ -16,10 +17,16 @@ namespace {
 namespace widgets = brevik::widgets;
 namespace controls = brevik::controls;
 using ostrel::song::Harmonic;
+using ui::widgets::Flow;
 
-bool drag(uikit::WidgetId id, float& value, double speed, controls::Range range, std::string_view prefix = {},
-          std::string_view suffix = {}) {
-  ImGui::SetNextItemWidth(90.0f);
+constexpr float field_width = 90.0f;
+constexpr float envelope_width = 120.0f;
+
+// A drag field of the rows' width, announced to the row first.
+bool drag(Flow& row, uikit::WidgetId id, float& value, double speed, controls::Range range,
+          std::string_view prefix = {}, std::string_view suffix = {}) {
+  row.next(field_width);
+  ImGui::SetNextItemWidth(field_width);
   return controls::drag_value(id, value, {.speed = speed, .range = range,
                                           .format = {.decimals = 3, .prefix = prefix, .suffix = suffix}})
       .changed;
@@ -34,25 +41,22 @@ bool harmonic_row(uikit::WidgetId scope, std::size_t index, Harmonic& harmonic,
   const uikit::WidgetId id = scope.with("harmonic").with(index);
   bool changed = false;
   ImGui::PushID(static_cast<int>(index));
+  Flow row;
   if (harmonic.wave.empty()) {
     // Shown as "sine"; it becomes that name only when the user picks an entry.
     std::string shown = "sine";
     bool picked = false;
-    waveform_combo(scope.with("waveform").with(index), shown, picked, custom_waves);
+    waveform_combo(row, scope.with("waveform").with(index), shown, picked, custom_waves);
     if (picked) harmonic.wave = shown;
     changed |= picked;
   } else {
-    waveform_combo(scope.with("waveform").with(index), harmonic.wave, changed, custom_waves);
+    waveform_combo(row, scope.with("waveform").with(index), harmonic.wave, changed, custom_waves);
   }
-  ImGui::SameLine();
-  changed |= drag(id.with("duty"), harmonic.duty, 0.01, {0.0, 0.99}, "d ");
+  changed |= drag(row, id.with("duty"), harmonic.duty, 0.01, {0.0, 0.99}, "d ");
   hover_last("pulse width (0 = off, overrides the waveform)");
-  ImGui::SameLine();
-  changed |= drag(id.with("multiplier"), harmonic.multiplier, 0.05, {0.05, 16.0}, "\u00d7");
-  ImGui::SameLine();
-  changed |= drag(id.with("weight"), harmonic.weight, 0.01, {0.0, 4.0}, "w ");
-  ImGui::SameLine();
-  removed = widgets::button("harmonic-remove", "\u00d7").clicked;
+  changed |= drag(row, id.with("multiplier"), harmonic.multiplier, 0.05, {0.05, 16.0}, "\u00d7");
+  changed |= drag(row, id.with("weight"), harmonic.weight, 0.01, {0.0, 4.0}, "w ");
+  removed = ui::widgets::button(row, "harmonic-remove", "\u00d7").clicked;
   ImGui::PopID();
   return changed;
 }
@@ -78,62 +82,59 @@ bool harmonics(uikit::WidgetId scope, std::vector<Harmonic>& list, std::span<con
 }
 
 bool steps_row(uikit::WidgetId scope, std::uint32_t& steps) {
-  widgets::label("steps");
-  hover_last("Lo-fi wave quantization: each waveform period as N stairs (GB/C64 wave-channel character). "
-             "0 = continuous, full quality.");
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(90.0f);
+  Flow row;
+  ui::widgets::label(row, "steps",
+                     "Lo-fi wave quantization: each waveform period as N stairs (GB/C64 wave-channel character). "
+                     "0 = continuous, full quality.",
+                     field_width);
+  row.next(field_width);
+  ImGui::SetNextItemWidth(field_width);
   return controls::drag_value(scope.with("steps"), steps, {.range = {0.0, 64.0}}).changed;
 }
 
 bool randomisation_row(uikit::WidgetId scope, ostrel::song::Sound& sound) {
-  bool changed = drag(scope.with("detune"), sound.detune, 0.01, {0.0, 2.0}, "detune ");
+  Flow row;
+  bool changed = drag(row, scope.with("detune"), sound.detune, 0.01, {0.0, 2.0}, "detune ");
   hover_last("Random pitch spread per note in \u00b1semitones (SFX variety, 0 = off)");
-  ImGui::SameLine();
-  changed |= drag(scope.with("vol jitter"), sound.vol_jitter, 0.01, {0.0, 1.0}, "vol jitter ");
+  changed |= drag(row, scope.with("vol jitter"), sound.vol_jitter, 0.01, {0.0, 1.0}, "vol jitter ");
   hover_last("Random volume spread per note as a fraction (1 \u00b1 jitter, 0 = off)");
   return changed;
 }
 
 }  // namespace
 
-bool curve_editor(uikit::WidgetId scope, ostrel::song::CurveShape& shape) {
+bool curve_editor(Flow& row, uikit::WidgetId scope, ostrel::song::CurveShape& shape) {
   ImGui::PushID(static_cast<int>(scope.value));
-  bool changed = toggle("ease-in", "ease in", shape.eases_in);
-  ImGui::SameLine();
-  changed |= toggle("ease-out", "ease out", shape.eases_out);
+  bool changed = toggle(row, "ease-in", "ease in", shape.eases_in);
+  changed |= toggle(row, "ease-out", "ease out", shape.eases_out);
   ImGui::PopID();
   return changed;
 }
 
 bool envelope_row(uikit::WidgetId scope, std::string_view stage, ostrel::song::EnvelopeStage& envelope, float longest) {
-  help_label(stage);
-  ImGui::SameLine();
-  bool changed =
-      controls::slider(scope.with(stage), envelope.seconds, {.max = longest, .value_text = false, .width = 120.0f})
-          .changed;
-  if (envelope.seconds > 0.0f) {
-    ImGui::SameLine();
-    changed |= curve_editor(scope.with(stage).with("curve"), envelope.shape);
-  }
+  Flow row;
+  help_label(row, stage, envelope_width);
+  row.next(envelope_width);
+  bool changed = controls::slider(scope.with(stage), envelope.seconds,
+                                  {.max = longest, .value_text = false, .width = envelope_width})
+                     .changed;
+  if (envelope.seconds > 0.0f) changed |= curve_editor(row, scope.with(stage).with("curve"), envelope.shape);
   return changed;
 }
 
 bool arpeggio_row(uikit::WidgetId scope, ostrel::song::Arpeggio& arpeggio) {
   const uikit::WidgetId id = scope.with("arpeggio");
-  widgets::label("arpeggio");
+  Flow row;
+  ui::widgets::label(row, "arpeggio", {}, arpeggio.offsets.empty() ? Flow::framed("+") : field_width);
   bool changed = false;
   std::optional<std::size_t> removal;
   for (std::size_t index = 0; index < arpeggio.offsets.size(); ++index) {
     ImGui::PushID(static_cast<int>(index));
-    ImGui::SameLine();
-    changed |= drag(id.with(index), arpeggio.offsets[index], 1.0, {-24.0, 24.0});
-    ImGui::SameLine();
-    if (widgets::button("offset-remove", "\u00d7").clicked) removal = index;
+    changed |= drag(row, id.with(index), arpeggio.offsets[index], 1.0, {-24.0, 24.0});
+    if (ui::widgets::button(row, "offset-remove", "\u00d7").clicked) removal = index;
     ImGui::PopID();
   }
-  ImGui::SameLine();
-  const widgets::Response add = widgets::button("offset-add", "+");
+  const widgets::Response add = ui::widgets::button(row, "offset-add", "+");
   widgets::hover_text(add, "add a cycled pitch offset (semitones)");
   if (add.clicked) {
     if (arpeggio.offsets.empty() && !(arpeggio.rate > 0.0f)) arpeggio.rate = 12.0f;
@@ -145,9 +146,9 @@ bool arpeggio_row(uikit::WidgetId scope, ostrel::song::Arpeggio& arpeggio) {
     changed = true;
   }
   if (arpeggio.offsets.empty()) return changed;
-  widgets::label("rate");
-  ImGui::SameLine();
-  return drag(id.with("rate"), arpeggio.rate, 0.5, {0.1, 64.0}, {}, " /s") || changed;
+  Flow rate_row;
+  ui::widgets::label(rate_row, "rate", {}, field_width);
+  return drag(rate_row, id.with("rate"), arpeggio.rate, 0.5, {0.1, 64.0}, {}, " /s") || changed;
 }
 
 bool synthesis_section(uikit::WidgetId scope, ostrel::song::Sound& sound, std::span<const std::string> custom_waves) {

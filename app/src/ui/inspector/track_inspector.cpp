@@ -13,6 +13,7 @@
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/inspector/subtrack_fields.hpp"
 #include "tavrin/ui/sheet/view.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 #include "tavrin/ui/widgets/rename_field.hpp"
 
 namespace tavrin::ui::inspector::layer {
@@ -21,6 +22,7 @@ namespace {
 
 namespace widgets = brevik::widgets;
 using ostrel::track::multisong::Layer;
+using ui::widgets::Flow;
 
 // Rows of several fields keep them narrow, so that a row fits the panel.
 constexpr float row_field_width = 90.0f;
@@ -47,59 +49,50 @@ struct Pending {
 };
 
 void order_row(std::size_t index, std::size_t count, Pending& pending) {
-  if (widgets::button("layer-up", "\u2b06").clicked && index > 0) pending.move_to = index - 1;
-  ImGui::SameLine();
-  if (widgets::button("layer-down", "\u2b07").clicked && index + 1 < count) pending.move_to = index + 2;
-  ImGui::SameLine();
-  pending.remove |= widgets::button("layer-delete", "Delete").clicked;
+  Flow row;
+  if (ui::widgets::button(row, "layer-up", "\u2b06").clicked && index > 0) pending.move_to = index - 1;
+  if (ui::widgets::button(row, "layer-down", "\u2b07").clicked && index + 1 < count) pending.move_to = index + 2;
+  pending.remove |= ui::widgets::button(row, "layer-delete", "Delete").clicked;
 }
 
 void loop_row(uikit::WidgetId scope, Layer& layer, Pending& pending) {
+  Flow row;
   bool looping = layer.loop_length.has_value();
-  if (toggle("layer-loop", "Loop", looping)) {
+  if (toggle(row, "layer-loop", "Loop", looping)) {
     layer.loop_length = looping ? std::optional<float>(4.0f) : std::nullopt;
     if (!looping) layer.loop_skip = 0.0f;
     pending.changed = true;
   }
   if (!layer.loop_length) return;
-  ImGui::SameLine();
-  pending.changed |= drag_row(scope, "len", *layer.loop_length, 0.25f, {0.25, 64.0}, row_field_width);
-  ImGui::SameLine();
-  pending.changed |= drag_row(scope, "skip", layer.loop_skip, 0.25f, {0.0, 64.0}, row_field_width);
+  pending.changed |= drag_row(row, scope, "len", *layer.loop_length, 0.25f, {0.25, 64.0}, row_field_width);
+  pending.changed |= drag_row(row, scope, "skip", layer.loop_skip, 0.25f, {0.0, 64.0}, row_field_width);
 }
 
 void pitch_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending& pending) {
-  widgets::label("Tuning");
-  ImGui::SameLine();
-  tuning_list(scope.with("layer-tuning"), layer.tuning, pending.tuning, names.tunings);
-  ImGui::SameLine();
-  help_label("Scale");
-  ImGui::SameLine();
-  scale_list(scope.with("layer-scale"), layer.scale, pending.changed, names.scales);
-  ImGui::SameLine();
-  help_label("Root");
-  ImGui::SameLine();
+  Flow row;
+  tuning_list(row, scope.with("layer-tuning"), layer.tuning, pending.tuning, names.tunings);
+  scale_list(row, scope.with("layer-scale"), layer.scale, pending.changed, names.scales);
+  help_label(row, "Root", root_field_width);
+  row.next(root_field_width);
   pending.changed |= brevik::controls::drag_value(scope.with("Root"), layer.root,
                                                   {.speed = 1.0,
                                                    .range = {20.0, 2000.0},
                                                    .format = {.decimals = 3, .suffix = " Hz"},
                                                    .width = root_field_width})
                          .changed;
-  ImGui::SameLine();
-  widgets::label(sheet::note_name(layer.root), true);
-  ImGui::SameLine();
-  const widgets::Response play = widgets::button("layer-root-tone", "\u25b6");
+  const std::string note = sheet::note_name(layer.root);
+  row.next(Flow::plain(note));
+  widgets::label(note, true);
+  const widgets::Response play = ui::widgets::button(row, "layer-root-tone", "\u25b6");
   widgets::hover_text(play, "Play the root as a reference tone");
   if (play.clicked) pending.tone = layer.root;
 }
 
 void volume_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending& pending) {
-  help_label("Vol param");
-  ImGui::SameLine();
-  volume_param_list(scope.with("layer-volume-param"), layer.volume_param, pending.changed, names.params);
+  Flow row;
+  volume_param_list(row, scope.with("layer-volume-param"), layer.volume_param, pending.changed, names.params);
   if (!layer.volume_param) return;
-  ImGui::SameLine();
-  pending.changed |= drag_row(scope, "scale", layer.volume_param->scale, 0.01f, {}, row_field_width);
+  pending.changed |= drag_row(row, scope, "scale", layer.volume_param->scale, 0.01f, {}, row_field_width);
 }
 
 void subtrack_list(const App& app, uikit::WidgetId scope, std::size_t index, Layer& layer, const Names& names,
@@ -110,8 +103,8 @@ void subtrack_list(const App& app, uikit::WidgetId scope, std::size_t index, Lay
     ImGui::PushID(static_cast<int>(placement));
     pending.subtracks_changed |= subtrack_fields(scope, {index, placement}, layer.subtracks[placement],
                                                  {candidates, names.sounds, names.tunings, names.scales});
-    ImGui::SameLine();
-    if (widgets::button("subtrack-remove", "\u00d7").clicked) pending.remove_subtrack = placement;
+    Flow rest = Flow::after_last_item();
+    if (ui::widgets::button(rest, "subtrack-remove", "\u00d7").clicked) pending.remove_subtrack = placement;
     ImGui::PopID();
   }
   if (pending.remove_subtrack) {

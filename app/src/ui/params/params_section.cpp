@@ -8,6 +8,7 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/param_edits.hpp"
 #include "tavrin/ui/params/params.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
 #include "tavrin/ui/widgets/rename_field.hpp"
 #include "uikit/context.hpp"
@@ -15,6 +16,10 @@
 namespace tavrin::ui::params {
 
 namespace {
+
+using widgets::Flow;
+
+constexpr float default_field_width = 90.0f;
 
 // What the blocks of one frame asked for, done after the last block.
 struct ParamRequests {
@@ -63,16 +68,18 @@ void live_slider(App& app, uikit::WidgetId scope, const std::string& name, float
 
 void default_row(App& app, uikit::WidgetId scope, const std::string& name, float default_value,
                  ParamRequests& requests) {
-  brevik::widgets::label("default");
   const auto stored = app.model().params.find(name);
-  if (stored != app.model().params.end()) {
-    ImGui::SameLine();
-    requests.defaults_changed |=
-        brevik::controls::drag_value(scope.with("default"), stored->second, {.speed = 0.01, .width = 90.0f}).changed;
+  const bool stays = stored != app.model().params.end();
+  Flow row;
+  widgets::label(row, "default", {}, stays ? default_field_width : Flow::framed("\u21ba"));
+  if (stays) {
+    row.next(default_field_width);
+    requests.defaults_changed |= brevik::controls::drag_value(scope.with("default"), stored->second,
+                                                              {.speed = 0.01, .width = default_field_width})
+                                     .changed;
     widgets::last_item_hover("Saved @param default \u2014 the value before the game sets anything");
   }
-  ImGui::SameLine();
-  const brevik::widgets::Response reset = brevik::widgets::button("reset", "\u21ba");
+  const brevik::widgets::Response reset = widgets::button(row, "reset", "\u21ba");
   brevik::widgets::hover_text(reset, "Reset the live value to the default");
   if (reset.clicked) reset_live_param(app, name, default_value);
 }
@@ -101,7 +108,7 @@ void apply(App& app, const ParamRequests& requests) {
 }  // namespace
 
 void params_section(App& app) {
-  brevik::widgets::label("Live sliders for @params \u2014 probe volume fades and conditional jumps during playback.");
+  widgets::wrapped_label("Live sliders for @params \u2014 probe volume fades and conditional jumps during playback.");
   ImGui::Separator();
   if (tempo_binding(app)) app.reserialize();
   ImGui::Separator();

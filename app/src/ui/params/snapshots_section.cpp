@@ -9,12 +9,17 @@
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/params.hpp"
 #include "tavrin/ui/params/params.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
 #include "uikit/context.hpp"
 
 namespace tavrin::ui::params {
 
 namespace {
+
+using widgets::Flow;
+
+constexpr float fade_field_width = 90.0f;
 
 // What the rows of one frame asked for, done after the last row.
 struct SnapshotRequests {
@@ -71,11 +76,12 @@ void snapshot_line(App& app, uikit::WidgetId scope, std::vector<MixSnapshot>& li
 }
 
 void fade_row(App& app) {
-  brevik::widgets::label("fade");
-  ImGui::SameLine();
+  Flow row;
+  widgets::label(row, "fade", {}, fade_field_width);
+  row.next(fade_field_width);
   brevik::controls::drag_value(uikit::WidgetId::of("snapshot-fade"), app.fade_seconds,
                                {.speed = 0.1, .range = {0.0, 30.0}, .format = {.decimals = 1, .suffix = " s"},
-                                .width = 90.0f});
+                                .width = fade_field_width});
 }
 
 // "+ Snapshot": every param's current value under the first free "snapshot{n}".

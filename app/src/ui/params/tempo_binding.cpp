@@ -6,6 +6,7 @@
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/params/params.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
 
 namespace tavrin::ui::params {
@@ -13,6 +14,10 @@ namespace tavrin::ui::params {
 namespace {
 
 using ostrel::track::multisong::TempoParam;
+using widgets::Flow;
+
+constexpr float param_combo_width = 140.0f;
+constexpr float multiplier_width = 80.0f;
 
 std::vector<std::string> param_names(const edit_song::ParamValues& params) {
   std::vector<std::string> names;
@@ -53,22 +58,24 @@ bool tempo_binding(App& app) {
   std::optional<TempoParam>& binding = app.model().tempo_param;
   const std::vector<std::string> names = param_names(app.model().params);
   const uikit::WidgetId scope = uikit::WidgetId::of("tempo-param").with(app.active_document_id).with(app.model().song_name);
-  widgets::hover_label("Tempo follows",
-                   "@tempo param \u2014 the game drives the speed instead of a fixed bpm, so a chase can accelerate "
-                   "with the danger");
-  ImGui::SameLine();
+  Flow row;
+  widgets::label(row, "Tempo follows",
+                 "@tempo param \u2014 the game drives the speed instead of a fixed bpm, so a chase can accelerate "
+                 "with the danger",
+                 param_combo_width);
   const std::vector<std::string> entries = tempo_entries(names);
   bool changed = false;
-  if (const auto picked = brevik::controls::combo(scope, binding ? binding->param : "(bpm)", entries,
-                                                  {.width = 140.0f, .selected = tempo_entry_of(binding, names)})) {
+  row.next(param_combo_width);
+  if (const auto picked =
+          brevik::controls::combo(scope, binding ? binding->param : "(bpm)", entries,
+                                  {.width = param_combo_width, .selected = tempo_entry_of(binding, names)})) {
     changed = pick_tempo_entry(binding, *picked, names);
   }
   if (!binding) return changed;
-  ImGui::SameLine();
-  brevik::widgets::label("\u00d7");
-  ImGui::SameLine();
+  widgets::label(row, "\u00d7", {}, multiplier_width);
+  row.next(multiplier_width);
   const brevik::controls::Edit edit = brevik::controls::drag_value(
-      scope.with("scale"), binding->scale, {.speed = 0.01, .range = {0.01, 16.0}, .width = 80.0f});
+      scope.with("scale"), binding->scale, {.speed = 0.01, .range = {0.01, 16.0}, .width = multiplier_width});
   widgets::last_item_hover("Multiplier on the parameter value before it becomes the tempo");
   return changed || edit.changed;
 }

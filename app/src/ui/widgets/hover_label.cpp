@@ -1,10 +1,12 @@
 #include "tavrin/ui/widgets/hover_label.hpp"
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 
 #include <imgui_internal.h>
 
+#include "brevik/controls/wrap.hpp"
 #include "brevik/text.hpp"
 #include "brevik/widgets.hpp"
 
@@ -32,6 +34,15 @@ void hover_label(std::string_view text, std::string_view hover, std::optional<Im
   brevik::widgets::label(text);
   if (colour) ImGui::PopStyleColor();
   last_item_hover(hover);
+}
+
+void wrapped_label(std::string_view text, std::optional<ImU32> colour) {
+  // 0 wraps at the window's edge; below 0 never wraps, in a menu that grows to hold it.
+  ImGui::PushTextWrapPos(std::isfinite(brevik::controls::row_end()) ? 0.0f : -1.0f);
+  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+  brevik::widgets::label(text);
+  if (colour) ImGui::PopStyleColor();
+  ImGui::PopTextWrapPos();
 }
 
 }  // namespace tavrin::ui::widgets

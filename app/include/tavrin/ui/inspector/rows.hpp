@@ -4,7 +4,9 @@
 // and modulation rows and the waveform drop-down. Each edits the value it is handed
 // in place and reports whether the user changed it; the caller publishes. Every id
 // is the caller's scope (the document and the item) followed by the row's label, so
-// two items never share a field.
+// two items never share a field. The rows flow (tavrin/ui/widgets/flow.hpp): in a
+// narrow panel a control that does not fit goes on in the next line; a piece of a
+// caller's row takes the caller's flow.
 
 #include <optional>
 #include <span>
@@ -15,6 +17,7 @@
 #include "brevik/controls/number.hpp"
 #include "brevik/widgets.hpp"
 #include "ostrel/song/sound.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 #include "uikit/widget_id.hpp"
 
 namespace tavrin::ui::inspector {
@@ -25,13 +28,18 @@ std::string_view help_text(std::string_view label);
 
 // The label, with its help text while hovered.
 brevik::widgets::Response help_label(std::string_view label);
+// The same as a piece of a row, kept with the control it names, `following` wide.
+brevik::widgets::Response help_label(ui::widgets::Flow& row, std::string_view label, float following);
 
 // Nothing while the value is absent; else the label, a drag field without a range and
 // a "×" that removes the value.
 bool optional_field(uikit::WidgetId scope, std::string_view label, std::optional<float>& value, float speed);
 
-// The label and a drag field, `width` wide when above 0 (else Dear ImGui's item width).
+// The label and a drag field, `width` wide when above 0 (else Dear ImGui's item width),
+// as a row of their own or as a piece of the caller's row.
 bool drag_row(uikit::WidgetId scope, std::string_view label, float& value, float speed,
+              const brevik::controls::Range& range, float width = -1.0f);
+bool drag_row(ui::widgets::Flow& row, uikit::WidgetId scope, std::string_view label, float& value, float speed,
               const brevik::controls::Range& range, float width = -1.0f);
 
 bool slider(uikit::WidgetId scope, std::string_view label, float& value, float min, float max);
@@ -52,13 +60,17 @@ bool modulation_row(uikit::WidgetId scope, std::string_view label, ostrel::song:
 std::vector<std::string> waveform_entries(std::span<const std::string> custom_waves);
 
 // Picking any entry stores its name, also the current one.
-void waveform_combo(uikit::WidgetId id, std::string& waveform, bool& changed, std::span<const std::string> custom_waves);
+void waveform_combo(ui::widgets::Flow& row, uikit::WidgetId id, std::string& waveform, bool& changed,
+                    std::span<const std::string> custom_waves);
 
-// The amber line over an item a document imports: "imported from {} — read-only;
-// edit it in the original file".
+// The amber line over an item a document imports, wrapped to the panel: "imported
+// from {} — read-only; edit it in the original file".
 void imported_notice(std::string_view origin);
 
 // A button that shows the flag lit; a click flips it. True when clicked.
 bool toggle(std::string_view id, std::string_view label, bool& flag, std::string_view hover = {});
+// The same as a piece of a row.
+bool toggle(ui::widgets::Flow& row, std::string_view id, std::string_view label, bool& flag,
+            std::string_view hover = {});
 
 }  // namespace tavrin::ui::inspector

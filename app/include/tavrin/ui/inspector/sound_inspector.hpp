@@ -10,6 +10,7 @@
 
 #include "ostrel/song/sound.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 #include "uikit/widget_id.hpp"
 
 namespace tavrin::ui::inspector::sound {
@@ -24,8 +25,8 @@ struct VoiceValues {
 };
 VoiceValues voice_preset(std::string_view name);
 
-// The ease toggles of a stage; true when either flipped.
-bool curve_editor(uikit::WidgetId scope, ostrel::song::CurveShape& shape);
+// The ease toggles of a stage, as a piece of the row; true when either flipped.
+bool curve_editor(ui::widgets::Flow& row, uikit::WidgetId scope, ostrel::song::CurveShape& shape);
 // The stage's duration on a slider up to `longest`, and its ease toggles while it lasts.
 bool envelope_row(uikit::WidgetId scope, std::string_view stage, ostrel::song::EnvelopeStage& envelope, float longest);
 // The cycled offsets with their removal, "+" and, while there are offsets, the rate.

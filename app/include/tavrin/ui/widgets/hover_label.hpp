@@ -1,6 +1,6 @@
 #pragma once
 // Labels, and hover texts on items that take no press: a label, a drag value, a
-// combo box.
+// combo box; and labels that wrap to the panel.
 
 #include <imgui.h>
 
@@ -20,5 +20,9 @@ void styled_label(std::string_view text, brevik::fonts::TextStyle style, std::op
 
 // A label (in the colour given, else the theme's) with its hover text.
 void hover_label(std::string_view text, std::string_view hover, std::optional<ImU32> colour = std::nullopt);
+
+// A label (in the colour given, else the theme's) that goes on in the next line where
+// a row of the window ends: a notice a narrow panel shows whole.
+void wrapped_label(std::string_view text, std::optional<ImU32> colour = std::nullopt);
 
 }  // namespace tavrin::ui::widgets
