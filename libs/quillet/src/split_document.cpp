@@ -19,12 +19,13 @@ struct Splitter {
   // The target's lines are one stretch of the text, stored at once when the target
   // ends: from its first line up to the end of its last line that is not blank, as
   // the blank lines at the end of a section are dropped anyway (the preamble keeps
-  // all of its lines).
+  // all of its lines). The lines are counted as they are cut, so storing them needs
+  // no second look at the stretch.
   const char* stretch_begin = nullptr;
   const char* kept_end = nullptr;
   bool last_was_content = false;
-  bool has_content = false;
-  std::size_t blank_lines = 0;
+  std::size_t stretch_lines = 0;
+  std::size_t kept_lines = 0;  // up to the last line that is not blank; 0 while all are blank
   bool failed = false;
 
   void take(std::string_view text, std::size_t number) {
@@ -48,10 +49,10 @@ struct Splitter {
 
   void take_text(std::string_view text) {
     if (!stretch_begin) stretch_begin = kept_end = text.data();
-    if (tamsel::is_blank(text)) {
-      ++blank_lines;
-    } else {
-      has_content = last_was_content = true;
+    ++stretch_lines;
+    if (!tamsel::is_blank(text)) {
+      last_was_content = true;
+      kept_lines = stretch_lines;
     }
   }
 
@@ -62,16 +63,16 @@ struct Splitter {
     if (stretch_begin) {
       if (last_was_content) kept_end = end;
       if (target == &document.preamble) {
-        target->append_text(std::string_view(stretch_begin, end));
-      } else if (has_content) {
-        target->append_text(std::string_view(stretch_begin, kept_end));
+        *target = TextLines::viewing(std::string_view(stretch_begin, end), stretch_lines);
+      } else if (kept_lines > 0) {
+        *target = TextLines::viewing(std::string_view(stretch_begin, kept_end), kept_lines);
       } else if (target_start) {
-        *target_start += blank_lines;
+        *target_start += stretch_lines;
       }
     }
     stretch_begin = kept_end = nullptr;
-    last_was_content = has_content = false;
-    blank_lines = 0;
+    last_was_content = false;
+    stretch_lines = kept_lines = 0;
   }
 
   void open_block(std::size_t number) {
@@ -110,6 +111,13 @@ void trim_blank_edges(Instance& instance) {
 }
 
 std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
+  auto split = split_document_viewing(text);
+  if (!split) return std::unexpected(std::move(split.error()));
+  // A copy of lines holds its own text.
+  return SplitDocument(*split);
+}
+
+std::expected<SplitDocument, ParseError> split_document_viewing(std::string_view text) {
   Splitter splitter;
 
   std::size_t number = 0;

@@ -1,39 +1,35 @@
 #include "quillet/text_lines.hpp"
 
-#include <algorithm>
-
 #include "tamsel/unicode.hpp"
 
 namespace quillet {
 
-void TextLines::append_text(std::string_view text) {
-  if (text.empty()) return;
-  text_.reserve(text_.size() + text.size() + 1);
-  // Without carriage returns every line is the text between line feeds as it
-  // stands, so the text goes in at once; with them each line is cut on its own.
-  if (text.find('\r') == std::string_view::npos) {
-    text_ += text;
-    count_ += static_cast<std::size_t>(std::ranges::count(text, '\n'));
-    if (text.back() != '\n') {
-      text_ += '\n';
-      ++count_;
-    }
-    return;
+TextLines TextLines::viewing(std::string_view text, std::size_t count) {
+  TextLines lines;
+  if (text.ends_with('\n') && text.find('\r') == std::string_view::npos) {
+    lines.viewed_ = text;
+    lines.count_ = count;
+    return lines;
   }
-  for_each_line(text, [this](std::string_view line) {
-    push_back(line);
+  // Carriage returns are cut off line by line, and a last line without a line
+  // feed gets one: the text is copied as it is cut, in one allocation.
+  lines.owned_.reserve(text.size() + 1);
+  for_each_line(text, [&lines](std::string_view line) {
+    lines.push_back(line);
     return true;
   });
+  return lines;
 }
 
 std::string_view TextLines::back() const {
-  const std::string_view text = std::string_view(text_).substr(0, text_.size() - 1);
+  const std::string_view lines = text();
+  const std::string_view text = lines.substr(0, lines.size() - 1);
   const std::size_t feed = text.rfind('\n');
   return feed == std::string_view::npos ? text : text.substr(feed + 1);
 }
 
 std::size_t TextLines::trim_blank_edges() {
-  const std::string_view text = text_;
+  const std::string_view text = this->text();
   std::size_t start = 0;
   std::size_t leading = 0;
   while (start < text.size()) {
@@ -51,9 +47,14 @@ std::size_t TextLines::trim_blank_edges() {
     end = line_start;
     ++trailing;
   }
-  text_.erase(end);
-  text_.erase(0, start);
   count_ -= leading + trailing;
+  // Viewed lines are trimmed by viewing less of the text.
+  if (!viewed_.empty()) {
+    viewed_ = viewed_.substr(start, end - start);
+  } else {
+    owned_.erase(end);
+    owned_.erase(0, start);
+  }
   return leading;
 }
 

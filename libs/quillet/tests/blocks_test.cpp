@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,54 @@ TEST(SplitDocumentTest, InvalidUtf8SplitsLikeAnyText) {
   EXPECT_EQ(document.blocks.at(0).title, "\xC3");
   EXPECT_EQ(document.blocks.at(0).lines, Lines{"\x80 body"});
   EXPECT_EQ(document.blocks.at(0).instances.at(0).title, "\xE2\x82");
+}
+
+// The same documents with every line ended by a carriage return and a line feed, and
+// without the line feed after their last line (never empty here), split alike, whether
+// the lines view the text (the first only can be viewed) or are copies of their own.
+TEST(SplitDocumentTest, LineEndingsOfEveryKindSplitAlike) {
+  const std::vector<std::string> texts = {
+      "pre\n\n# A\n\n a \n\n## B\nx\n\n### C\n\n\n## D\n# E\n",
+      "# Empty\n# \u3000Spaced\u3000\n\u3000\n\u00a0body\u2003\n\u2028\n## \n",
+      "# Long\n" + std::string(100'000, 'x') + "\n\n" + std::string(100'000, ' ') + "\n## Item\n1e30 NaN -inf\n",
+      "\n\n\nonly preamble\n",
+  };
+  for (const std::string& text : texts) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string unended = text.substr(0, text.size() - 1);
+    const auto read = split(text);
+    for (const std::string& other : {text, crlf, unended}) {
+      const SplitDocument own = split(other);
+      const auto viewing = split_document_viewing(other);
+      ASSERT_TRUE(viewing.has_value()) << other;
+      for (const SplitDocument* other_read : {&own, &*viewing}) {
+        EXPECT_EQ(other_read->preamble, read.preamble) << other;
+        EXPECT_EQ(other_read->blocks, read.blocks) << other;
+      }
+    }
+  }
+}
+
+// A split of its own, and copies of the parts of a split that views the text, keep
+// their lines whatever is later written over the text.
+TEST(SplitDocumentTest, OwnSplitsAndCopiedPartsOutliveTheText) {
+  std::string text = "pre\n# A\none\n\n two\n## B\nthree\n### C\nfour\n";
+  const SplitDocument own = split(text);
+  const auto viewing = split_document_viewing(text);
+  ASSERT_TRUE(viewing.has_value());
+  EXPECT_EQ(*viewing, own);
+  const SplitDocument copied = *viewing;
+  const Block block = viewing->blocks.at(0);
+  std::ranges::fill(text, '#');
+  for (const SplitDocument* document : {&own, &copied}) {
+    EXPECT_EQ(document->preamble, Lines{"pre"});
+    EXPECT_EQ(document->blocks.at(0).lines, (Lines{"one", "", " two"}));
+    EXPECT_EQ(document->blocks.at(0).instances.at(0).instances.at(0).lines, Lines{"four"});
+  }
+  EXPECT_EQ(block.lines, (Lines{"one", "", " two"}));
+  EXPECT_EQ(block.instances.at(0).lines, Lines{"three"});
+  EXPECT_EQ(block.instances.at(0).instances.at(0).lines, Lines{"four"});
 }
 
 TEST(TrimBlankEdgesTest, TrimsNestedInstancesDepthFirst) {
