@@ -50,7 +50,13 @@ struct SectionList {
                                                std::span<const Instance> instances) {
     auto read = from_blocks(instances);
     if (!read) return std::unexpected(std::move(read.error()));
-    std::ranges::move(read->items, std::back_inserter(items));
+    // The first occurrence, most often the only one, hands over its list whole rather
+    // than moving item by item into a list that grows as they come.
+    if (items.empty()) {
+      items = std::move(read->items);
+    } else {
+      std::ranges::move(read->items, std::back_inserter(items));
+    }
     preamble.append(lines);
     return {};
   }
