@@ -191,13 +191,39 @@ TEST(SplitDocumentTest, OwnSplitsAndCopiedPartsOutliveTheText) {
   EXPECT_EQ(block.instances.at(0).instances.at(0).lines, Lines{"four"});
 }
 
-TEST(TrimBlankEdgesTest, TrimsNestedInstancesDepthFirst) {
-  Instance instance{"a", {"", " ", "x", "", "y", "\t"}, {Instance{"b", {"", ""}, {}, 10}}, 3};
-  trim_blank_edges(instance);
-  EXPECT_EQ(instance.lines, (Lines{"x", "", "y"}));
-  EXPECT_EQ(instance.start_line, 5u);
-  EXPECT_TRUE(instance.instances[0].lines.empty());
-  EXPECT_EQ(instance.instances[0].start_line, 12u);
+// Blank edges of every kind of white space go from a block and from the instances
+// nested in it, and the start line moves past those in front; the lines left keep
+// their own white space.
+TEST(SplitDocumentTest, BlankEdgesOfEveryKindGoFromBlocksAndNestedInstances) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::size_t leading;
+    Lines kept;
+  };
+  const std::vector<Case> cases = {
+      {{"", " \t", "a", "", "b\t", "  ", ""}, 2, {"a", "", "b\t"}},
+      {{"", " ", "\t"}, 3, {}},
+      {{"\u3000", "x", "\u2029", "\u00a0\u205f"}, 1, {"x"}},
+      // Ended by carriage returns and line feeds.
+      {{"\r", " y\r", "\r"}, 1, {" y"}},
+      {{"x"}, 0, {"x"}},
+      {{}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    for (const std::string& line : c.lines) body += line + "\n";
+    const auto document = split("# A\n" + body + "## B\n### C\n" + body + "## D\n" + body);
+    const Block& block = document.blocks.at(0);
+    EXPECT_EQ(block.lines, c.kept) << body;
+    EXPECT_EQ(block.start_line, 2 + c.leading) << body;
+    const std::size_t b = 2 + c.lines.size();
+    const Instance& c_instance = block.instances.at(0).instances.at(0);
+    EXPECT_EQ(c_instance.lines, c.kept) << body;
+    EXPECT_EQ(c_instance.start_line, b + 2 + c.leading) << body;
+    const Instance& d = block.instances.at(1);
+    EXPECT_EQ(d.lines, c.kept) << body;
+    EXPECT_EQ(d.start_line, b + 2 + c.lines.size() + 1 + c.leading) << body;
+  }
 }
 
 TEST(SeparateTest, AddsOneLineFeedUnlessEmptyOrAfterABlankLine) {

@@ -94,40 +94,5 @@ TEST(TextLines, CopiedOrChangedLinesOutliveTheTextTheyViewed) {
   EXPECT_EQ(appended.size(), 5u);
 }
 
-// Viewed and owned lines trim alike: a table of lines, each trimmed both ways.
-TEST(TextLines, TrimmingDropsBlankEdgesAndCountsThoseInFront) {
-  struct Case {
-    std::vector<std::string> lines;
-    std::size_t leading;
-    std::vector<std::string> kept;
-  };
-  const std::vector<Case> cases = {
-      {{"", " \t", "a", "", "b\t", "  ", ""}, 2, {"a", "", "b\t"}},
-      {{"", " ", "\t"}, 3, {}},
-      {{"\u3000", "x", "\u2029"}, 1, {"x"}},
-      {{"x"}, 0, {"x"}},
-      {{}, 0, {}},
-  };
-  for (const Case& c : cases) {
-    std::string text;
-    for (const std::string& line : c.lines) text += line + "\n";
-    TextLines owned(c.lines);
-    TextLines viewed = TextLines::viewing(text, c.lines.size());
-    for (TextLines* lines : {&owned, &viewed}) {
-      EXPECT_EQ(lines->trim_blank_edges(), c.leading) << text;
-      EXPECT_EQ(listed(*lines), c.kept) << text;
-      EXPECT_EQ(*lines, TextLines(c.kept)) << text;
-      EXPECT_EQ(lines->empty(), c.kept.empty()) << text;
-      if (c.kept.empty()) {
-        EXPECT_EQ(lines->begin(), lines->end()) << text;
-      }
-    }
-  }
-  // A carriage return at the end of a kept line stays with it.
-  TextLines carried{"", "b\r", " "};
-  EXPECT_EQ(carried.trim_blank_edges(), 1u);
-  EXPECT_EQ(listed(carried), std::vector<std::string>{"b\r"});
-}
-
 }  // namespace
 }  // namespace quillet

@@ -46,9 +46,6 @@ std::expected<SplitDocument, ParseError> split_document(std::string_view text);
 // and every part moved out of it, while a copy of a part owns its lines.
 std::expected<SplitDocument, ParseError> split_document_viewing(std::string_view text);
 
-// Removes the blank lines at both ends of the instance and of every instance in it.
-void trim_blank_edges(Instance& instance);
-
 // Appends a line feed unless the output is empty or already ends with a blank line.
 void separate(std::string& out);
 

@@ -100,9 +100,6 @@ class TextLines {
     count_ += other.count_;
   }
 
-  // Removes the blank lines at both ends; gives how many went from the start.
-  std::size_t trim_blank_edges();
-
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   // The last line; the lines must not be empty.
