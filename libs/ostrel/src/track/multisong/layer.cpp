@@ -103,12 +103,7 @@ std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
       return std::unexpected(std::move(read.error()));
     }
   }
-  // A written layer lists its notes by start already: sorting is then for the
-  // rare hand-written file.
-  const auto by_start = [](const song::Note& note) { return note.start; };
-  if (!std::ranges::is_sorted(layer.notes, song::total_order_less, by_start)) {
-    song::stable_sort_by_total_order(layer.notes, &song::Note::start);
-  }
+  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
   return layer;
 }
 
