@@ -56,14 +56,11 @@ std::string WordStream::take_rest_joined() {
 }
 
 FirstWord split_first_word(std::string_view line) {
-  for (std::size_t at = 0; at < line.size();) {
-    const auto decoded = tamsel::decode_utf8(line, at);
-    if (decoded && tamsel::is_white_space(decoded->value)) {
-      return {line.substr(0, at), line.substr(at + decoded->length)};
-    }
-    at += decoded ? decoded->length : 1;
-  }
-  return {line, {}};
+  const std::size_t end = leading_word_length(line);
+  if (end == line.size()) return {line, {}};
+  // The white-space character that ends the word, one byte when it is ASCII.
+  const std::size_t space = static_cast<unsigned char>(line[end]) < 0x80 ? 1 : tamsel::decode_utf8(line, end)->length;
+  return {line.substr(0, end), line.substr(end + space)};
 }
 
 namespace {
