@@ -11,8 +11,9 @@ bool is_ascii_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' &&
 // Bytes before the first Unicode white-space character of the text, all of them
 // when it has none: the word a text that does not start with white space begins
 // with, as `tamsel::split_white_space` cuts it. ASCII bytes are told apart at once;
-// a byte of a malformed sequence is never white space.
-std::size_t leading_word_length(std::string_view text) {
+// a byte of a malformed sequence is never white space. Inline, as the inner loop of
+// every word taken.
+inline std::size_t leading_word_length(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
@@ -74,17 +75,20 @@ bool starts_directive(std::string_view line, std::size_t at) {
 }  // namespace
 
 std::vector<std::string_view> split_directives(std::string_view line) {
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if (starts_directive(line, at)) starts.push_back(at);
-  }
   std::vector<std::string_view> directives;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::size_t begin = starts[i] + 1;
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : line.size();
+  // Each directive is cut off where the next one starts, or at the end of the line.
+  std::size_t begin = std::string_view::npos;  // just past the `@` of the directive being read
+  const auto cut = [&](std::size_t end) {
+    if (begin == std::string_view::npos) return;
     const auto text = tamsel::trim(line.substr(begin, end - begin));
     if (!text.empty()) directives.push_back(text);
+  };
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (!starts_directive(line, at)) continue;
+    cut(at);
+    begin = at + 1;
   }
+  cut(line.size());
   return directives;
 }
 
