@@ -39,7 +39,7 @@ struct SectionList {
     for (const Instance& instance : instances) {
       auto value = parse_nested<T>(instance);
       if (!value) return std::unexpected(std::move(value.error()));
-      list.items.push_back(Named<T>{instance.title, std::move(*value), std::nullopt});
+      list.items.emplace_back(instance.title, std::move(*value), std::nullopt);
     }
     return list;
   }
