@@ -80,10 +80,10 @@ struct Splitter {
     stretch_lines = kept_lines = leading_blank_lines = 0;
   }
 
+  // The block or instance is made with its fields given, which spares clearing it first.
   void open_block(std::size_t number) {
-    Block& block = document.blocks.emplace_back();
-    block.title = parser.path.back();
-    block.start_line = number + 1;
+    Block& block = document.blocks.emplace_back(parser.path.back(), TextLines(), std::vector<Instance>(), number + 1,
+                                                std::nullopt);
     positions.clear();
     target = &block.lines;
     target_start = &block.start_line;
@@ -99,9 +99,7 @@ struct Splitter {
     positions.resize(std::min(positions.size(), index - 1));
     std::vector<Instance>* parent = &block.instances;
     for (const std::size_t position : positions) parent = &(*parent)[position].instances;
-    Instance& instance = parent->emplace_back();
-    instance.title = parser.path.back();
-    instance.start_line = number + 1;
+    Instance& instance = parent->emplace_back(parser.path.back(), TextLines(), std::vector<Instance>(), number + 1);
     positions.push_back(parent->size() - 1);
     target = &instance.lines;
     target_start = &instance.start_line;
