@@ -147,7 +147,8 @@ bool read_short_decimal(std::string_view body, float& value) {
 
 // `read_float` into `value`, false when the token is no number: a float and a flag
 // apart, where an optional float is put together in memory and read back whole.
-bool read_number(std::string_view token, float& value) {
+// Inline, as the first step of every number read.
+inline bool read_number(std::string_view token, float& value) {
   bool negative = false;
   std::string_view body = token;
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
@@ -164,9 +165,9 @@ std::string invalid(std::string_view kind, std::string_view what, std::string_vi
   return "invalid " + std::string(kind) + " for " + std::string(what) + ": '" + std::string(token) + "'";
 }
 
-// The failure of `parse_float`, out of line like the other magnitudes.
-[[gnu::noinline]] std::unexpected<ParseError> invalid_number(std::string_view token, std::size_t line,
-                                                             std::string_view what) {
+// The failed result of `parse_float`, out of line like the other magnitudes.
+[[gnu::noinline]] std::expected<float, ParseError> invalid_number(std::string_view token, std::size_t line,
+                                                                  std::string_view what) {
   return std::unexpected(err(line, invalid("number", what, token)));
 }
 
