@@ -6,8 +6,6 @@ namespace ostrel::track::format {
 
 namespace {
 
-bool is_ascii_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
 // Bytes before the first Unicode white-space character of the text, all of them
 // when it has none: the word a text that does not start with white space begins
 // with, as `tamsel::split_white_space` cuts it. ASCII bytes are told apart at once;
@@ -17,7 +15,7 @@ inline std::size_t leading_word_length(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
-      if (is_ascii_space(byte)) return at;
+      if (tamsel::is_ascii_white_space(byte)) return at;
       continue;
     }
     const auto decoded = tamsel::decode_utf8(text, at);
@@ -32,13 +30,7 @@ WordStream::WordStream(std::string_view text) : rest_(tamsel::trim_start(text)) 
 
 std::optional<std::string_view> WordStream::next() {
   const auto word = peek();
-  if (!word) return word;
-  // The ASCII spaces between words are stepped over here; other white space is
-  // left to the general trim.
-  std::size_t at = word->size();
-  while (at < rest_.size() && is_ascii_space(static_cast<unsigned char>(rest_[at]))) ++at;
-  rest_.remove_prefix(at);
-  if (!rest_.empty() && static_cast<unsigned char>(rest_[0]) >= 0x80) rest_ = tamsel::trim_start(rest_);
+  if (word) rest_ = tamsel::trim_start(rest_.substr(word->size()));
   return word;
 }
 
