@@ -30,7 +30,13 @@ WordStream::WordStream(std::string_view text) : rest_(tamsel::trim_start(text)) 
 
 std::optional<std::string_view> WordStream::next() {
   const auto word = peek();
-  if (word) rest_ = tamsel::trim_start(rest_.substr(word->size()));
+  if (!word) return word;
+  // The ASCII spaces between words are stepped over here; other white space is
+  // left to the general trim.
+  std::size_t at = word->size();
+  while (at < rest_.size() && tamsel::is_ascii_white_space(static_cast<unsigned char>(rest_[at]))) ++at;
+  rest_.remove_prefix(at);
+  if (!rest_.empty() && static_cast<unsigned char>(rest_[0]) >= 0x80) rest_ = tamsel::trim_start(rest_);
   return word;
 }
 
