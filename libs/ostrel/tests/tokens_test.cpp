@@ -56,8 +56,11 @@ TEST(WordStreamTest, GivesTheWordsOfSplittingAtWhiteSpace) {
   }
 }
 
+// A text and the two parts it is cut into.
+using Cut = std::pair<const char*, std::pair<std::string_view, std::string_view>>;
+
 TEST(SplitKeywordTest, CutsAtTheFirstWhiteSpaceAndTrimsTheRest) {
-  const std::pair<const char*, std::pair<std::string_view, std::string_view>> cases[] = {
+  const Cut cases[] = {
       {"volume 0.5", {"volume", "0.5"}},
       {"mute", {"mute", ""}},
       {"effect\u3000 reverb hall ", {"effect", "reverb hall"}},
@@ -72,7 +75,7 @@ TEST(SplitKeywordTest, CutsAtTheFirstWhiteSpaceAndTrimsTheRest) {
 // The rest starts after the one white-space character that ends the word, whatever
 // its length in bytes; malformed bytes belong to the word.
 TEST(SplitFirstWordTest, CutsAtTheFirstWhiteSpaceCharacter) {
-  const std::pair<const char*, std::pair<std::string_view, std::string_view>> cases[] = {
+  const Cut cases[] = {
       {"volume 0.5", {"volume", "0.5"}},
       {"one", {"one", ""}},
       {"", {"", ""}},
