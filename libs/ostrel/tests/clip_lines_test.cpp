@@ -61,6 +61,8 @@ TEST(ClipLinesTest, NoteLinesReadToTheirValues) {
                                         })},
       {"s 0 0 1 glide 1 glide 2", read_note("s 0 0 1 glide 2")},
       {"s 0 0 1 glide 0", flat("s", 0, 0, 1)},
+      // Every option at its default reads as the line without options.
+      {"s 0 0 1 \"\" volume 1 glide 0 vol-ramp 1 repeat 0", flat("s", 0, 0, 1)},
       {"s 0 0 1 glide -0", flat("s", 0, 0, 1)},
       {"s 0 0 1 vol-ramp 1", flat("s", 0, 0, 1)},
       {"s 0 0 1 vol-ramp 0.5 ease-out", with(flat("s", 0, 0, 1),

@@ -56,8 +56,11 @@ TEST(WordStreamTest, GivesTheWordsOfSplittingAtWhiteSpace) {
   }
 }
 
+// A text and the two parts it is cut into.
+using Cut = std::pair<const char*, std::pair<std::string_view, std::string_view>>;
+
 TEST(SplitKeywordTest, CutsAtTheFirstWhiteSpaceAndTrimsTheRest) {
-  const std::pair<const char*, std::pair<std::string_view, std::string_view>> cases[] = {
+  const Cut cases[] = {
       {"volume 0.5", {"volume", "0.5"}},
       {"mute", {"mute", ""}},
       {"effect\u3000 reverb hall ", {"effect", "reverb hall"}},
@@ -67,6 +70,29 @@ TEST(SplitKeywordTest, CutsAtTheFirstWhiteSpaceAndTrimsTheRest) {
       {"\xFFx y", {"\xFFx", "y"}},
   };
   for (const auto& [directive, expected] : cases) EXPECT_EQ(split_keyword(directive), expected) << directive;
+}
+
+// The rest starts after the one white-space character that ends the word, whatever
+// its length in bytes; malformed bytes belong to the word.
+TEST(SplitFirstWordTest, CutsAtTheFirstWhiteSpaceCharacter) {
+  const Cut cases[] = {
+      {"volume 0.5", {"volume", "0.5"}},
+      {"one", {"one", ""}},
+      {"", {"", ""}},
+      {"a  b", {"a", " b"}},
+      {"a\u3000b c", {"a", "b c"}},
+      {"x\u2028  y", {"x", "  y"}},
+      {"a\u00A0\u00A0b", {"a", "\u00A0b"}},
+      {"\u00E9t\u00E9 d", {"\u00E9t\u00E9", "d"}},
+      {"\xC2\x85q r", {"", "q r"}},
+      {"\xFFx y", {"\xFFx", "y"}},
+      {"\xE3\x80 z", {"\xE3\x80", "z"}},
+      {"\u200Bx\ty", {"\u200Bx", "y"}},
+  };
+  for (const auto& [line, expected] : cases) {
+    const auto [word, rest] = split_first_word(line);
+    EXPECT_EQ(std::pair(word, rest), expected) << line;
+  }
 }
 
 TEST(RenameTest, ReplacesOnlyNamesThatAreKeys) {

@@ -40,7 +40,7 @@ void collect_missing(std::span<const Import> imports, const std::optional<std::f
       out.push_back(PendingImport{resolved, import.alias, import.refresh});
       continue;
     }
-    const auto split = split_document(found->second);
+    const auto split = split_document_viewing(found->second);
     if (!split) continue;
     if (const auto nested = imports_of_split(*split)) {
       collect_missing(*nested, detail::parent_folder(resolved), available, visited, out);

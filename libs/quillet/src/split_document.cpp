@@ -15,16 +15,19 @@ struct Splitter {
   tamsel::Parser parser;
   std::vector<std::size_t> positions;  // index of each open nested heading in its parent list
   TextLines* target = &document.preamble;
-  std::size_t* target_start = nullptr;  // the start line of the section `target` belongs to
+  std::size_t* target_start = nullptr;  // the start line of the section `target` belongs to; none for the preamble
   // The target's lines are one stretch of the text, stored at once when the target
-  // ends: from its first line up to the end of its last line that is not blank, as
-  // the blank lines at the end of a section are dropped anyway (the preamble keeps
-  // all of its lines).
+  // ends. A section's stretch runs from its first line that is not blank to the end
+  // of its last one, as the blank lines at the edges of a section are dropped, and
+  // its start line moves past those in front; the preamble keeps all of its lines.
+  // The lines are counted as they are cut, so storing them needs no second look at
+  // the stretch.
   const char* stretch_begin = nullptr;
   const char* kept_end = nullptr;
   bool last_was_content = false;
-  bool has_content = false;
-  std::size_t blank_lines = 0;
+  std::size_t stretch_lines = 0;
+  std::size_t kept_lines = 0;  // up to the last line that is not blank
+  std::size_t leading_blank_lines = 0;  // of a section, before its stretch
   bool failed = false;
 
   void take(std::string_view text, std::size_t number) {
@@ -47,37 +50,40 @@ struct Splitter {
   }
 
   void take_text(std::string_view text) {
-    if (!stretch_begin) stretch_begin = kept_end = text.data();
-    if (tamsel::is_blank(text)) {
-      ++blank_lines;
-    } else {
-      has_content = last_was_content = true;
+    const bool blank = tamsel::is_blank(text);
+    if (!stretch_begin) {
+      if (blank && target_start) {
+        ++leading_blank_lines;
+        return;
+      }
+      stretch_begin = kept_end = text.data();
+    }
+    ++stretch_lines;
+    if (!blank) {
+      last_was_content = true;
+      kept_lines = stretch_lines;
     }
   }
 
   // Stores the target's lines, which end where `end` begins. A body that is blank
-  // through and through is left empty, starting past its lines, as if they had
-  // been trimmed from its front.
+  // through and through is left empty, starting past its lines.
   void store_stretch(const char* end) {
-    if (stretch_begin) {
-      if (last_was_content) kept_end = end;
-      if (target == &document.preamble) {
-        target->append_text(std::string_view(stretch_begin, end));
-      } else if (has_content) {
-        target->append_text(std::string_view(stretch_begin, kept_end));
-      } else if (target_start) {
-        *target_start += blank_lines;
-      }
+    if (last_was_content) kept_end = end;
+    if (!target_start) {
+      if (stretch_begin) *target = TextLines::viewing(std::string_view(stretch_begin, end), stretch_lines);
+    } else {
+      if (kept_lines > 0) *target = TextLines::viewing(std::string_view(stretch_begin, kept_end), kept_lines);
+      *target_start += leading_blank_lines;
     }
     stretch_begin = kept_end = nullptr;
-    last_was_content = has_content = false;
-    blank_lines = 0;
+    last_was_content = false;
+    stretch_lines = kept_lines = leading_blank_lines = 0;
   }
 
+  // The block or instance is made with its fields given, which spares clearing it first.
   void open_block(std::size_t number) {
-    Block& block = document.blocks.emplace_back();
-    block.title = parser.path.back();
-    block.start_line = number + 1;
+    Block& block = document.blocks.emplace_back(parser.path.back(), TextLines(), std::vector<Instance>(), number + 1,
+                                                std::nullopt);
     positions.clear();
     target = &block.lines;
     target_start = &block.start_line;
@@ -93,9 +99,7 @@ struct Splitter {
     positions.resize(std::min(positions.size(), index - 1));
     std::vector<Instance>* parent = &block.instances;
     for (const std::size_t position : positions) parent = &(*parent)[position].instances;
-    Instance& instance = parent->emplace_back();
-    instance.title = parser.path.back();
-    instance.start_line = number + 1;
+    Instance& instance = parent->emplace_back(parser.path.back(), TextLines(), std::vector<Instance>(), number + 1);
     positions.push_back(parent->size() - 1);
     target = &instance.lines;
     target_start = &instance.start_line;
@@ -104,12 +108,14 @@ struct Splitter {
 
 }  // namespace
 
-void trim_blank_edges(Instance& instance) {
-  instance.start_line += instance.lines.trim_blank_edges();
-  for (Instance& nested : instance.instances) trim_blank_edges(nested);
+std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
+  auto split = split_document_viewing(text);
+  if (!split) return std::unexpected(std::move(split.error()));
+  // A copy of lines holds its own text.
+  return SplitDocument(*split);
 }
 
-std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
+std::expected<SplitDocument, ParseError> split_document_viewing(std::string_view text) {
   Splitter splitter;
 
   std::size_t number = 0;
@@ -119,10 +125,6 @@ std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
   });
   if (splitter.failed) return std::unexpected(ParseError::SubheaderWithoutHeader{});
   splitter.store_stretch(text.data() + text.size());
-  for (Block& block : splitter.document.blocks) {
-    block.start_line += block.lines.trim_blank_edges();
-    for (Instance& instance : block.instances) trim_blank_edges(instance);
-  }
   return std::move(splitter.document);
 }
 

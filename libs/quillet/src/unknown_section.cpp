@@ -12,7 +12,9 @@ bool same_text(const Instance& a, const Instance& b) {
 }  // namespace
 
 UnknownSection UnknownSection::from_block(Block&& block) {
-  return UnknownSection{std::move(block.title), std::move(block.lines), std::move(block.instances)};
+  // The lines and nested blocks are copied: a block of a split may view the text
+  // read, which the section outlives.
+  return UnknownSection{std::move(block.title), block.lines, block.instances};
 }
 
 void UnknownSection::serialize(std::string& out) const {

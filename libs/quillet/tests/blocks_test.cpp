@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,13 +143,87 @@ TEST(SplitDocumentTest, InvalidUtf8SplitsLikeAnyText) {
   EXPECT_EQ(document.blocks.at(0).instances.at(0).title, "\xE2\x82");
 }
 
-TEST(TrimBlankEdgesTest, TrimsNestedInstancesDepthFirst) {
-  Instance instance{"a", {"", " ", "x", "", "y", "\t"}, {Instance{"b", {"", ""}, {}, 10}}, 3};
-  trim_blank_edges(instance);
-  EXPECT_EQ(instance.lines, (Lines{"x", "", "y"}));
-  EXPECT_EQ(instance.start_line, 5u);
-  EXPECT_TRUE(instance.instances[0].lines.empty());
-  EXPECT_EQ(instance.instances[0].start_line, 12u);
+// The same documents with every line ended by a carriage return and a line feed, and
+// without the line feed after their last line (never empty here), split alike, whether
+// the lines view the text (the first only can be viewed) or are copies of their own.
+TEST(SplitDocumentTest, LineEndingsOfEveryKindSplitAlike) {
+  const std::vector<std::string> texts = {
+      "pre\n\n# A\n\n a \n\n## B\nx\n\n### C\n\n\n## D\n# E\n",
+      "# Empty\n# \u3000Spaced\u3000\n\u3000\n\u00a0body\u2003\n\u2028\n## \n",
+      "# Long\n" + std::string(100'000, 'x') + "\n\n" + std::string(100'000, ' ') + "\n## Item\n1e30 NaN -inf\n",
+      "\n\n\nonly preamble\n",
+  };
+  for (const std::string& text : texts) {
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string unended = text.substr(0, text.size() - 1);
+    const auto read = split(text);
+    for (const std::string& other : {text, crlf, unended}) {
+      const SplitDocument own = split(other);
+      const auto viewing = split_document_viewing(other);
+      ASSERT_TRUE(viewing.has_value()) << other;
+      for (const SplitDocument* other_read : {&own, &*viewing}) {
+        EXPECT_EQ(other_read->preamble, read.preamble) << other;
+        EXPECT_EQ(other_read->blocks, read.blocks) << other;
+      }
+    }
+  }
+}
+
+// A split of its own, and copies of the parts of a split that views the text, keep
+// their lines whatever is later written over the text.
+TEST(SplitDocumentTest, OwnSplitsAndCopiedPartsOutliveTheText) {
+  std::string text = "pre\n# A\none\n\n two\n## B\nthree\n### C\nfour\n";
+  const SplitDocument own = split(text);
+  const auto viewing = split_document_viewing(text);
+  ASSERT_TRUE(viewing.has_value());
+  EXPECT_EQ(*viewing, own);
+  const SplitDocument copied = *viewing;
+  const Block block = viewing->blocks.at(0);
+  std::ranges::fill(text, '#');
+  for (const SplitDocument* document : {&own, &copied}) {
+    EXPECT_EQ(document->preamble, Lines{"pre"});
+    EXPECT_EQ(document->blocks.at(0).lines, (Lines{"one", "", " two"}));
+    EXPECT_EQ(document->blocks.at(0).instances.at(0).instances.at(0).lines, Lines{"four"});
+  }
+  EXPECT_EQ(block.lines, (Lines{"one", "", " two"}));
+  EXPECT_EQ(block.instances.at(0).lines, Lines{"three"});
+  EXPECT_EQ(block.instances.at(0).instances.at(0).lines, Lines{"four"});
+}
+
+// Blank edges of every kind of white space go from a block and from the instances
+// nested in it, and the start line moves past those in front; the lines left keep
+// their own white space.
+TEST(SplitDocumentTest, BlankEdgesOfEveryKindGoFromBlocksAndNestedInstances) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::size_t leading;
+    Lines kept;
+  };
+  const std::vector<Case> cases = {
+      {{"", " \t", "a", "", "b\t", "  ", ""}, 2, {"a", "", "b\t"}},
+      {{"", " ", "\t"}, 3, {}},
+      {{"\u3000", "x", "\u2029", "\u00a0\u205f"}, 1, {"x"}},
+      // Ended by carriage returns and line feeds.
+      {{"\r", " y\r", "\r"}, 1, {" y"}},
+      {{"x"}, 0, {"x"}},
+      {{}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::string body;
+    for (const std::string& line : c.lines) body += line + "\n";
+    const auto document = split("# A\n" + body + "## B\n### C\n" + body + "## D\n" + body);
+    const Block& block = document.blocks.at(0);
+    EXPECT_EQ(block.lines, c.kept) << body;
+    EXPECT_EQ(block.start_line, 2 + c.leading) << body;
+    const std::size_t b = 2 + c.lines.size();
+    const Instance& c_instance = block.instances.at(0).instances.at(0);
+    EXPECT_EQ(c_instance.lines, c.kept) << body;
+    EXPECT_EQ(c_instance.start_line, b + 2 + c.leading) << body;
+    const Instance& d = block.instances.at(1);
+    EXPECT_EQ(d.lines, c.kept) << body;
+    EXPECT_EQ(d.start_line, b + 2 + c.lines.size() + 1 + c.leading) << body;
+  }
 }
 
 TEST(SeparateTest, AddsOneLineFeedUnlessEmptyOrAfterABlankLine) {

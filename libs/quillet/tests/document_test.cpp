@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,6 +91,27 @@ TEST(DocumentTest, UnknownSectionsCompareByTextNotByWhereTheirHeadingsStood) {
   EXPECT_NE(here, other_line);
   EXPECT_NE(here, other_nested);
   EXPECT_NE(here, (UnknownSection{"M", {"a"}, here.instances}));
+}
+
+// The split of a text views it; the document keeps copies of all it holds, so
+// whatever is written over the text later, the document stays as it was read.
+TEST(DocumentTest, ADocumentKeepsItsLinesWhenItsTextIsOverwritten) {
+  std::string text =
+      "@import a.track\npre\n# Meta\ntitle T\n# Imports\nb.track\n# Tones\nfree\n## t\npitch 2\n"
+      "# Notes\nn\n## sub\ne\n### deep\nf\n";
+  const Doc document = read(text);
+  const std::string written = document.serialize();
+  std::ranges::fill(text, '#');
+  EXPECT_EQ(document.preamble, (Lines{"@import a.track", "pre"}));
+  EXPECT_EQ(document.sections.tones.preamble, Lines{"free"});
+  const std::vector<UnknownSection> unknown = {
+      UnknownSection{"Imports", {"b.track"}, {}},
+      UnknownSection{"Notes", {"n"}, {Instance{"sub", {"e"}, {Instance{"deep", {"f"}, {}, 17}}, 15}}},
+  };
+  EXPECT_EQ(document.unknown, unknown);
+  EXPECT_EQ(document.serialize(), written);
+  const Doc copied = document;
+  EXPECT_EQ(copied.serialize(), written);
 }
 
 TEST(DocumentTest, APreambleGetsOneEmptyLineBeforeTheFirstSectionThenStaysStable) {

@@ -91,9 +91,6 @@ std::size_t count_chars(std::string_view text) {
 
 namespace {
 
-// A byte below 0x80 is a whole character, so the common case needs no decoding.
-bool is_ascii_white_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
 // Length of the white-space character that starts the text at `offset`, or 0.
 // A byte inside a multi-byte character never starts one, so callers may step
 // over any other character byte by byte.
@@ -118,7 +115,9 @@ std::size_t white_space_before(std::string_view text, std::size_t end) {
 
 }  // namespace
 
-std::string_view trim_start(std::string_view text) {
+namespace detail {
+
+std::string_view trim_start_from_unicode(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t length = white_space_at(text, start);
@@ -128,15 +127,13 @@ std::string_view trim_start(std::string_view text) {
   return text.substr(start);
 }
 
-std::string_view trim_end(std::string_view text) {
+std::string_view trim_end_from_unicode(std::string_view text) {
   std::size_t end = text.size();
   while (const std::size_t length = white_space_before(text, end)) end -= length;
   return text.substr(0, end);
 }
 
-std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
-
-bool is_blank(std::string_view text) { return trim_start(text).empty(); }
+}  // namespace detail
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> words;

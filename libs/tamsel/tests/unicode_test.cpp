@@ -94,11 +94,19 @@ TEST(UnicodeTest, SplitAndTrimAgreeWithDecodingEveryCharacterOnMixedBytes) {
     const auto expected = split_by_decoding(text);
     ASSERT_EQ(split_white_space(text), expected) << text;
     const std::string_view trimmed = trim(text);
+    EXPECT_EQ(is_blank(text), expected.empty()) << text;
     if (expected.empty()) {
       EXPECT_TRUE(trimmed.empty()) << text;
+      EXPECT_TRUE(trim_start(text).empty()) << text;
+      EXPECT_TRUE(trim_end(text).empty()) << text;
     } else {
-      EXPECT_EQ(trimmed.data(), expected.front().data()) << text;
-      EXPECT_EQ(trimmed.data() + trimmed.size(), expected.back().data() + expected.back().size()) << text;
+      const char* first = expected.front().data();
+      const char* last_end = expected.back().data() + expected.back().size();
+      EXPECT_EQ(trimmed.data(), first) << text;
+      EXPECT_EQ(trimmed.data() + trimmed.size(), last_end) << text;
+      // Each end alone, the other left as it was.
+      EXPECT_EQ(trim_start(text), std::string_view(first, text.data() + text.size())) << text;
+      EXPECT_EQ(trim_end(text), std::string_view(text.data(), last_end)) << text;
     }
   }
 }

@@ -1,8 +1,11 @@
 #include "ostrel/song/note.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace ostrel::song {
 
@@ -49,35 +52,55 @@ float exact_fraction(float time, float total) {
 
 namespace {
 
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// Whether two lists of points build one trajectory over one length: a build reads
+// the bits of every point's place and value, and the curve of every point but the
+// last, which has no segment after it.
+bool builds_alike(const std::vector<WavePoint>& a, const std::vector<WavePoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!same_bits(a[i].x, b[i].x) || !same_bits(a[i].y, b[i].y)) return false;
+    if (i + 1 < a.size() && a[i].curve != b[i].curve) return false;
+  }
+  return true;
+}
+
 // Builds the trajectory into the pieces and the final segment given, reusing the
 // room the pieces already have.
 void build_trajectory(const std::vector<WavePoint>& points, float length, std::vector<NoteSegment>& pieces,
                       NoteSegment& last_segment) {
   pieces.clear();
+  // The latest piece waits here until the next one comes: the final piece goes to
+  // `last_segment` without passing through the list, so a trajectory of one piece,
+  // a flat note's or a glide's, costs no allocation.
+  std::optional<NoteSegment> latest;
+  const auto add = [&](NoteSegment piece) {
+    if (latest) pieces.push_back(*latest);
+    latest = piece;
+  };
   float reached = 0.0f;
   float offset = 0.0f;
   if (!points.empty()) {
     const WavePoint& first = points.front();
-    if (first.y != 0.0f) pieces.push_back({first.y, 0.0f, CurveShape::linear()});
+    if (first.y != 0.0f) add({first.y, 0.0f, CurveShape::linear()});
     offset = first.y;
     reached = first.x * length;
-    if (reached > 0.0f) pieces.push_back({0.0f, reached, CurveShape::ease()});
+    if (reached > 0.0f) add({0.0f, reached, CurveShape::ease()});
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       const WavePoint& to = points[i + 1];
       const float delta = exact_step(offset, to.y);
       const float duration = exact_step(reached, to.x * length);
-      pieces.push_back({delta, duration, points[i].curve});
+      add({delta, duration, points[i].curve});
       offset += delta;
       reached += duration;
     }
   }
-  // The final piece goes to `last_segment` without passing through the list, so
-  // a flat note's trajectory costs no allocation.
-  if (pieces.empty() || length > reached) {
+  if (!latest || length > reached) {
+    if (latest) pieces.push_back(*latest);
     last_segment = {0.0f, exact_step(reached, length), CurveShape::ease()};
   } else {
-    last_segment = pieces.back();
-    pieces.pop_back();
+    last_segment = *latest;
   }
 }
 
@@ -162,16 +185,20 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   // back from the trajectory, so such a note stays flat.
   static const std::vector<WavePoint> no_points;
   const float length = duration();
-  build_trajectory(placeable(points, length) ? points : no_points, length, segments, last_segment);
+  const std::vector<WavePoint>& laid = placeable(points, length) ? points : no_points;
+  build_trajectory(laid, length, segments, last_segment);
   // Built again from its own curve: the times and steps that a build could not
   // hit exactly are moved to ones its text gives back, until the curve stays as
   // it is, so that every later write and read keeps the trajectory as it is now.
+  // A curve that gives back what was laid, over the same length, would build the
+  // same trajectory again: it stays as it is already (most glides and curves do).
   // The curves are written into room kept by the thread, as a file's notes are
   // read one after the other; the room of a long curve is given back.
   thread_local std::vector<WavePoint> curve;
   thread_local std::vector<WavePoint> rebuilt;
   write_pitch_curve(curve);
-  for (int round = 0; round < most_rebuilds; ++round) {
+  const bool settled = builds_alike(curve, laid) && same_bits(duration(), length);
+  for (int round = 0; round < most_rebuilds && !settled; ++round) {
     build_trajectory(curve, duration(), segments, last_segment);
     write_pitch_curve(rebuilt);
     if (rebuilt == curve) break;

@@ -35,13 +35,16 @@ struct Block {
 struct SplitDocument {
   TextLines preamble;  // the lines before the first heading, as read
   std::vector<Block> blocks;
+  friend bool operator==(const SplitDocument&, const SplitDocument&) = default;
 };
 
 // Fails only with `SubheaderWithoutHeader`, for a heading deeper than the open path allows.
 std::expected<SplitDocument, ParseError> split_document(std::string_view text);
 
-// Removes the blank lines at both ends of the instance and of every instance in it.
-void trim_blank_edges(Instance& instance);
+// The same split with lines that view the text where they can (see `TextLines::viewing`),
+// for a reader done with the split before the text goes: the text must outlive the split
+// and every part moved out of it, while a copy of a part owns its lines.
+std::expected<SplitDocument, ParseError> split_document_viewing(std::string_view text);
 
 // Appends a line feed unless the output is empty or already ends with a blank line.
 void separate(std::string& out);

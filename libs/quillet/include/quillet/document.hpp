@@ -44,13 +44,15 @@ struct Document {
 
   // Strict reading also refuses free text before the first heading.
   static std::expected<Document, ParseError> parse_with(std::string_view text, bool strict) {
-    auto split = split_document(text);
+    // The split views the text, which outlives it here.
+    auto split = split_document_viewing(text);
     if (!split) return std::unexpected(std::move(split.error()));
     if (strict) {
       if (auto checked = reject_stray_meta(split->preamble); !checked) return std::unexpected(std::move(checked.error()));
     }
     Document document;
-    document.preamble = std::move(split->preamble);
+    // Copied, as the split's lines view the text.
+    document.preamble = split->preamble;
     for (Block& block : split->blocks) {
       auto taken = detail::read_library_block(block, document.meta, document.unknown);
       if (taken && !*taken) taken = document.sections.try_parse_into(block.title, block.lines, block.instances);

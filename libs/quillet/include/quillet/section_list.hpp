@@ -35,12 +35,7 @@ struct SectionList {
   // One item per instance, or the first item's error with its line moved to the document line.
   static std::expected<SectionList, ParseError> from_blocks(std::span<const Instance> instances) {
     SectionList list;
-    list.items.reserve(instances.size());
-    for (const Instance& instance : instances) {
-      auto value = parse_nested<T>(instance);
-      if (!value) return std::unexpected(std::move(value.error()));
-      list.items.push_back(Named<T>{instance.title, std::move(*value), std::nullopt});
-    }
+    if (auto read = list.append_items(instances); !read) return std::unexpected(std::move(read.error()));
     return list;
   }
 
@@ -48,9 +43,7 @@ struct SectionList {
   // end of the list. On failure the list is left as it was.
   std::expected<void, ParseError> take_section(const TextLines& lines,
                                                std::span<const Instance> instances) {
-    auto read = from_blocks(instances);
-    if (!read) return std::unexpected(std::move(read.error()));
-    std::ranges::move(read->items, std::back_inserter(items));
+    if (auto read = append_items(instances); !read) return read;
     preamble.append(lines);
     return {};
   }
@@ -111,6 +104,27 @@ struct SectionList {
   }
 
   friend bool operator==(const SectionList&, const SectionList&) = default;
+
+ private:
+  // Reads an item per instance onto the end of the list, each straight into its place;
+  // on a failure the items read so far go again and the first error is returned.
+  std::expected<void, ParseError> append_items(std::span<const Instance> instances) {
+    const std::size_t kept = items.size();
+    // Room for all of them at once, and at least twice the room there was, as a list
+    // read from many sections of its kind grows by a section at a time.
+    if (items.capacity() - kept < instances.size()) {
+      items.reserve(std::max(kept + instances.size(), 2 * items.capacity()));
+    }
+    for (const Instance& instance : instances) {
+      auto value = parse_nested<T>(instance);
+      if (!value) {
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+        return std::unexpected(std::move(value.error()));
+      }
+      items.emplace_back(instance.title, std::move(*value), std::nullopt);
+    }
+    return {};
+  }
 };
 
 }  // namespace quillet

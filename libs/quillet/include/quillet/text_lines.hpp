@@ -2,6 +2,8 @@
 // Lines of a document held as one text: every line followed by a line feed in a
 // single string. A line costs its own bytes and one more, never an object of its
 // own, so millions of short or blank lines take about the size of their text.
+// Lines cut from a text being read may view that text where it holds them in this
+// form already, which spares a copy of every section of a document it splits.
 
 #include <cstddef>
 #include <initializer_list>
@@ -70,34 +72,57 @@ class TextLines {
   explicit TextLines(const Range& lines) {
     for (const auto& line : lines) push_back(line);
   }
+  // A copy holds its own text, even of lines that view another: only a move keeps the view.
+  TextLines(const TextLines& other) : owned_(other.text()), count_(other.count_) {}
+  TextLines& operator=(const TextLines& other) {
+    if (this != &other) *this = TextLines(other);
+    return *this;
+  }
+  TextLines(TextLines&&) = default;
+  TextLines& operator=(TextLines&&) = default;
+
+  // The `count` lines of a text being read, cut as `for_each_line` cuts it. When the
+  // text holds them as lines are kept here, each ended by a line feed and none by a
+  // carriage return, they view it, and it must outlive them and every move of them;
+  // any other text is copied.
+  static TextLines viewing(std::string_view text, std::size_t count);
 
   // A line feed inside the line would start another line: lines are given without one.
   void push_back(std::string_view line) {
-    text_ += line;
-    text_ += '\n';
+    own_text();
+    owned_ += line;
+    owned_ += '\n';
     ++count_;
   }
-  // Every line of the text, cut as `for_each_line` cuts it, in one allocation.
-  void append_text(std::string_view text);
   void append(const TextLines& other) {
-    text_ += other.text_;
+    own_text();
+    owned_ += other.text();
     count_ += other.count_;
   }
-
-  // Removes the blank lines at both ends; gives how many went from the start.
-  std::size_t trim_blank_edges();
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   // The last line; the lines must not be empty.
   std::string_view back() const;
-  Iterator begin() const { return Iterator(text_); }
-  Iterator end() const { return Iterator(std::string_view(text_).substr(text_.size())); }
+  Iterator begin() const { return Iterator(text()); }
+  Iterator end() const { return Iterator(text().substr(text().size())); }
 
-  friend bool operator==(const TextLines&, const TextLines&) = default;
+  friend bool operator==(const TextLines& a, const TextLines& b) {
+    return a.count_ == b.count_ && a.text() == b.text();
+  }
 
  private:
-  std::string text_;
+  // The lines, each followed by a line feed: the viewed text, else the owned one.
+  std::string_view text() const { return viewed_.empty() ? std::string_view(owned_) : viewed_; }
+  // Copies viewed lines into a text of their own, which they may then change.
+  void own_text() {
+    if (viewed_.empty()) return;
+    owned_.assign(viewed_);
+    viewed_ = {};
+  }
+
+  std::string owned_;
+  std::string_view viewed_;  // empty unless the lines view a text being read
   std::size_t count_ = 0;
 };
 

@@ -13,6 +13,8 @@ struct UnknownSection {
   TextLines lines;
   std::vector<Instance> instances;
 
+  // Takes the block's title and copies of its lines and nested blocks, which in a split
+  // may view the text read.
   static UnknownSection from_block(Block&& block);
 
   void serialize(std::string& out) const;

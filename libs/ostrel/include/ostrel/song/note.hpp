@@ -88,6 +88,11 @@ struct Note {
   std::uint32_t pitch_repeat = 0;
   std::uint32_t volume_repeat = 0;
 
+  // Every field at its default. Written out rather than left to the compiler, a note
+  // made in place, as the readers make one for each note line, only gets these
+  // values: otherwise the whole note is cleared to zero bytes first.
+  Note() {}
+
   // A note with a flat pitch of `length` beats and every option at its default.
   static Note flat(std::string sound, float start, float pitch, float length);
 

@@ -23,7 +23,11 @@ constexpr bool total_order_less(float a, float b) { return total_order_key(a) < 
 // Sorts by the float that `key` gives each element; equal keys keep their order.
 template <class T, class Key>
 void stable_sort_by_total_order(std::vector<T>& items, Key key) {
-  std::ranges::stable_sort(items, total_order_less, [&key](const T& item) { return std::invoke(key, item); });
+  const auto key_of = [&key](const T& item) { return std::invoke(key, item); };
+  // A list in order already, as the lists of a written file are, is left as it is:
+  // the sort would first make room for a copy of it.
+  if (std::ranges::is_sorted(items, total_order_less, key_of)) return;
+  std::ranges::stable_sort(items, total_order_less, key_of);
 }
 
 }  // namespace ostrel::song

@@ -122,42 +122,65 @@ bool read_short_decimal(std::string_view body, float& value) {
   return true;
 }
 
-std::string invalid(std::string_view kind, std::string_view what, std::string_view token) {
-  return "invalid " + std::string(kind) + " for " + std::string(what) + ": '" + std::string(token) + "'";
+// The magnitude of any body that is not a short decimal: the words inf, infinity and
+// nan, and every other decimal, into `value`; false when the body is not in the
+// number syntax. Kept out of line, as most numbers of a file never come here: the
+// readers they pass through stay small and quick to call.
+[[gnu::noinline]] bool read_other_magnitude(std::string_view body, float& value) {
+  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
+    value = std::numeric_limits<float>::infinity();
+    return true;
+  }
+  if (equals_ignoring_ascii_case(body, "nan")) {
+    value = std::numeric_limits<float>::quiet_NaN();
+    return true;
+  }
+  const auto parts = split_decimal(body);
+  if (!parts) return false;
+  const auto result = std::from_chars(body.data(), body.data() + body.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = is_too_large(*parts) ? std::numeric_limits<float>::infinity() : 0.0f;
+    return true;
+  }
+  return result.ec == std::errc{} && result.ptr == body.data() + body.size();
 }
 
-}  // namespace
-
-std::optional<float> read_float(std::string_view token) {
+// `read_float` into `value`, false when the token is no number: a float and a flag
+// apart, where an optional float is put together in memory and read back whole.
+// Inline, as the first step of every number read.
+inline bool read_number(std::string_view token, float& value) {
   bool negative = false;
   std::string_view body = token;
   if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
     negative = body[0] == '-';
     body.remove_prefix(1);
   }
-  const float sign = negative ? -1.0f : 1.0f;
-  // A short decimal starts with a digit, so it is never one of the words below.
-  if (float plain = 0.0f; read_short_decimal(body, plain)) return std::copysign(plain, sign);
-  if (equals_ignoring_ascii_case(body, "inf") || equals_ignoring_ascii_case(body, "infinity")) {
-    return sign * std::numeric_limits<float>::infinity();
-  }
-  if (equals_ignoring_ascii_case(body, "nan")) return std::copysign(std::numeric_limits<float>::quiet_NaN(), sign);
+  // A short decimal starts with a digit, so it is never one of the words.
+  if (!read_short_decimal(body, value) && !read_other_magnitude(body, value)) return false;
+  value = std::copysign(value, negative ? -1.0f : 1.0f);
+  return true;
+}
 
-  const auto parts = split_decimal(body);
-  if (!parts) return std::nullopt;
-  float magnitude = 0.0f;
-  const auto result = std::from_chars(body.data(), body.data() + body.size(), magnitude);
-  if (result.ec == std::errc::result_out_of_range) {
-    magnitude = is_too_large(*parts) ? std::numeric_limits<float>::infinity() : 0.0f;
-  } else if (result.ec != std::errc{} || result.ptr != body.data() + body.size()) {
-    return std::nullopt;
-  }
-  return std::copysign(magnitude, sign);
+std::string invalid(std::string_view kind, std::string_view what, std::string_view token) {
+  return "invalid " + std::string(kind) + " for " + std::string(what) + ": '" + std::string(token) + "'";
+}
+
+// The failed result of `parse_float`, out of line like the other magnitudes.
+[[gnu::noinline]] std::expected<float, ParseError> invalid_number(std::string_view token, std::size_t line,
+                                                                  std::string_view what) {
+  return std::unexpected(err(line, invalid("number", what, token)));
+}
+
+}  // namespace
+
+std::optional<float> read_float(std::string_view token) {
+  if (float value = 0.0f; read_number(token, value)) return value;
+  return std::nullopt;
 }
 
 std::expected<float, ParseError> parse_float(std::string_view token, std::size_t line, std::string_view what) {
-  if (const auto value = read_float(token)) return *value;
-  return std::unexpected(err(line, invalid("number", what, token)));
+  if (float value = 0.0f; read_number(token, value)) return value;
+  return invalid_number(token, line, what);
 }
 
 std::expected<float, ParseError> parse_next_float(WordStream& words, std::size_t line, std::string_view what) {

@@ -6,17 +6,16 @@ namespace ostrel::track::format {
 
 namespace {
 
-bool is_ascii_space(unsigned char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-
 // Bytes before the first Unicode white-space character of the text, all of them
 // when it has none: the word a text that does not start with white space begins
 // with, as `tamsel::split_white_space` cuts it. ASCII bytes are told apart at once;
-// a byte of a malformed sequence is never white space.
-std::size_t leading_word_length(std::string_view text) {
+// a byte of a malformed sequence is never white space. Inline, as the inner loop of
+// every word taken.
+inline std::size_t leading_word_length(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
-      if (is_ascii_space(byte)) return at;
+      if (tamsel::is_ascii_white_space(byte)) return at;
       continue;
     }
     const auto decoded = tamsel::decode_utf8(text, at);
@@ -35,7 +34,7 @@ std::optional<std::string_view> WordStream::next() {
   // The ASCII spaces between words are stepped over here; other white space is
   // left to the general trim.
   std::size_t at = word->size();
-  while (at < rest_.size() && is_ascii_space(static_cast<unsigned char>(rest_[at]))) ++at;
+  while (at < rest_.size() && tamsel::is_ascii_white_space(static_cast<unsigned char>(rest_[at]))) ++at;
   rest_.remove_prefix(at);
   if (!rest_.empty() && static_cast<unsigned char>(rest_[0]) >= 0x80) rest_ = tamsel::trim_start(rest_);
   return word;
@@ -56,14 +55,11 @@ std::string WordStream::take_rest_joined() {
 }
 
 FirstWord split_first_word(std::string_view line) {
-  for (std::size_t at = 0; at < line.size();) {
-    const auto decoded = tamsel::decode_utf8(line, at);
-    if (decoded && tamsel::is_white_space(decoded->value)) {
-      return {line.substr(0, at), line.substr(at + decoded->length)};
-    }
-    at += decoded ? decoded->length : 1;
-  }
-  return {line, {}};
+  const std::size_t end = leading_word_length(line);
+  if (end == line.size()) return {line, {}};
+  // The white-space character that ends the word, one byte when it is ASCII.
+  const std::size_t space = static_cast<unsigned char>(line[end]) < 0x80 ? 1 : tamsel::decode_utf8(line, end)->length;
+  return {line.substr(0, end), line.substr(end + space)};
 }
 
 namespace {
@@ -77,17 +73,20 @@ bool starts_directive(std::string_view line, std::size_t at) {
 }  // namespace
 
 std::vector<std::string_view> split_directives(std::string_view line) {
-  std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if (starts_directive(line, at)) starts.push_back(at);
-  }
   std::vector<std::string_view> directives;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    const std::size_t begin = starts[i] + 1;
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : line.size();
+  // Each directive is cut off where the next one starts, or at the end of the line.
+  std::size_t begin = std::string_view::npos;  // just past the `@` of the directive being read
+  const auto cut = [&](std::size_t end) {
+    if (begin == std::string_view::npos) return;
     const auto text = tamsel::trim(line.substr(begin, end - begin));
     if (!text.empty()) directives.push_back(text);
+  };
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (!starts_directive(line, at)) continue;
+    cut(at);
+    begin = at + 1;
   }
+  cut(line.size());
   return directives;
 }
 

@@ -1,6 +1,7 @@
 #include "ostrel/track/multisong/layer.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include "ostrel/song/total_order.hpp"
@@ -77,6 +78,18 @@ std::size_t note_lines_to_reserve(const quillet::TextLines& lines) {
   return count;
 }
 
+// A line that is not blank, `text` being the trimmed `raw`: directives, a clip, or
+// an indented line under the last clip, which a clip line sets.
+Status read_layer_line(Layer& layer, std::optional<ClipKind>& last_clip, std::string_view raw,
+                       std::string_view text, std::size_t line) {
+  if (text.starts_with('@')) return apply_directive_line(layer, text, line);
+  if (format::clips::is_indented(raw)) return apply_indented_line(layer, last_clip, text, line);
+  const auto kind = add_clip_line(layer, text, line);
+  if (!kind) return std::unexpected(kind.error());
+  last_clip = *kind;
+  return {};
+}
+
 std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
   Layer layer;
   layer.notes.reserve(note_lines_to_reserve(lines));
@@ -86,24 +99,11 @@ std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
     ++line;
     const std::string_view text = tamsel::trim(raw);
     if (text.empty()) continue;
-    Status status;
-    if (text.starts_with('@')) {
-      status = apply_directive_line(layer, text, line);
-    } else if (!format::clips::is_indented(raw)) {
-      const auto kind = add_clip_line(layer, text, line);
-      if (!kind) return std::unexpected(kind.error());
-      last_clip = *kind;
-    } else {
-      status = apply_indented_line(layer, last_clip, text, line);
+    if (auto read = read_layer_line(layer, last_clip, raw, text, line); !read) {
+      return std::unexpected(std::move(read.error()));
     }
-    if (!status) return std::unexpected(status.error());
   }
-  // A written layer lists its notes by start already: sorting is then for the
-  // rare hand-written file.
-  const auto by_start = [](const song::Note& note) { return note.start; };
-  if (!std::ranges::is_sorted(layer.notes, song::total_order_less, by_start)) {
-    song::stable_sort_by_total_order(layer.notes, &song::Note::start);
-  }
+  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
   return layer;
 }
 

@@ -22,8 +22,7 @@ std::expected<ClipKind, format::ParseError> add_clip_line(Layer& layer, std::str
                                                           std::size_t line) {
   // A note, by far the most common line, is read straight into its place in the list.
   format::WordStream words(line_text);
-  if (const auto sound = words.peek(); sound && !format::clips::is_placement_keyword(*sound)) {
-    words.next();
+  if (const auto sound = words.next(); sound && !format::clips::is_placement_keyword(*sound)) {
     song::Note& note = layer.notes.emplace_back();
     if (auto read = format::clips::read_note_line(note, *sound, words, line); !read) {
       layer.notes.pop_back();

@@ -1,5 +1,8 @@
 #include "ostrel/track/multisong/motif.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "ostrel/track/format/block_lines.hpp"
 #include "ostrel/track/format/clips/clip_lines.hpp"
 #include "ostrel/track/format/clips/curve_lines.hpp"
@@ -23,6 +26,22 @@ std::expected<void, quillet::ParseError> apply_curve_line(Motif& motif, std::str
   return {};
 }
 
+// The lines that hold a note: those neither blank nor indented. Room for their notes
+// is made at once, and each note is read straight into its place.
+std::size_t note_lines(const quillet::TextLines& lines) {
+  const auto holds_note = [](std::string_view raw) {
+    return !format::clips::is_indented(raw) && !tamsel::is_blank(raw);
+  };
+  return static_cast<std::size_t>(std::ranges::count_if(lines, holds_note));
+}
+
+// A motif note line read into a note at its defaults; on failure the note is left half read.
+std::expected<void, format::ParseError> read_motif_note(song::Note& note, std::string_view line,
+                                                        std::size_t line_number) {
+  format::WordStream words(line);
+  return format::clips::read_note_fields(note, words, line_number, "motif note");
+}
+
 }  // namespace
 
 std::string MotifBodyError::message() const {
@@ -37,6 +56,7 @@ std::string MotifBodyError::message() const {
 
 std::expected<Motif, quillet::ParseError> Motif::parse(const quillet::TextLines& lines) {
   Motif motif;
+  motif.notes.reserve(note_lines(lines));
   std::size_t line = 0;
   for (const std::string_view raw : lines) {
     ++line;
@@ -46,9 +66,9 @@ std::expected<Motif, quillet::ParseError> Motif::parse(const quillet::TextLines&
       if (auto applied = apply_curve_line(motif, text, line); !applied) return std::unexpected(applied.error());
       continue;
     }
-    auto note = parse_motif_note(text, line);
-    if (!note) return std::unexpected(format::error_at_block_line(std::move(note.error())));
-    motif.notes.push_back(std::move(*note));
+    if (auto read = read_motif_note(motif.notes.emplace_back(), text, line); !read) {
+      return std::unexpected(format::error_at_block_line(std::move(read.error())));
+    }
   }
   return motif;
 }
@@ -61,8 +81,9 @@ void Motif::serialize(std::string& out) const {
 }
 
 std::expected<song::Note, format::ParseError> parse_motif_note(std::string_view line, std::size_t line_number) {
-  format::WordStream words(line);
-  return format::clips::parse_note_fields(std::string(), words, line_number, "motif note");
+  song::Note note;
+  if (auto read = read_motif_note(note, line, line_number); !read) return std::unexpected(std::move(read.error()));
+  return note;
 }
 
 std::string format_motif_note(const song::Note& note) {

@@ -10,18 +10,15 @@ namespace ostrel::track::multisong::snapshot {
 
 std::expected<Snapshot, quillet::ParseError> Snapshot::parse(const quillet::TextLines& lines) {
   Snapshot snapshot;
-  const auto read = format::for_each_body_line(lines, [&](std::string_view text, std::size_t line) {
-    std::expected<void, format::ParseError> status;
-    const auto [name, rest] = format::split_first_word(text);
-    if (rest.empty()) {
-      status = format::fail_at(line, "snapshot entry needs '<param> <value>'");
-    } else if (const auto value = format::read_float(tamsel::trim(rest))) {
-      snapshot.values.insert_or_assign(std::string(name), *value);
-    } else {
-      status = format::fail_at(line, quillet::concat({"invalid snapshot value '", rest, "'"}));
-    }
-    return status;
-  });
+  const auto read = format::for_each_body_line(
+      lines, [&](std::string_view text, std::size_t line) -> std::expected<void, format::ParseError> {
+        const auto [name, rest] = format::split_first_word(text);
+        if (rest.empty()) return format::fail_at(line, "snapshot entry needs '<param> <value>'");
+        const auto value = format::read_float(tamsel::trim(rest));
+        if (!value) return format::fail_at(line, quillet::concat({"invalid snapshot value '", rest, "'"}));
+        snapshot.values.insert_or_assign(std::string(name), *value);
+        return {};
+      });
   if (!read) return std::unexpected(format::error_at_block_line(read.error()));
   return snapshot;
 }

@@ -44,13 +44,15 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
   if (!pitch) return std::unexpected(pitch.error());
   const auto duration = note_value(words, what, "duration", line);
   if (!duration) return std::unexpected(duration.error());
-  auto options = parse_note_options(words, line);
-  if (!options) return std::unexpected(options.error());
 
   note.start = *start;
   note.pitch = *pitch;
   // The length as a trajectory laid over the note sums it from 0, which turns -0 into 0.
   note.last_segment = {0.0f, 0.0f + *duration, song::CurveShape::ease()};
+  // A line without options leaves the note's defaults, which are those of the options.
+  if (words.empty()) return {};
+  auto options = parse_note_options(words, line);
+  if (!options) return std::unexpected(options.error());
   note.text = std::move(options->text);
   note.legato = options->legato;
   note.volume = options->volume;
@@ -63,14 +65,6 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
   note.pitch_repeat = options->repeat_count;
   note.volume_repeat = options->repeat_count;
   return {};
-}
-
-std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
-                                                        std::string_view what) {
-  song::Note note;
-  note.sound = std::move(sound);
-  if (auto read = read_note_fields(note, words, line, what); !read) return std::unexpected(read.error());
-  return note;
 }
 
 bool is_placement_keyword(std::string_view word) { return word == "motif" || word == "subtrack"; }

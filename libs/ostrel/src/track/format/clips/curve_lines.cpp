@@ -1,5 +1,7 @@
 #include "ostrel/track/format/clips/curve_lines.hpp"
 
+#include <algorithm>
+
 #include "ostrel/track/format/float_text.hpp"
 #include "ostrel/track/format/numbers.hpp"
 #include "ostrel/track/format/tokens.hpp"
@@ -7,6 +9,9 @@
 
 namespace ostrel::track::format::clips {
 namespace {
+
+// Room made at once for the points of a curve line; nearly every curve has fewer.
+constexpr std::size_t most_points_reserved = 16;
 
 std::expected<song::WavePoint, ParseError> parse_point(std::string_view piece, std::size_t line) {
   WordStream words(piece);
@@ -38,6 +43,10 @@ bool is_note_curve_line(std::string_view line) {
 
 std::expected<std::vector<song::WavePoint>, ParseError> parse_wave_points(std::string_view text, std::size_t line) {
   std::vector<song::WavePoint> points;
+  // A point between every two commas; a text of many commas need not hold as many
+  // points, so room beyond the most reserved is made only as points are read.
+  const auto pieces = static_cast<std::size_t>(std::ranges::count(text, ',')) + 1;
+  points.reserve(std::min(pieces, most_points_reserved));
   while (true) {
     const auto comma = text.find(',');
     const auto point = parse_point(text.substr(0, comma), line);

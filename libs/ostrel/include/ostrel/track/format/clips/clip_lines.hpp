@@ -22,14 +22,9 @@ using TrackLine = std::variant<song::Note, song::MotifInstance, song::SubtrackIn
 // `<sound> <start> <pitch> <duration> [options]`, `motif ...` or `subtrack ...`.
 std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text, std::size_t line);
 
-// `<start> <pitch> <duration> [options]` from the words left in the stream,
-// into a note of the given sound; a missing value fails with "{what} needs
-// {name}".
-std::expected<song::Note, ParseError> parse_note_fields(std::string sound, WordStream& words, std::size_t line,
-                                                        std::string_view what);
-
-// The same into a note at its defaults but for its sound, which it fills in
-// place; on failure the note is left half read.
+// `<start> <pitch> <duration> [options]` from the words left in the stream, read
+// in place into a note at its defaults but for its sound; a missing value fails
+// with "{what} needs {name}", and on failure the note is left half read.
 std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& words, std::size_t line,
                                                  std::string_view what);
 
