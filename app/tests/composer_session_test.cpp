@@ -133,8 +133,8 @@ constexpr ScreenPoint jump_at_kind{1222, 398};
 constexpr ScreenPoint marker_kind_row{1220, 461};
 constexpr ScreenPoint inspector_tab{1192, 182};
 constexpr ScreenPoint melody_layer_row{35, 288};
-constexpr ScreenPoint add_effect_menu{1236, 458};
-constexpr ScreenPoint echo_row{1190, 548};
+constexpr ScreenPoint add_effect_menu{1236, 514};
+constexpr ScreenPoint echo_row{1190, 604};
 constexpr ScreenPoint import_midi_row{62, 365};
 // The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
 constexpr int sheet_top = 230;
