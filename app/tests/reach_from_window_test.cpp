@@ -340,6 +340,15 @@ void older_document_picked(Reach& reach) {
 
 void with_bank_import(Reach& reach) { reach.app.add_import("std:drums"); }
 
+// The × of an import is enabled once its usage, worked out off the frame, is known
+// to leave it unused.
+Step import_usage_known() {
+  return until("the import's usage worked out", [](Reach& reach) {
+    const auto& rows = reach.app.import_usage().rows;
+    return reach.app.import_usage_is_current() && rows && rows->size() == 1;
+  });
+}
+
 void second_document(Reach& reach) { io::load_path(reach.app, reach.scratch.write("other.track", std::string(small_song))); }
 
 // The sheet's ruler and double click, the upgrade question's answers, the document
@@ -386,7 +395,7 @@ std::vector<Route> more_routes() {
       {"Change tuning: Cancel", {click("Tunings"), click("\u00BB"), wait(), click("Cancel")},
        holds("the layer as it was", [](Reach& reach) { return !lead(reach).tuning && !reach.window_drawn("Change tuning"); })},
       {"Waves: a wave", {click("Waves"), click("+ Wave"), wait()}, shown("Drag a point; double-click to add one")},
-      {"Imports: \u00D7", {click("Imports"), until_drawn("std:drums"), before("std:drums")},
+      {"Imports: \u00D7", {click("Imports"), until_drawn("std:drums"), import_usage_known(), before("std:drums")},
        holds("the import removed", [](Reach& reach) { return reach.app.model().imports.empty(); }), with_bank_import},
       {"Imports: as", {click("Imports"), until_drawn("std:drums"), click("no alias"), type("kit"), key(SDLK_RETURN)},
        holds("the alias", [](Reach& reach) {
