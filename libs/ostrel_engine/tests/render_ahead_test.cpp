@@ -79,5 +79,32 @@ TEST(RenderAhead, TheThreadsRenderAheadWhileTheCallerWorks) {
   EXPECT_LE(done.load(), lanes * depth);
 }
 
+// A caller waiting for a lane another thread renders renders ahead meanwhile. The
+// helper's stretch 0 of lane 0 finishes only once stretch 1 of lane 1 is rendered,
+// which the caller alone is free to do then.
+TEST(RenderAhead, TheCallerRendersAheadWhileItWaitsForALaneInHand) {
+  if (player::detail::usable_cores() < 2) GTEST_SKIP() << "needs a render thread beside the caller";
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> helper_started = false;
+  std::atomic<bool> ahead_by_caller = false;
+  RenderAhead ahead(2, 4, 2, [&](std::size_t lane, std::size_t stretch) {
+    if (lane == 1 && stretch == 1 && std::this_thread::get_id() == caller) ahead_by_caller = true;
+    if (lane != 0 || stretch != 0 || std::this_thread::get_id() == caller) return;
+    helper_started = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ahead_by_caller && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  // The helper takes lane 0 as soon as it starts, before the caller takes anything.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!helper_started && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(helper_started) << "the render thread never took lane 0";
+  ahead.take(0);
+  EXPECT_TRUE(ahead_by_caller);
+}
+
 }  // namespace
 }  // namespace ostrel::track::song_export::detail

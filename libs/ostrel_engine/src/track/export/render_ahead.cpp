@@ -26,7 +26,9 @@ void RenderAhead::take(std::size_t stretch) {
   held_ = stretch;
   work_.notify_all();
   while (!all_rendered(stretch)) {
-    if (const auto lane = next_lane(stretch + 1)) {
+    // The lanes still behind on `stretch` come first; when the others render all of
+    // them, the caller renders ahead as they do rather than wait for a core's work.
+    if (const auto lane = next_lane(held_ + depth)) {
       render_next(*lane, lock);
     } else {
       ready_.wait(lock);

@@ -39,7 +39,8 @@ class RenderAhead {
 
   // Returns once every lane has rendered `stretch`, which the caller then holds
   // until it takes the next; the stretches before it are given back. Stretches are
-  // taken in order. While waiting, the caller renders parts of `stretch` itself.
+  // taken in order. While waiting, the caller renders too: the lanes behind on
+  // `stretch` first, then, while the others finish those, ahead as they do.
   void take(std::size_t stretch);
 
  private:
