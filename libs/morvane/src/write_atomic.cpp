@@ -142,7 +142,14 @@ void AtomicFile::discard() {
 }
 
 std::expected<void, std::error_code> AtomicFile::write_at(std::uint64_t offset, std::string_view bytes) {
-  return write_all(descriptor_, offset, bytes);
+  auto written = write_all(descriptor_, offset, bytes);
+  // The disk starts on each piece as it comes rather than on the whole file at the
+  // commit's flush, which then has little left to wait for. Only a hint: where it
+  // fails, the flush writes everything all the same.
+  if (written) {
+    ::sync_file_range(descriptor_, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+  }
+  return written;
 }
 
 std::expected<void, std::error_code> AtomicFile::commit() {
