@@ -43,8 +43,12 @@ void group_grid(const brevik::top_bar::Shortcuts& group) {
 }  // namespace
 
 void shortcuts_window(App& app) {
-  std::vector<brevik::top_bar::Shortcuts> all = groups();
-  all.push_back(file_and_history());
+  // The rows never change: they are gathered once, not on every frame.
+  static const std::vector<brevik::top_bar::Shortcuts> all = [] {
+    std::vector<brevik::top_bar::Shortcuts> gathered = groups();
+    gathered.push_back(file_and_history());
+    return gathered;
+  }();
   // The window scrolls its rows; it starts as tall as they are, within the display.
   brevik::controls::floating_window(
       uikit::WidgetId::of("keyboard-shortcuts"), "Keyboard shortcuts", app.shortcuts_shown,
