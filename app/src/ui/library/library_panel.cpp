@@ -1,12 +1,12 @@
 #include <imgui.h>
 
 #include <optional>
-#include <string>
 
 #include "brevik/controls/wrap.hpp"
 #include "brevik/panel.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/library/library.hpp"
+#include "tavrin/ui/widgets/flow.hpp"
 
 namespace tavrin::ui::library {
 
@@ -32,15 +32,11 @@ void own_panel_menu(App& app, const brevik::widgets::Response& label, LibraryTab
 
 void tab_row(App& app) {
   std::optional<LibraryTab> clicked;
-  bool first = true;
+  widgets::Flow row(brevik::controls::row_end() - wrap_margin);
   for (const LibraryTab tab : panels::library_tabs) {
-    const std::string title = panels::library_tab_title(tab);
-    const float width = ImGui::CalcTextSize(title.c_str()).x + ImGui::GetStyle().FramePadding.x * 2.0f;
-    if (!first) brevik::controls::same_line_if_room(width, wrap_margin);
-    first = false;
     ImGui::PushID(static_cast<int>(tab));
-    const brevik::widgets::Response label =
-        brevik::widgets::button("tab", title, {.frame = false, .selected = tab == app.library_tab});
+    const brevik::widgets::Response label = widgets::button(row, "tab", panels::library_tab_title(tab),
+                                                            {.frame = false, .selected = tab == app.library_tab});
     if (label.clicked) clicked = tab;
     own_panel_menu(app, label, tab);
     ImGui::PopID();
