@@ -34,9 +34,7 @@ WavContents read_wav(const std::filesystem::path& path) {
   return contents;
 }
 
-// What an independent reader says about the file.
-std::string sox_info(const std::filesystem::path& path) {
-  const std::string command = "sox --i '" + path.string() + "' 2>&1";
+std::string command_output(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::string output;
@@ -45,6 +43,9 @@ std::string sox_info(const std::filesystem::path& path) {
   pclose(pipe);
   return output;
 }
+
+// What an independent reader says about the file.
+std::string sox_info(const std::filesystem::path& path) { return command_output("sox --i '" + path.string() + "' 2>&1"); }
 
 bool has_sox() { return std::system("command -v sox >/dev/null 2>&1") == 0; }
 
@@ -79,6 +80,26 @@ TEST(RecordingWav, IndependentReaderSeesFloatStereo) {
   EXPECT_NE(info.find("Sample Rate    : 48000"), std::string::npos) << info;
   EXPECT_NE(info.find("4800 samples"), std::string::npos) << info;
   EXPECT_NE(info.find("32-bit Floating Point PCM"), std::string::npos) << info;
+}
+
+// The float format chunk needs its extension size, which sox and ffprobe
+// otherwise warn about; every shape of take is read without a word.
+TEST(RecordingWav, SoxAndFfprobeReadItWithoutAWarning) {
+  if (!has_sox()) GTEST_SKIP() << "sox is not installed";
+  const tavrin::test::ScratchFolder folder("record-wav-quiet");
+  const std::vector<Recording> takes = {
+      {{0.5F, -0.5F, 0.25F}, 44100, 1}, {std::vector<float>(2 * 480, 0.25F), 48000, 2}, {{0.1F, 0.2F, 0.3F}, 8000, 2}};
+  for (const Recording& take : takes) {
+    const auto path = folder.path() / ("take " + std::to_string(take.channels) + ".wav");
+    ASSERT_TRUE(take.save_wav(path));
+    const std::string quoted = "'" + path.string() + "'";
+    EXPECT_EQ(command_output("sox --i " + quoted + " 2>&1 >/dev/null"), "") << path;
+    EXPECT_EQ(command_output("soxi -e " + quoted + " 2>&1"), "Floating Point PCM\n") << path;
+    EXPECT_EQ(command_output("soxi -s " + quoted + " 2>&1"),
+              std::to_string((take.samples.size() + take.channels - 1) / take.channels) + "\n")
+        << path;
+    EXPECT_EQ(command_output("ffprobe -v warning " + quoted + " 2>&1"), "") << path;
+  }
 }
 
 TEST(RecordingWav, IncompleteLastFrameIsFilledWithSilence) {
