@@ -32,7 +32,7 @@ class Drops : public EditorTest {
   }
 };
 
-constexpr std::string_view midi_warning = " \u2014 3 tempo events; using the first, tempo changes are dropped";
+constexpr std::string_view midi_warning = " \u2014 3 tempo events; the song keeps the first tempo, every note keeps its time";
 
 TEST_F(Drops, EachFileIsTakenByItsExtension) {
   io::load_path(app, song);

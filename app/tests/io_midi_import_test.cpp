@@ -40,7 +40,7 @@ class MidiImport : public EditorTest {
 
 TEST_F(MidiImport, TheIndependentFileBecomesAnUntitledUnsavedDocumentOfItsTracks) {
   io::import_midi_path(app, four_tracks);
-  EXPECT_EQ(app.status, "Imported four_tracks.mid \u2014 3 tempo events; using the first, tempo changes are dropped");
+  EXPECT_EQ(app.status, "Imported four_tracks.mid \u2014 3 tempo events; the song keeps the first tempo, every note keeps its time");
   EXPECT_EQ(layer_names(), (std::vector<std::string>{"Lead", "Drums", "Strings"}));
   EXPECT_EQ(app.model().bpm, 120.0f);
   EXPECT_FALSE(app.doc.document.path);

@@ -47,15 +47,18 @@ class MidiImportFixtureTest : public ::testing::Test {
   MidiImport result;
 };
 
-TEST_F(MidiImportFixtureTest, OneSongOfTheThreeNoteTracksAtTheFirstTempo) {
+TEST_F(MidiImportFixtureTest, OneSongOfTheThreeNoteTracksAtTheFirstTempoAndSignature) {
   const auto& sections = result.document.sections;
   EXPECT_EQ(result.entry_song, "song");
   EXPECT_EQ(result.document.preamble, quillet::TextLines{"@import std:instruments"});
   ASSERT_EQ(sections.songs.items.size(), 1u);
   EXPECT_EQ(sections.songs.items[0].name, "song");
-  // 500000 microseconds per beat; the later 400000 and 600000 are dropped.
+  // 500000 microseconds per beat; the later 400000 and 600000 come after the last note.
   EXPECT_EQ(sections.songs.items[0].value.bpm, 120.0f);
-  EXPECT_EQ(result.warnings, std::vector<std::string>{"3 tempo events; using the first, tempo changes are dropped"});
+  EXPECT_EQ(sections.songs.items[0].value.beats_per_bar, 4u);
+  EXPECT_EQ(sections.songs.items[0].value.beat_unit, 4u);
+  EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"3 tempo events; the song keeps the first tempo, every note keeps its time"});
   // The conductor track has no notes and gives no layer.
   const std::vector<std::string> names = {"Lead", "Drums", "Strings"};
   EXPECT_EQ(sections.songs.items[0].value.layers, names);
@@ -67,21 +70,23 @@ TEST_F(MidiImportFixtureTest, OneSongOfTheThreeNoteTracksAtTheFirstTempo) {
   EXPECT_TRUE(sections.motifs.items.empty());
 }
 
-TEST_F(MidiImportFixtureTest, LeadRestartsTheOverlappingKeyBendsAndHoldsThePedalledNote) {
-  // Key 64 struck again at 240 forgets the note on at 0 and ends at 480; the
-  // release at 960 finds nothing held. Key 69 is released at 1680 under the
+TEST_F(MidiImportFixtureTest, LeadKeepsBothOverlappingNotesBendsAndHoldsThePedalledNote) {
+  // Key 64 is struck at 0 and again at 240: the release at 480 ends the first
+  // strike, the one at 960 the second. Key 69 is released at 1680 under the
   // pedal and ends when it goes up at 1920. The name "Lead" is a bank sound.
-  expect_notes(layer(0).notes, {{0.5f, -5.0f, 0.5f, 0.71f, "lead"},
+  expect_notes(layer(0).notes, {{0.0f, -5.0f, 1.0f, 0.79f, "lead"},
+                                {0.5f, -5.0f, 1.5f, 0.71f, "lead"},
                                 {2.0f, -2.0f, 1.0f, 0.63f, "lead"},
                                 {3.0f, 0.0f, 1.0f, 1.0f, "lead"}});
   // The script's bend value 4095 counts from the centre (midi-file writes 8192 + 4095),
   // half-way through key 67: 4095 / 4096 semitones at x 0.5.
   const std::vector<song::WavePoint> bend = {{0.5f, 4095.0f / 4096.0f, song::CurveShape::linear()}};
   const song::Trajectory expected = song::trajectory_from_curve(bend, 1.0f);
-  EXPECT_EQ(layer(0).notes[1].segments, expected.segments);
-  EXPECT_EQ(layer(0).notes[1].last_segment, expected.last_segment);
+  EXPECT_EQ(layer(0).notes[2].segments, expected.segments);
+  EXPECT_EQ(layer(0).notes[2].last_segment, expected.last_segment);
   EXPECT_TRUE(layer(0).notes[0].segments.empty());
-  EXPECT_TRUE(layer(0).notes[2].segments.empty());
+  EXPECT_TRUE(layer(0).notes[1].segments.empty());
+  EXPECT_TRUE(layer(0).notes[3].segments.empty());
 }
 
 TEST_F(MidiImportFixtureTest, DrumChannelNotesTakeTheirDrumSoundsAndAQuarterBeat) {

@@ -195,11 +195,83 @@ TEST(MidiImportTest, BendsAFloatApartOnALongNoteKeepTheirCurveThroughSaveAndReop
   EXPECT_EQ(reopened->serialize(), written);
 }
 
+TEST(MidiImportTest, OverlappingNotesOfOneKeyEachEndAtTheirOwnRelease) {
+  struct Case {
+    std::string_view what;
+    MidiTrackWriter track;
+    std::vector<std::pair<float, float>> notes;  // start and duration in beats
+  };
+  const std::vector<Case> cases{
+      {"C4 at beats 4 to 6 and 5 to 7",
+       MidiTrackWriter().on(1920, 0, 60, 100).on(2400, 0, 60, 100).off(2880, 0, 60).off(3360, 0, 60),
+       {{4.0f, 2.0f}, {5.0f, 2.0f}}},
+      {"three strikes, the releases taken first in first out",
+       MidiTrackWriter().on(0, 0, 60, 100).on(480, 0, 60, 100).on(960, 0, 60, 100).off(1440, 0, 60).off(1920, 0, 60)
+           .on(1920, 0, 60, 0),
+       {{0.0f, 3.0f}, {1.0f, 3.0f}, {2.0f, 2.0f}}},
+      {"a release with nothing struck is ignored",
+       MidiTrackWriter().off(0, 0, 60).on(480, 0, 60, 100).off(960, 0, 60).off(1440, 0, 60),
+       {{1.0f, 1.0f}}},
+  };
+  for (const Case& c : cases) {
+    const auto result = imported(midi_file({c.track}));
+    std::vector<std::pair<float, float>> notes;
+    for (const song::Note& note : notes_of(result)) notes.emplace_back(note.start, note.duration());
+    EXPECT_EQ(notes, c.notes) << c.what;
+  }
+}
+
+// 120 beats per minute to beat 4 of the file, then 60: the song keeps 120, so the
+// file's later beats each take two of the song's.
+TEST(MidiImportTest, ATempoChangeKeepsEveryNoteAtTheTimeTheFilePlaysIt) {
+  const auto result = imported(midi_file({MidiTrackWriter().tempo(0, 500000).tempo(1920, 1000000),
+                                          MidiTrackWriter().note(480, 960, 0, 60).note(1440, 2400, 0, 62)
+                                              .note(2880, 3360, 0, 64)}));
+  const auto& song = result.document.sections.songs.items.at(0).value;
+  EXPECT_EQ(song.bpm, 120.0f);
+  const std::vector<std::pair<float, float>> expected = {{1.0f, 1.0f}, {3.0f, 3.0f}, {8.0f, 2.0f}};
+  std::vector<std::pair<float, float>> notes;
+  for (const song::Note& note : notes_of(result)) notes.emplace_back(note.start, note.duration());
+  EXPECT_EQ(notes, expected);
+  // The last note ends 2 s + 3 s into the file, which is beat 10 at 120.
+  EXPECT_EQ((notes.back().first + notes.back().second) * 60.0f / song.bpm, 5.0f);
+}
+
+TEST(MidiImportTest, TheFirstTimeSignatureSetsTheBar) {
+  struct Case {
+    std::string_view what;
+    std::optional<std::pair<std::uint8_t, std::uint8_t>> signature;  // numerator, power of two
+    std::uint32_t beats_per_bar;
+    std::uint32_t beat_unit;
+  };
+  const std::vector<Case> cases{
+      {"none in the first track: the next one counts", std::nullopt, 4, 4},
+      {"3/4", std::pair<std::uint8_t, std::uint8_t>{3, 2}, 3, 4},
+      {"7/4", std::pair<std::uint8_t, std::uint8_t>{7, 2}, 7, 4},
+      {"6/8 is three quarter-note beats", std::pair<std::uint8_t, std::uint8_t>{6, 3}, 3, 4},
+      {"2/2 is four quarter-note beats", std::pair<std::uint8_t, std::uint8_t>{2, 1}, 4, 4},
+      {"5/8 has no whole beats", std::pair<std::uint8_t, std::uint8_t>{5, 3}, 4, 4},
+      {"a zero numerator", std::pair<std::uint8_t, std::uint8_t>{0, 2}, 4, 4},
+      {"a power past any note value", std::pair<std::uint8_t, std::uint8_t>{3, 200}, 4, 4},
+  };
+  for (const Case& c : cases) {
+    MidiTrackWriter conductor;
+    if (c.signature) conductor.time_signature(0, c.signature->first, c.signature->second);
+    // A later signature in another track does not count.
+    const auto result = imported(midi_file({conductor, MidiTrackWriter().time_signature(0, 5, 2).note(0, 480, 0, 60)}));
+    const auto& song = result.document.sections.songs.items.at(0).value;
+    const std::uint32_t expected_bar = c.signature ? c.beats_per_bar : 5;
+    EXPECT_EQ(song.beats_per_bar, expected_bar) << c.what;
+    EXPECT_EQ(song.beat_unit, c.beat_unit) << c.what;
+  }
+}
+
 TEST(MidiImportTest, TheFirstTempoInTrackOrderCountsAndChangesAreWarnedAbout) {
   const auto result = imported(midi_file({MidiTrackWriter().tempo(960, 400000),
                                           MidiTrackWriter().tempo(0, 600000).note(0, 10, 0, 60)}));
   EXPECT_EQ(result.document.sections.songs.items.at(0).value.bpm, 150.0f);
-  EXPECT_EQ(result.warnings, std::vector<std::string>{"2 tempo events; using the first, tempo changes are dropped"});
+  EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"2 tempo events; the song keeps the first tempo, every note keeps its time"});
   const auto plain = imported(midi_file({MidiTrackWriter().note(0, 10, 0, 60)}));
   EXPECT_EQ(plain.document.sections.songs.items.at(0).value.bpm, 120.0f);
   EXPECT_TRUE(plain.warnings.empty());

@@ -18,6 +18,11 @@ class MidiTrackWriter {
                          static_cast<char>(microseconds)};
     return meta(tick, 0x51, std::string_view(data, 3));
   }
+  // numerator / 2^power, with the metronome fields at their usual 24 and 8.
+  MidiTrackWriter& time_signature(std::uint32_t tick, std::uint8_t numerator, std::uint8_t power) {
+    const char data[] = {static_cast<char>(numerator), static_cast<char>(power), 24, 8};
+    return meta(tick, 0x58, std::string_view(data, 4));
+  }
   MidiTrackWriter& on(std::uint32_t tick, std::uint8_t channel, std::uint8_t key, std::uint8_t velocity) {
     return channel_message(tick, 0x90, channel, {key, velocity});
   }

@@ -1,6 +1,7 @@
 #include "ostrel/track/midi/import.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <set>
 #include <variant>
@@ -8,6 +9,7 @@
 #include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/midi/motif_extraction.hpp"
 #include "ostrel/track/midi/smf.hpp"
+#include "ostrel/track/midi/tempo_map.hpp"
 #include "ostrel/track/midi/track_notes.hpp"
 
 namespace ostrel::track::midi {
@@ -15,25 +17,33 @@ namespace {
 
 constexpr std::string_view entry_song_name = "song";
 constexpr std::string_view instruments_import = "@import std:instruments";
-constexpr float default_bpm = 120.0f;
-constexpr float microseconds_per_minute = 60000000.0f;
+constexpr std::uint8_t time_signature_type = 0x58;
+constexpr std::uint32_t quarter_note = 4;
 
-struct FirstTempo {
-  float bpm = default_bpm;
-  std::size_t count = 0;
+struct BarShape {
+  std::uint32_t beats_per_bar = 4;
+  std::uint32_t beat_unit = 4;
 };
 
-// The first tempo event in track order, not the earliest in time.
-FirstTempo first_tempo(const Smf& smf) {
-  FirstTempo tempo;
+// The bar of the file's first time signature in track order, in the quarter-note
+// beats that the song counts (a file's ticks count quarter notes): 3/4 stays 3/4,
+// 6/8 becomes three beats to the bar. A signature whose bar is no whole number of
+// quarter notes (5/8), or none at all, leaves the song in 4/4.
+std::optional<BarShape> first_bar_shape(const Smf& smf) {
   for (const Track& track : smf.tracks) {
     for (const Event& event : track.events) {
-      const auto* change = std::get_if<Tempo>(&event.message);
-      if (!change) continue;
-      if (tempo.count++ == 0) tempo.bpm = microseconds_per_minute / static_cast<float>(change->microseconds_per_beat);
+      const auto* meta = std::get_if<OtherMeta>(&event.message);
+      if (!meta || meta->type != time_signature_type || meta->data.size() < 2) continue;
+      const auto numerator = static_cast<std::uint8_t>(meta->data[0]);
+      const auto power = static_cast<std::uint8_t>(meta->data[1]);
+      if (numerator == 0 || power > 16) return std::nullopt;
+      const std::uint64_t quarters_times_unit = std::uint64_t{numerator} * quarter_note;
+      const std::uint64_t unit = std::uint64_t{1} << power;
+      if (quarters_times_unit % unit != 0) return std::nullopt;
+      return BarShape{static_cast<std::uint32_t>(quarters_times_unit / unit), quarter_note};
     }
   }
-  return tempo;
+  return std::nullopt;
 }
 
 // A track's name, or "{name} {n}" with the first n from 2 that is not taken yet.
@@ -67,7 +77,7 @@ std::expected<MidiImport, MidiImportError> song_from_midi(std::span<const std::u
   if (!smf) return std::unexpected(MidiImportError::Parse{smf.error()});
   const auto* metrical = std::get_if<MetricalTiming>(&smf->header.timing);
   if (!metrical) return std::unexpected(MidiImportError::SmpteTiming{});
-  const auto ticks_per_beat = static_cast<float>(metrical->ticks_per_beat);
+  const TempoMap time(*smf, static_cast<float>(metrical->ticks_per_beat));
 
   MidiImport result;
   multisong::TrackSections& sections = result.document.sections;
@@ -75,16 +85,21 @@ std::expected<MidiImport, MidiImportError> song_from_midi(std::span<const std::u
   std::set<std::string> taken;
   std::size_t number = 0;
   for (const Track& track : smf->tracks) {
-    TrackNotes notes = read_track_notes(track, ticks_per_beat);
+    TrackNotes notes = read_track_notes(track, time);
     ++number;
     if (!notes.notes.empty()) add_track(sections, std::move(notes), number, taken);
   }
   if (sections.layers.items.empty()) return std::unexpected(MidiImportError::NoNotes{});
 
-  const FirstTempo tempo = first_tempo(*smf);
-  sections.songs.items.front().value.bpm = tempo.bpm;
-  if (tempo.count > 1) {
-    result.warnings.push_back(format::concat({std::to_string(tempo.count), " tempo events; using the first, tempo changes are dropped"}));
+  multisong::Song& song = sections.songs.items.front().value;
+  song.bpm = time.song_bpm();
+  if (const auto bar = first_bar_shape(*smf)) {
+    song.beats_per_bar = bar->beats_per_bar;
+    song.beat_unit = bar->beat_unit;
+  }
+  if (time.event_count() > 1) {
+    result.warnings.push_back(format::concat(
+        {std::to_string(time.event_count()), " tempo events; the song keeps the first tempo, every note keeps its time"}));
   }
   std::ranges::sort(sections.motifs.items, {}, &quillet::Named<multisong::Motif>::name);
   result.document.preamble.push_back(instruments_import);

@@ -43,13 +43,13 @@ std::vector<song::WavePoint> apply_pitch_bend(const HeldSpan& span, std::span<co
 }
 
 song::Note build_note(const HeldSpan& span, const NoteContext& context) {
-  const float start = static_cast<float>(span.start_tick) / context.ticks_per_beat;
+  const float start = context.time.beats_at(span.start_tick);
   if (span.channel == drum_channel) {
     song::Note note = song::Note::flat(std::string(drum_sound(span.key)), start, 0.0f, drum_beats);
     note.volume = volume_of(span.velocity);
     return note;
   }
-  const float beats = static_cast<float>(ticks_between(span.start_tick, span.end_tick)) / context.ticks_per_beat;
+  const float beats = context.time.beats_between(span.start_tick, span.end_tick);
   song::Note note = song::Note::flat(melodic_sound(context), start, static_cast<float>(span.key - pitch_zero_key),
                                      std::max(beats, shortest_beats));
   note.volume = volume_of(span.velocity);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -52,7 +53,7 @@ struct Sustained {
 // The working state of one track while its events are read.
 class TrackNoteReader {
  public:
-  explicit TrackNoteReader(float ticks_per_beat) : ticks_per_beat_(ticks_per_beat) {}
+  explicit TrackNoteReader(const TempoMap& time) : time_(time) {}
 
   void read(const Event& event) {
     tick_ += event.delta;
@@ -74,7 +75,9 @@ class TrackNoteReader {
       sustained_.erase(again);
       finish_note(note, tick_);
     }
-    held_[{on.channel, on.key}] = Struck{tick_, on.velocity};
+    // A key struck again while it sounds is a second note; the releases that
+    // follow end the notes in the order they were struck.
+    held_[{on.channel, on.key}].push_back(Struck{tick_, on.velocity});
   }
 
   void handle(const NoteOff& off) { release(off.channel, off.key); }
@@ -113,8 +116,9 @@ class TrackNoteReader {
   void release(std::uint8_t channel, std::uint8_t key) {
     const auto found = held_.find({channel, key});
     if (found == held_.end()) return;
-    const Struck struck = found->second;
-    held_.erase(found);
+    const Struck struck = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty()) held_.erase(found);
     const Sustained note{struck.tick, channel, key, struck.velocity};
     if (pedals_[channel]) {
       sustained_.push_back(note);
@@ -132,14 +136,15 @@ class TrackNoteReader {
 
   void finish_note(const Sustained& note, std::uint32_t end_tick) {
     const HeldSpan span{note.channel, note.key, note.velocity, note.start_tick, end_tick};
-    notes_.push_back(build_note(span, {ticks_per_beat_, programs_[note.channel], name_, bends_[note.channel]}));
+    notes_.push_back(build_note(span, {time_, programs_[note.channel], name_, bends_[note.channel]}));
   }
 
-  float ticks_per_beat_;
+  const TempoMap& time_;
   std::uint32_t tick_ = 0;
   std::array<std::uint8_t, channel_count> programs_{};
   std::array<bool, channel_count> pedals_{};
-  std::map<std::pair<std::uint8_t, std::uint8_t>, Struck> held_;
+  // The strikes of each (channel, key) not yet released, the earliest first.
+  std::map<std::pair<std::uint8_t, std::uint8_t>, std::deque<Struck>> held_;
   std::vector<Sustained> sustained_;
   std::array<std::vector<BendPoint>, channel_count> bends_;
   std::optional<std::string> name_;
@@ -148,8 +153,8 @@ class TrackNoteReader {
 
 }  // namespace
 
-TrackNotes read_track_notes(const Track& track, float ticks_per_beat) {
-  TrackNoteReader reader(ticks_per_beat);
+TrackNotes read_track_notes(const Track& track, const TempoMap& time) {
+  TrackNoteReader reader(time);
   for (const Event& event : track.events) reader.read(event);
   return std::move(reader).finish();
 }

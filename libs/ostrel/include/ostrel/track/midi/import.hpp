@@ -1,7 +1,8 @@
 #pragma once
 // A Standard MIDI File turned into a new track document: one song, a layer
 // per track that holds notes, bank sounds for its instruments, repeated
-// phrases as motifs and the first tempo.
+// phrases as motifs, the first tempo (every note still at the time the file
+// plays it) and the bar of the first time signature.
 
 #include <cstdint>
 #include <expected>

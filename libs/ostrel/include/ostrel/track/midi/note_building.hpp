@@ -10,6 +10,7 @@
 
 #include "ostrel/song/curve.hpp"
 #include "ostrel/song/note.hpp"
+#include "ostrel/track/midi/tempo_map.hpp"
 
 namespace ostrel::track::midi {
 
@@ -32,13 +33,13 @@ struct HeldSpan {
 
 // What the channel and track are when the note is finished.
 struct NoteContext {
-  float ticks_per_beat = 480.0f;
+  const TempoMap& time;
   std::uint8_t program = 0;
   const std::optional<std::string>& track_name;
   std::span<const BendPoint> bends;
 };
 
-// The note in beats. Drum-channel notes get their drum sound, pitch 0 and a
+// The note in beats of the song's tempo. Drum-channel notes get their drum sound, pitch 0 and a
 // quarter beat; other notes a sound from the track name or the program, the
 // key's pitch (key 69 is 0), at least a sixteenth of a beat, and the bends
 // that fall inside them.

@@ -9,6 +9,7 @@
 
 #include "ostrel/song/note.hpp"
 #include "ostrel/track/midi/smf.hpp"
+#include "ostrel/track/midi/tempo_map.hpp"
 
 namespace ostrel::track::midi {
 
@@ -19,8 +20,9 @@ struct TrackNotes {
   std::vector<song::Note> notes;
 };
 
-// A key struck again while held restarts it; notes never released are dropped;
-// notes still sustained at the end end with the track.
-TrackNotes read_track_notes(const Track& track, float ticks_per_beat);
+// Each release of a key ends the earliest strike of it still held, so notes that
+// overlap on one key all survive; notes never released are dropped; notes still
+// sustained at the end end with the track. Times are song beats of `time`.
+TrackNotes read_track_notes(const Track& track, const TempoMap& time);
 
 }  // namespace ostrel::track::midi
