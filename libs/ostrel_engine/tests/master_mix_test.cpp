@@ -182,11 +182,17 @@ TEST(MasterMix, HandsOverToTheFollowerAtExactlyItsFrame) {
   auto follower = MixRig::over({constant_frames(500, 0.3f, 0.3f)}, mix_start(40), second);
   ASSERT_TRUE(rig.senders.followers.send(std::move(follower.mix)));
 
-  const auto frames = rig.frames(1010);
-  ASSERT_EQ(frames.size(), 1010u);
-  for (std::size_t k = 0; k < 1010; ++k) EXPECT_EQ(frames[k].left, k < 1000 ? 0.1f : 0.3f) << k;
+  const std::size_t count = 1010 + handover_fade_frames;
+  const auto frames = rig.frames(count);
+  ASSERT_EQ(frames.size(), count);
+  for (std::size_t k = 0; k < count; ++k) {
+    // The outgoing mix fades out over its first frames past the seam.
+    const std::size_t into_fade = k < 1000 ? 0 : std::min(k - 1000, handover_fade_frames);
+    const float fading = 0.1f * static_cast<float>(handover_fade_frames - into_fade) / handover_fade_frames;
+    EXPECT_NEAR(frames[k].left, k < 1000 ? 0.1f : 0.3f + fading, 1e-6f) << k;
+  }
   EXPECT_EQ(first->position_frames(), 1000u);
-  EXPECT_EQ(second->position_frames(), 50u);
+  EXPECT_EQ(second->position_frames(), 40u + count - 1000u);
   EXPECT_EQ(&rig.mix->shared(), second.get());
   EXPECT_EQ(rig.retired.drain(), 1u);
 }

@@ -17,8 +17,9 @@ float finite_or(float value, float fallback) { return std::isfinite(value) ? val
 std::pair<MixSenders, MixReceivers> mix_channels() {
   auto [stinger_tx, stinger_rx] = playback::lockfree_channel<std::unique_ptr<PendingStinger>>(stinger_queue_capacity);
   auto [follower_tx, follower_rx] = playback::lockfree_channel<std::unique_ptr<MasterMix>>(follower_queue_capacity);
-  return {MixSenders{std::move(stinger_tx), std::move(follower_tx)},
-          MixReceivers{std::move(stinger_rx), std::move(follower_rx)}};
+  auto [cued_tx, cued_rx] = playback::lockfree_channel<std::unique_ptr<MasterMix>>(follower_queue_capacity);
+  return {MixSenders{std::move(stinger_tx), std::move(follower_tx), std::move(cued_tx)},
+          MixReceivers{std::move(stinger_rx), std::move(follower_rx), std::move(cued_rx)}};
 }
 
 MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> shared, MixStart start,
@@ -28,7 +29,10 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
                                            .shared = std::move(shared),
                                            .loop_region = start.loop_region,
                                            .handover_frame = start.handover_frame,
+                                           .cue_frame = start.cue_frame,
                                            .receivers = std::move(receivers),
+                                           .cued = nullptr,
+                                           .follower = nullptr,
                                            .stingers = {},
                                            .position = start.start_frame,
                                            .meter_frames = 0,
@@ -63,12 +67,25 @@ bool MasterMix::try_seek(playback::Duration time) {
   for (LayerSlot& slot : state.slots) slot.clear_lowpass();
   state.position = frame;
   state.shared->set_position_frames(frame);
+  state.shared->set_wrapped_in(std::nullopt);
   return true;
 }
 
 std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
   retire_leftovers(retirer);
   wrap_or_hand_over(retirer);
+  std::optional<StereoFrame> out = own_frame(retirer);
+  if (fade_left_ > 0 && out) {
+    const float gain = static_cast<float>(fade_left_) / static_cast<float>(handover_fade_frames);
+    const StereoFrame tail = handed_over_->fading_frame(retirer);
+    out->left += tail.left * gain;
+    out->right += tail.right * gain;
+    --fade_left_;
+  }
+  return out;
+}
+
+std::optional<StereoFrame> MasterMix::own_frame(playback::Retirer& retirer) {
   if (waits_for_render()) return StereoFrame{};
   if (has_ended()) return std::nullopt;
   StereoFrame sum = mix_layers();
@@ -79,28 +96,79 @@ std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
   return out;
 }
 
+// The outgoing mix goes on sounding what it holds, without taking anything new and
+// without moving the position its player last saw.
+StereoFrame MasterMix::fading_frame(playback::Retirer& retirer) {
+  StereoFrame sum = mix_layers();
+  mix_stingers(sum, retirer);
+  return master_stage(sum);
+}
+
 void MasterMix::wrap_or_hand_over(playback::Retirer& retirer) {
+  // One hand-over at a time: the next waits until the last has faded out.
+  const bool may_hand_over = !handed_over_;
+  if (may_hand_over) {
+    receive_followers();
+    if (take_cued(retirer)) return;
+  }
   State& state = *state_;
-  if (state.loop_region) {
-    if (state.position >= state.loop_region->end) {
-      for (MixerLayer& layer : state.layers) layer.seek_to_frame(state.loop_region->start);
-      state.position = state.loop_region->start;
+  if (const std::optional<LoopRegion> loop = active_loop()) {
+    if (state.position >= loop->end) {
+      for (MixerLayer& layer : state.layers) layer.seek_to_frame(loop->start);
+      state.position = loop->start;
+      state.shared->set_wrapped_in(loop);
     }
     return;
   }
-  if (!state.handover_frame || state.position < *state.handover_frame || handed_over_) return;
-  std::optional<std::unique_ptr<MasterMix>> follower = state.receivers.followers.try_receive();
-  if (!follower || !*follower) return;
-  // The follower's state becomes this mixer's; its empty shell now holds the old
-  // state and goes back to be freed.
-  std::swap(state_, (*follower)->state_);
-  handed_over_ = std::move(*follower);
-  playback::retire(retirer, handed_over_);
+  if (!may_hand_over || !state.follower || !state.handover_frame || state.position < *state.handover_frame) return;
+  take_over(std::move(state.follower));
+}
+
+void MasterMix::receive_followers() {
+  State& state = *state_;
+  receive_into(state.cued, state.receivers.cued);
+  receive_into(state.follower, state.receivers.followers);
+}
+
+void MasterMix::receive_into(std::unique_ptr<MasterMix>& slot, FollowerReceiver& receiver) {
+  if (slot || !receiver.has_item()) return;
+  if (std::optional<std::unique_ptr<MasterMix>> next = receiver.try_receive()) slot = std::move(*next);
+}
+
+// A cued follower takes over at its frame when it is still wanted there, and is
+// sent back to be freed when it is not; one that came late takes over at once.
+bool MasterMix::take_cued(playback::Retirer& retirer) {
+  State& state = *state_;
+  if (!state.cued) return false;
+  State& cued = *state.cued->state_;
+  if (state.position < cued.cue_frame.value_or(0)) return false;
+  if (cued.shared->cue_outcome() == CueOutcome::Waiting && cued.shared->cue_armed()) {
+    take_over(std::move(state.cued));
+    return true;
+  }
+  cued.shared->set_cue_outcome(CueOutcome::Refused);
+  playback::retire(retirer, state.cued);
+  return false;
+}
+
+// The follower's state becomes this mixer's; its empty shell now holds the old
+// state, which fades out and then goes back to be freed.
+void MasterMix::take_over(std::unique_ptr<MasterMix> incoming) {
+  std::swap(state_, incoming->state_);
+  state_->shared->set_cue_outcome(CueOutcome::Taken);
+  handed_over_ = std::move(incoming);
+  fade_left_ = handover_fade_frames;
+}
+
+std::optional<LoopRegion> MasterMix::active_loop() const {
+  const State& state = *state_;
+  if (std::optional<LoopRegion> region = state.shared->loop_override()) return region;
+  return state.loop_region;
 }
 
 bool MasterMix::has_ended() const {
   const State& state = *state_;
-  if (state.loop_region || state.shared->expects_follower()) return false;
+  if (active_loop() || state.cued || state.shared->expects_follower()) return false;
   if (state.handover_frame && state.position < *state.handover_frame) return false;
   // Past the song's end frame a looping layer counts as finished, or a song with
   // nothing after it would play on for ever.
@@ -188,7 +256,7 @@ void MasterMix::advance_meters(StereoFrame out) {
 }
 
 void MasterMix::retire_leftovers(playback::Retirer& retirer) {
-  if (handed_over_) playback::retire(retirer, handed_over_);
+  if (handed_over_ && fade_left_ == 0) playback::retire(retirer, handed_over_);
   if (!stingers_to_retire_) return;
   stingers_to_retire_ = false;
   for (ActiveStinger& slot : state_->stingers) {
@@ -200,7 +268,7 @@ std::uint64_t MasterMix::position() const { return state_->position; }
 const SharedMix& MasterMix::shared() const { return *state_->shared; }
 const std::vector<MixerLayer>& MasterMix::layers() const { return state_->layers; }
 const std::vector<LayerSlot>& MasterMix::slots() const { return state_->slots; }
-std::optional<LoopRegion> MasterMix::loop_region() const { return state_->loop_region; }
+std::optional<LoopRegion> MasterMix::loop_region() const { return active_loop(); }
 
 std::size_t MasterMix::sounding_stingers() const {
   return static_cast<std::size_t>(std::ranges::count_if(

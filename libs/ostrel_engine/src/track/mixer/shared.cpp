@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ostrel::track::mixer {
 
@@ -59,6 +60,23 @@ playback::Duration SharedMix::position() const {
 }
 
 void SharedMix::set_expects_follower(bool expects) { expects_follower_.store(expects, std::memory_order_relaxed); }
+
+void SharedMix::set_loop_override(std::optional<LoopRegion> region) {
+  loop_override_.store(pack(region), std::memory_order_relaxed);
+}
+
+std::uint64_t SharedMix::pack(std::optional<LoopRegion> region) {
+  if (!region) return 0;
+  constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+  const std::uint64_t start = std::min(region->start, most);
+  const std::uint64_t end = std::min(region->end, most);
+  return end > start ? (start << 32) | end : 0;
+}
+
+std::optional<LoopRegion> SharedMix::unpack(std::uint64_t packed) {
+  if (packed == 0) return std::nullopt;
+  return LoopRegion{packed >> 32, packed & std::numeric_limits<std::uint32_t>::max()};
+}
 
 void SharedMix::publish_layer(std::size_t index, Levels levels) {
   if (index < layers_.size()) layers_[index].meter.publish(levels);

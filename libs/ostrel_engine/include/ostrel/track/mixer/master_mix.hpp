@@ -4,7 +4,11 @@
 // and lowpass in the shared mix state with smoothing, adds stingers at the frames
 // they were sent for, applies the master volume and the soft clip, keeps the meters
 // and the position, repeats an optional loop region, and at a chosen frame hands the
-// stream over to a follower mixer prepared for the next song.
+// stream over to a follower mixer prepared for the next song. A follower may instead
+// be cued for a frame of its own (a jump at a beat): it takes over there, exactly,
+// when its shared state still says so at that frame, and is refused otherwise. The
+// mix handed over from fades out over a few milliseconds, so that nothing it still
+// sounds at the seam is cut off with a click.
 //
 // It runs on the audio thread and never locks, allocates or frees there: stinger
 // slots are made in advance, stingers and followers arrive over lock-free queues,
@@ -38,21 +42,14 @@ struct PendingStinger final : playback::Disposable {
   std::uint64_t start_frame = 0;
 };
 
-// The frames start..end repeat for ever; a region that ends at or before its start
-// is no region.
-struct LoopRegion {
-  std::uint64_t start = 0;
-  std::uint64_t end = 0;
-
-  bool operator==(const LoopRegion&) const = default;
-};
-
 class MasterMix;
 
 // Stingers sounding at once at most; further ones wait in their queue.
 inline constexpr std::size_t stinger_slots = 16;
 inline constexpr std::size_t stinger_queue_capacity = 32;
-inline constexpr std::size_t follower_queue_capacity = 2;
+inline constexpr std::size_t follower_queue_capacity = 4;
+// About 3 ms at 44100 Hz.
+inline constexpr std::size_t handover_fade_frames = 132;
 
 using StingerSender = playback::LockfreeSender<std::unique_ptr<PendingStinger>>;
 using StingerReceiver = playback::LockfreeReceiver<std::unique_ptr<PendingStinger>>;
@@ -61,12 +58,16 @@ using FollowerReceiver = playback::LockfreeReceiver<std::unique_ptr<MasterMix>>;
 
 struct MixSenders {
   StingerSender stingers;
+  // Followers for the hand-over frame.
   FollowerSender followers;
+  // Followers cued for a frame of their own.
+  FollowerSender cued;
 };
 
 struct MixReceivers {
   StingerReceiver stingers;
   FollowerReceiver followers;
+  FollowerReceiver cued;
 };
 
 // A fresh pair of channels to one mixer.
@@ -77,6 +78,9 @@ struct MixStart {
   std::optional<LoopRegion> loop_region;
   // From this frame on the mixer takes a follower as soon as one arrives.
   std::optional<std::uint64_t> handover_frame;
+  // As a follower: takes over when the mixer before it reaches this frame of its
+  // own, rather than at that mixer's hand-over frame.
+  std::optional<std::uint64_t> cue_frame;
 };
 
 class MasterMix final : public playback::Source {
@@ -118,7 +122,12 @@ class MasterMix final : public playback::Source {
     std::shared_ptr<SharedMix> shared;
     std::optional<LoopRegion> loop_region;
     std::optional<std::uint64_t> handover_frame;
+    std::optional<std::uint64_t> cue_frame;
     MixReceivers receivers;
+    // Followers received and waiting for their frame: one cued for a frame of its
+    // own, one for the hand-over frame.
+    std::unique_ptr<MasterMix> cued;
+    std::unique_ptr<MasterMix> follower;
     std::array<ActiveStinger, stinger_slots> stingers;
     std::uint64_t position = 0;
     std::size_t meter_frames = 0;
@@ -127,7 +136,14 @@ class MasterMix final : public playback::Source {
   };
 
   std::optional<StereoFrame> mix_frame(playback::Retirer& retirer);
+  std::optional<StereoFrame> own_frame(playback::Retirer& retirer);
+  StereoFrame fading_frame(playback::Retirer& retirer);
   void wrap_or_hand_over(playback::Retirer& retirer);
+  void receive_followers();
+  static void receive_into(std::unique_ptr<MasterMix>& slot, FollowerReceiver& receiver);
+  bool take_cued(playback::Retirer& retirer);
+  void take_over(std::unique_ptr<MasterMix> incoming);
+  std::optional<LoopRegion> active_loop() const;
   bool has_ended() const;
   bool waits_for_render();
   StereoFrame mix_layers();
@@ -138,8 +154,9 @@ class MasterMix final : public playback::Source {
   void retire_leftovers(playback::Retirer& retirer);
 
   std::unique_ptr<State> state_;
-  // The mixer this one handed over from, until it could be retired.
+  // The mixer this one handed over from, fading out, then until it could be retired.
   std::unique_ptr<MasterMix> handed_over_;
+  std::size_t fade_left_ = 0;
   bool stingers_to_retire_ = false;
 };
 

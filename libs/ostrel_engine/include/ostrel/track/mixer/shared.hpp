@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,18 @@
 namespace ostrel::track::mixer {
 
 inline constexpr std::uint32_t mix_rate = 44100;
+
+// The frames start..end repeat for ever; a region that ends at or before its start
+// is no region.
+struct LoopRegion {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+
+  bool operator==(const LoopRegion&) const = default;
+};
+
+// What became of a mixer cued to take over from the one playing at a frame.
+enum class CueOutcome : std::uint8_t { Waiting, Taken, Refused };
 
 // Peak and root mean square of a stretch of output.
 struct Levels {
@@ -89,9 +102,27 @@ class SharedMix {
   // Whether the mixer stands silent at a frame some layer has not rendered yet.
   bool waits_for_render() const { return waits_for_render_.load(std::memory_order_relaxed); }
 
+  // A region the user-interface side has the mixer repeat, over the song's own loop:
+  // it takes effect at the mixer's next frame. Frames beyond 32 bits (27 hours) are
+  // held there; a region that ends at or before its start is none.
+  std::optional<LoopRegion> loop_override() const { return unpack(loop_override_.load(std::memory_order_relaxed)); }
+  void set_loop_override(std::optional<LoopRegion> region);
+  // The region the mixer last wrapped in, since its start or its last seek: frames
+  // just after a wrap were heard just before the region's end.
+  std::optional<LoopRegion> wrapped_in() const { return unpack(wrapped_in_.load(std::memory_order_relaxed)); }
+
+  // For a mixer cued to take over at a frame: whether it still does when that frame
+  // comes (the user-interface side may change its mind until then), and what became
+  // of it there.
+  bool cue_armed() const { return cue_armed_.load(std::memory_order_relaxed); }
+  void set_cue_armed(bool armed) { cue_armed_.store(armed, std::memory_order_relaxed); }
+  CueOutcome cue_outcome() const { return cue_outcome_.load(std::memory_order_acquire); }
+
   // Audio side: the mixer's own writes.
   void set_waits_for_render(bool waits) { waits_for_render_.store(waits, std::memory_order_relaxed); }
   void set_position_frames(std::uint64_t frames) { position_.store(frames, std::memory_order_relaxed); }
+  void set_wrapped_in(std::optional<LoopRegion> region) { wrapped_in_.store(pack(region), std::memory_order_relaxed); }
+  void set_cue_outcome(CueOutcome outcome) { cue_outcome_.store(outcome, std::memory_order_release); }
   void publish_layer(std::size_t index, Levels levels);
   void publish_master(Levels levels);
 
@@ -103,12 +134,20 @@ class SharedMix {
     Meter meter;
   };
 
+  // A region in one cell, start in the high half and end in the low one; 0 is none.
+  static std::uint64_t pack(std::optional<LoopRegion> region);
+  static std::optional<LoopRegion> unpack(std::uint64_t packed);
+
   std::vector<Layer> layers_;
   Meter master_meter_;
   playback::FloatCell master_volume_{1.0f};
   std::atomic<std::uint64_t> position_{0};
   std::atomic<bool> expects_follower_{false};
   std::atomic<bool> waits_for_render_{false};
+  std::atomic<std::uint64_t> loop_override_{0};
+  std::atomic<std::uint64_t> wrapped_in_{0};
+  std::atomic<bool> cue_armed_{true};
+  std::atomic<CueOutcome> cue_outcome_{CueOutcome::Waiting};
 };
 
 }  // namespace ostrel::track::mixer
