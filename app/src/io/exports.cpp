@@ -93,7 +93,7 @@ void write_exported_text(App& app, const std::filesystem::path& path, const std:
     return;
   }
   if (auto written = morvane::write_atomic(path, text); !written) {
-    app.set_status("Export failed: " + written.error().message());
+    app.set_status("Export failed: " + morvane::write_failure_text(path, written.error()));
     return;
   }
   app.set_status("Exported " + display_path(path));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "file_descriptor.hpp"
+#include "tamsel/unicode.hpp"
 
 namespace morvane {
 
@@ -32,40 +34,126 @@ std::expected<void, std::error_code> write_all(int descriptor, std::uint64_t off
   return {};
 }
 
-// The file a write lands in: a symbolic link is followed to the file it names, so
-// saving through a link updates that file and keeps the link.
-std::filesystem::path landing_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) {
-    return path;
+class WriteRefusalCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "morvane write"; }
+  std::string message(int value) const override {
+    switch (static_cast<WriteRefusal>(value)) {
+      case WriteRefusal::NotRegularFile:
+        return "not a regular file";
+      case WriteRefusal::LinkLoop:
+        return "a link that never reaches a file";
+    }
+    return "not writable";
   }
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-  return error ? path : resolved;
+};
+
+// More links than this in a row count as a loop, as the system itself counts them.
+constexpr int max_link_hops = 40;
+
+// Where a write lands, and the file there now (none when the path is free).
+struct Landing {
+  std::filesystem::path path;
+  std::optional<struct stat> existing;
+};
+
+// What may be replaced: a regular file, or nothing at all. A folder gives the
+// system's own error; anything else is a node the write does not own.
+std::expected<void, std::error_code> replaceable(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) {
+    return {};
+  }
+  if (S_ISDIR(status.st_mode)) {
+    return std::unexpected(std::error_code(EISDIR, std::system_category()));
+  }
+  return std::unexpected(make_error_code(WriteRefusal::NotRegularFile));
+}
+
+// The path a symbolic link names, read against the folder the link is in.
+std::expected<std::filesystem::path, std::error_code> link_target(const std::filesystem::path& link) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+  if (error) {
+    return std::unexpected(error);
+  }
+  return target.is_absolute() ? target : link.parent_path() / target;
+}
+
+// The file a write lands in. Links are followed one by one to the path they end at,
+// so saving through a link updates that file, or creates a dangling link's target,
+// and keeps the link; links that never end are refused.
+std::expected<Landing, std::error_code> landing_file(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  for (int hop = 0; hop <= max_link_hops; ++hop) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0) {
+      if (errno == ENOENT) {
+        return Landing{std::move(current), std::nullopt};
+      }
+      return std::unexpected(last_error());
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      if (auto checked = replaceable(status); !checked) {
+        return std::unexpected(checked.error());
+      }
+      return Landing{std::move(current), status};
+    }
+    auto next = link_target(current);
+    if (!next) {
+      return std::unexpected(next.error());
+    }
+    current = std::move(*next);
+  }
+  return std::unexpected(make_error_code(WriteRefusal::LinkLoop));
+}
+
+// The file at the target must still be one the write may replace when the rename
+// comes: something else may have been put there while the bytes were written.
+std::expected<void, std::error_code> still_replaceable(const std::filesystem::path& target) {
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) != 0) {
+    return errno == ENOENT ? std::expected<void, std::error_code>() : std::unexpected(last_error());
+  }
+  if (S_ISLNK(status.st_mode)) {
+    return {};  // renaming over a link replaces the link alone, never what it names
+  }
+  return replaceable(status);
 }
 
 // The mode the new file gets from its first byte on: the target's when it exists,
 // so a private file is never readable by others during a save; else the usual mode
 // of a new file, which the process's umask narrows.
-mode_t new_file_mode(const std::filesystem::path& target) {
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0) {
-    return status.st_mode & 07777;
+mode_t new_file_mode(const std::optional<struct stat>& existing) {
+  return existing ? existing->st_mode & 07777 : 0666;
+}
+
+// A file saved by another user (root saving someone's song) stays theirs: the new
+// file takes the old one's owner and group, or its group alone where the process
+// may give only that. A failure leaves the file the process's own.
+void keep_owner(int descriptor, const struct stat& existing) {
+  if (existing.st_uid == ::geteuid() && existing.st_gid == ::getegid()) {
+    return;
   }
-  return 0666;
+  if (::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) {
+    (void)::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid);
+  }
 }
 
 // A stale temporary file is removed first and the new one made exclusively, so the
 // write never goes through a link planted under the temporary name.
-std::expected<FileDescriptor, std::error_code> create_fresh(const std::filesystem::path& path, mode_t mode,
-                                                            bool exact_mode) {
+std::expected<FileDescriptor, std::error_code> create_fresh(const std::filesystem::path& path,
+                                                            const std::optional<struct stat>& existing) {
   ::unlink(path.c_str());
+  const mode_t mode = new_file_mode(existing);
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
   if (!file.valid()) {
     return std::unexpected(last_error());
   }
   // The umask may have narrowed a copied mode; the target's own mode is put back
-  // before any data is written (a failure is not fatal: the file is narrower).
-  if (exact_mode) {
+  // before any data is written, after the owner, whose change may clear the
+  // set-id bits (a failure is not fatal: the file is narrower).
+  if (existing) {
+    keep_owner(file.get(), *existing);
     ::fchmod(file.get(), mode);
   }
   return file;
@@ -86,6 +174,21 @@ void flush_folder(const std::filesystem::path& file) {
 
 }  // namespace
 
+const std::error_category& write_refusal_category() {
+  static const WriteRefusalCategory category;
+  return category;
+}
+
+std::error_code make_error_code(WriteRefusal refusal) { return {static_cast<int>(refusal), write_refusal_category()}; }
+
+std::string write_failure_text(const std::filesystem::path& file, std::error_code error) {
+  if (error.category() != write_refusal_category()) {
+    return error.message();
+  }
+  const std::string name = tamsel::to_valid_utf8(file.filename().native());
+  return "'" + name + "' is " + error.message();
+}
+
 std::filesystem::path atomic_write_temporary(const std::filesystem::path& path) {
   return std::filesystem::path(path.native() + ".new");
 }
@@ -103,15 +206,16 @@ std::expected<void, std::error_code> write_atomic(const std::filesystem::path& p
 }
 
 std::expected<AtomicFile, std::error_code> AtomicFile::create(const std::filesystem::path& path) {
-  std::filesystem::path target = landing_file(path);
-  std::filesystem::path temporary = atomic_write_temporary(target);
-  struct stat status {};
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  auto file = create_fresh(temporary, new_file_mode(target), exists);
+  auto landing = landing_file(path);
+  if (!landing) {
+    return std::unexpected(landing.error());
+  }
+  std::filesystem::path temporary = atomic_write_temporary(landing->path);
+  auto file = create_fresh(temporary, landing->existing);
   if (!file) {
     return std::unexpected(file.error());
   }
-  return AtomicFile(std::move(target), std::move(temporary), file->release());
+  return AtomicFile(std::move(landing->path), std::move(temporary), file->release());
 }
 
 AtomicFile::AtomicFile(std::filesystem::path target, std::filesystem::path temporary, int descriptor)
@@ -165,6 +269,10 @@ std::expected<void, std::error_code> AtomicFile::commit() {
   }
   if (file.close() != 0) {
     return fail();
+  }
+  if (auto checked = still_replaceable(target_); !checked) {
+    ::unlink(temporary_.c_str());
+    return std::unexpected(checked.error());
   }
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     return fail();

@@ -104,13 +104,13 @@ struct Document {
   // leaves the document as it was (the backups may already have moved).
   std::expected<SaveReport, SaveError> save() {
     if (!path) {
-      return std::unexpected(SaveError{SaveError::Kind::NoPath, {}});
+      return std::unexpected(SaveError{SaveError::Kind::NoPath, {}, {}});
     }
     std::string text = Format::store(content);
     const backup::Rotation rotation = backup::rotate_backups(*path, backups);
     const SaveReport report{rotation.outcome, rotation.error};
     if (auto written = write_atomic(*path, text); !written) {
-      return std::unexpected(SaveError{SaveError::Kind::Write, written.error()});
+      return std::unexpected(SaveError{SaveError::Kind::Write, written.error(), *path});
     }
     base_text = std::move(text);
     if (modified) {

@@ -2,22 +2,41 @@
 // Replaces a file's content in one step: the bytes go to a temporary file beside
 // it (the target's name with ".new" appended), which is flushed to the disk and
 // renamed over the target. A failure leaves the old file untouched and no
-// temporary file behind.
+// temporary file behind. Only a regular file is ever replaced: a device, a FIFO, a
+// socket or a folder at the target, or at the end of the links it names, is left
+// alone and the write refused.
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
 namespace morvane {
 
+// The refusals of a write that are not the system's own errors.
+enum class WriteRefusal {
+  NotRegularFile = 1,  // a device, FIFO or socket, there or at the end of the links
+  LinkLoop             // links that lead round and never reach a file
+};
+
+const std::error_category& write_refusal_category();
+std::error_code make_error_code(WriteRefusal refusal);
+
+// Why a write of the file failed, as the user reads it: a refusal names the file
+// ("'song.track' is not a regular file"), any other error is the system's text.
+std::string write_failure_text(const std::filesystem::path& file, std::error_code error);
+
 // The temporary file that a write of `path` goes through.
 std::filesystem::path atomic_write_temporary(const std::filesystem::path& path);
 
-// An existing target's permissions are the new file's from its creation on; the
-// folder is flushed after the rename; a symbolic link is written through to the
-// file it names (the temporary file then sits beside that file). The error is the
+// An existing target's permissions are the new file's from its creation on, and its
+// owner and group too where the process may give them; the folder is flushed after
+// the rename; a symbolic link is written through to the path it finally names, an
+// existing file or a dangling link's target (the temporary file then sits beside
+// that path), so the link stays. The error is a `WriteRefusal` for a target that is
+// not a regular file (a folder gives the system's "is a directory"), else the
 // system's for the first step that failed.
 std::expected<void, std::error_code> write_atomic(const std::filesystem::path& path,
                                                   std::string_view bytes);
@@ -48,3 +67,6 @@ class AtomicFile {
 };
 
 }  // namespace morvane
+
+template <>
+struct std::is_error_code_enum<morvane::WriteRefusal> : std::true_type {};
