@@ -1,7 +1,9 @@
 #include "morvane/read_file.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,7 +57,10 @@ std::error_code make_error_code(ReadRefusal refusal) {
   return {static_cast<int>(refusal), read_refusal_category()};
 }
 
-std::expected<std::string, std::error_code> read_file(const std::filesystem::path& file, std::size_t limit) {
+namespace {
+
+std::expected<FileDescriptor, std::error_code> open_regular(const std::filesystem::path& file, std::size_t limit,
+                                                            bool refuse_larger) {
   if (file.native().find('\0') != std::string::npos) {
     return std::unexpected(std::error_code(EINVAL, std::system_category()));
   }
@@ -68,14 +73,19 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
   if (::fstat(input.get(), &info) != 0) {
     return last_error();
   }
-  if (auto readable = check_readable(info, limit); !readable) {
+  if (auto readable = check_readable(info, refuse_larger ? limit : SIZE_MAX); !readable) {
     return std::unexpected(readable.error());
   }
+  return input;
+}
+
+// Reads up to one byte past the limit, so a file over it shows as such.
+std::expected<std::string, std::error_code> read_up_to(const FileDescriptor& input, std::size_t limit) {
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
   std::array<char, 1 << 16> chunk{};
-  while (true) {
-    const ssize_t length = ::read(input.get(), chunk.data(), chunk.size());
+  while (bytes.size() <= limit) {
+    const std::size_t wanted = std::min(chunk.size(), limit + 1 - bytes.size());
+    const ssize_t length = ::read(input.get(), chunk.data(), wanted);
     if (length < 0) {
       if (errno == EINTR) {
         continue;
@@ -83,14 +93,42 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
       return last_error();
     }
     if (length == 0) {
-      return bytes;
-    }
-    // A file that grows while it is read stays under the same limit.
-    if (bytes.size() + static_cast<std::size_t>(length) > limit) {
-      return std::unexpected(make_error_code(ReadRefusal::TooLarge));
+      break;
     }
     bytes.append(chunk.data(), static_cast<std::size_t>(length));
   }
+  return bytes;
+}
+
+}  // namespace
+
+std::expected<std::string, std::error_code> read_file(const std::filesystem::path& file, std::size_t limit) {
+  auto input = open_regular(file, limit, true);
+  if (!input) {
+    return std::unexpected(input.error());
+  }
+  auto bytes = read_up_to(*input, limit);
+  // A file that grows while it is read stays under the same limit.
+  if (bytes && bytes->size() > limit) {
+    return std::unexpected(make_error_code(ReadRefusal::TooLarge));
+  }
+  return bytes;
+}
+
+std::expected<FileStart, std::error_code> read_file_start(const std::filesystem::path& file, std::size_t limit) {
+  auto input = open_regular(file, limit, false);
+  if (!input) {
+    return std::unexpected(input.error());
+  }
+  auto bytes = read_up_to(*input, limit);
+  if (!bytes) {
+    return std::unexpected(bytes.error());
+  }
+  const bool whole = bytes->size() <= limit;
+  if (!whole) {
+    bytes->resize(limit);
+  }
+  return FileStart{std::move(*bytes), whole};
 }
 
 }  // namespace morvane

@@ -1,6 +1,7 @@
 #include "morvane/recent.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <system_error>
 
@@ -26,9 +27,18 @@ bool is_writable_entry(const std::filesystem::path& path) {
   return tamsel::is_valid_utf8(text) && text.find_first_of("\r\n") == std::string::npos;
 }
 
-std::vector<std::filesystem::path> absolute_lines(std::string_view text) {
+// Enough bytes for as many entries as are kept, each as long as a path may be: a list
+// that has grown far longer is read only as far as its kept entries go.
+constexpr std::size_t list_bytes = max_entries * (PATH_MAX + 2);
+
+// The first kept entries; a line cut off by the end of a partly read file is none.
+std::vector<std::filesystem::path> absolute_lines(FileStart file) {
+  if (!file.whole) {
+    file.bytes.resize(file.bytes.rfind('\n') == std::string::npos ? 0 : file.bytes.rfind('\n'));
+  }
+  std::string_view text = file.bytes;
   std::vector<std::filesystem::path> paths;
-  while (!text.empty()) {
+  while (!text.empty() && paths.size() < max_entries) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
@@ -58,8 +68,8 @@ std::vector<std::filesystem::path> stored(std::string_view application) {
   if (!file) {
     return {};
   }
-  const std::expected<std::string, std::error_code> text = read_file(*file);
-  return text ? absolute_lines(*text) : std::vector<std::filesystem::path>();
+  std::expected<FileStart, std::error_code> start = read_file_start(*file, list_bytes);
+  return start ? absolute_lines(std::move(*start)) : std::vector<std::filesystem::path>();
 }
 
 std::vector<std::filesystem::path> recent(std::string_view application) {

@@ -136,15 +136,29 @@ TEST_F(RecentFiles, ReadingSkipsLinesThatAreNotUtf8) {
   EXPECT_EQ(stored(app), (Paths{"/songs/a.track", "/songs/c.track"}));
 }
 
-TEST_F(RecentFiles, ALongerListFileIsReadWhole) {
+TEST_F(RecentFiles, ALongerListFileIsReadOnlyAsFarAsTheEntriesItKeeps) {
   std::string text;
   Paths expected;
-  for (int index = 0; index < 30; ++index) {
-    expected.push_back("/songs/" + std::to_string(index) + ".track");
-    text += expected.back().native() + "\n";
+  for (int index = 0; index < 100000; ++index) {
+    const std::string entry = "/songs/" + std::to_string(index) + ".track";
+    if (expected.size() < max_entries) expected.emplace_back(entry);
+    text += entry + "\n";
   }
   write_list(text);
   EXPECT_EQ(stored(app), expected);
+}
+
+TEST_F(RecentFiles, AnEntryCutOffWhereReadingStopsIsLeftOut) {
+  // Lines longer than any path fill the part that is read before the kept entries do.
+  std::string text;
+  for (int index = 0; index < 30; ++index) text += "/" + std::string(8000, static_cast<char>('a' + index % 26)) + "\n";
+  write_list(text);
+  const Paths list = stored(app);
+  ASSERT_FALSE(list.empty());
+  ASSERT_LT(list.size(), max_entries);
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    EXPECT_EQ(list[index].native().size(), 8001u) << index;
+  }
 }
 
 TEST_F(RecentFiles, DeletedFilesAreNotOfferedButStayInTheFile) {

@@ -24,6 +24,16 @@ std::error_code make_error_code(ReadRefusal refusal);
 std::expected<std::string, std::error_code> read_file(const std::filesystem::path& file,
                                                       std::size_t limit = max_document_bytes);
 
+// The first bytes of a regular file, at most `limit` of them, and whether they are
+// the whole file: small files the program keeps (its settings, the recent list) are
+// read as far as they can be used, however large they have grown. Refuses what
+// `read_file` refuses, but for the size.
+struct FileStart {
+  std::string bytes;
+  bool whole = true;
+};
+std::expected<FileStart, std::error_code> read_file_start(const std::filesystem::path& file, std::size_t limit);
+
 }  // namespace morvane
 
 template <>

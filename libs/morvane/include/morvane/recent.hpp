@@ -19,7 +19,8 @@ inline constexpr std::size_t max_entries = 20;
 // name is not a plain folder name.
 std::optional<std::filesystem::path> list_file(std::string_view application);
 
-// The absolute paths of the list file, in file order; "\n" and "\r\n" line ends.
+// The first `max_entries` absolute paths of the list file, in file order; "\n" and
+// "\r\n" line ends. A longer list is read no further.
 std::vector<std::filesystem::path> stored(std::string_view application);
 
 // The stored paths whose files exist now.
