@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -96,19 +98,43 @@ INSTANTIATE_TEST_SUITE_P(Files, AudioDecodeOpen,
                          ::testing::Values(OpenFailure{"missing.wav", "No such file or directory"},
                                            OpenFailure{"folder.wav", "Is a directory"}));
 
-class AudioDecodeGarbage : public ::testing::TestWithParam<std::string> {};
+struct GarbageCase {
+  std::string name;
+  std::string bytes;
+};
 
-TEST_P(AudioDecodeGarbage, ReportsTheDecodersError) {
+class AudioDecodeGarbage : public ::testing::TestWithParam<GarbageCase> {};
+
+TEST_P(AudioDecodeGarbage, SaysTheFileIsNoAudioItCanRead) {
   const ScratchFolder folder("decode-garbage");
-  const auto decoded = decode_file(folder.write("bad.wav", GetParam()), mono_44100);
+  const auto decoded = decode_file(folder.write(GetParam().name, GetParam().bytes), mono_44100);
   ASSERT_FALSE(decoded);
   ASSERT_TRUE(std::holds_alternative<DecodeError::Decode>(decoded.error().kind()));
-  EXPECT_FALSE(decoded.error().message().empty());
+  EXPECT_EQ(decoded.error().message(), "not an audio file that can be read; use WAV, MP3, FLAC, Ogg, MP4/M4A or AAC");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, AudioDecodeGarbage,
-                         ::testing::Values(std::string(), std::string("not audio at all, just words"),
-                                           std::string("RIFF\x04\x00\x00\x00WAVE", 12)));
+std::string random_bytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, AudioDecodeGarbage,
+    ::testing::Values(GarbageCase{"empty.wav", ""}, GarbageCase{"words.wav", "not audio at all, just words"},
+                      GarbageCase{"header.wav", std::string("RIFF\x04\x00\x00\x00WAVE", 12)},
+                      GarbageCase{"noise.wav", random_bytes(65536)}, GarbageCase{"empty.mp3", ""},
+                      GarbageCase{"words.mp3", "not audio at all, just words"},
+                      GarbageCase{"noise.mp3", random_bytes(65536)}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      std::ranges::replace(name, '.', '_');
+      return name;
+    });
 
 // Encodes one second of a 441 Hz sine with the ffmpeg tool; the format follows
 // the file's extension.

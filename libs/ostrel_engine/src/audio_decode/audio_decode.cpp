@@ -55,12 +55,10 @@ std::expected<const AVInputFormat*, DecodeError> probe_container(FileInput& inpu
   const AVInputFormat* format = nullptr;
   // The name only guides probing by its extension; the bytes come from `input`.
   if (const int result = av_probe_input_buffer2(input.io(), &format, path.c_str(), nullptr, 0, 0); result < 0) {
-    return std::unexpected(decode_error(result));
+    return std::unexpected(opening_error(result));
   }
   if (av_match_list(format->name, audio_containers, ',') <= 0) {
-    return std::unexpected(DecodeError::Decode{track::format::concat(
-        {"not an audio file that can be read (", format->long_name != nullptr ? format->long_name : format->name,
-         "); use WAV, MP3, FLAC, Ogg, MP4/M4A or AAC"})});
+    return std::unexpected(not_audio_error(format->long_name != nullptr ? format->long_name : format->name));
   }
   return format;
 }
@@ -82,24 +80,24 @@ std::expected<FormatContext, DecodeError> open_container(FileInput& input, const
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   const int result = avformat_open_input(&raw, path.c_str(), *format, &options);
   av_dict_free(&options);
-  if (result < 0) return std::unexpected(decode_error(result));  // avformat_open_input freed the context
+  if (result < 0) return std::unexpected(opening_error(result));  // avformat_open_input freed the context
   FormatContext context(raw);
   if (const int result = avformat_find_stream_info(context.get(), nullptr); result < 0) {
-    return std::unexpected(decode_error(result));
+    return std::unexpected(opening_error(result));
   }
   return context;
 }
 
 std::expected<CodecContext, DecodeError> open_decoder(const AVStream& stream) {
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-  if (codec == nullptr) return std::unexpected(decode_error(AVERROR_DECODER_NOT_FOUND));
+  if (codec == nullptr) return std::unexpected(opening_error(AVERROR_DECODER_NOT_FOUND));
   CodecContext context(avcodec_alloc_context3(codec));
   if (!context) return std::unexpected(decode_error(AVERROR(ENOMEM)));
   if (const int result = avcodec_parameters_to_context(context.get(), stream.codecpar); result < 0) {
-    return std::unexpected(decode_error(result));
+    return std::unexpected(opening_error(result));
   }
   if (const int result = avcodec_open2(context.get(), codec, nullptr); result < 0) {
-    return std::unexpected(decode_error(result));
+    return std::unexpected(opening_error(result));
   }
   return context;
 }
@@ -215,7 +213,7 @@ std::expected<DecodedAudio, DecodeError> decode_file(const std::filesystem::path
   if (!container) return std::unexpected(container.error());
 
   const int stream_index = av_find_best_stream(container->get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  if (stream_index < 0) return std::unexpected(decode_error(stream_index));
+  if (stream_index < 0) return std::unexpected(opening_error(stream_index));
   const AVStream& stream = *(*container)->streams[stream_index];
   if (auto rate = check_rate(stream.codecpar->sample_rate); !rate) return std::unexpected(rate.error());
   if (const int channels = stream.codecpar->ch_layout.nb_channels; channels > static_cast<int>(max_channels)) {

@@ -16,6 +16,20 @@ DecodeError decode_error(int ffmpeg_code) {
   return DecodeError::Decode{text};
 }
 
+DecodeError not_audio_error(std::string_view found) {
+  const std::string named = found.empty() ? std::string() : track::format::concat({" (", found, ")"});
+  return DecodeError::Decode{
+      track::format::concat({"not an audio file that can be read", named, "; use WAV, MP3, FLAC, Ogg, MP4/M4A or AAC"})};
+}
+
+DecodeError opening_error(int ffmpeg_code) {
+  if (ffmpeg_code == AVERROR_INVALIDDATA || ffmpeg_code == AVERROR(EINVAL) || ffmpeg_code == AVERROR_STREAM_NOT_FOUND ||
+      ffmpeg_code == AVERROR_DECODER_NOT_FOUND) {
+    return not_audio_error();
+  }
+  return decode_error(ffmpeg_code);
+}
+
 DecodeError rate_error(long long rate) {
   return DecodeError::Decode{track::format::concat({"sample rate of ", std::to_string(rate), " Hz is outside ",
                                                      std::to_string(lowest_sample_rate), " to ",
