@@ -6,6 +6,7 @@
 
 #include "ostrel/song/playable_tempo.hpp"
 #include "ostrel/song/total_order.hpp"
+#include "ostrel/track/multisong/song_program.hpp"
 #include "tamsel/saturate.hpp"
 #include "tavrin/app/app.hpp"
 
@@ -29,6 +30,36 @@ ostrel::song::Tempo cue_tempo(const edit_song::Song& model) {
   return ostrel::song::playable_tempo(model.bpm, model.tempo_ramp, span);
 }
 
+// Where the song stops playing, as the player measures it; none for a song with
+// nothing in it, which has no end for a cue to run past.
+std::optional<float> song_end(const edit_song::Song& model) {
+  const std::optional<float> length = model.to_program(std::nullopt).song_length(model.song_name);
+  if (!length || !(*length > 0.0f)) return std::nullopt;
+  return length;
+}
+
+std::string raw_text(std::string_view text) { return std::string(text); }
+
+// A WebVTT reader takes "<" for a tag and "&" for a character reference, and a
+// line holding "-->" for the timing line of a new cue; escaping ">" too leaves no
+// "-->" in any cue's text.
+std::string webvtt_text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+const CueForm subrip_form{"", ',', true, raw_text};
+const CueForm webvtt_form{"WEBVTT\n\n", '.', false, webvtt_text};
+
 }  // namespace
 
 std::string time_code(float seconds, char separator) {
@@ -37,28 +68,33 @@ std::string time_code(float seconds, char separator) {
          padded(milliseconds / 1'000 % 60, 2) + separator + padded(milliseconds % 1'000, 3);
 }
 
-std::string subtitle_cues(const edit_song::Song& model, std::string_view header, char separator, bool numbered) {
+std::string subtitle_cues(const edit_song::Song& model, const CueForm& form) {
   std::vector<Subtitle> sorted = model.subtitles;
   ostrel::song::stable_sort_by_total_order(sorted, &Subtitle::beat);
   const ostrel::song::Tempo tempo = cue_tempo(model);
-  std::string out(header);
+  const std::optional<float> end_of_song = song_end(model);
+  std::string out(form.header);
   std::size_t number = 1;
   for (std::size_t index = 0; index < sorted.size(); ++index) {
     const Subtitle& subtitle = sorted[index];
     if (subtitle.text.empty()) continue;
     const float start = std::fmax(tempo.seconds_at(subtitle.beat), 0.0f);
-    const float end_beat = index + 1 < sorted.size() ? sorted[index + 1].beat : subtitle.beat + last_cue_beats;
+    float end_beat = index + 1 < sorted.size() ? sorted[index + 1].beat : subtitle.beat + last_cue_beats;
+    // No cue shows past the song's end: its text would hang over silence, or over
+    // whatever plays next.
+    if (end_of_song) end_beat = std::fmin(end_beat, *end_of_song);
     const float end = std::fmax(tempo.seconds_at(end_beat), start + least_cue_seconds);
-    if (numbered) out += std::to_string(number) + "\n";
-    out += time_code(start, separator) + " --> " + time_code(end, separator) + "\n" + subtitle.text + "\n\n";
+    if (form.numbered) out += std::to_string(number) + "\n";
+    out += time_code(start, form.separator) + " --> " + time_code(end, form.separator) + "\n" +
+           form.cue_text(subtitle.text) + "\n\n";
     ++number;
   }
   return out;
 }
 
-std::string subtitles_srt(const edit_song::Song& model) { return subtitle_cues(model, "", ',', true); }
+std::string subtitles_srt(const edit_song::Song& model) { return subtitle_cues(model, subrip_form); }
 
-std::string subtitles_vtt(const edit_song::Song& model) { return subtitle_cues(model, "WEBVTT\n\n", '.', false); }
+std::string subtitles_vtt(const edit_song::Song& model) { return subtitle_cues(model, webvtt_form); }
 
 std::optional<std::size_t> current_subtitle_index(std::span<const Subtitle> list, float beat) {
   std::optional<std::size_t> showing;

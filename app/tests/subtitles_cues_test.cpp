@@ -74,6 +74,58 @@ TEST(SubtitleCues, CueRulesOfMarksSameBeatsNegativeBeatsAndOrder) {
   }
 }
 
+// A WebVTT reader takes "<" for a tag, "&" for a character reference and a line
+// with "-->" for a new cue's timing; SubRip has no escapes and keeps the text.
+TEST(SubtitleCues, WebVttEscapesWhatItsReadersWouldTakeForMarkup) {
+  struct Case {
+    std::string_view text;
+    std::string_view webvtt;
+  };
+  for (const Case c : {Case{"a --> b", "a --&gt; b"}, Case{"Tom & Jerry", "Tom &amp; Jerry"},
+                       Case{"<i>sung</i>", "&lt;i&gt;sung&lt;/i&gt;"}, Case{"&amp;", "&amp;amp;"},
+                       Case{"plain words", "plain words"}}) {
+    const auto model = song_with({{std::string(c.text), 0.0f}});
+    EXPECT_EQ(subtitles::subtitles_vtt(model),
+              "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n" + std::string(c.webvtt) + "\n\n")
+        << c.text;
+    EXPECT_EQ(subtitles::subtitles_srt(model),
+              "1\n00:00:00,000 --> 00:00:01,000\n" + std::string(c.text) + "\n\n")
+        << c.text;
+  }
+}
+
+TEST(SubtitleCues, NoCueRunsPastTheSongsEnd) {
+  struct Case {
+    std::string_view what;
+    std::optional<float> length;
+    std::vector<Subtitle> list;
+    std::string_view webvtt;
+  };
+  // At 96 beats per minute the 16 beats of the one note last 10 s.
+  const std::vector<Case> cases{
+      {"the last line ends with the notes",
+       std::nullopt,
+       {{"Last", 15.5f}},
+       "WEBVTT\n\n00:00:09.688 --> 00:00:10.000\nLast\n\n"},
+      {"a line well before the end keeps its two beats",
+       std::nullopt,
+       {{"Early", 2.0f}},
+       "WEBVTT\n\n00:00:01.250 --> 00:00:02.500\nEarly\n\n"},
+      {"a next line after the end does not stretch the cue",
+       12.0f,
+       {{"One", 10.0f}, {"Two", 20.0f}},
+       "WEBVTT\n\n00:00:06.250 --> 00:00:07.500\nOne\n\n00:00:12.500 --> 00:00:12.600\nTwo\n\n"},
+  };
+  for (const Case& c : cases) {
+    auto model = song_with(c.list, 96.0f);
+    model.length = c.length;
+    ostrel::track::multisong::Layer layer("a");
+    layer.notes.push_back(ostrel::song::Note::flat("lead", 0.0f, 0.0f, 16.0f));
+    model.layers.push_back(std::move(layer));
+    EXPECT_EQ(subtitles::subtitles_vtt(model), c.webvtt) << c.what;
+  }
+}
+
 TEST(SubtitleCues, ARampingTempoTimesTheCuesByItsCurve) {
   auto model = song_with({{"Go", 4.0f}});
   model.tempo_ramp = 2.0f;
