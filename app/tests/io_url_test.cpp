@@ -5,14 +5,19 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "app_fixture.hpp"
 #include "io_tools.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/imports.hpp"
+#include "tavrin/io/midi_import.hpp"
+#include "tavrin/io/open.hpp"
 #include "tavrin/io/url_fetch.hpp"
 #include "tavrin/io/url_open.hpp"
 #include "tavrin_test/draw_text.hpp"
+#include "tavrin_test/source_tree.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -105,6 +110,41 @@ TEST_F(Urls, ADocumentFromTheFileServerLoadsWithinASecondAsAnUntouchedTab) {
   EXPECT_FALSE(app.doc.document.path);
   EXPECT_FALSE(app.live_has_unsaved_changes());
   EXPECT_TRUE(app.recent.empty());
+}
+
+// A document opened by link is untitled and clean, like the blank tab the editor
+// starts with, but it is the user's: no open or import that follows replaces it.
+TEST_F(Urls, ADocumentOpenedByLinkIsNeverReplacedByTheNextOpenOrImport) {
+  scratch.write("site/song.track", small_song);
+  scratch.write("site/kit.track", "# Sounds\n\n## snare\nsine 1\n");
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  const fs::path other = scratch.write("other.track", "# Songs\n\n## other\n@tempo 90\n");
+  const fs::path midi = source_file("libs/ostrel/tests/fixtures/four_tracks.mid");
+  struct Case {
+    std::string_view what;
+    std::function<void()> open;
+  };
+  const std::vector<Case> cases{
+      {"a file", [&] { io::load_path(app, other); }},
+      {"a MIDI file", [&] { io::import_midi_path(app, midi); }},
+      {"a song importing a link", [&] { io::new_song_importing(app, "std:drums"); }},
+      {"another link", [&] {
+         io::open_url(app, server.url("/kit.track"));
+         frames_until_done();
+       }},
+  };
+  io::open_url(app, server.url("/song.track"));
+  frames_until_done();
+  ASSERT_EQ(app.model().song_name, "tune");
+  for (std::size_t step = 0; step < cases.size(); ++step) {
+    app.activate_document(0);
+    cases[step].open();
+    EXPECT_EQ(app.documents.size(), step + 2) << cases[step].what;
+    EXPECT_EQ(app.active_document, step + 1) << cases[step].what;
+    app.activate_document(0);
+    EXPECT_EQ(app.model().song_name, "tune") << cases[step].what << ": the linked document stays in its tab";
+  }
 }
 
 TEST_F(Urls, ASilentServerFailsAtTheTimeLimitWhileFramesGoOn) {

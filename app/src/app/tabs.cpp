@@ -4,7 +4,10 @@ namespace tavrin {
 
 void App::open_document(DocumentState state) {
   state.id = ++next_document_id;
-  const bool untouched = !doc.document.path && !live_has_unsaved_changes();
+  // Only a tab that holds nothing but a new song gives way: one with a document
+  // opened from a link, though untitled and clean, is the user's.
+  const bool untouched =
+      !doc.document.path && !live_has_unsaved_changes() && doc.document.content == edit_song::Song{};
   if (!untouched) {
     documents[active_document] = take_live();
     documents.emplace_back();
