@@ -147,6 +147,60 @@ TEST_F(Files, OverlappingChangesDoNotMergeAndTheConflictStays) {
   EXPECT_EQ(app.model().bpm, 130.0f);
 }
 
+// A save while the change on disk is unsettled (here after a merge the overlap
+// refused) writes nothing until the user has chosen.
+TEST_F(Files, SavingDuringAConflictAsksFirstAndNeverOverwritesSilently) {
+  io::load_path(app, song);
+  edit(130);
+  replace_in_file("@tempo 120", "@tempo 121");
+  ASSERT_TRUE(poll_until([&] { return app.conflict.has_value(); }));
+  io::merge_conflict(app);
+  ASSERT_EQ(app.conflict, ConflictKind::Disk);
+
+  io::save_current(app);
+  EXPECT_TRUE(io::save_over_conflict_pending(app));
+  EXPECT_NE(read_file(song).find("@tempo 121\n"), std::string::npos) << "the other program's version stays";
+  EXPECT_EQ(app.conflict, ConflictKind::Disk);
+  io::answer_save_over_conflict(app, io::SaveOverConflict::Cancel);
+  EXPECT_FALSE(io::save_over_conflict_pending(app));
+  EXPECT_NE(read_file(song).find("@tempo 121\n"), std::string::npos);
+  EXPECT_EQ(app.conflict, ConflictKind::Disk) << "the conflict waits to be settled";
+  EXPECT_TRUE(app.live_has_unsaved_changes());
+
+  io::save_current(app);
+  io::answer_save_over_conflict(app, io::SaveOverConflict::Reload);
+  EXPECT_FALSE(app.conflict);
+  EXPECT_EQ(app.model().bpm, 121.0f);
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+
+  edit(140);
+  replace_in_file("@tempo 121", "@tempo 122");
+  ASSERT_TRUE(poll_until([&] { return app.conflict.has_value(); }));
+  io::save_current(app);
+  EXPECT_NE(read_file(song).find("@tempo 122\n"), std::string::npos);
+  io::answer_save_over_conflict(app, io::SaveOverConflict::Overwrite);
+  EXPECT_NE(read_file(song).find("@tempo 140\n"), std::string::npos);
+  EXPECT_FALSE(app.conflict);
+  EXPECT_FALSE(app.live_has_unsaved_changes());
+  EXPECT_EQ(app.status, "Overwrote tune.track with your version");
+}
+
+// The question belongs to the document it was asked for, while its conflict lasts.
+TEST_F(Files, TheSaveQuestionLapsesWhenTheConflictIsSettledOrTheTabChanges) {
+  io::load_path(app, song);
+  edit(130);
+  replace_in_file("@tempo 120", "@tempo 121");
+  ASSERT_TRUE(poll_until([&] { return app.conflict.has_value(); }));
+  io::save_current(app);
+  ASSERT_TRUE(io::save_over_conflict_pending(app));
+  io::new_song(app);
+  EXPECT_FALSE(io::save_over_conflict_pending(app)) << "another tab is live";
+  app.activate_document(0);
+  EXPECT_TRUE(io::save_over_conflict_pending(app));
+  io::reload_conflict(app);
+  EXPECT_FALSE(io::save_over_conflict_pending(app));
+}
+
 TEST_F(Files, AConflictWithAnotherTabOffersNoMerge) {
   open_twice();
   edit(140);

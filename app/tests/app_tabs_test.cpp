@@ -2,7 +2,9 @@
 
 #include "app_fixture.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
+#include "tavrin_test/draw_text.hpp"
 
 #include <sys/stat.h>
 
@@ -109,6 +111,39 @@ TEST_F(Tabs, BadFilesGiveOpenFailedAndChangeNothing) {
     EXPECT_EQ(app.documents.size(), 1u);
     EXPECT_EQ(app.document_title(0), "a.track");
   }
+}
+
+// The status line fades: the failure stays in its own window until the user has
+// seen it, and the tab being worked in stays the live one.
+TEST_F(Tabs, AFailedOpenStaysOnScreenUntilSeenAndTheLiveTabStays) {
+  open_three();
+  app.activate_document(1);
+  io::load_path(app, scratch / "missing.track");
+  EXPECT_EQ(app.files->open_failures, std::vector<std::string>{"missing.track: No such file or directory"});
+  EXPECT_EQ(app.active_document, 1u);
+  EXPECT_EQ(app.document_title(app.active_document), "b.track");
+  app.expire_status(Clock::now());
+  app.expire_status(Clock::now() + std::chrono::seconds(60));
+  EXPECT_FALSE(app.status);
+  // A window measures itself on its first frame and is drawn from the second.
+  frame();
+  frame();
+  EXPECT_EQ(count_text(gui.draw_data(), "Couldnotopenmissing.track:Nosuchfileordirectory"), 1u);
+  // A key pressed at once was meant for something else; once the window has been up
+  // a moment, Enter closes it.
+  gui.press_key(SDLK_RETURN);
+  frame();
+  EXPECT_FALSE(app.files->open_failures.empty());
+  arm_question();
+  gui.press_key(SDLK_RETURN);
+  frame();
+  EXPECT_TRUE(app.files->open_failures.empty());
+  EXPECT_EQ(app.document_title(app.active_document), "b.track");
+
+  std::vector<std::string> several = {"missing.track", (scratch / "gone.track").string()};
+  io::load_paths(app, several);
+  EXPECT_EQ(app.files->open_failures, (std::vector<std::string>{"missing.track: No such file or directory",
+                                                          "gone.track: No such file or directory"}));
 }
 
 TEST_F(Tabs, LocalImportsOpenOnceAsBackgroundTabsAndCyclesEnd) {

@@ -1,5 +1,6 @@
 #include "tavrin/io/disk.hpp"
 
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 
@@ -115,6 +116,21 @@ void overwrite_conflict(App& app) {
   }
   app.sync_source_text();
   app.set_status("Overwrote " + live_name(app) + " with your version");
+}
+
+void ask_before_saving_over_conflict(App& app) { app.files->save_over_conflict = app.active_document_id; }
+
+bool save_over_conflict_pending(const App& app) {
+  return app.files->save_over_conflict == app.active_document_id && app.conflict.has_value();
+}
+
+void answer_save_over_conflict(App& app, SaveOverConflict choice) {
+  app.files->save_over_conflict.reset();
+  switch (choice) {
+    case SaveOverConflict::Overwrite: overwrite_conflict(app); break;
+    case SaveOverConflict::Reload: reload_conflict(app); break;
+    case SaveOverConflict::Cancel: break;
+  }
 }
 
 void merge_conflict(App& app) {

@@ -11,6 +11,7 @@
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/edit_song/upgrade_check.hpp"
 #include "tavrin/io/dialogs.hpp"
+#include "tavrin/io/files_state.hpp"
 
 namespace tavrin::io {
 
@@ -94,7 +95,7 @@ std::optional<std::string> open_path(App& app, const std::filesystem::path& give
 }
 
 void load_path(App& app, const std::filesystem::path& path) {
-  if (const auto failure = open_path(app, path)) app.set_status("Open failed: " + *failure);
+  if (const auto failure = open_path(app, path)) report_open_failures(app, std::span(&*failure, 1));
 }
 
 void load_paths(App& app, std::span<const std::string> paths) {
@@ -110,6 +111,9 @@ void report_open_failures(App& app, std::span<const std::string> failures) {
   std::string status = "Open failed: ";
   for (std::size_t i = 0; i < failures.size(); ++i) status += (i == 0 ? "" : "; ") + failures[i];
   app.set_status(std::move(status));
+  // The status line fades after a while; a failure the user did not see would
+  // leave them working in the tab they think they left.
+  app.files->open_failures.assign(failures.begin(), failures.end());
 }
 
 void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path>& visited) {

@@ -2,6 +2,7 @@
 
 #include "tamsel/unicode.hpp"
 #include "tavrin/io/dialogs.hpp"
+#include "tavrin/io/disk.hpp"
 #include "tavrin/io/open.hpp"
 
 namespace tavrin::io {
@@ -74,6 +75,10 @@ void save_current(App& app) {
   app.settle_source_draft();
   if (app.source_draft && app.source_error) {
     app.set_status("Source doesn't parse \u2014 fix it or revert it before saving");
+    return;
+  }
+  if (app.conflict && app.live_has_unsaved_changes()) {
+    ask_before_saving_over_conflict(app);
     return;
   }
   if (!app.live_has_unsaved_changes()) {

@@ -23,6 +23,7 @@
 #include "tavrin/screenshot.hpp"
 #include "tavrin/ui/browse/browse_panel.hpp"
 #include "tavrin/ui/editing.hpp"
+#include "tavrin/ui/file_questions.hpp"
 #include "tavrin/ui/panel_bodies.hpp"
 #include "tavrin/ui/jumps/jumps.hpp"
 #include "tavrin/ui/library/tunings.hpp"
@@ -101,6 +102,8 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   io::handle_close_request(app, context);
   tunings::tuning_dialog(app);
   conflict_dialog(app, context);
+  save_over_conflict_question(app, context);
+  open_failure_notice(app, context);
   upgrade_dialog(app);
   confirm_dialog(app, context);
   recording_dialog(app);
@@ -157,8 +160,9 @@ void upgrade_dialog(App& app) {
 
 void confirm_dialog(App& app, uikit::Context& context) {
   io::drop_stale_confirm(app);
-  // While a save dialog asks for a name the question waits behind it.
-  if (!app.pending_confirm || app.file_dialog) return;
+  // While a save dialog asks for a name, or a save asks what to do about a change
+  // on disk, the question waits behind it.
+  if (!app.pending_confirm || app.file_dialog || io::save_over_conflict_pending(app)) return;
   const auto choice = brevik::confirm::confirm_unsaved(context, io::confirm_question(app.pending_confirm->kind));
   if (choice) io::answer_confirm(app, context, *choice);
 }

@@ -95,6 +95,13 @@ struct FilesState {
   // ended, so replacing one never waits for it.
   std::vector<Fetch> stopping;
   std::chrono::milliseconds fetch_time_limit = std::chrono::seconds(20);
+
+  // The last open's failures, "{file}: {reason}" each, on screen until the user
+  // has seen them.
+  std::vector<std::string> open_failures;
+  // The document whose save waits for the user to choose, its file having changed
+  // under its unsaved work: overwrite that change, reload, or cancel the save.
+  std::optional<std::uint64_t> save_over_conflict;
 };
 
 }  // namespace tavrin::io
