@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "driven_window.hpp"
+#include "screen_picture.hpp"
 #include "program_run.hpp"
 #include "ostrel/track/export.hpp"
 #include "tavrin/edit_song/parse.hpp"
@@ -32,38 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A P6 picture: its pixels as bytes, three a pixel, rows top to bottom.
-struct ScreenPicture {
-  int width = 0;
-  int height = 0;
-  std::string pixels;
-
-  bool valid() const { return width > 0 && pixels.size() >= std::size_t(width) * std::size_t(height) * 3; }
-  // The mean of every channel of every pixel, 0 to 255.
-  double mean_brightness() const {
-    double sum = 0.0;
-    for (const char channel : pixels) sum += static_cast<unsigned char>(channel);
-    return pixels.empty() ? 0.0 : sum / double(pixels.size());
-  }
-  // How many pixels of the rectangle pass the test of their red, green and blue.
-  template <typename Test>
-  int pixels_where(int x, int y, int w, int h, Test test) const {
-    int count = 0;
-    for (int row = std::max(y, 0); row < y + h && row < height; ++row) {
-      for (int column = std::max(x, 0); column < x + w && column < width; ++column) {
-        const std::size_t at = (std::size_t(row) * std::size_t(width) + std::size_t(column)) * 3;
-        const auto channel = [&](std::size_t which) { return int(static_cast<unsigned char>(pixels[at + which])); };
-        count += test(channel(0), channel(1), channel(2)) ? 1 : 0;
-      }
-    }
-    return count;
-  }
-  // How many pixels of the rectangle have every channel at least `floor`.
-  int bright_pixels(int x, int y, int w, int h, int floor) const {
-    return pixels_where(x, y, w, h, [&](int r, int g, int b) { return std::min({r, g, b}) >= floor; });
-  }
-};
-
 // The colours the sitting looks for, as the dark look draws them: the bright green
 // accent of an open field, the orange of a marker's flag, the red of the Source
 // view's error and the blue of a piano note.
@@ -72,17 +41,6 @@ bool marker_orange(int r, int g, int b) { return r >= 200 && g >= 150 && g <= 20
 bool error_red(int r, int g, int b) { return r >= 150 && g <= 60 && b <= 60; }
 bool piano_blue(int r, int g, int b) { return b >= 180 && r <= 120 && g >= 100 && g <= 170; }
 
-ScreenPicture read_screen_picture(const fs::path& file) {
-  const std::string bytes = read_file(file);
-  std::istringstream header(bytes);
-  std::string magic;
-  int top = 0;
-  ScreenPicture picture;
-  header >> magic >> picture.width >> picture.height >> top;
-  if (magic != "P6" || !header) return {};
-  picture.pixels = bytes.substr(std::size_t(header.tellg()) + 1);
-  return picture;
-}
 
 struct ScreenPoint {
   int x;
