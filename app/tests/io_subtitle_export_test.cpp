@@ -18,10 +18,11 @@ constexpr std::string_view subtitled_song =
     "# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 4\n\n"
     "# Sounds\n\n## beep\nsine 1\n\n# Subtitles\n\n## tune\n1 Hello\n3 World\n";
 
+// The last line ends with the song's one note, at beat 4.
 constexpr std::string_view srt_text =
-    "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:01,500 --> 00:00:02,500\nWorld\n\n";
+    "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:01,500 --> 00:00:02,000\nWorld\n\n";
 constexpr std::string_view vtt_text =
-    "WEBVTT\n\n00:00:00.500 --> 00:00:01.500\nHello\n\n00:00:01.500 --> 00:00:02.500\nWorld\n\n";
+    "WEBVTT\n\n00:00:00.500 --> 00:00:01.500\nHello\n\n00:00:01.500 --> 00:00:02.000\nWorld\n\n";
 
 class SubtitleFiles : public EditorTest {
  protected:
