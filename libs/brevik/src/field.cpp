@@ -29,7 +29,10 @@ Response text_field(const Field& field) {
   response.read_only = !editable(*field.text);
   ImGui::PushID(static_cast<int>(field.id.value));
   const ImGuiID imgui_id = ImGui::GetID("##field");
-  if (field.request_focus || (field.keep_focus && ImGui::GetActiveID() != imgui_id)) ImGui::SetKeyboardFocusHere();
+  // A field that keeps the focus waits while a button is held: taking it back would
+  // take the press from the item under the pointer (a window's close button) too.
+  const bool take_back = field.keep_focus && ImGui::GetActiveID() != imgui_id && !ImGui::IsAnyMouseDown();
+  if (field.request_focus || take_back) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(field.width >= 0.0f ? field.width : -FLT_MIN);
   ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackCharFilter;
   if (response.read_only) flags |= ImGuiInputTextFlags_ReadOnly;

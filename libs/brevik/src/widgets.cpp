@@ -162,6 +162,13 @@ void drag_edges(Response& response, unsigned int imgui_id) {
   }
 }
 
+// Dear ImGui reports no hover over a disabled item unless asked, so the hover text
+// that tells why a control is disabled asks for it.
+bool hovered_while_disabled() {
+  const bool item_disabled = (ImGui::GetCurrentContext()->LastItemData.InFlags & ImGuiItemFlags_Disabled) != 0;
+  return item_disabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+}
+
 }  // namespace
 
 Response interact(const Rect& rect, unsigned int imgui_id, bool allow_overlap) {
@@ -286,11 +293,16 @@ void hover_text(const Response& response, std::string_view text_to_show) {
     return;
   }
   if (away && !response.pointer_over) memory.remove<ImGuiID>(slot);
-  if (away || !response.hovered || text_to_show.empty()) return;
+  if (away || !(response.hovered || hovered_while_disabled()) || text_to_show.empty()) return;
   const std::string shown = text::displayable(text_to_show);
+  // The text of a disabled item says why it is disabled, so it is shown at full
+  // strength rather than dimmed with the item.
+  const bool dimmed = controls::disabled();
+  if (dimmed) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetCurrentContext()->DisabledAlphaBackup);
   ImGui::BeginTooltip();
   ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   ImGui::EndTooltip();
+  if (dimmed) ImGui::PopStyleVar();
 }
 
 void vertical_separator() {

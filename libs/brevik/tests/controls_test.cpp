@@ -1,6 +1,7 @@
 #include "brevik/controls/rows.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "brevik/panel.hpp"
 #include "brevik/top_bar/draw.hpp"
@@ -137,6 +138,15 @@ struct Window {
     frame();
   }
   bool listed(std::string_view label) { return test::find_text(gui.draw_data(), label).has_value(); }
+  std::optional<test::Rect> drawn(std::string_view text) { return test::find_text(gui.draw_data(), text); }
+  // The centre of the window's close button, at the right end of its title bar.
+  ImVec2 close_button() const {
+    const ImGuiWindow* shown = ImGui::FindWindowByName("Controls###brevik::controls");
+    const float side = ImGui::GetFontSize();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return {shown->Pos.x + shown->Size.x - style.FramePadding.x - side / 2.0f,
+            shown->Pos.y + style.FramePadding.y + side / 2.0f};
+  }
 };
 
 TEST(ControlsWindow, FilteringSaveListsExactlyTheSaveCommands) {
@@ -208,6 +218,38 @@ TEST(ControlsWindow, AClickOnARowChoosesIt) {
   });
   EXPECT_EQ(picked, (std::vector<Command>{"reload"}));
   EXPECT_FALSE(window.open());
+}
+
+TEST(ControlsWindow, ItsCloseButtonClosesIt) {
+  Window window;
+  window.show();
+  window.gui.click(window.close_button(), [&] {
+    fill_window("root", [&](const Rect&) { top_bar::draw(window.bar, window.ui, window.accent); });
+  });
+  EXPECT_FALSE(window.open());
+  window.frame();
+  EXPECT_FALSE(window.listed("Reload"));
+}
+
+// The keys column keeps its share of the window from the first frame on, before
+// and after a search, so a shortcut reads on one line.
+TEST(ControlsWindow, TheKeysStayOnOneLine) {
+  Window window;
+  window.bar.shortcuts.push_back({{{"Save under a new name", "Ctrl+Shift+S"}}, "Keys"});
+  window.show();
+  const auto one_line = [&](std::string_view keys) {
+    const std::optional<test::Rect> shown = window.drawn(keys);
+    ASSERT_TRUE(shown.has_value()) << keys << " is not drawn on one line";
+    EXPECT_LT(shown->max.y - shown->min.y, ImGui::GetTextLineHeight() * 1.5f) << keys;
+  };
+  one_line("Ctrl+Shift+S");
+  window.type("z");
+  window.frame();
+  one_line("Ctrl+Z");
+  window.gui.press_key(SDLK_BACKSPACE);
+  window.frame();
+  window.frame();
+  one_line("Ctrl+Shift+S");
 }
 
 TEST(ControlsWindow, AShortcutInTheSameFrameWinsOverTheWindowsChoice) {

@@ -11,6 +11,7 @@
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/drag_drop.hpp"
 #include "brevik/controls/floating.hpp"
+#include "brevik/controls/popup_place.hpp"
 #include "brevik/controls/scroll.hpp"
 #include "brevik/controls/section.hpp"
 #include "brevik/controls/wrap.hpp"
@@ -168,6 +169,52 @@ TEST_F(ShellControls, AComboOpensListsAndReportsThePick) {
   EXPECT_FALSE(test::find_text(gui.draw_data(), "calm")) << "a pick closes the list";
 }
 
+// A combo at the window's bottom opens its list upward, every entry inside the
+// window and reachable by a click.
+TEST_F(ShellControls, AComboAtTheBottomOpensItsListInsideTheWindow) {
+  const std::vector<std::string> entries{"\u2014", "Group 1", "Group 2"};
+  const float bottom = 800.0f;
+  std::optional<std::size_t> picked;
+  const auto frame = [&] {
+    fill_window("controls", [&](const Rect&) {
+      ImGui::SetCursorScreenPos({20.0f, bottom - ImGui::GetFrameHeight() - 2.0f});
+      if (auto chosen = combo(uikit::WidgetId::of("layer-group").with(0), "\u2014", entries, {.width = 70.0f})) picked = chosen;
+    });
+  };
+  gui.frame(frame);
+  gui.click({40.0f, bottom - 10.0f}, frame);
+  gui.frame(frame);
+  const std::optional<test::Rect> last = test::find_text(gui.draw_data(), "Group 2");
+  ASSERT_TRUE(last) << "the list is open and shows its last entry";
+  EXPECT_LT(last->max.y, bottom);
+  gui.click(last->centre(), frame);
+  EXPECT_EQ(picked, 2u);
+}
+
+TEST(PopupPlace, OpensWhereItFits) {
+  const Rect screen{{0.0f, 0.0f}, {1000.0f, 800.0f}};
+  struct Case {
+    const char* name;
+    Rect anchor;
+    ImVec2 wanted;
+    ImVec2 position;
+    float max_height;
+  };
+  const Case cases[] = {
+      {"below when it fits", {{10, 100}, {80, 120}}, {100, 200}, {10, 120}, 680},
+      {"above near the bottom", {{10, 770}, {80, 790}}, {100, 200}, {10, 570}, 770},
+      {"cut to the larger room", {{10, 500}, {80, 520}}, {100, 2000}, {10, 0}, 500},
+      {"left of the right edge", {{950, 100}, {990, 120}}, {200, 50}, {800, 120}, 680},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PopupPlace place = popup_place(c.anchor, c.wanted, screen);
+    EXPECT_FLOAT_EQ(place.position.x, c.position.x);
+    EXPECT_FLOAT_EQ(place.position.y, c.position.y);
+    EXPECT_FLOAT_EQ(place.max_height, c.max_height);
+  }
+}
+
 TEST_F(ShellControls, ASectionRemembersWhetherItIsOpen) {
   bool open = false;
   int bodies = 0;
@@ -250,6 +297,31 @@ TEST_F(ShellControls, NothingInsideADisabledRegionReactsToThePointer) {
   gui.frame(frame);
   EXPECT_FALSE(test::find_text(gui.draw_data(), "two"));
   gui.frame(view([] { EXPECT_FALSE(disabled()); }));
+}
+
+// A disabled control tells why it is disabled, in a disabled region or disabled by
+// its own options, and its text reads at full strength.
+TEST_F(ShellControls, ADisabledControlShowsItsHoverText) {
+  struct Case {
+    const char* name;
+    bool in_region;
+  };
+  for (const Case& c : {Case{"in a disabled region", true}, Case{"disabled by its options", false}}) {
+    SCOPED_TRACE(c.name);
+    const auto frame = view([&] {
+      const Disabled region(c.in_region);
+      const widgets::Response place = widgets::button("place", "Place on layer", {.enabled = c.in_region});
+      widgets::hover_text(place, "Select a motif first");
+    });
+    gui.move_pointer({-1.0f, -1.0f});
+    gui.frame(frame);
+    const std::optional<test::Rect> button = test::find_text(gui.draw_data(), "Place on layer");
+    ASSERT_TRUE(button);
+    gui.move_pointer(button->centre());
+    gui.frame(frame);
+    gui.frame(frame);
+    EXPECT_TRUE(test::find_text(gui.draw_data(), "Select a motif first"));
+  }
 }
 
 TEST_F(ShellControls, AComboAsWideAsItsLongestEntryShowsItWholeBeforeTheArrow) {

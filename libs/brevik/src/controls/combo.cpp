@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "brevik/controls/popup_place.hpp"
 #include "brevik/text.hpp"
 #include "brevik/widgets.hpp"
 #include "typed.hpp"
@@ -12,6 +13,9 @@
 namespace brevik::controls {
 
 namespace {
+
+// The rows a list shows before it scrolls.
+constexpr std::size_t shown_rows = 12;
 
 // The closed box: the text from the left, cut at the arrow, and the arrow.
 widgets::Response closed_box(uikit::WidgetId id, std::string_view closed_text, float width, bool open) {
@@ -68,8 +72,11 @@ std::optional<std::size_t> combo(uikit::WidgetId id, std::string_view closed_tex
   const widgets::Response box = closed_box(id, closed_text, width, open);
   if (box.clicked && !open) ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
   if (!ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None)) return std::nullopt;
-  ImGui::SetNextWindowPos({box.rect.min.x, box.rect.max.y});
-  ImGui::SetNextWindowSizeConstraints({width, 0.0f}, {FLT_MAX, ImGui::GetFrameHeightWithSpacing() * 12.0f});
+  const float rows = static_cast<float>(std::min<std::size_t>(entries.size(), shown_rows));
+  const float list_height = rows * ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().WindowPadding.y * 2.0f;
+  const PopupPlace place = popup_place(box.rect, {fitting_width(entries, width), list_height});
+  ImGui::SetNextWindowPos(place.position);
+  ImGui::SetNextWindowSizeConstraints({width, 0.0f}, {FLT_MAX, std::min(list_height, place.max_height)});
   const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (!ImGui::BeginPopupEx(popup, flags)) return std::nullopt;

@@ -112,6 +112,11 @@ std::optional<Ref> window(uikit::WidgetId open_id, const top_bar::TopBar<Ref>& b
       ImGui::PopFont();
       ImGui::PushID(static_cast<int>(index));
       if (ImGui::BeginTable("rows", 2, ImGuiTableFlags_SizingStretchProp | ImGuiTableFlags_RowBg)) {
+        // Shares of the window rather than of the rows' widths: a wrapped text measures
+        // as narrow as its column, so widths taken from the rows shrink the keys to a
+        // letter a line, and change with every search.
+        ImGui::TableSetupColumn("action", ImGuiTableColumnFlags_WidthStretch, 3.0f);
+        ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthStretch, 2.0f);
         show(section.rows, counter, highlighted, keys.down || keys.up, clicked);
         ImGui::EndTable();
       }
