@@ -1,5 +1,7 @@
 #include "ostrel/track/export.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -278,6 +280,22 @@ TEST_F(ExportTest, AFailedExportLeavesTheOldFileWhole) {
     EXPECT_FALSE(bool(export_wav(fixture.document, "none", std::nullopt, target)));
     EXPECT_EQ(tavrin::test::read_file(target), "the old export") << name;
   }
+}
+
+TEST_F(ExportTest, AnExportOntoOrThroughALinkToAFifoLeavesTheFifo) {
+  constant_layer("a", 0.5f);
+  fixture.song("s", {"a"});
+  const fs::path fifo = folder / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  for (const char* name : {"link.wav", "link.mp3"}) fs::create_symlink(fifo, folder / name);
+  for (const fs::path& target : {fifo, folder / "link.wav", folder / "link.mp3"}) {
+    const bool mp3 = target.extension() == ".mp3";
+    const auto written = mp3 ? export_mp3(fixture.document, "s", std::nullopt, target)
+                             : export_wav(fixture.document, "s", std::nullopt, target);
+    EXPECT_FALSE(written) << target;
+    EXPECT_TRUE(fs::is_fifo(fifo)) << target;
+  }
+  EXPECT_TRUE(fs::is_symlink(folder / "link.wav"));
 }
 
 TEST(WavFormat, DataPastFourGibibytesDoesNotFit) {
