@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/track/upgrade/pre_0_20.hpp"
+#include "quillet/byte_order_mark.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/edit_song/upgrade_check.hpp"
@@ -100,6 +101,8 @@ std::string join_lines(const Lines& lines, bool final_line_end) {
 }  // namespace
 
 std::expected<UpgradeCheck, ParseError> check_upgrade(std::string_view text, std::string_view song_name) {
+  // The rewrites look for headings at the starts of lines, the first line's too.
+  text = quillet::without_byte_order_mark(text);
   Lines lines = split_lines(text);
   // Told by the rewrites themselves, not by comparing texts: a current file with
   // "\r\n" line ends would otherwise read as older.

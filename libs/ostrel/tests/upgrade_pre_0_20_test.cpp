@@ -177,8 +177,28 @@ TEST(UpgradePre020Test, FailuresCarryTheirTexts) {
   EXPECT_EQ(upgrade_error("# Sound\nsaw 1\n# Sounds\nlead: saw 1\n"), "converted");
 }
 
+// Only the old headers that named an item (a heading in the singular, then a name)
+// are refused; any other section the format does not know is free text.
+TEST(UpgradePre020Test, OnlyHeadersNamingAnItemAreRefused) {
+  for (const std::string_view title : {"Notes for the composer", "My notes", "Sounds good", "Songs\tto write",
+                                       "sound lead", "Soundlead", "Sound"}) {
+    const std::string text = "# Songs\n## s\n# " + std::string(title) + "\nfree text\n";
+    TrackDocument document = read(text);
+    const auto upgraded = upgrade_pre_0_20(document, "song");
+    ASSERT_TRUE(upgraded.has_value()) << title << ": " << upgraded.error().message();
+    EXPECT_FALSE(*upgraded) << title;
+    EXPECT_EQ(document.unknown.at(0).lines, quillet::TextLines{"free text"}) << title;
+  }
+  for (const std::string_view title : {"Song intro", "Layer bass line", "Sound\tlead", "Sample kick", "Tuning just",
+                                       "Scale minor", "Wave glass", "Subtitle calm", "Motif bell", "Snapshot quiet",
+                                       "Reverb hall"}) {
+    TrackDocument document = read("# Songs\n## s\n# " + std::string(title) + "\nx\n");
+    EXPECT_FALSE(upgrade_pre_0_20(document, "song").has_value()) << title;
+  }
+}
+
 TEST(UpgradePre020Test, ThePreThirteenCheckComesBeforeAnyChange) {
-  TrackDocument document = read("@tempo 96\n# Sounds\nlead: saw 1\n# Old sound\nx\n");
+  TrackDocument document = read("@tempo 96\n# Sounds\nlead: saw 1\n# Sound old\nx\n");
   EXPECT_FALSE(upgrade_pre_0_20(document, "song").has_value());
   EXPECT_EQ(document.sections.sounds.preamble, quillet::TextLines{"lead: saw 1"});
   EXPECT_TRUE(document.sections.songs.items.empty());

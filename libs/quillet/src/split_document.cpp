@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "quillet/blocks.hpp"
+#include "quillet/byte_order_mark.hpp"
 #include "tamsel/header.hpp"
 #include "tamsel/unicode.hpp"
 
@@ -116,6 +117,7 @@ std::expected<SplitDocument, ParseError> split_document(std::string_view text) {
 }
 
 std::expected<SplitDocument, ParseError> split_document_viewing(std::string_view text) {
+  text = without_byte_order_mark(text);
   Splitter splitter;
 
   std::size_t number = 0;

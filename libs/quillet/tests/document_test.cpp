@@ -38,6 +38,20 @@ TEST(DocumentTest, PreambleOnlyReadsAndWritesBack) {
   EXPECT_EQ(read("").serialize(), "");
 }
 
+TEST(DocumentTest, ALeadingByteOrderMarkIsDroppedAndHidesNoLine) {
+  const Doc imports = read("\xEF\xBB\xBF@import a.track\n# Tones\n## a\npitch 1\n");
+  EXPECT_EQ(imports.preamble, Lines{"@import a.track"});
+  ASSERT_EQ(imports.sections.tones.items.size(), 1u);
+  EXPECT_EQ(imports.serialize(), "@import a.track\n\n# Tones\n\n## a\npitch 1\n");
+  const Doc heading = read("\xEF\xBB\xBF# Tones\n## a\npitch 1\n");
+  EXPECT_TRUE(heading.preamble.empty());
+  EXPECT_EQ(heading.sections.tones.items.size(), 1u);
+  EXPECT_EQ(read("\xEF\xBB\xBF").serialize(), "");
+  EXPECT_TRUE(Doc::parse_with("\xEF\xBB\xBF", true).has_value());
+  // Only a mark at the very start is one; elsewhere it is text of the line.
+  EXPECT_EQ(read("x\n\xEF\xBB\xBFy\n").preamble, (Lines{"x", "\xEF\xBB\xBFy"}));
+}
+
 TEST(DocumentTest, StrictReadingRefusesFreeTextBeforeTheFirstHeading) {
   EXPECT_EQ(failure("\n@import a.track\n  hello  \n# Tones\n", true), "line outside any section: hello");
   EXPECT_TRUE(Doc::parse_with("\n  @import a.track\n @other\n\t\n# Tones\n", true).has_value());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,7 @@ namespace {
 
 using format::concat;
 using multisong::TrackDocument;
+using multisong::TrackSections;
 
 // The entry words of a one-line sound that were settings rather than harmonics.
 constexpr std::array<std::string_view, 16> old_sound_keys{
@@ -28,16 +28,23 @@ std::unexpected<quillet::ParseError> fail(std::string message) {
       quillet::ParseError::from_section_maybe_at(std::nullopt, format::document_err(std::move(message))));
 }
 
-bool contains_white_space(std::string_view text) {
-  const auto words = tamsel::split_white_space(text);
-  const std::size_t word_bytes =
-      std::accumulate(words.begin(), words.end(), std::size_t{0}, [](std::size_t sum, auto word) { return sum + word.size(); });
-  return word_bytes != text.size();
+// The headers older than 0.13 named one item: a section's heading in the singular,
+// then the item's name (`# Sound lead`). Any other section the format does not know
+// is the composer's own text, kept as it is whatever its title.
+bool is_named_item_header(std::string_view title) {
+  const auto words = tamsel::split_white_space(title);
+  if (words.size() < 2) return false;
+  bool named = false;
+  TrackSections::visit_lists([&](auto, std::string_view heading) {
+    const std::string_view singular = heading.ends_with('s') ? heading.substr(0, heading.size() - 1) : heading;
+    named = named || words.front() == singular;
+  });
+  return named;
 }
 
 std::expected<void, quillet::ParseError> reject_named_headers(const TrackDocument& document) {
   for (const quillet::UnknownSection& section : document.unknown) {
-    if (!contains_white_space(section.name)) continue;
+    if (!is_named_item_header(section.name)) continue;
     return fail(concat({"'# ", section.name,
                         "' is a pre-0.13 header carrying its name, older than this upgrade handles: rewrite it as a "
                         "'## <name>' block under a plural section header by hand first"}));
