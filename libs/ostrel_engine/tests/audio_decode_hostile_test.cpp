@@ -162,6 +162,38 @@ TEST(AudioDecodeLength, AFileLongerThanAnHourAtTheOutputRateIsRefused) {
   EXPECT_EQ(decoded->samples.size(), hour);
 }
 
+std::string chunk(std::string_view id, std::uint32_t claimed, std::string_view body) {
+  std::string out(id);
+  ostrel::testing::wav_detail::put_u32(out, claimed);
+  return out.append(body);
+}
+
+// An 8-bit mono WAV file with the chunks given between its format and its sound
+// data, which claims `data_bytes` and holds `real_bytes`.
+std::string wav_with_chunks(const std::string& chunks, std::uint32_t data_bytes, std::size_t real_bytes) {
+  const std::string plain = pcm8_wav(1, 8000, data_bytes, real_bytes);
+  constexpr std::size_t format_end = 36;
+  return plain.substr(0, format_end) + chunks + plain.substr(format_end);
+}
+
+// The chunk sizes are checked against the file before the demuxer is given it, so a
+// tag of gigabytes in a file of a few bytes is neither allocated nor read.
+TEST(AudioDecodeChunks, AChunkClaimingMoreThanTheFileHoldsIsRefused) {
+  const ScratchFolder folder("decode-chunks");
+  const std::string list = wav_with_chunks(chunk("LIST", 3'900'000'000u, "INFO" + chunk("INAM", 1'900'000'000u, "")), 112, 112);
+  ASSERT_EQ(list.size(), 176u);
+  expect_refused(folder.write("list.wav", list),
+                 "the WAV file is damaged: its 'LIST' chunk claims 3900000000 bytes, more than the 176 bytes of the "
+                 "whole file");
+  expect_refused(folder.write("junk.wav", wav_with_chunks(chunk("ju\x01k", 4000, "ab"), 0, 0)),
+                 "its 'ju?k' chunk claims 4000 bytes");
+  // A chunk that fits, and sound data cut short as a stopped recording's is, still read.
+  const std::string cut = wav_with_chunks(chunk("LIST", 13, "INFO" + chunk("INAM", 1, "x") + std::string(1, '\0')), 8000, 100);
+  const auto decoded = decode_file(folder.write("cut.wav", cut), AudioFormat{1, 8000});
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  EXPECT_EQ(decoded->samples.size(), 100u);
+}
+
 class AudioDecodeChannels : public ::testing::TestWithParam<std::uint16_t> {};
 
 TEST_P(AudioDecodeChannels, ManyChannelsMixDownToTheirMean) {

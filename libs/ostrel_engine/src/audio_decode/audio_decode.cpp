@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
 #include <libavutil/dict.h>
+#include <libavutil/mem.h>
 }
 
 #include <algorithm>
@@ -16,6 +17,7 @@ extern "C" {
 #include "ffmpeg_error.hpp"
 #include "finite_samples.hpp"
 #include "file_input.hpp"
+#include "riff_chunks.hpp"
 #include "ostrel/track/format/concat.hpp"
 #include "tamsel/overloaded.hpp"
 
@@ -39,11 +41,19 @@ using CodecContext = std::unique_ptr<AVCodecContext, FreeCodec>;
 using Packet = std::unique_ptr<AVPacket, FreePacket>;
 using Frame = std::unique_ptr<AVFrame, FreeFrame>;
 
+// The most one allocation of the libraries may take. A damaged file can claim a
+// header or a tag of gigabytes, which the demuxer would allocate and fill before it
+// finds the file too short; no real audio file needs a single block this large.
+constexpr std::size_t largest_library_allocation = std::size_t{64} << 20;
+
 // Errors are returned as values, so the libraries' own console messages would
 // only repeat them.
-void silence_library_log() {
+void set_up_library() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+  std::call_once(once, [] {
+    av_log_set_level(AV_LOG_QUIET);
+    av_max_alloc(largest_library_allocation);
+  });
 }
 
 // The containers of audio files. Playlists (HLS), lists of other files
@@ -206,9 +216,12 @@ std::string DecodeError::message() const {
 
 std::expected<DecodedAudio, DecodeError> decode_file(const std::filesystem::path& path,
                                                      std::optional<AudioFormat> target) {
-  silence_library_log();
+  set_up_library();
   auto input = FileInput::open(path);
   if (!input) return std::unexpected(input.error());
+  if (auto chunks = check_riff_chunks((*input)->descriptor(), (*input)->size()); !chunks) {
+    return std::unexpected(chunks.error());
+  }
   auto container = open_container(**input, path);
   if (!container) return std::unexpected(container.error());
 

@@ -64,6 +64,7 @@ std::expected<std::unique_ptr<FileInput>, DecodeError> FileInput::open(const std
   if (::fstat(descriptor, &info) != 0) return std::unexpected(system_error(errno));
   if (S_ISDIR(info.st_mode)) return std::unexpected(system_error(EISDIR));
   if (!S_ISREG(info.st_mode)) return std::unexpected(not_regular());
+  input->size_ = static_cast<std::uint64_t>(info.st_size);
   if (const int flags = ::fcntl(descriptor, F_GETFL); flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     return std::unexpected(system_error(errno));
   }

@@ -2,6 +2,7 @@
 // An audio file opened by the system and read by FFmpeg through a small buffer,
 // so that a file that cannot be opened reports the system's own error.
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -23,11 +24,14 @@ class FileInput {
   ~FileInput();
 
   AVIOContext* io() const { return io_; }
+  int descriptor() const { return descriptor_; }
+  std::uint64_t size() const { return size_; }
 
  private:
   explicit FileInput(int descriptor) : descriptor_(descriptor) {}
 
   int descriptor_;
+  std::uint64_t size_ = 0;
   AVIOContext* io_ = nullptr;
 };
 
