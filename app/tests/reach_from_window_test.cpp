@@ -603,15 +603,19 @@ TEST_P(ReachRoute, LeadsWhereItShould) {
   if (leads.kind != Leads::Kind::FileDialog && app.file_dialog) answer_dialog();
   if (leads.kind == Leads::Kind::Window) arm_question();
   switch (leads.kind) {
-    case Leads::Kind::Shown: EXPECT_GT(drawn(leads.text), shown_before) << leads.text; break;
-    case Leads::Kind::Window: EXPECT_TRUE(window_drawn(leads.text)) << "no window " << leads.text; break;
+    case Leads::Kind::Shown:
+      EXPECT_TRUE(wait_for([&] { return drawn(leads.text) > shown_before; })) << leads.text;
+      break;
+    case Leads::Kind::Window: EXPECT_TRUE(wait_for([&] { return window_drawn(leads.text); })) << "no window " << leads.text; break;
     case Leads::Kind::FileDialog:
       // The fake dialog may have answered already; the arguments it kept show it ran.
       if (app.file_dialog) answer_dialog();
       EXPECT_NE(dialog_arguments().find(leads.text), std::string::npos) << dialog_arguments();
       break;
-    case Leads::Kind::Edit: EXPECT_NE(app.source_text(), text_before) << "nothing published"; break;
-    case Leads::Kind::Holds: EXPECT_TRUE(leads.test(*this)) << leads.text; break;
+    case Leads::Kind::Edit:
+      EXPECT_TRUE(wait_for([&] { return app.source_text() != text_before; })) << "nothing published";
+      break;
+    case Leads::Kind::Holds: EXPECT_TRUE(wait_for([&] { return leads.test(*this); })) << leads.text; break;
     case Leads::Kind::Nothing:
       EXPECT_EQ(app.source_text(), text_before) << "an edit was published";
       EXPECT_EQ(GImGui->OpenPopupStack.Size, 0) << "a menu opened";

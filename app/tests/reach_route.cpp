@@ -156,16 +156,12 @@ void Reach::do_step(const Step& step) {
   if (step.kind == Step::Kind::Wait) {
     for (int round = 1; round < step.frames; ++round) frame();
   } else if (step.kind == Step::Kind::Until) {
-    for (int round = 0; round < 1000 && !step.until(*this); ++round) {
-      frame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(step.until(*this)) << "never came: " << step.text;
+    ASSERT_TRUE(wait_for([&] { return step.until(*this); })) << "never came: " << step.text;
   } else if (step.kind == Step::Kind::Type) {
     gui.type_text(step.typed);
   } else if (step.kind == Step::Kind::At || step.kind == Step::Kind::TypeAt || step.kind == Step::Kind::Drag) {
-    const std::optional<ImVec2> point = step.where(*this);
-    ASSERT_TRUE(point) << "not drawn: " << step.text;
+    std::optional<ImVec2> point;
+    ASSERT_TRUE(wait_for([&] { return (point = step.where(*this)).has_value(); })) << "not drawn: " << step.text;
     if (step.kind == Step::Kind::TypeAt) {
       type_number(gui, view(), *point, step.typed);
     } else if (step.kind == Step::Kind::Drag) {
@@ -188,8 +184,8 @@ void Reach::do_step(const Step& step) {
     const float width = ImGui::GetIO().DisplaySize.x;
     click_at({width - side * (step.buttons + 0.5f) - spacing * step.buttons, side / 2.0f});
   } else {
-    const std::size_t count = drawn(step.text);
-    ASSERT_GT(count, step.from_end) << "not drawn: " << step.text;
+    std::size_t count = 0;
+    ASSERT_TRUE(wait_for([&] { return (count = drawn(step.text)) > step.from_end; })) << "not drawn: " << step.text;
     const Rect box = *find_text(gui.draw_data(), step.text, count - 1 - step.from_end);
     const float y = box.centre().y;
     switch (step.kind) {
@@ -216,6 +212,17 @@ void Reach::do_step(const Step& step) {
     }
   }
   frame();
+}
+
+// What a step acts on can come a few frames late on a loaded machine (a dialog opened
+// once a worker has read the picked file), so a step waits for it as a user would.
+bool Reach::wait_for(const std::function<bool()>& test) {
+  for (int round = 0; round < 1000; ++round) {
+    if (test()) return true;
+    frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return test();
 }
 
 void Reach::click_at(ImVec2 point, ImGuiMouseButton button) {

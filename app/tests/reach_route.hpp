@@ -154,6 +154,9 @@ class Reach : public EditorTest {
   test::HeadlessGui::View view();
   void do_step(const Step& step);
   void click_at(ImVec2 point, ImGuiMouseButton button = ImGuiMouseButton_Left);
+  // Draws frames, as the program does while a user waits, until the test holds or
+  // a few seconds have gone; whether it holds at the end.
+  bool wait_for(const std::function<bool()>& test);
   // An environment variable set until the route ends.
   void set_environment(std::string name, std::string value);
   // An edit of the live model, published as the panels publish theirs.
