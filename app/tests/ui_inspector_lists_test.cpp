@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tavrin/edit_song/parse.hpp"
 #include "tavrin/ui/inspector/lists.hpp"
 #include "tavrin/ui/inspector/note_rows.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
@@ -11,22 +10,6 @@ namespace tavrin::ui::inspector {
 namespace {
 
 namespace song = ostrel::song;
-namespace multisong = ostrel::track::multisong;
-
-TEST(InspectorLists, SongTagsSplitTrimAndDropEmptyPieces) {
-  struct Case {
-    std::string_view text;
-    std::vector<std::string> tags;
-  };
-  const Case cases[] = {
-      {" battle , , boss ,,", {"battle", "boss"}},
-      {" , ,, ", {}},
-      {"", {}},
-      {"a,a", {"a", "a"}},
-      {"\tcalm\n", {"calm"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(song_tags(c.text), c.tags) << '"' << c.text << '"';
-}
 
 TEST(InspectorLists, VoiceSoundsAreTheSoundsWithAVoiceInNameOrder) {
   std::map<std::string, song::Sound> sounds;
@@ -60,35 +43,6 @@ TEST(InspectorLists, OverrideCleanUpDropsOnlyTheOnesThatChangeNothing) {
   for (const auto& change : overrides) kept.push_back(change.index);
   EXPECT_EQ(kept, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_FALSE(clean_overrides(overrides)) << "nothing left to remove";
-}
-
-TEST(InspectorLists, ConditionLabels) {
-  multisong::Jump jump;
-  EXPECT_EQ(condition_label(jump), "always");
-  jump.condition = multisong::JumpCondition{{multisong::ConditionSource::Plays{}}, multisong::Comparison::Greater, 0.5f};
-  EXPECT_EQ(condition_label(jump), "plays > 0.5");
-  jump.condition = multisong::JumpCondition{{multisong::ConditionSource::Param{"danger"}},
-                                            multisong::Comparison::LessEqual, 2.0f};
-  EXPECT_EQ(condition_label(jump), "danger <= 2");
-  jump.condition = multisong::JumpCondition{{multisong::ConditionSource::Random{}}, multisong::Comparison::NotEqual, 0.25f};
-  EXPECT_EQ(condition_label(jump), "random != 0.25");
-}
-
-TEST(InspectorLists, GraphNodesEdgesAndMarkerNames) {
-  auto model = edit_song::parse_resolved(
-      "# Songs\n\n## intro\n@layer lead\n@marker 8 turn\n@marker 2 start\n@jump verse if plays > 1\n@jump lost\n\n"
-      "## verse\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n# Sounds\n\n## beep\nsine 1\n",
-      std::filesystem::temp_directory_path());
-  ASSERT_TRUE(model) << model.error().message();
-  const std::vector<std::string> songs{"intro", "verse", "nowhere"};
-  EXPECT_EQ(graph_nodes(songs), (std::vector<std::pair<std::string, bool>>{{"intro", true}, {"verse", true},
-                                                                            {"nowhere", true}}));
-  const GraphEdges edges = graph_edges(songs, *model);
-  ASSERT_EQ(edges.size(), 3u);
-  EXPECT_EQ(edges[0], (std::vector<std::pair<std::string, std::string>>{{"verse", "plays > 1"}, {"lost", "always"}}));
-  EXPECT_TRUE(edges[1].empty()) << "a song without jumps";
-  EXPECT_TRUE(edges[2].empty()) << "a name no song has";
-  EXPECT_EQ(marker_names(model->markers), (std::vector<std::string>{"start", "turn"}));
 }
 
 TEST(InspectorRowValues, HelpTextsMatchExactLabelsOnly) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "published_panel.hpp"
 #include "tavrin/ui/jumps/jumps.hpp"
@@ -24,15 +25,29 @@ class JumpsPanel : public PublishedPanelTest {
 };
 
 TEST(JumpLabels, ConditionsShowTheirSourceComparisonAndShortestValue) {
-  multisong::Jump jump;
-  EXPECT_EQ(jumps::condition_label(jump), "always");
-  jump.condition = multisong::JumpCondition{{multisong::ConditionSource::Param{"calm"}}, multisong::Comparison::Equal, 0.5f};
-  EXPECT_EQ(jumps::condition_label(jump), "calm = 0.5");
-  jump.condition->value = 2.0f;
-  jump.condition->comparison = multisong::Comparison::NotEqual;
-  EXPECT_EQ(jumps::condition_label(jump), "calm != 2");
-  jump.condition->source = {multisong::ConditionSource::Random{}};
-  EXPECT_EQ(jumps::source_label(*jump.condition), "random");
+  using Source = multisong::ConditionSource;
+  using multisong::Comparison;
+  struct Case {
+    std::optional<multisong::JumpCondition> condition;
+    std::string_view label;
+  };
+  const Case cases[] = {
+      {std::nullopt, "always"},
+      {multisong::JumpCondition{{Source::Param{"calm"}}, Comparison::Equal, 0.5f}, "calm = 0.5"},
+      {multisong::JumpCondition{{Source::Param{"calm"}}, Comparison::NotEqual, 2.0f}, "calm != 2"},
+      {multisong::JumpCondition{{Source::Param{"danger"}}, Comparison::LessEqual, 2.0f}, "danger <= 2"},
+      {multisong::JumpCondition{{Source::Random{}}, Comparison::NotEqual, 0.25f}, "random != 0.25"},
+      // A count of plays shows the whole number the writer writes.
+      {multisong::JumpCondition{{Source::Plays{}}, Comparison::Greater, 1.4f}, "plays > 1"},
+      {multisong::JumpCondition{{Source::Plays{}}, Comparison::GreaterEqual, -3.0f}, "plays >= 0"},
+  };
+  for (const Case& c : cases) {
+    multisong::Jump jump;
+    jump.condition = c.condition;
+    EXPECT_EQ(jumps::condition_label(jump), c.label);
+  }
+  multisong::JumpCondition random{{Source::Random{}}, Comparison::Less, 0.5f};
+  EXPECT_EQ(jumps::source_label(random), "random");
 }
 
 TEST(JumpChoices, APlaysConditionStartsAtAWholeNumberAndShowsWhatItWrites) {

@@ -6,18 +6,12 @@
 #include <cstddef>
 #include <map>
 #include <set>
-#include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/sound.hpp"
-#include "ostrel/track/multisong/jump.hpp"
-#include "ostrel/track/multisong/marker.hpp"
-#include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::ui::inspector {
 
@@ -29,10 +23,6 @@ std::vector<std::string> names_of(const Map& map) {
   for (const auto& [name, value] : map) names.push_back(name);
   return names;
 }
-
-// The tags of the song information's tags field: split at commas, trimmed, empty
-// pieces dropped.
-std::vector<std::string> song_tags(std::string_view text);
 
 // The sounds that sing: those with a voice preset.
 std::set<std::string> voice_sounds(const std::map<std::string, ostrel::song::Sound>& sounds);
@@ -46,19 +36,5 @@ bool changes_something(const ostrel::song::NoteOverride& change);
 // Removes the overrides that change nothing, keeping the order of the rest; true
 // when one went.
 bool clean_overrides(std::vector<ostrel::song::NoteOverride>& overrides);
-
-// The jump's condition in short: "always" without one, else the source, the
-// comparison and the value in its shortest form.
-std::string condition_label(const ostrel::track::multisong::Jump& jump);
-
-// The song graph's nodes: every song name given, marked as the document's own.
-std::vector<std::pair<std::string, bool>> graph_nodes(std::span<const std::string> songs);
-
-// Per song name, its jumps as (target, condition label); empty for a name no song has.
-using GraphEdges = std::vector<std::vector<std::pair<std::string, std::string>>>;
-GraphEdges graph_edges(std::span<const std::string> songs, const edit_song::Song& model);
-
-// The names of the markers, in marker order.
-std::vector<std::string> marker_names(std::span<const ostrel::track::multisong::Marker> markers);
 
 }  // namespace tavrin::ui::inspector
