@@ -147,13 +147,15 @@ struct PlayerRig {
     return static_cast<std::size_t>(static_cast<double>(mixer_frames) * playback::bus_rate / 44100.0);
   }
 
+  // Whether the next song, or the target of a jump-at taken ahead, is rendering.
   bool rendering_next() const {
-    return player.next_song() &&
-           std::holds_alternative<track::player::song_player::NextSong::Rendering>(player.next_song()->state);
+    const bool next = player.next_song() &&
+                      std::holds_alternative<track::player::song_player::NextSong::Rendering>(player.next_song()->state);
+    return next || (player.cued_jump() && player.cued_jump()->rendering);
   }
 
-  // Updates until the next song's render has come back, as frames of a busy
-  // editor would; the result of the last update.
+  // Updates until the next song's (or a jump-at target's) render has come back, as
+  // frames of a busy editor would; the result of the last update.
   track::player::song_player::PlayResult update_until_rendered() {
     auto result = player.update(audio);
     tavrin::test::eventually([&] {

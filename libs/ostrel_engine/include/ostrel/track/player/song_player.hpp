@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/playback/sink.hpp"
@@ -43,9 +44,14 @@ namespace ostrel::track::player::song_player {
 
 class NextSongWorkers;
 
+// Beats from..to of the song playing.
+using BeatRegion = std::pair<float, float>;
+
 // Where and how loud a playback starts, settled before its first sample sounds.
 struct PlayStart {
   float beat = 0.0f;
+  // Repeated by the mixer, exactly to the frame, from the first sample on.
+  std::optional<BeatRegion> loop;
   // When set, playback starts at this time of the song instead of at the beat.
   std::optional<playback::Duration> time;
   float master_volume = 1.0f;
@@ -104,6 +110,16 @@ class SongPlayer {
   // The audible position: the mixer's, less what the device buffers ahead.
   playback::Duration position() const;
   std::optional<float> current_song_beat() const;
+  // The beat the mixer has reached, ahead of the sound by what the device buffers.
+  std::optional<float> current_mix_beat() const;
+
+  // A region of beats the mixer repeats exactly to the frame, over whatever song it
+  // plays, from its next frame on; none, or one that ends at or before its start,
+  // ends the repeat. While a region repeats, no song end is decided.
+  void set_loop_region(std::optional<BeatRegion> beats);
+  // Sounds the rendered buffer (44100 Hz stereo, at its final gain) from the mixer
+  // frame of that beat of the song playing; at once when the mixer has passed it.
+  void lay_stinger_at(std::vector<float> samples, float beat);
 
   void set_master_volume(float volume);
   float master_volume() const { return master_volume_; }
@@ -116,6 +132,7 @@ class SongPlayer {
 
   const std::optional<Playback>& playback() const { return playback_; }
   const std::optional<NextSong>& next_song() const { return next_song_; }
+  const std::optional<CuedJump>& cued_jump() const { return cued_jump_; }
   const song::Tempo& tempo() const { return tempo_; }
   // The live param values; the editor writes them directly, and they outlive songs.
   ParamMap& param_overrides() { return param_overrides_; }
@@ -171,12 +188,29 @@ class SongPlayer {
   void drop_output();
   void apply_bindings();
   std::optional<PlayResult> fire_jump_ats(system::SoundSystem& audio);
+  std::optional<PlayResult> follow_jump_ats(system::SoundSystem& audio);
+  std::optional<PlayResult> follow_cued_jump(system::SoundSystem& audio);
+  std::optional<PlayResult> collect_cued_render();
+  void cue_next_jump_at();
+  bool cue_holds(const CuedJump& cued);
+  std::uint32_t plays_so_far() const;
   void decide_next_song();
+  tamsel::ChannelReceiver<RenderResult> render_ahead(const JumpPlan& plan);
   void start_next_song_thread(JumpPlan plan);
   std::optional<PlayResult> collect_render();
   void prepare_follower(RenderedNext rendered, JumpPlan plan);
+  // A follower cued for a frame of the running mixer, and whether it takes over
+  // there as things stand.
+  struct FollowerCue {
+    std::uint64_t frame = 0;
+    bool armed = true;
+  };
+  // The target's mixer, sent to the running one; none when it cannot be made or sent.
+  std::optional<NextSong::Prepared> build_follower(RenderedNext rendered, JumpPlan& plan,
+                                                   std::optional<FollowerCue> cue);
+  void cover_with_loop(mixer::SharedMix& shared, const song::Tempo& tempo) const;
   PlayResult act_at_end(system::SoundSystem& audio, NextSong next);
-  void finish_jump(NextSong::Prepared prepared);
+  void finish_jump(NextSong::Prepared prepared, bool by_jump_at);
   PlayResult take_jump(system::SoundSystem& audio, const JumpPlan& plan);
   std::expected<std::vector<float>, PlayerError> render_transition(
       const std::optional<multisong::JumpTransition>& transition) const;
@@ -192,6 +226,8 @@ class SongPlayer {
 
   std::optional<mixer::MixSenders> senders_;
   std::optional<NextSong> next_song_;
+  std::optional<CuedJump> cued_jump_;
+  std::optional<BeatRegion> loop_beats_;
   std::vector<std::optional<std::size_t>> layer_slots_;
   std::vector<std::optional<song::VolumeBinding>> volume_bindings_;
   std::vector<std::optional<song::CutoffBinding>> cutoff_bindings_;

@@ -37,12 +37,17 @@ struct NextSongJob {
 
 }  // namespace
 
-void SongPlayer::start_next_song_thread(JumpPlan plan) {
+tamsel::ChannelReceiver<RenderResult> SongPlayer::render_ahead(const JumpPlan& plan) {
   auto [results, receiver] = tamsel::channel<RenderResult>();
   auto job = std::make_shared<NextSongJob>(NextSongJob{renderer_, playback_->document, playback_->origin, plan,
                                                        param_overrides_, tempo_, song_params_, std::move(results)});
-  next_song_ = NextSong{NextSong::Rendering{std::move(receiver), std::move(plan)}};
   workers_->start([job = std::move(job)] { job->results.send(job->render()); });
+  return std::move(receiver);
+}
+
+void SongPlayer::start_next_song_thread(JumpPlan plan) {
+  auto receiver = render_ahead(plan);
+  next_song_ = NextSong{NextSong::Rendering{std::move(receiver), std::move(plan)}};
 }
 
 std::optional<PlayResult> SongPlayer::collect_render() {
@@ -64,18 +69,32 @@ std::optional<PlayResult> SongPlayer::collect_render() {
 }
 
 void SongPlayer::prepare_follower(RenderedNext rendered, JumpPlan plan) {
-  const auto switch_at_end = [&] { next_song_ = NextSong{NextSong::Switch{std::move(plan)}}; };
+  std::optional<NextSong::Prepared> prepared = build_follower(std::move(rendered), plan, std::nullopt);
+  if (!prepared) {
+    next_song_ = NextSong{NextSong::Switch{std::move(plan)}};
+    return;
+  }
+  next_song_ = NextSong{std::move(*prepared)};
+}
+
+std::optional<NextSong::Prepared> SongPlayer::build_follower(RenderedNext rendered, JumpPlan& plan,
+                                                             std::optional<FollowerCue> cue) {
   auto setup = set_up_song(playback_->document->sections, plan.target, plan.bpm);
-  if (!setup) return switch_at_end();
+  if (!setup || !senders_) return std::nullopt;
   const std::uint64_t start_frame = mixer_build::frame_of_beat(setup->tempo, plan.skip);
   mixer_build::MixerBuild build = mixer_build::build_mixer_from(
       setup->layers, std::move(rendered.layers), params_of(*setup->song), setup->tempo, start_frame, param_overrides_);
-  if (build.mixer_layers.empty()) return switch_at_end();
+  if (build.mixer_layers.empty()) return std::nullopt;
   std::vector<std::optional<std::size_t>> layer_slots = build.layer_slots;
-  SongMix mix = make_song_mix(std::move(build), *setup, start_frame, master_volume_, std::move(rendered.transition));
-  if (!senders_ || !senders_->followers.send(std::move(mix.mixer))) return switch_at_end();
-  next_song_ = NextSong{NextSong::Prepared{std::move(mix.senders), std::move(mix.shared), std::move(layer_slots),
-                                           std::move(plan), mix.song_end}};
+  const std::optional<std::uint64_t> cue_frame = cue ? std::optional(cue->frame) : std::nullopt;
+  SongMix mix = make_song_mix(std::move(build), *setup, {start_frame, cue_frame}, master_volume_,
+                              std::move(rendered.transition));
+  cover_with_loop(*mix.shared, setup->tempo);
+  mix.shared->set_cue_armed(!cue || cue->armed);
+  const mixer::FollowerSender& sender = cue ? senders_->cued : senders_->followers;
+  if (!sender.send(std::move(mix.mixer))) return std::nullopt;
+  return NextSong::Prepared{std::move(mix.senders), std::move(mix.shared), std::move(layer_slots), std::move(plan),
+                            mix.song_end};
 }
 
 }  // namespace ostrel::track::player::song_player

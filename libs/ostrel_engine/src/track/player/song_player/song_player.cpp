@@ -38,6 +38,8 @@ PlayResult SongPlayer::play_at(system::SoundSystem& audio, multisong::SongProgra
 PlayResult SongPlayer::start(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from) {
   reset_playback();
   master_volume_ = std::max(std::isfinite(from.master_volume) ? from.master_volume : 1.0f, 0.0f);
+  loop_beats_.reset();
+  if (from.loop && from.loop->first < from.loop->second) loop_beats_ = from.loop;
   output_latency_ = audio.output_latency();
   Playback playback;
   playback.song = program.entry;
@@ -80,7 +82,8 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
   std::optional<Output> output;
   std::optional<playback::Duration> song_end = playback::Duration::zero();
   if (!build.mixer_layers.empty()) {
-    SongMix mix = make_song_mix(std::move(build), *setup, start_frame, master_volume_, entry.transition);
+    SongMix mix = make_song_mix(std::move(build), *setup, {start_frame, std::nullopt}, master_volume_, entry.transition);
+    cover_with_loop(*mix.shared, setup->tempo);
     std::optional<playback::Sink> sink = audio.create_sink();
     if (!sink || !sink->append(std::move(mix.mixer))) return std::unexpected(PlayerError::CouldNotCreateSink{});
     song_end = mix.song_end;
@@ -177,6 +180,7 @@ void SongPlayer::drop_output() {
   output_.reset();
   senders_.reset();
   next_song_.reset();
+  cued_jump_.reset();
   shared_.reset();
 }
 
@@ -216,7 +220,39 @@ playback::Duration SongPlayer::now() const { return shared_ ? shared_->position(
 
 playback::Duration SongPlayer::position() const {
   if (!shared_) return playback::Duration::zero();
-  return std::max(shared_->position() - output_latency_, playback::Duration::zero());
+  const double mixed = static_cast<double>(shared_->position_frames());
+  const double buffered = playback::seconds_of(output_latency_) * sample_rate;
+  double heard = std::max(mixed - buffered, 0.0);
+  // Just after a wrap the device still plays the frames before the region's end.
+  if (const auto wrapped = shared_->wrapped_in();
+      wrapped && mixed >= static_cast<double>(wrapped->start) && mixed - buffered < static_cast<double>(wrapped->start)) {
+    heard = static_cast<double>(wrapped->end) - (static_cast<double>(wrapped->start) - (mixed - buffered));
+  }
+  return playback::duration_of_seconds(heard / sample_rate);
+}
+
+std::optional<float> SongPlayer::current_mix_beat() const {
+  if (!playback_) return std::nullopt;
+  return tempo_.beat_at(static_cast<float>(playback::seconds_of(now())));
+}
+
+void SongPlayer::set_loop_region(std::optional<BeatRegion> beats) {
+  if (beats && !(beats->first < beats->second)) beats.reset();
+  loop_beats_ = beats;
+  if (shared_) cover_with_loop(*shared_, tempo_);
+}
+
+void SongPlayer::cover_with_loop(mixer::SharedMix& shared, const song::Tempo& tempo) const {
+  if (!loop_beats_) {
+    shared.set_loop_override(std::nullopt);
+    return;
+  }
+  shared.set_loop_override(mixer::LoopRegion{mixer_build::frame_of_beat(tempo, loop_beats_->first),
+                                             mixer_build::frame_of_beat(tempo, loop_beats_->second)});
+}
+
+void SongPlayer::lay_stinger_at(std::vector<float> samples, float beat) {
+  queue_stinger(std::move(samples), mixer_build::frame_of_beat(tempo_, beat));
 }
 
 std::optional<float> SongPlayer::current_song_beat() const {

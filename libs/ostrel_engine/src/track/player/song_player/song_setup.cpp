@@ -47,11 +47,13 @@ std::vector<bool> spent_jump_ats(const multisong::Song& song, float entry_beat, 
   return spent;
 }
 
-SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, std::uint64_t start_frame,
-                      float master_volume, std::vector<float> transition) {
+SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, MixEntry entry, float master_volume,
+                      std::vector<float> transition) {
   const std::uint64_t end_frame = mixer_build::frame_of_beat(setup.tempo, setup.length);
+  const std::uint64_t start_frame = entry.start_frame;
   mixer::MixStart start;
   start.start_frame = start_frame;
+  start.cue_frame = entry.cue_frame;
   std::optional<playback::Duration> song_end;
   if (const auto loop_beat = loop_start_beat(*setup.song, setup.name, setup.length)) {
     start.loop_region = mixer::LoopRegion{mixer_build::frame_of_beat(setup.tempo, *loop_beat), end_frame};

@@ -52,11 +52,18 @@ struct SongMix {
   std::optional<playback::Duration> song_end;
 };
 
+// Where a song's mixer starts, and, for one that is to take over from the mixer
+// playing at a frame of that mixer, that frame.
+struct MixEntry {
+  std::uint64_t start_frame = 0;
+  std::optional<std::uint64_t> cue_frame;
+};
+
 // The mixer over the built layers (at least one), looping inside itself when the
 // song's only jump is an unconditional return to itself, else waiting at its end
 // frame for what follows. A transition is queued at the start frame.
-SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, std::uint64_t start_frame,
-                      float master_volume, std::vector<float> transition);
+SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, MixEntry entry, float master_volume,
+                      std::vector<float> transition);
 
 // The transition motif played with its sound on a layer of its own, at the tempo and
 // params given; nothing for no transition.

@@ -27,8 +27,9 @@ PlayResult SongPlayer::update(system::SoundSystem& audio) {
   }
   apply_bindings();
   if (!playback_) return {};
-  if (auto entered = fire_jump_ats(audio)) return *entered;
-  if (!playback_->song_end) return {};
+  if (auto entered = follow_jump_ats(audio)) return *entered;
+  // A region that repeats never reaches the song's end.
+  if (!playback_->song_end || loop_beats_) return {};
   const playback::Duration current = now();
   if (!next_song_ && current + lead_time >= *playback_->song_end) decide_next_song();
   const bool at_end = current >= *playback_->song_end;
@@ -97,7 +98,7 @@ void SongPlayer::decide_next_song() {
 
 PlayResult SongPlayer::act_at_end(system::SoundSystem& audio, NextSong next) {
   if (auto* prepared = std::get_if<NextSong::Prepared>(&next.state)) {
-    finish_jump(std::move(*prepared));
+    finish_jump(std::move(*prepared), false);
     return {};
   }
   if (auto* switching = std::get_if<NextSong::Switch>(&next.state)) return take_jump(audio, switching->plan);
@@ -106,10 +107,16 @@ PlayResult SongPlayer::act_at_end(system::SoundSystem& audio, NextSong next) {
   return {};
 }
 
-void SongPlayer::finish_jump(NextSong::Prepared prepared) {
-  // The song handed over from needs nothing more rendered.
+// The mixer now sounding is the one prepared: the player follows it. A jump-at enters
+// its target as any entry does, its seed restarting the random stream; a song's end
+// keeps the stream going.
+void SongPlayer::finish_jump(NextSong::Prepared prepared, bool by_jump_at) {
+  // The song handed over from needs nothing more rendered, and what was to follow it
+  // follows it no more.
   stop_layer_render();
   plays_opened_ = false;
+  next_song_.reset();
+  cued_jump_.reset();
   prepared.shared->set_master_volume(master_volume_);
   shared_ = std::move(prepared.shared);
   layer_slots_ = std::move(prepared.layer_slots);
@@ -123,6 +130,7 @@ void SongPlayer::finish_jump(NextSong::Prepared prepared) {
   song_params_ = params_of(*song);
   tempo_param_ = song->tempo_param;
   playback_->fired = spent_jump_ats(*song, plan.skip, true);
+  if (by_jump_at && song->seed) playback_->rng = *song->seed;
   auto setup = set_up_song(document, plan.target, plan.bpm);
   if (!setup) return;
   const song_layers::LayerBindings bindings = song_layers::layer_bindings(setup->layers);

@@ -62,4 +62,21 @@ struct NextSong {
   std::variant<Rendering, Prepared, Switch, End> state;
 };
 
+// A jump-at taken ahead of its beat: its target renders on a thread of its own and
+// then waits inside the running mixer, cued for the jump-at's frame, where the mixer
+// switches to it. A condition on a param is tested again on every update until that
+// frame, and the cue follows it.
+struct CuedJump {
+  // The jump-at's index in its song.
+  std::size_t jump_at = 0;
+  std::uint64_t frame = 0;
+  JumpPlan plan;
+  std::optional<multisong::JumpCondition> watched;
+  // While the target renders.
+  std::optional<tamsel::ChannelReceiver<RenderResult>> rendering;
+  // Once the target waits in the mixer. With neither, the target could not be made
+  // ready ahead and is entered when the frame has passed.
+  std::optional<NextSong::Prepared> prepared;
+};
+
 }  // namespace ostrel::track::player::song_player
