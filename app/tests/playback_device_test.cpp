@@ -16,8 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A device buffer of 8192 frames lasts 170.7 ms at 48000 Hz.
-constexpr int real_time_pace_ms = 170;
+// A device buffer of 1024 frames lasts 21.3 ms at 48000 Hz.
+constexpr int real_time_pace_ms = 21;
+constexpr float buffer_seconds = 1024.0f / 48000.0f;
 
 class PlaybackDevice : public EditorTest {
  protected:
@@ -40,13 +41,13 @@ class PlaybackDevice : public EditorTest {
     return moves;
   }
 
-  // The device mixes a buffer in a burst of small steps, one buffer every 170 ms:
+  // The device mixes a buffer in a burst of small steps, one buffer every 21 ms:
   // the last move of each burst is the end of a buffer. The final burst may still be
   // under way and is left out.
   static std::vector<Move> buffer_ends(const std::vector<Move>& moves) {
     std::vector<Move> ends;
     for (std::size_t index = 0; index + 1 < moves.size(); ++index) {
-      if (moves[index + 1].when - moves[index].when > 50ms) ends.push_back(moves[index]);
+      if (moves[index + 1].when - moves[index].when > 8ms) ends.push_back(moves[index]);
     }
     return ends;
   }
@@ -76,7 +77,7 @@ TEST_F(PlaybackDevice, PlayedFromBeat8TheBeatAdvancesTwoBeatsASecondAt120Bpm) {
     app.start_playback();
     ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
     // The device plays what it buffered first: the beat starts that much before 8.
-    EXPECT_NEAR(app.current_play_beat().value_or(0.0f), 8.0f - 2.0f * 0.171f, 0.05f);
+    EXPECT_NEAR(app.current_play_beat().value_or(0.0f), 8.0f - 2.0f * buffer_seconds, 0.05f);
 
     const std::vector<Move> moves = moves_for(2500ms);
     const std::vector<Move> ends = buffer_ends(moves);

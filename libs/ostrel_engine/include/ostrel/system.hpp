@@ -20,8 +20,10 @@ struct BufferRange {
   std::uint32_t max_frames = 0;
 };
 
-// The buffer asked of every device: long enough that a busy frame never starves it.
-inline constexpr std::uint32_t requested_buffer_frames = 8192;
+// The buffer asked of every device: short enough (21 ms at 48 kHz) that a key played
+// or a change made is heard at once. The mix the device pulls only sums what is
+// rendered ahead, so even a small buffer is filled in time.
+inline constexpr std::uint32_t requested_buffer_frames = 1024;
 
 // The requested buffer held within the range a device reports; as requested when it
 // reports none.

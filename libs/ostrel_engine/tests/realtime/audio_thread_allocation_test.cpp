@@ -107,9 +107,9 @@ TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAl
 
 TEST_F(AudioThreadAllocations, TheOutputDevicesThreadAllocatesNothing) {
   tavrin::test::ScratchFolder folder("realtime");
-  // Paced near real time (a device buffer is 8192 frames, 171 ms): a driver racing
+  // Paced near real time (a device buffer is 1024 frames, 21 ms): a driver racing
   // far ahead of the player would pass song ends before their follower is rendered.
-  const tavrin::test::FileAudioDriver driver(folder / "out.raw", 120);
+  const tavrin::test::FileAudioDriver driver(folder / "out.raw", 18);
   watch_threads_named("SDLAudio");
   auto audio = system::SoundSystem::open();
   ASSERT_TRUE(audio.has_output());
