@@ -3,8 +3,8 @@
 // middle and a jump fired by hand while it plays, the same seek and jump one frame
 // after Space, while the song is still being rendered, and Space with the playhead
 // in the middle of a song nothing of which is rendered yet. A thread of the benchmark pulls
-// the bus as a device does, a block at a time at real time, and notes when the
-// first block with sound comes; the editor's frames go on at 60 a second meanwhile,
+// the bus as a device does, a buffer at a time at real time, and notes when the
+// first sound leaves it; the editor's frames go on at 60 a second meanwhile,
 // and the longest of them is reported. The goals: first sound within 300 ms, no
 // frame longer than 33 ms.
 
@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "eighth_note_midi.hpp"
+#include "paced_device.hpp"
 #include "ostrel/system.hpp"
 #include "ostrel/track/midi/import.hpp"
 #include "tavrin/app/app.hpp"
@@ -33,47 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Pulls the bus a device buffer at a time, at the pace of real time, and keeps the
-// time of the first block with sound after it was armed.
-class PacedDevice {
- public:
-  explicit PacedDevice(ostrel::system::SoundSystem& audio)
-      : thread_([this, &audio](std::stop_token stop) { run(audio, stop); }) {}
-
-  void arm() {
-    heard_.store(false);
-    armed_.store(true);
-  }
-  std::optional<Clock::time_point> heard() const {
-    if (!heard_.load()) return std::nullopt;
-    return Clock::time_point(Clock::duration(heard_at_.load()));
-  }
-
- private:
-  static constexpr std::size_t block_frames = 512;
-
-  void run(ostrel::system::SoundSystem& audio, const std::stop_token& stop) {
-    std::vector<float> block(2 * block_frames);
-    const auto period = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(block_frames) / 48000.0));
-    for (auto next = Clock::now(); !stop.stop_requested(); next += period) {
-      std::this_thread::sleep_until(next);
-      audio.bus()->pull(block);
-      const bool sounds = std::ranges::any_of(block, [](float sample) { return sample != 0.0f; });
-      if (sounds && armed_.load() && !heard_.load()) {
-        heard_at_.store(Clock::now().time_since_epoch().count());
-        heard_.store(true);
-        armed_.store(false);
-      }
-    }
-  }
-
-  std::atomic<bool> armed_ = false;
-  std::atomic<bool> heard_ = false;
-  std::atomic<Clock::rep> heard_at_ = 0;
-  std::jthread thread_;
-};
 
 // The benchmark's MIDI file imported as File > Import MIDI does, with a jump into
 // the middle of the song to fire by hand, open in an editor.
@@ -93,7 +53,7 @@ class ImportedSongEditor {
     widgets_.make_current();
     tavrin::io::load_path(app, folder_ / "imported.track");
     app.audio = ostrel::system::SoundSystem::pulled_by_hand();
-    device_.emplace(*app.audio);
+    device_.emplace(*app.audio, ostrel::system::requested_buffer_frames);
   }
   ~ImportedSongEditor() {
     device_.reset();
@@ -145,7 +105,7 @@ class ImportedSongEditor {
   std::filesystem::path folder_;
   ImGuiContext* imgui_;
   uikit::Context widgets_;
-  std::optional<PacedDevice> device_;
+  std::optional<bench::PacedDevice> device_;
 };
 
 enum class Start { Space, SeekToTheMiddle, JumpByHand, SeekRightAfterSpace, JumpRightAfterSpace, SpaceAtTheMiddle };

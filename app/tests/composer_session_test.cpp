@@ -317,22 +317,19 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   // Dragged from a little past each beat, which the quarter-beat snap takes down to
   // the beat itself (a pixel short of beat 9 is beat 8.75).
   const ScreenPoint loop_start = sheet_point(9, 0);
-  // The playhead shows what is heard: after each return to the loop's start the
-  // device still plays what it buffered, one 8192-frame buffer at 48 kHz, so the
-  // playhead stands that much before the start, at 96 beats a minute.
-  const float buffered_beats = 96.0f / 60.0f * 8192.0f / 48000.0f;
-  const ScreenPoint heard_loop_start = sheet_point(9 - buffered_beats, 0);
   const ScreenPoint loop_end = sheet_point(13, 0);
   const ScreenPoint drag_from = sheet_point(9.1f, 0);
   rest_on(window, {drag_from.x, ruler_y});
   window.drag(drag_from.x, ruler_y, sheet_point(13.1f, 0).x - drag_from.x, 0);
   window.keys({"space"});
   // Started before the loop, the playhead reaches it first; then, for longer than the
-  // loop lasts (four beats at 96 a minute), it stays inside.
+  // loop lasts (four beats at 96 a minute), it stays inside: just after each return
+  // to the start the device still plays the loop's last frames, and the playhead
+  // shows them at the loop's end, never before its start.
   std::optional<int> loop_playhead;
   const auto in_loop = [&] {
     loop_playhead = playhead_column(picture(window, "loop"));
-    return loop_playhead.has_value() && *loop_playhead >= heard_loop_start.x - 2 && *loop_playhead <= loop_end.x + 2;
+    return loop_playhead.has_value() && *loop_playhead >= loop_start.x - 2 && *loop_playhead <= loop_end.x + 2;
   };
   ASSERT_TRUE(eventually(in_loop, 20s)) << "the playhead reaches the loop";
   for (int look = 0; look < 2; ++look) {

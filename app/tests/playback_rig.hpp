@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -42,11 +43,11 @@ class PlaybackTest : public EditorTest {
   }
 
   // One frame: its sound pulled from the bus (returned), then the editor's frame.
-  // A next song still rendering is waited for, as the real-time bus would leave it
-  // time to arrive, and so are the layers of the song playing where the frame's
-  // sound would overtake their render.
+  // A next song, a jump-at's target or a stinger still rendering is waited for, as
+  // the real-time bus would leave it time to arrive, and so are the layers of the
+  // song playing where the frame's sound would overtake their render.
   std::vector<float> step() {
-    eventually([&] { return rendered_ahead(); });
+    eventually([&] { return rendered_ahead() && stingers_rendered(); });
     std::vector<float> sound(frame_bus_frames * ostrel::playback::bus_channels);
     app.audio->bus()->pull(sound);
     now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_seconds));
@@ -75,9 +76,16 @@ class PlaybackTest : public EditorTest {
     return !until || static_cast<double>(*until) >= (seconds + 4 * frame_seconds) * 44100.0;
   }
 
+  // Whether the next song, or the target of a jump-at taken ahead, is rendering.
+  bool stingers_rendered() const {
+    return std::ranges::all_of(app.pending_stingers, [](const PendingStinger& stinger) { return stinger.render->done(); });
+  }
+
   bool rendering_next() const {
     const auto& next = app.player.next_song();
-    return next && std::holds_alternative<ostrel::track::player::song_player::NextSong::Rendering>(next->state);
+    const auto& cued = app.player.cued_jump();
+    return (next && std::holds_alternative<ostrel::track::player::song_player::NextSong::Rendering>(next->state)) ||
+           (cued && cued->rendering);
   }
 
   // A click of the whole editor: lay out, press, release.
@@ -97,6 +105,22 @@ class PlaybackTest : public EditorTest {
   }
 
   float beat() const { return app.current_play_beat().value_or(NAN); }
+
+  // Whether a stinger laid over the steady sound from this beat on starts at the bar
+  // line: the sound is louder just after the line than just before it, at 120 bpm.
+  bool louder_from_bar(const std::vector<float>& sound, float from_beat, float bar) const {
+    const auto rms = [&](double start_seconds) {
+      const auto first = static_cast<std::size_t>(start_seconds * ostrel::playback::bus_rate);
+      const std::size_t count = ostrel::playback::bus_rate / 20;
+      double sum = 0.0;
+      for (std::size_t frame = first; frame < first + count && 2 * frame < sound.size(); ++frame) {
+        sum += double(sound[2 * frame]) * sound[2 * frame];
+      }
+      return std::sqrt(sum / double(count));
+    };
+    const double line = (bar - from_beat) / 2.0;
+    return rms(line + 0.002) > 1.5 * rms(line - 0.052);
+  }
 
   Instant now = Clock::now();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "playback_rig.hpp"
 
@@ -17,6 +18,20 @@ constexpr std::string_view quiet_song =
     "# Snapshots\n\n## calm\nenergy 1\nspace 0.2\n";
 
 constexpr double beats_per_second = 2.0;
+// A millisecond of the 48000 Hz bus.
+constexpr double one_millisecond = 48.0;
+
+// Bus frames from one beat to a later one at 120 bpm.
+double bus_frame_after(float from, float to) {
+  return (to - from) / beats_per_second * ostrel::playback::bus_rate;
+}
+
+// The first frame of the sound that is not silence.
+std::optional<std::size_t> first_sound_frame(const std::vector<float>& sound) {
+  const auto loud = std::ranges::find_if(sound, [](float sample) { return std::abs(sample) > 1e-3f; });
+  if (loud == sound.end()) return std::nullopt;
+  return static_cast<std::size_t>(std::distance(sound.begin(), loud)) / 2;
+}
 
 class Stingers : public PlaybackTest {
  protected:
@@ -47,7 +62,7 @@ TEST_F(Stingers, AStingerWaitsForTheNextBarLine) {
     app.model().signature.beats_per_bar = bar.beats_per_bar;
     trigger_at(bar.beat);
     ASSERT_EQ(app.pending_stingers.size(), 1u);
-    EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"hit", bar.at}));
+    EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"hit", bar.at, nullptr}));
     EXPECT_EQ(app.status, bar.status);
     EXPECT_FALSE(app.stinger_player);
     app.stop_playback();
@@ -55,30 +70,15 @@ TEST_F(Stingers, AStingerWaitsForTheNextBarLine) {
   }
 }
 
-TEST_F(Stingers, AStingerAskedForAtBeat7Point9SoundsAtTheBarLineWithinOneFrame) {
+TEST_F(Stingers, AStingerAskedForAtBeat7Point9SoundsOnTheBarLine) {
   trigger_at(7.9f);
-  std::vector<float> sound;
-  std::optional<float> started_at;
-  for (int frame = 0; frame < 30 && !started_at; ++frame) {
-    const std::vector<float> part = step();
-    sound.insert(sound.end(), part.begin(), part.end());
-    if (app.stinger_player) started_at = beat();
-  }
-  ASSERT_TRUE(started_at) << "the stinger never started";
-  EXPECT_TRUE(app.pending_stingers.empty());
-  const float one_frame = static_cast<float>(beats_per_second / 60.0);
-  EXPECT_GE(*started_at, 8.0f);
-  EXPECT_LE(*started_at, 8.0f + one_frame + 0.01f) << "started in the first frame that reached the bar line";
-  EXPECT_TRUE(std::ranges::all_of(sound, [](float sample) { return std::abs(sample) < 1e-4f; }))
-      << "nothing sounds before the bar line";
-
-  // Its sound: in the frames that follow, from the first sample on.
-  const std::vector<float> after = play_for(0.1);
-  const auto onset = std::ranges::find_if(after, [](float sample) { return std::abs(sample) > 1e-3f; });
-  ASSERT_NE(onset, after.end()) << "the stinger is silent";
-  const double onset_seconds =
-      static_cast<double>(std::distance(after.begin(), onset) / 2) / ostrel::playback::bus_rate;
-  EXPECT_LT(onset_seconds, 0.01) << "it sounds at once after the frame that rendered it";
+  const std::vector<float> sound = play_for(0.3);
+  EXPECT_TRUE(app.pending_stingers.empty()) << "handed to the mixer once rendered";
+  EXPECT_FALSE(app.stinger_player) << "it plays inside the song's mix";
+  const auto onset = first_sound_frame(sound);
+  ASSERT_TRUE(onset) << "the stinger is silent";
+  // The song is silent until beat 16: the first sound is the stinger, 0.05 s on.
+  EXPECT_NEAR(static_cast<double>(*onset), bus_frame_after(7.9f, 8.0f), one_millisecond);
 }
 
 TEST_F(Stingers, WhileStoppedAStingerPlaysAtOnceAndPausedOnesWait) {
@@ -94,27 +94,27 @@ TEST_F(Stingers, WhileStoppedAStingerPlaysAtOnceAndPausedOnesWait) {
   app.trigger_stinger("hit");
   ASSERT_EQ(app.pending_stingers.size(), 2u);
   EXPECT_EQ(app.pending_stingers[1].beat, 8.0f) << "the bar after the paused beat";
-  play_for(1.5);
-  EXPECT_EQ(app.pending_stingers.size(), 2u) << "the paused beat does not reach them";
+  EXPECT_FALSE(first_sound_frame(play_for(1.5))) << "the paused playback does not reach them";
   app.toggle_play_pause();
-  play_for(1.1);
+  const std::vector<float> resumed = play_for(1.1);
   EXPECT_TRUE(app.pending_stingers.empty());
-  EXPECT_TRUE(app.stinger_player);
+  const auto onset = first_sound_frame(resumed);
+  ASSERT_TRUE(onset);
+  EXPECT_NEAR(static_cast<double>(*onset), bus_frame_after(6.0f, 8.0f), one_millisecond) << "on the bar line";
 
   app.stop_playback();
-  EXPECT_FALSE(app.stinger_player) << "stopping stops the stinger";
+  EXPECT_FALSE(first_sound_frame(play_for(0.1))) << "stopping stops the stingers";
 }
 
-TEST_F(Stingers, StingersQueuedForOneBarAllStartInOneFrame) {
+TEST_F(Stingers, StingersQueuedForOneBarAllStartOnIt) {
   trigger_at(7.9f);
-  app.trigger_stinger("broken");
+  app.trigger_stinger("hit");
   ASSERT_EQ(app.pending_stingers.size(), 2u);
-  for (int frame = 0; frame < 30 && !app.pending_stingers.empty(); ++frame) {
-    step();
-    ASSERT_TRUE(app.pending_stingers.empty() || app.pending_stingers.size() == 2u);
-  }
+  const std::vector<float> sound = play_for(0.3);
   EXPECT_TRUE(app.pending_stingers.empty());
-  EXPECT_TRUE(app.stinger_player);
+  const auto onset = first_sound_frame(sound);
+  ASSERT_TRUE(onset);
+  EXPECT_NEAR(static_cast<double>(*onset), bus_frame_after(7.9f, 8.0f), one_millisecond);
 }
 
 TEST_F(Stingers, AnUnknownMotifDoesNothingAndAFailedRenderSaysSo) {
@@ -131,6 +131,13 @@ TEST_F(Stingers, AnUnknownMotifDoesNothingAndAFailedRenderSaysSo) {
   ASSERT_TRUE(app.status);
   EXPECT_TRUE(app.status->starts_with("Stinger failed: ")) << *app.status;
   EXPECT_NE(app.status->find("ghost"), std::string::npos) << *app.status;
+
+  // Asked for while the song plays, the render that fails off the frame says so too.
+  trigger_at(7.9f, "broken");
+  play_for(0.1);
+  EXPECT_TRUE(app.pending_stingers.empty());
+  ASSERT_TRUE(app.status);
+  EXPECT_TRUE(app.status->starts_with("Stinger failed: ")) << *app.status;
 }
 
 TEST_F(Stingers, WithoutSoundAStingerIsSilentAndAJumpSaysWhy) {

@@ -66,7 +66,7 @@ TEST_F(Transport, StopPutsTheCursorBackToTheStartOrTheLoopStart) {
   app.set_play_position(8.0f);
   app.start_playback();
   play_for(0.5);
-  app.pending_stingers.push_back({"hit", 12.0f});
+  app.pending_stingers.push_back({"hit", 12.0f, nullptr});
   app.stop_playback();
   EXPECT_FALSE(app.play_started);
   EXPECT_FALSE(app.player.playback());
@@ -164,6 +164,39 @@ TEST_F(Transport, ALoopRegionHoldsTheStartAndWrapsWithOrWithoutLooping) {
     EXPECT_EQ(app.play_position, 4.0f);
     app.stop_playback();
   }
+}
+
+TEST_F(Transport, ALoopRegionRepeatsExactlyToTheFrameInTheSound) {
+  // A short note on beat 4 and silence around it, so each pass has one onset.
+  load("# Songs\n\n## tune\n@tempo 120\n@length 16\n@layer lead\n\n# Layers\n\n## lead\nbeep 4 0 0.25\n\n"
+       "# Sounds\n\n## beep\nsine 1\n");
+  // A device buffer of 1024 frames: what is heard lags the mixer by 21 ms.
+  app.audio = ostrel::system::SoundSystem::pulled_by_hand({2, 48000, 1024});
+  app.loop_region = std::pair{4.0f, 6.0f};
+  app.play_position = 4.0f;
+  app.start_playback();
+  ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+  const std::vector<float> sound = play_for(6.5);
+  std::vector<std::size_t> onsets;
+  bool quiet = true;
+  for (std::size_t frame = 0; 2 * frame < sound.size(); ++frame) {
+    const bool loud = std::abs(sound[2 * frame]) > 1e-3f;
+    if (loud && quiet) onsets.push_back(frame);
+    // Silent for 10 ms ends a note.
+    if (loud) quiet = false;
+    if (!loud && frame > (onsets.empty() ? 0 : onsets.back()) + 12000) quiet = true;
+  }
+  ASSERT_GE(onsets.size(), 6u);
+  // Two beats at 120 a minute: one second of the 48000 Hz bus, every pass.
+  for (std::size_t pass = 1; pass < onsets.size(); ++pass) {
+    EXPECT_NEAR(static_cast<double>(onsets[pass] - onsets[pass - 1]), 48000.0, 1.0) << "pass " << pass;
+  }
+  float lowest = 100.0f;
+  for (int frame = 0; frame < 70; ++frame) {
+    step();
+    lowest = std::min(lowest, beat());
+  }
+  EXPECT_GE(lowest, 4.0f) << "the playhead never shows a beat before the loop's start";
 }
 
 TEST_F(Transport, ARegionThatEndsBeforeItStartsDoesNotLoop) {

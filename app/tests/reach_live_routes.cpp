@@ -40,9 +40,8 @@ std::optional<MixSnapshot> snapshot_named(Reach& reach, std::string_view name) {
 
 void energy_turned_up(Reach& reach) { set_live_param(reach.app, "energy", 0.875f); }
 
-bool hit_queued_at_the_next_bar(Reach& reach) {
-  return reach.app.pending_stingers == std::vector<PendingStinger>{{"hit", 4.0f}};
-}
+// Queued, as the status tells: it may already wait inside the mixer.
+bool hit_queued_at_the_next_bar(Reach& reach) { return reach.app.status == "Stinger 'hit' at beat 4"; }
 
 // The middle of the tile of the motif "hit", under its name.
 const Where hit_tile = shifted(first("hit"), {0.0f, 24.0f});

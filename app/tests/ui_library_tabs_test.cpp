@@ -251,10 +251,11 @@ TEST_F(PlayingMotifsTab, TheLightningCornerFiresTheStingerAtTheNextBarWithoutSel
   gui.click(corner->centre(), tab());
   EXPECT_FALSE(std::holds_alternative<Selection::Motif>(app.selection.value)) << "the corner does not select";
   ASSERT_EQ(app.pending_stingers.size(), 1u);
-  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"riff", 8.0f}));
-  play_for(1.2);
+  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"riff", 8.0f, nullptr}));
+  const float from = beat();
+  const std::vector<float> sound = play_for(1.2);
   EXPECT_TRUE(app.pending_stingers.empty());
-  EXPECT_TRUE(app.stinger_player) << "the player took it at the bar line";
+  EXPECT_TRUE(louder_from_bar(sound, from, 8.0f)) << "the mixer took it at the bar line";
 }
 
 TEST_F(MotifsTab, PlaceOnLayerWaitsForASelectedMotif) {

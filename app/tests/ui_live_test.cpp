@@ -74,11 +74,12 @@ TEST_F(LivePanel, AStingerButtonQueuesTheMotifAtTheNextBar) {
   start();
   click(shown("\u26a1 hit")->centre());
   ASSERT_EQ(app.pending_stingers.size(), 1u);
-  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"hit", 8.0f}));
+  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"hit", 8.0f, nullptr}));
   EXPECT_EQ(app.status, "Stinger 'hit' at beat 8");
-  play_for(1.2);
+  const float from = beat();
+  const std::vector<float> sound = play_for(1.2);
   EXPECT_TRUE(app.pending_stingers.empty());
-  EXPECT_TRUE(app.stinger_player) << "fired at the bar line";
+  EXPECT_TRUE(louder_from_bar(sound, from, 8.0f)) << "fired at the bar line";
 }
 
 TEST_F(LivePanel, AParamSliderMovesTheLiveValueWithoutPublishing) {

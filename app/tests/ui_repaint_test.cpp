@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "playback_rig.hpp"
 #include "tavrin/ui/frame.hpp"
@@ -42,10 +43,15 @@ TEST_F(Repaint, WhatTheFrameTimesRepaintsAtOnce) {
   load(steady_song);
   app.start_playback();
   app.loop_region = std::pair{0.0f, 8.0f};
-  EXPECT_EQ(next_frame(), 0ms) << "the loop's end is reached by the frame";
+  EXPECT_GT(next_frame(), 0ms) << "the mixer repeats the loop: no frame races its end";
   app.loop_region.reset();
-  app.pending_stingers.push_back({"hit", 4.0f});
-  EXPECT_EQ(next_frame(), 0ms) << "a stinger waits for its bar line";
+  auto render = std::make_shared<BackgroundJob<StingerSound>>();
+  render->start([] {
+    std::this_thread::sleep_for(300ms);
+    return StingerSound{};
+  });
+  app.pending_stingers.push_back({"hit", 4.0f, render});
+  EXPECT_EQ(next_frame(), 0ms) << "the frame after a stinger's render hands it to the mixer";
 }
 
 TEST_F(Repaint, PausedTheWindowIdlesAsWhenStopped) {

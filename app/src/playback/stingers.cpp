@@ -1,6 +1,6 @@
 // Stingers and jumps fired by hand, and the fade towards a mix snapshot. A stinger
-// waits for the next bar line of the running playback; the frame tick starts it in
-// the first frame whose beat has reached that line.
+// asked for while the song plays is rendered on a thread of its own and handed to
+// the song's mixer, which starts it at the exact frame of the next bar line.
 
 #include <algorithm>
 #include <cmath>
@@ -29,17 +29,27 @@ std::optional<std::string> placed_sound(const edit_song::Song& model, const std:
   return std::nullopt;
 }
 
+// The render of the motif alone, as a song of its own copied from the model now, so
+// that it can run on any thread whatever the editor changes meanwhile.
+auto stinger_render(App& app, const std::string& motif) {
+  const std::optional<std::string> placed = placed_sound(app.model(), motif);
+  const std::string sound = placed ? *placed : app.active_sound_name();
+  const edit_song::Song stinger = playback::motif_song(app.model(), motif, sound, "stinger");
+  return [document = stinger.build_document(true), song = stinger.song_name,
+          origin = app.playback_origin()]() -> StingerSound {
+    auto samples = ostrel::track::song_export::render_song_stereo(document.sections, song, origin);
+    if (!samples) return std::unexpected("Stinger failed: " + samples.error().message());
+    return std::move(*samples);
+  };
+}
+
 }  // namespace
 
 void App::play_stinger(const std::string& motif) {
   if (!model().motifs.contains(motif)) return;
-  const std::optional<std::string> placed = placed_sound(model(), motif);
-  const std::string sound = placed ? *placed : active_sound_name();
-  const edit_song::Song stinger = playback::motif_song(model(), motif, sound, "stinger");
-  const auto document = stinger.build_document(true);
-  auto samples = ostrel::track::song_export::render_song_stereo(document.sections, stinger.song_name, playback_origin());
+  auto samples = stinger_render(*this, motif)();
   if (!samples) {
-    set_status("Stinger failed: " + samples.error().message());
+    set_status(samples.error());
     return;
   }
   if (!audio) return;
@@ -58,12 +68,17 @@ void App::trigger_stinger(std::string motif) {
     play_stinger(motif);
     return;
   }
-  const float beat = current_play_beat().value_or(play_position);
+  if (!model().motifs.contains(motif)) return;
+  // The bar after the frame the mixer has reached: the sound the device still holds
+  // was mixed before it.
+  const float beat = player.current_mix_beat().value_or(current_play_beat().value_or(play_position));
   const auto beats_per_bar = model().signature.beats_per_bar;
   const float bar = beats_per_bar == 0 ? 1.0f : static_cast<float>(beats_per_bar);
   const float at = (std::floor(beat / bar) + 1.0f) * bar;
   set_status("Stinger '" + motif + "' at beat " + ostrel::track::format::trim_float(at));
-  pending_stingers.push_back({std::move(motif), at});
+  auto render = std::make_shared<BackgroundJob<StingerSound>>();
+  render->start(stinger_render(*this, motif));
+  pending_stingers.push_back({std::move(motif), at, std::move(render)});
 }
 
 void App::trigger_jump(std::size_t index) {
@@ -83,13 +98,18 @@ void App::tick_stingers() {
     pending_stingers.clear();
     return;
   }
-  const float beat = current_play_beat().value_or(play_position);
-  std::vector<std::string> due;
-  for (const auto& stinger : pending_stingers) {
-    if (stinger.beat <= beat) due.push_back(stinger.motif);
-  }
-  std::erase_if(pending_stingers, [beat](const PendingStinger& stinger) { return !(beat < stinger.beat); });
-  for (const auto& motif : due) play_stinger(motif);
+  std::erase_if(pending_stingers, [this](PendingStinger& stinger) {
+    // One with no render has nothing to wait for.
+    if (!stinger.render) return true;
+    std::optional<StingerSound> sound = stinger.render->poll();
+    if (!sound) return false;
+    if (*sound) {
+      player.lay_stinger_at(std::move(**sound), stinger.beat);
+    } else {
+      set_status(sound->error());
+    }
+    return true;
+  });
 }
 
 void App::apply_mix_snapshot(const std::string& name) {

@@ -84,6 +84,7 @@ void App::start_program(ostrel::track::multisong::SongProgram program, float bea
   PlayStart from;
   from.beat = beat;
   from.master_volume = master_volume;
+  from.loop = playing_loop();
   const auto started = player.start(*audio, std::move(program), from);
   if (!started) {
     play_error = started.error().message();
@@ -172,6 +173,11 @@ float App::end_beat(std::optional<std::size_t> layer) const {
   return end;
 }
 
+std::optional<std::pair<float, float>> App::playing_loop() const {
+  if (motif_subject || !valid_region(loop_region)) return std::nullopt;
+  return loop_region;
+}
+
 std::optional<std::string> App::current_song_name() const {
   if (!player.playback()) return std::nullopt;
   return player.playback()->song;
@@ -200,11 +206,10 @@ void App::follow_playback() {
     followed_song = playing;
     follow_playing_song(*playing);
   }
-  const float beat = current_play_beat().value_or(play_position);
-  if (valid_region(loop_region) && beat >= loop_region->second) {
-    play_position = loop_region->first;
-    start_playback();
-  } else if (!player.is_playing()) {
+  // The mixer repeats the region to the frame; a region drawn anew is repeated from
+  // the mixer's next frame on.
+  player.set_loop_region(playing_loop());
+  if (!player.is_playing()) {
     if (!loop_playback) {
       stop_playback();
       return;

@@ -68,9 +68,9 @@ WindowFrame::Delay playing_repaint(const App& app) {
   return std::clamp<WindowFrame::Delay>(pixel, fastest_playing_repaint, slowest_playing_repaint);
 }
 
-// Stingers wait for a bar line and a loop region for its end, both reached by the
-// frame: those frames come as fast as the display allows.
-bool frame_timed_playback(const App& app) { return !app.pending_stingers.empty() || app.loop_region.has_value(); }
+// A stinger rendering for its bar line is handed to the mixer by the first frame
+// after its render: those frames come as fast as the display allows.
+bool frame_timed_playback(const App& app) { return !app.pending_stingers.empty(); }
 
 }  // namespace
 

@@ -544,6 +544,8 @@ class App {
   float end_beat(std::optional<std::size_t> layer) const;
   float content_end_beat() const { return end_beat(std::nullopt); }
   std::optional<std::string> current_song_name() const;
+  // The loop region the mixer repeats: none while a motif plays alone.
+  std::optional<std::pair<float, float>> playing_loop() const;
   // The frame's transport step, while playing: the player's update, following it to
   // another song, the loop region and the song's end.
   void follow_playback();
@@ -557,8 +559,9 @@ class App {
   // program to the player, which sets `play_error` and `play_started`.
   void start_motif_alone(const std::string& motif);
   void start_program(ostrel::track::multisong::SongProgram program, float beat);
-  // Stingers: played at once while stopped, else queued for the next bar line, which
-  // the frame's `tick_stingers` reaches; `play_stinger` renders and plays one now.
+  // Stingers: played at once while stopped, else rendered off the frame for the next
+  // bar line, and handed by the frame's `tick_stingers` to the mixer, which starts
+  // them at its frame; `play_stinger` renders and plays one now.
   void trigger_stinger(std::string motif);
   void play_stinger(const std::string& motif);
   void tick_stingers();

@@ -44,6 +44,8 @@ class BackgroundJob {
 
   // True from `start` until its result has been polled.
   bool busy() const { return shared_ != nullptr; }
+  // Whether a result waits to be polled.
+  bool done() const { return shared_ && shared_->finished.load(); }
 
  private:
   struct Shared {

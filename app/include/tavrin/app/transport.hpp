@@ -1,19 +1,28 @@
 #pragma once
-// The timed records of the transport that the frame tick advances: stingers waiting
-// for their bar line and a running fade of params towards a mix snapshot.
+// The timed records of the transport that the frame tick advances: stingers being
+// rendered for their bar line and a running fade of params towards a mix snapshot.
 
 #include <chrono>
+#include <expected>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tavrin/app/background_job.hpp"
+
 namespace tavrin {
 
-// A stinger queued for a beat of the running playback.
+// A stinger's sound (44100 Hz stereo), or why it could not be rendered.
+using StingerSound = std::expected<std::vector<float>, std::string>;
+
+// A stinger queued for a beat of the running playback, rendering on a thread of its
+// own until the frame hands it to the mixer, which starts it at the beat's frame.
 struct PendingStinger {
   std::string motif;
   float beat = 0.0f;
+  std::shared_ptr<BackgroundJob<StingerSound>> render;
 
-  bool operator==(const PendingStinger&) const = default;
+  bool operator==(const PendingStinger& other) const { return motif == other.motif && beat == other.beat; }
 };
 
 // A change of params towards a mix snapshot, advanced once per frame.

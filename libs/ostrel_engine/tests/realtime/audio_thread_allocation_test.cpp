@@ -60,6 +60,17 @@ TEST_F(AudioThreadAllocations, TheSongMixerAllocatesNothingOverAMillionFrames) {
     if (round % 50 == 0) rig.senders.stingers.send(std::make_unique<PendingStinger>(stereo_sine(3000, 880.0, 0.2f), frames + 100));
     if (round % 7 == 0) rig.shared->set_layer_pan(round % 8, (round % 3) - 1.0f);
     if (round % 5 == 0) rig.shared->set_layer_cutoff(0, 300.0f + round % 700);
+    if (round == 100) rig.shared->set_loop_override(LoopRegion{20000, 60000});
+    if (round == 400) rig.shared->set_loop_override(std::nullopt);
+    if (round == 500 || round == 520) {
+      // Cued for a frame ahead and declined there; the hand-over below takes the
+      // same path as a cue that is taken.
+      MixStart cued = mix_start(0);
+      cued.cue_frame = frames + 2000;
+      auto follower = MixRig::over({stereo_sine(300000, 330.0, 0.2f)}, cued);
+      follower.shared->set_cue_armed(false);
+      rig.senders.cued.send(std::move(follower.mix));
+    }
     if (frames == 499'712) {
       auto follower = MixRig::over({stereo_sine(600000, 220.0, 0.2f)}, mix_start(0, LoopRegion{1000, 400000}));
       rig.senders.followers.send(std::move(follower.mix));
@@ -97,6 +108,9 @@ TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAl
     if (round % 40 == 0) {
       ASSERT_TRUE(rig.player.fire_transition({"rise", "sine"}));
     }
+    if (round == 100) rig.player.set_loop_region(std::pair{1.0f, 3.0f});
+    if (round == 200) rig.player.set_loop_region(std::nullopt);
+    if (round % 30 == 0) rig.player.lay_stinger_at(stereo_sine(1500, 550.0, 0.1f), 2.0f);
     if (round % 60 == 0) preview.append(std::make_unique<playback::BufferSource>(stereo_sine(2000, 440.0, 0.1f), 2, 44100));
     if (round % 90 == 0) rig.audio.play(std::make_unique<playback::BufferSource>(stereo_sine(500, 660.0, 0.1f), 2, 22050));
   }

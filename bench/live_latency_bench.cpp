@@ -1,0 +1,128 @@
+// From the user's hand to the first sound, through an output device of the buffer
+// the sound system asks for (1024 frames): a piano key pressed, Space on a short
+// song, and a jump fired by hand into another song while the first plays. A thread
+// stands in for the device, pulling the bus a buffer at a time at real time; the
+// editor's frames go on at 60 a second meanwhile. The goals: a piano key within
+// 30 ms, Space and a jump within what a frame and the buffer take.
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "headless_frames.hpp"
+#include "paced_device.hpp"
+#include "ostrel/system.hpp"
+#include "tavrin/app/app.hpp"
+#include "tavrin/io/open.hpp"
+#include "tavrin/ui/frame.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// "quiet" sounds nothing for its first 64 beats; its jump goes to "loud", which
+// sounds from its first beat on and is the song Space starts.
+constexpr const char* two_songs =
+    "# Songs\n\n## quiet\n@tempo 120\n@layer later\n@jump loud\n\n## loud\n@tempo 120\n@layer now\n\n"
+    "# Layers\n\n## later\nbeep 64 0 1\n\n## now\nbeep 0 0 4\n\n# Sounds\n\n## beep\nsine 1\n";
+
+class LiveEditor {
+ public:
+  LiveEditor() : folder_(std::filesystem::temp_directory_path() / ("tavrin-live-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "songs.track") << two_songs;
+    tavrin::io::load_path(app, folder_ / "songs.track");
+    app.audio = ostrel::system::SoundSystem::pulled_by_hand(
+        {2, 48000, ostrel::system::requested_buffer_frames});
+    device_.emplace(*app.audio, ostrel::system::requested_buffer_frames);
+  }
+  ~LiveEditor() {
+    device_.reset();
+    app.stop_playback();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  LiveEditor(const LiveEditor&) = delete;
+  LiveEditor& operator=(const LiveEditor&) = delete;
+
+  void frame() {
+    tavrin::WindowFrame each;
+    tavrin::ui::tick(app, frames_.widgets(), each);
+  }
+
+  // Frames at 60 a second for that long, as the editor's own loop runs them.
+  void frames_for(Clock::duration length) {
+    for (const auto end = Clock::now() + length; Clock::now() < end;) {
+      const auto next = Clock::now() + std::chrono::microseconds(16667);
+      frame();
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  // The action, then frames until the device lets its first sound out: the seconds
+  // from the action to that sound.
+  template <class Action>
+  double time_to_sound(Action action) {
+    device_->arm();
+    const auto start = Clock::now();
+    action();
+    while (!device_->heard() && Clock::now() - start < std::chrono::seconds(10)) frames_for(std::chrono::milliseconds(1));
+    return std::chrono::duration<double>(device_->heard().value_or(Clock::now()) - start).count();
+  }
+
+  tavrin::App app{tavrin::App::Bare{}};
+
+ private:
+  std::filesystem::path folder_;
+  bench::HeadlessFrames frames_;
+  std::optional<bench::PacedDevice> device_;
+};
+
+enum class Hand { PianoKey, Space, JumpByHand };
+
+void LiveFirstSound(benchmark::State& state) {
+  const auto hand = static_cast<Hand>(state.range(0));
+  LiveEditor editor;
+  for (auto _ : state) {
+    editor.app.stop_to_start();
+    editor.app.release_held_keys();
+    // Long enough for a released key's tail to have died away.
+    editor.frames_for(std::chrono::seconds(1));
+    editor.app.model().switch_song(hand == Hand::Space ? "loud" : "quiet");
+    if (hand == Hand::JumpByHand) {
+      editor.app.toggle_play_pause();
+      editor.frames_for(std::chrono::milliseconds(300));
+    }
+    double seconds = 0.0;
+    switch (hand) {
+      case Hand::PianoKey:
+        seconds = editor.time_to_sound([&] { editor.app.press_piano_key(SDL_SCANCODE_Z, 0); });
+        break;
+      case Hand::Space:
+        seconds = editor.time_to_sound([&] { editor.app.toggle_play_pause(); });
+        break;
+      case Hand::JumpByHand:
+        seconds = editor.time_to_sound([&] { editor.app.trigger_jump(0); });
+        break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(LiveFirstSound)
+    ->ArgName("piano0_space1_jump2")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

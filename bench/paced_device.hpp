@@ -1,0 +1,62 @@
+#pragma once
+// A stand-in for the output device: a thread that pulls the bus a device buffer at a
+// time at the pace of real time, and notes when the first sound after it was armed
+// leaves the device, which is a buffer after the block holding it was pulled.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "ostrel/system.hpp"
+
+namespace bench {
+
+class PacedDevice {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  PacedDevice(ostrel::system::SoundSystem& audio, std::size_t block_frames)
+      : block_frames_(block_frames), thread_([this, &audio](std::stop_token stop) { run(audio, stop); }) {}
+
+  void arm() {
+    heard_.store(false);
+    armed_.store(true);
+  }
+  std::optional<Clock::time_point> heard() const {
+    if (!heard_.load()) return std::nullopt;
+    return Clock::time_point(Clock::duration(heard_at_.load()));
+  }
+
+ private:
+  static Clock::duration frames(std::size_t count) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(count) / 48000.0));
+  }
+
+  void run(ostrel::system::SoundSystem& audio, const std::stop_token& stop) {
+    std::vector<float> block(2 * block_frames_);
+    for (auto next = Clock::now(); !stop.stop_requested(); next += frames(block_frames_)) {
+      std::this_thread::sleep_until(next);
+      const auto pulled = Clock::now();
+      audio.bus()->pull(block);
+      const auto loud = std::ranges::find_if(block, [](float sample) { return sample != 0.0f; });
+      if (loud != block.end() && armed_.load() && !heard_.load()) {
+        const auto into_block = static_cast<std::size_t>(loud - block.begin()) / 2;
+        heard_at_.store((pulled + frames(block_frames_ + into_block)).time_since_epoch().count());
+        heard_.store(true);
+        armed_.store(false);
+      }
+    }
+  }
+
+  std::size_t block_frames_;
+  std::atomic<bool> armed_ = false;
+  std::atomic<bool> heard_ = false;
+  std::atomic<Clock::rep> heard_at_ = 0;
+  std::jthread thread_;
+};
+
+}  // namespace bench
