@@ -64,7 +64,15 @@ void SongPlayer::cue_next_jump_at() {
       continue;
     }
     JumpPlan plan = JumpPlan::of(jump, tempo_override(jump.tempo, tempo_));
-    auto rendering = render_ahead(plan);
+    // Layers kept from the song playing serve at once when entered at the frame;
+    // rendered again ahead, a long song could miss its frame by far more.
+    std::optional<tamsel::ChannelReceiver<RenderResult>> rendering;
+    const auto setup = set_up_song(playback_->document->sections, plan.target, plan.bpm);
+    const bool kept_serve =
+        opened_ && setup &&
+        opened_->renders_the_same({playback_->document, playback_->origin, plan.target, setup->tempo,
+                                   effective_params(params_of(*setup->song), param_overrides_), {}, nullptr, {}});
+    if (!kept_serve) rendering = render_ahead(plan);
     cued_jump_ = CuedJump{index, frame, std::move(plan), watched ? jump.condition : std::nullopt,
                           std::move(rendering), std::nullopt};
     return;
