@@ -228,7 +228,8 @@ TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
 // stinger a tile fires meets a song that plays.
 class PlayingMotifsTab : public PlaybackTest {
  protected:
-  void SetUp() override { load(std::string(steady_song) + "\n# Motifs\n\n## riff\n0 3 1\n"); }
+  // A chord, so that the stinger over the steady note is heard well above it.
+  void SetUp() override { load(std::string(steady_song) + "\n# Motifs\n\n## riff\n0 3 1\n0 7 1\n0 10 1\n"); }
   HeadlessGui::View tab() {
     return [this] {
       WindowFrame frame;
