@@ -199,14 +199,14 @@ TEST_F(History, UndoAndWholeModelReplacementsForgetTheSheetSelection) {
 }
 
 TEST_F(History, SongCommandsNameAndRefuse) {
-  app.model().add_song("song 3");
+  app.model().add_song("song3");
   app.reserialize();
   app.add_song();
-  EXPECT_EQ(app.model().song_name, "song 4");
+  EXPECT_EQ(app.model().song_name, "song4");
   EXPECT_EQ(app.model().song_order.size(), 3u);
-  app.remove_song("song 4");
-  EXPECT_EQ(app.status, "Removed song \"song 4\"");
-  app.remove_song("song 3");
+  app.remove_song("song4");
+  EXPECT_EQ(app.status, "Removed song \"song4\"");
+  app.remove_song("song3");
   app.remove_song("tune");
   EXPECT_EQ(app.status, "A document needs at least one song");
   app.open_imported_song("nowhere");

@@ -195,18 +195,18 @@ TEST_F(Library, DeletingAMotifThatIsGoneDoesNothingAndSaysNothing) {
 }
 
 TEST_F(Library, AddsTakeTheFirstFreeNumberAndSelectTheItem) {
-  open("# Sounds\n\n## sound 1\nsine 1\n\n## sound 3\nsine 1\n\n# Motifs\n\n## motif1\n0 0 1\n\n## motif2\n0 0 1\n");
+  open("# Sounds\n\n## sound1\nsine 1\n\n## sound3\nsine 1\n\n# Motifs\n\n## motif1\n0 0 1\n\n## motif2\n0 0 1\n");
   auto model = commit([&] { app.add_sound(); });
-  EXPECT_TRUE(model.sounds.contains("sound 2"));
-  EXPECT_EQ(model.sounds.at("sound 2").harmonics, default_sound().harmonics);
+  EXPECT_TRUE(model.sounds.contains("sound2"));
+  EXPECT_EQ(model.sounds.at("sound2").harmonics, default_sound().harmonics);
   model = commit([&] { app.add_wave(); });
   model = commit([&] { app.add_wave(); });
-  EXPECT_EQ(app.selection, (Selection{Selection::Wave{"wave 2"}}));
-  EXPECT_EQ(model.waves.at("wave 1"), (std::vector<ostrel::song::WavePoint>{{0.0f, -1.0f}, {0.5f, 1.0f}}));
+  EXPECT_EQ(app.selection, (Selection{Selection::Wave{"wave2"}}));
+  EXPECT_EQ(model.waves.at("wave1"), (std::vector<ostrel::song::WavePoint>{{0.0f, -1.0f}, {0.5f, 1.0f}}));
   model = commit([&] { app.add_scale(); });
-  EXPECT_TRUE(model.scales.at("scale 1").slots.empty());
+  EXPECT_TRUE(model.scales.at("scale1").slots.empty());
   model = commit([&] { app.add_tuning(); });
-  EXPECT_EQ(model.tunings.at("tuning 1"), ostrel::song::Tuning::default_tuning());
+  EXPECT_EQ(model.tunings.at("tuning1"), ostrel::song::Tuning::default_tuning());
   model = commit([&] { app.add_motif(); });
   EXPECT_TRUE(model.motifs.at("motif3").empty());
   EXPECT_EQ(app.motif_subject, "motif3");

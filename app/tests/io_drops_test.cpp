@@ -56,7 +56,7 @@ TEST_F(Drops, EachFileIsTakenByItsExtension) {
     drop({c.file});
     EXPECT_EQ(app.status, c.status) << c.file;
   }
-  for (const std::string sound : {"loop 1", "hit 1", "pad 1", "bell 1"}) {
+  for (const std::string sound : {"loop1", "hit1", "pad1", "bell1"}) {
     EXPECT_TRUE(app.model().sounds.contains(sound)) << sound;
   }
 }
@@ -75,7 +75,7 @@ TEST_F(Drops, SeveralFilesAreHandledInDropOrder) {
   drop({song, scratch / "songs" / "a.wav", midi("tune.mid")});
   EXPECT_EQ(app.status, "Imported tune.mid" + std::string(midi_warning));
   ASSERT_EQ(app.documents.size(), 2u);
-  EXPECT_TRUE(app.documents[0].doc.document.content.sounds.contains("a 1")) << "the sample went into the song";
+  EXPECT_TRUE(app.documents[0].doc.document.content.sounds.contains("a1")) << "the sample went into the song";
   EXPECT_TRUE(app.files->dropped.empty());
 }
 

@@ -77,22 +77,22 @@ TEST_F(Takes, ATakeBecomesAWavAtItsOwnFormatASampleSoundAndANoteAtTheCursor) {
   EXPECT_NE(soxi("-e", wav).find("Floating Point"), std::string::npos);
 
   const auto& sounds = app.model().sounds;
-  ASSERT_TRUE(sounds.contains("take 1"));
-  ASSERT_EQ(sounds.at("take 1").sample_zones.size(), 1u);
-  EXPECT_EQ(sounds.at("take 1").sample_zones[0].source, ostrel::song::SampleSource::file("take.wav"));
-  EXPECT_TRUE(app.model().own_sounds.contains("take 1"));
-  EXPECT_EQ(app.chosen_sound, "take 1");
-  EXPECT_EQ(app.selection, Selection{Selection::Sound{"take 1"}});
+  ASSERT_TRUE(sounds.contains("take1"));
+  ASSERT_EQ(sounds.at("take1").sample_zones.size(), 1u);
+  EXPECT_EQ(sounds.at("take1").sample_zones[0].source, ostrel::song::SampleSource::file("take.wav"));
+  EXPECT_TRUE(app.model().own_sounds.contains("take1"));
+  EXPECT_EQ(app.chosen_sound, "take1");
+  EXPECT_EQ(app.selection, Selection{Selection::Sound{"take1"}});
 
   const auto& notes = app.model().layers.at(0).notes;
   const auto& note = notes.back();
-  EXPECT_EQ(note.sound, "take 1");
+  EXPECT_EQ(note.sound, "take1");
   EXPECT_EQ(note.start, 2.0f);
   EXPECT_EQ(note.pitch, 0.0f);
   EXPECT_FLOAT_EQ(note.duration(), 4.0f) << "two seconds at 120 beats per minute";
   EXPECT_EQ(app.sheet_selection, (std::set<std::pair<std::size_t, std::size_t>>{{0, notes.size() - 1}}));
   EXPECT_TRUE(app.live_has_unsaved_changes());
-  EXPECT_NE(app.source_text().find("## take 1\n@sample \"take.wav\"\n"), std::string::npos) << app.source_text();
+  EXPECT_NE(app.source_text().find("## take1\n@sample \"take.wav\"\n"), std::string::npos) << app.source_text();
 }
 
 TEST_F(Takes, ATakenNameWaitsForTheChoiceAndKeepBothTakesTheFirstFreeNumber) {
@@ -101,14 +101,14 @@ TEST_F(Takes, ATakenNameWaitsForTheChoiceAndKeepBothTakesTheFirstFreeNumber) {
   io::save_recording(app, tone(0.5f));
   ASSERT_TRUE(app.files->pending_recording);
   EXPECT_EQ(app.files->pending_recording->target, folder / "take.wav");
-  EXPECT_FALSE(app.model().sounds.contains("take 1"));
+  EXPECT_FALSE(app.model().sounds.contains("take1"));
 
   io::answer_existing_recording(app, io::ExistingTake::KeepBoth);
   EXPECT_FALSE(app.files->pending_recording);
   EXPECT_EQ(read_file(folder / "take.wav"), "older");
   EXPECT_EQ(read_file(folder / "take_1.wav"), "older too");
   EXPECT_EQ(soxi("-r", folder / "take_2.wav"), "48000\n");
-  EXPECT_TRUE(app.model().sounds.contains("take_2 1"));
+  EXPECT_TRUE(app.model().sounds.contains("take_2_1"));
   EXPECT_EQ(app.status, "Recorded 0.5s to " + (folder / "take_2.wav").string());
 }
 
@@ -117,13 +117,13 @@ TEST_F(Takes, OverwriteReplacesTheFileAndDiscardDropsTheTake) {
   io::save_recording(app, tone(0.5f));
   io::answer_existing_recording(app, io::ExistingTake::Overwrite);
   EXPECT_EQ(soxi("-r", folder / "take.wav"), "48000\n");
-  EXPECT_TRUE(app.model().sounds.contains("take 1"));
+  EXPECT_TRUE(app.model().sounds.contains("take1"));
 
   io::save_recording(app, tone(0.5f));
   ASSERT_TRUE(app.files->pending_recording);
   io::answer_existing_recording(app, io::ExistingTake::Discard);
   EXPECT_EQ(app.status, "Recording discarded");
-  EXPECT_FALSE(app.model().sounds.contains("take 2"));
+  EXPECT_FALSE(app.model().sounds.contains("take2"));
   EXPECT_EQ(files_in(folder), (std::vector<std::string>{"take.wav", "tune.track"}));
 }
 
@@ -261,8 +261,8 @@ TEST_F(Takes, ASecondOfCaptureFromTheDiskDriverBecomesASampleSoundWithItsNote) {
   EXPECT_EQ(soxi("-c", wav), std::to_string(channels) + "\n");
   EXPECT_GE(std::stod(soxi("-D", wav)), 1.0);
   EXPECT_TRUE(app.status->starts_with("Recorded ")) << *app.status;
-  EXPECT_TRUE(app.model().sounds.contains("take 1"));
-  EXPECT_EQ(app.model().layers.at(0).notes.back().sound, "take 1");
+  EXPECT_TRUE(app.model().sounds.contains("take1"));
+  EXPECT_EQ(app.model().layers.at(0).notes.back().sound, "take1");
 }
 
 TEST_F(Takes, WithoutAnInputDeviceRecordingFailsAndNoRecorderRemains) {

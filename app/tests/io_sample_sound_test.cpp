@@ -29,11 +29,17 @@ class SampleSounds : public EditorTest {
 
 TEST_F(SampleSounds, PathsWithSpacesTabsAndOddCharactersComeBackUnchanged) {
   io::load_path(app, song);
-  for (const std::string name : {"two  spaces.wav", "tab\there.wav", "brackets [x] #1.wav", "\u00e9t\u00e9 .wav"}) {
+  // The sound's name is the stem as one word, as a note line names it.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"two  spaces.wav", "two_spaces1"},
+      {"tab\there.wav", "tab_here1"},
+      {"brackets [x] #1.wav", "brackets_[x]_#1_1"},
+      {"\u00e9t\u00e9 .wav", "\u00e9t\u00e91"},
+  };
+  for (const auto& [name, sound] : cases) {
     const fs::path file = scratch / "songs" / name;
     const std::string kept = io::add_sample_sound(app, file);
     EXPECT_EQ(kept, name);
-    const std::string sound = fs::path(name).stem().string() + " 1";
     ASSERT_TRUE(app.model().sounds.contains(sound)) << name;
     EXPECT_EQ(app.model().sounds.at(sound).sample_zones.at(0).source, ostrel::song::SampleSource::file(name));
     EXPECT_EQ(file_after_reading_back(sound), name);
@@ -81,9 +87,9 @@ TEST_F(SampleSounds, NamesCountUpFromOneAndTheFileIsDecodedIntoTheCache) {
   ASSERT_TRUE(ostrel::record::write_float_wav(wav, std::vector<float>(44100 * 3 / 2, 0.25f), 1, 44100));
   io::add_sample_sound(app, wav);
   io::add_sample_sound(app, wav);
-  EXPECT_TRUE(app.model().sounds.contains("hit 1"));
-  EXPECT_TRUE(app.model().sounds.contains("hit 2"));
-  EXPECT_EQ(app.chosen_sound, "hit 2");
+  EXPECT_TRUE(app.model().sounds.contains("hit1"));
+  EXPECT_TRUE(app.model().sounds.contains("hit2"));
+  EXPECT_EQ(app.chosen_sound, "hit2");
   ASSERT_TRUE(app.audio_cache.contains(wav));
   EXPECT_FLOAT_EQ(app.audio_cache.at(wav).duration, 1.5f);
   EXPECT_FLOAT_EQ(app.audio_beats("hit.wav"), 3.0f);

@@ -9,6 +9,7 @@
 #include "app_fixture.hpp"
 #include "brevik/dock/one_bar.hpp"
 #include "tavrin/io/open.hpp"
+#include "tavrin/io/save.hpp"
 #include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/panels/songs.hpp"
 #include "tavrin_test/draw_text.hpp"
@@ -244,15 +245,63 @@ TEST_F(Docks, AnUntouchedUntitledDocumentGivesItsPlaceToTheNewOne) {
   EXPECT_EQ(app.document_dock->keys(), (std::vector<std::uint64_t>{app.active_document_id}));
 }
 
+// A sound, a tuning and a song made with their "+" buttons, each used where the file
+// refers to it by one word, saved, the tab closed and the file opened again: the
+// song reads as it was left, every reference to its new name.
+TEST_F(Docks, ItemsMadeWithPlusButtonsAreUsedSavedAndReadAgain) {
+  const fs::path file = scratch.write("made.track", "# Songs\n\n## one\n@tempo 100\n@layer lead\n\n# Layers\n\n"
+                                                    "## lead\npad 0 0 1\n\n# Sounds\n\n## pad\nsine 1\n");
+  io::load_path(app, file);
+  frame();
+  const auto made = [&](std::string_view tab, std::string_view button) {
+    click(text_at(tab));
+    frame();
+    click(text_at(button));
+    frame();
+  };
+  made("Sounds", "+ Sound");
+  made("Tunings", "+ Tuning");
+  ASSERT_TRUE(app.model().sounds.contains("sound1"));
+  ASSERT_TRUE(app.model().tunings.contains("tuning1"));
+  click(tab_bar_plus(1));
+  frame();
+  ASSERT_EQ(app.model().song_name, "song2");
+  app.switch_song("one");
+  app.model().layers.at(0).notes.at(0).sound = "sound1";
+  app.model().layers.at(0).tuning = "tuning1";
+  ostrel::track::multisong::Jump jump;
+  jump.target = "song2";
+  app.model().jumps_at.push_back({jump, {ostrel::track::multisong::SongPosition::Beat{2.0f}}});
+  ASSERT_TRUE(app.reserialize()) << app.status.value_or("");
+  frame();
+  io::save_current(app);
+  frame();
+  ASSERT_FALSE(app.live_has_unsaved_changes()) << app.status.value_or("");
+  io::close_tab_at(app, app.active_document);
+  frame();
+  app.status.reset();
+  io::load_path(app, file);
+  frame();
+  ASSERT_EQ(app.doc.document.path, file) << app.status.value_or("");
+  app.switch_song("one");
+  const auto& lead = app.model().layers.at(0);
+  EXPECT_EQ(lead.notes.at(0).sound, "sound1");
+  EXPECT_EQ(lead.tuning, "tuning1");
+  ASSERT_EQ(app.model().jumps_at.size(), 1u);
+  EXPECT_EQ(app.model().jumps_at[0].jump.target, "song2");
+  EXPECT_EQ(app.model().jumps_at[0].jump.skip, 0.0f);
+  EXPECT_NE(std::ranges::find(app.model().song_order, "song2"), app.model().song_order.end());
+}
+
 TEST_F(Docks, TheSongPlusAddsASongRightAfterTheCurrentOne) {
   open("a.track", "# Songs\n\n## one\n@tempo 100\n\n## two\n@tempo 100\n");
   app.switch_song("one");
   frame();
   click(tab_bar_plus(1));
   frame();
-  EXPECT_EQ(song_tabs(), (std::vector<std::string>{"one", "song 3", "two"}));
-  EXPECT_EQ(app.model().song_name, "song 3");
-  EXPECT_EQ(active_song_tab(), "song 3");
+  EXPECT_EQ(song_tabs(), (std::vector<std::string>{"one", "song3", "two"}));
+  EXPECT_EQ(app.model().song_name, "song3");
+  EXPECT_EQ(active_song_tab(), "song3");
 }
 
 TEST_F(Docks, ClosingTheOnlySongTabHasNoLastingEffect) {

@@ -84,14 +84,14 @@ TEST_F(RecordingWindow, KeepBothWritesBesideTheTakenName) {
 TEST_F(RecordingWindow, OverwriteAndDiscardAreItsOtherButtons) {
   click(0);
   EXPECT_NE(read_file(folder / "take.wav"), "older");
-  EXPECT_TRUE(app.model().sounds.contains("take 1"));
+  EXPECT_TRUE(app.model().sounds.contains("take1"));
 
   io::save_recording(app, half_second());
   settle();
   click(2);
   EXPECT_FALSE(app.files->pending_recording);
   EXPECT_EQ(app.status, "Recording discarded");
-  EXPECT_FALSE(app.model().sounds.contains("take 2"));
+  EXPECT_FALSE(app.model().sounds.contains("take2"));
 }
 
 }  // namespace

@@ -76,13 +76,13 @@ TEST_F(TuningPanels, TwoAddClicksGiveTuningOneAndTuningTwoEachSelected) {
   frames();
   EXPECT_TRUE(shown("No tunings yet \u2014 a tuning sets the pitch grid"));
   click("+ Tuning");
-  EXPECT_EQ(app.selection, Selection{Selection::Tuning{"tuning 1"}});
+  EXPECT_EQ(app.selection, Selection{Selection::Tuning{"tuning1"}});
   click("+ Tuning");
   frames();
-  EXPECT_EQ(app.selection, Selection{Selection::Tuning{"tuning 2"}});
+  EXPECT_EQ(app.selection, Selection{Selection::Tuning{"tuning2"}});
   EXPECT_EQ(published_model().tunings,
-            (std::map<std::string, song::Tuning>{{"tuning 1", song::Tuning::default_tuning()},
-                                                 {"tuning 2", song::Tuning::default_tuning()}}));
+            (std::map<std::string, song::Tuning>{{"tuning1", song::Tuning::default_tuning()},
+                                                 {"tuning2", song::Tuning::default_tuning()}}));
   EXPECT_FALSE(shown("No tunings yet \u2014 a tuning sets the pitch grid"));
 }
 
@@ -311,10 +311,10 @@ TEST_F(TuningPanels, ScaleSlotsAreAddedEditedAndRemovedInTheirOrder) {
   content = [this] { ui::tunings::scales_section(app); };
   frames();
   click("+ Scale");
-  EXPECT_EQ(app.selection, Selection{Selection::Scale{"scale 1"}});
-  show_inspector(Selection::Scale{"scale 1"});
+  EXPECT_EQ(app.selection, Selection{Selection::Scale{"scale1"}});
+  show_inspector(Selection::Scale{"scale1"});
   click("+ Slot");
-  EXPECT_EQ(app.model().scales.at("scale 1").slots, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(app.model().scales.at("scale1").slots, (std::vector<std::size_t>{1}));
   show_inspector(Selection::Scale{"major"});
   click("+ Slot");
   EXPECT_EQ(app.model().scales.at("major").slots, (std::vector<std::size_t>{0, 2, 4, 5}));
@@ -382,6 +382,43 @@ TEST_F(TuningPanels, DeleteRemovesTheItemAndSaysWhatFellBack) {
   EXPECT_FALSE(app.model().tunings.contains("just"));
   EXPECT_EQ(app.selection, Selection{});
   EXPECT_EQ(app.status, "Deleted tuning \"just\" \u2014 1 layers and placements fell back to the default");
+}
+
+// What an import provides is read-only: its name stays and "Delete …" does
+// nothing, which would otherwise reset every layer that uses it.
+TEST_F(TuningPanels, ImportedTuningsScalesAndWavesKeepTheirNameAndCannotBeDeleted) {
+  scratch.write("lib.track", "# Tunings\n\n## pure\nequal 5\n\n# Scales\n\n## penta\n0 2 4 7 9\n\n"
+                             "# Waves\n\n## ramp\n0 0\n0.5 1\n");
+  open("@import lib.track\n\n" + std::string(tuned_song), [](edit_song::Song& model) {
+    model.layers.at(0).tuning = "pure";
+    model.layers.at(0).scale = "penta";
+  });
+  const std::string text = published();
+  struct Imported {
+    Selection selection;
+    std::string name;
+    std::string delete_label;
+  };
+  for (const Imported& item : {Imported{{Selection::Tuning{"pure"}}, "pure", "Delete tuning"},
+                               Imported{{Selection::Scale{"penta"}}, "penta", "Delete scale"},
+                               Imported{{Selection::Wave{"ramp"}}, "ramp", "Delete wave"}}) {
+    SCOPED_TRACE(item.name);
+    show_selection(item.selection);
+    retype(field_after("Name", 100.0f), "mine");
+    gui.press_key(SDLK_RETURN);
+    frames(3);
+    click(item.delete_label);
+    frames();
+    EXPECT_EQ(published(), text);
+    EXPECT_EQ(app.model().layers.at(0).tuning, "pure");
+    EXPECT_TRUE(app.model().tunings.contains("pure") && app.model().scales.contains("penta") &&
+                app.model().waves.contains("ramp"));
+  }
+  // Nor does the edit itself take them.
+  app.delete_tuning("pure");
+  app.rename_scale("penta", "mine");
+  EXPECT_EQ(published(), text);
+  EXPECT_EQ(app.model().layers.at(0).tuning, "pure");
 }
 
 }  // namespace

@@ -121,10 +121,10 @@ TEST_F(WavePanels, ANewWaveRunsFromTheBottomLeftToTheTopMiddle) {
   EXPECT_TRUE(shown("No waves yet \u2014 a wave is a custom oscillator shape"));
   EXPECT_FALSE(shown("\u00bb")) << "waves have no apply button";
   click("+ Wave");
-  EXPECT_EQ(app.selection, Selection{Selection::Wave{"wave 1"}});
+  EXPECT_EQ(app.selection, Selection{Selection::Wave{"wave1"}});
   const std::vector<WavePoint> made{{.x = 0.0f, .y = -1.0f, .curve = CurveShape::ease()},
                                     {.x = 0.5f, .y = 1.0f, .curve = CurveShape::ease()}};
-  EXPECT_EQ(published_model().waves.at("wave 1"), made);
+  EXPECT_EQ(published_model().waves.at("wave1"), made);
   content = [this] { ui::inspector::selection_inspector(app); };
   frames();
   const brevik::Rect area = editor();

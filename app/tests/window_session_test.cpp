@@ -16,6 +16,7 @@
 #include "driven_window.hpp"
 #include "program_run.hpp"
 #include "ostrel/track/export.hpp"
+#include "tavrin/edit_song/parse.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 #include "tavrin_test/scoped_environment.hpp"
@@ -48,6 +49,20 @@ constexpr Point light_row{120, 77};
 // The knob of the transport strip's master volume slider at its starting 85 %.
 constexpr Point master_volume_knob{445, 42};
 
+// Places in the window of the default layout over `one_song`.
+constexpr Point add_sound_button{40, 302};
+constexpr Point new_sound_row{36, 298};  // the second sound, after "pad"
+constexpr Point sheet_spot{600, 400};
+constexpr Point tunings_tab{95, 210};
+constexpr Point add_tuning_button{40, 292};
+constexpr Point apply_first_tuning{16, 270};  // the "»" of the first tuning's row
+constexpr Point song_plus{68, 124};           // the "+" after the song tab "one"
+constexpr Point jumps_tab{1330, 182};
+constexpr Point add_jump_button{1190, 270};
+
+constexpr std::string_view one_song =
+    "# Songs\n\n## one\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\npad 0 0 1\n\n# Sounds\n\n## pad\nsine 1\n";
+
 std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
 
 class WindowSession : public testing::Test {
@@ -79,6 +94,18 @@ class WindowSession : public testing::Test {
     float peak = 0.0f;
     for (const float sample : recent_sound(0.25)) peak = std::fmax(peak, std::fabs(sample));
     return peak;
+  }
+
+  // Saves, then waits for the saved file to hold the text.
+  static bool saved_with(DrivenWindow& window, const fs::path& song, const std::string& text) {
+    window.keys({"ctrl+s"});
+    return eventually([&] { return read_file(song).contains(text); }, 20s);
+  }
+  // A click as a hand makes it: the pointer brought there and left to rest first.
+  static void click_resting(DrivenWindow& window, Point point) {
+    window.hover(point.x + 1, point.y);
+    std::this_thread::sleep_for(300ms);
+    window.click(point.x, point.y);
   }
 
   fs::path settings_file() const { return folder_ / "config" / "tavrin" / "settings"; }
@@ -328,6 +355,58 @@ TEST_F(WindowBrowseSession, TheSourceAndBrowsePanelsEachActOnTheDocument) {
   EXPECT_NE(saved.find("## intro\n@tempo 96\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("## outro\n@tempo 120\n"), std::string::npos) << saved;
   EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+// A sound, a tuning and a song made with their "+" buttons and used where the song
+// file names them by one word, saved, the program closed and the file opened again.
+TEST_F(WindowSession, ASoundATuningAndASongMadeWithPlusAreUsedSavedAndOpenAgain) {
+  const fs::path song = folder_.write("made.track", std::string(one_song));
+  {
+    DrivenWindow window(*display_, folder_, {song.string()});
+    ASSERT_TRUE(window.found());
+    expect_title_stays(window, "made.track");
+
+    // "+ Sound", the new sound chosen and a note of it placed.
+    click_resting(window, add_sound_button);
+    ASSERT_TRUE(saved_with(window, song, "\n## sound1\n")) << read_file(song);
+    click_resting(window, new_sound_row);
+    window.hover(sheet_spot.x + 1, sheet_spot.y);
+    std::this_thread::sleep_for(600ms);
+    window.command_click(sheet_spot.x, sheet_spot.y);
+    EXPECT_TRUE(saved_with(window, song, "\nsound1 ")) << read_file(song);
+
+    // "+ Tuning", applied to the layer with its "»".
+    click_resting(window, tunings_tab);
+    click_resting(window, add_tuning_button);
+    ASSERT_TRUE(saved_with(window, song, "\n## tuning1\n")) << read_file(song);
+    click_resting(window, apply_first_tuning);
+    EXPECT_TRUE(saved_with(window, song, "\n@tuning tuning1\n")) << read_file(song);
+
+    // The song bar's "+", and a jump of the new song, which names it.
+    click_resting(window, song_plus);
+    ASSERT_TRUE(saved_with(window, song, "\n## song2\n")) << read_file(song);
+    click_resting(window, jumps_tab);
+    click_resting(window, add_jump_button);
+    EXPECT_TRUE(saved_with(window, song, "\n@jump song2\n")) << read_file(song);
+    EXPECT_EQ(window.quit().exit_code, 0);
+  }
+  const std::string saved = read_file(song);
+
+  // Opened again, the file reads as it was left: the window shows it, and every
+  // reference is to the new name.
+  DrivenWindow again(*display_, folder_, {song.string()});
+  ASSERT_TRUE(again.found());
+  expect_title_stays(again, "made.track");
+  EXPECT_EQ(again.quit().exit_code, 0);
+  EXPECT_EQ(read_file(song), saved);
+  const auto model = edit_song::parse_resolved(saved, folder_.path());
+  ASSERT_TRUE(model) << model.error().message() << "\n" << saved;
+  EXPECT_EQ(model->layers.at(0).tuning, "tuning1");
+  EXPECT_EQ(model->layers.at(0).notes.back().sound, "sound1");
+  ASSERT_TRUE(model->other_songs.contains("song2"));
+  ASSERT_EQ(model->other_songs.at("song2").jumps.size(), 1u);
+  EXPECT_EQ(model->other_songs.at("song2").jumps[0].target, "song2");
+  EXPECT_EQ(model->other_songs.at("song2").jumps[0].skip, 0.0f);
 }
 
 }  // namespace

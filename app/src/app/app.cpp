@@ -38,12 +38,30 @@ void App::remember_recent(const std::filesystem::path& path) {
   recent = morvane::recent::recent("tavrin");
 }
 
-void App::reserialize() {
+// The model as the document held it before the edit: the one the guard let through
+// last while nothing else has changed the document since, else the state the frame
+// began with, else the undo history's.
+const KeptModel& App::model_before_the_edit() const {
+  if (const KeptModel* passed = read_back.last_passed(active_document_id, doc.changes())) return *passed;
+  if (undo_frame) return undo_frame->model;
+  return history.current().model;
+}
+
+bool App::reserialize(std::string_view refusal) {
+  const KeptModel& before = model_before_the_edit();
+  if (!read_back.passes(model(), before)) {
+    model() = before.song();
+    forget_model_indexes();
+    set_status(std::string(refusal));
+    return false;
+  }
   source_draft.reset();
   doc.document.modified = true;
   doc.publish_changes();
   source_error.reset();
   song_changed = true;
+  read_back.published(active_document_id, doc.changes());
+  return true;
 }
 
 std::string App::window_title() const {

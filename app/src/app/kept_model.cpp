@@ -106,4 +106,9 @@ bool KeptModel::operator==(const edit_song::Song& model) const {
          same_layers(other_layers_, model.other_layers);
 }
 
+bool KeptModel::holds_layer(const Layer& layer, std::size_t place) const {
+  return kept_layer_like(layer, place, layers_) != nullptr ||
+         kept_layer_like(layer, other_layers_.size(), other_layers_) != nullptr;
+}
+
 }  // namespace tavrin

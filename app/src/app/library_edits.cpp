@@ -2,7 +2,6 @@
 #include "tavrin/app/app.hpp"
 #include "tavrin/app/instance_sheets.hpp"
 #include "tavrin/app/default_sound.hpp"
-#include "tavrin/app/unique_name.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/references.hpp"
 
@@ -16,7 +15,7 @@ using Drop = std::size_t (*)(edit_song::Song&, const std::string&);
 // A new item under the default name of its map, selected; the caller commits.
 template <class Chosen, class Value>
 std::string add_item(App& app, std::map<std::string, Value>& map, std::string_view base, Value value) {
-  const std::string name = unique_name(base, [&](const std::string& taken) { return map.contains(taken); });
+  const std::string name = editing::one_word_name(base, [&](const std::string& taken) { return map.contains(taken); });
   map.emplace(name, std::move(value));
   app.selection.value = Chosen{name};
   return name;
@@ -24,33 +23,34 @@ std::string add_item(App& app, std::map<std::string, Value>& map, std::string_vi
 
 // Moves the item to its trimmed new name, rewrites the references to it and selects
 // it; the new name, or none when nothing changed (a refusal has set the status).
+// An item an import provides is read-only: its file holds it, not this document.
+using OriginsOf = const edit_song::Origins edit_song::Song::*;
+
 template <class Chosen, class Value>
 std::optional<std::string> rename_item(App& app, std::map<std::string, Value> edit_song::Song::* items,
-                                       const std::string& old_name, std::string_view typed, Rewrite rewrite) {
+                                       OriginsOf origins, const std::string& old_name, std::string_view typed,
+                                       Rewrite rewrite) {
   const std::string name(tamsel::trim(typed));
   if (name == old_name) return std::nullopt;
+  if (origins && (app.model().*origins).contains(old_name)) return std::nullopt;
   if (app.reject_name(name, (app.model().*items).contains(name))) return std::nullopt;
   if (!(app.model().*items).contains(old_name)) return std::nullopt;
-  edit_song::Song before = app.model();
   auto found = (app.model().*items).extract(old_name);
   found.key() = name;
   (app.model().*items).insert(std::move(found));
   rewrite(app.model(), old_name, name);
-  if (!editing::text_reads_back(app.model())) {
-    app.model() = std::move(before);
-    app.set_status(std::string(editing::unwritable_name));
-    return std::nullopt;
-  }
+  if (!app.reserialize(editing::unwritable_name)) return std::nullopt;
   app.selection.value = Chosen{name};
-  app.reserialize();
   return name;
 }
 
 // Removes the item, deals with its references and reports their count: "Deleted
 // {kind} "{name}"{before}{count}{after}".
 template <class Value>
-void delete_item(App& app, std::map<std::string, Value>& map, const std::string& name, Drop drop,
-                 std::string_view kind, std::string_view before, std::string_view after) {
+void delete_item(App& app, std::map<std::string, Value>& map, const edit_song::Origins* origins,
+                 const std::string& name, Drop drop, std::string_view kind, std::string_view before,
+                 std::string_view after) {
+  if (origins && origins->contains(name)) return;
   map.erase(name);
   const std::size_t count = drop(app.model(), name);
   app.set_status("Deleted " + std::string(kind) + " \"" + name + "\"" + std::string(before) + std::to_string(count) +
@@ -95,27 +95,29 @@ void App::add_tuning() {
 }
 
 void App::rename_sound(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Sound>(*this, &edit_song::Song::sounds, old_name, new_name, editing::rename_sound_references);
+  rename_item<Selection::Sound>(*this, &edit_song::Song::sounds, nullptr, old_name, new_name,
+                                editing::rename_sound_references);
 }
 
 void App::rename_wave(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Wave>(*this, &edit_song::Song::waves, old_name, new_name, editing::rename_wave_references);
+  rename_item<Selection::Wave>(*this, &edit_song::Song::waves, &edit_song::Song::wave_origins, old_name, new_name,
+                               editing::rename_wave_references);
 }
 
 void App::rename_scale(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Scale>(*this, &edit_song::Song::scales, old_name, new_name, editing::rename_scale_references);
+  rename_item<Selection::Scale>(*this, &edit_song::Song::scales, &edit_song::Song::scale_origins, old_name,
+                                new_name, editing::rename_scale_references);
 }
 
 void App::rename_tuning(const std::string& old_name, const std::string& new_name) {
-  rename_item<Selection::Tuning>(*this, &edit_song::Song::tunings, old_name, new_name,
-                                 editing::rename_tuning_references);
+  rename_item<Selection::Tuning>(*this, &edit_song::Song::tunings, &edit_song::Song::tuning_origins, old_name,
+                                 new_name, editing::rename_tuning_references);
 }
 
 void App::rename_motif(const std::string& old_name, const std::string& new_name) {
   const bool edited = motif_subject == old_name;
-  const auto name =
-      rename_item<Selection::Motif>(*this, &edit_song::Song::motifs, old_name, new_name,
-                                    editing::rename_motif_references);
+  const auto name = rename_item<Selection::Motif>(*this, &edit_song::Song::motifs, nullptr, old_name, new_name,
+                                                 editing::rename_motif_references);
   if (name && edited) motif_subject = *name;
 }
 
@@ -142,18 +144,18 @@ void App::delete_sound(const std::string& name) {
 }
 
 void App::delete_wave(const std::string& name) {
-  delete_item(*this, model().waves, name, editing::drop_wave_references, "wave", " \u2014 ",
+  delete_item(*this, model().waves, &model().wave_origins, name, editing::drop_wave_references, "wave", " \u2014 ",
               " harmonics fell back to sine");
 }
 
 void App::delete_scale(const std::string& name) {
-  delete_item(*this, model().scales, name, editing::drop_scale_references, "scale", " \u2014 ",
-              " layers no longer snap to it");
+  delete_item(*this, model().scales, &model().scale_origins, name, editing::drop_scale_references, "scale",
+              " \u2014 ", " layers no longer snap to it");
 }
 
 void App::delete_tuning(const std::string& name) {
-  delete_item(*this, model().tunings, name, editing::drop_tuning_references, "tuning", " \u2014 ",
-              " layers and placements fell back to the default");
+  delete_item(*this, model().tunings, &model().tuning_origins, name, editing::drop_tuning_references, "tuning",
+              " \u2014 ", " layers and placements fell back to the default");
 }
 
 void App::delete_motif(const std::string& name) {
@@ -173,7 +175,8 @@ void App::delete_motif(const std::string& name) {
     if (!index) return std::nullopt;
     return PlacementPlace{place.first, *index};
   });
-  delete_item(*this, model().motifs, name, editing::drop_motif_references, "motif", " and its ", " placements");
+  delete_item(*this, model().motifs, nullptr, name, editing::drop_motif_references, "motif", " and its ",
+              " placements");
   motif_subject.reset();
 }
 

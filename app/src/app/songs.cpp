@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tavrin/edit/names.hpp"
 #include "tavrin/io/open.hpp"
 
 namespace tavrin {
@@ -20,9 +21,11 @@ void App::switch_song(const std::string& name) {
 
 void App::add_song() {
   const auto& order = model().song_order;
-  std::size_t number = order.size() + 1;
-  std::string name = "song " + std::to_string(number);
-  while (std::ranges::find(order, name) != order.end()) name = "song " + std::to_string(++number);
+  // A jump names its target song by one word.
+  const auto first = static_cast<std::uint32_t>(order.size() + 1);
+  const std::string name = editing::numbered_name("song", "", first, "song", [&](const std::string& taken) {
+    return std::ranges::find(order, taken) != order.end();
+  });
   model().add_song(name);
   reset_song_view();
   reserialize();

@@ -42,6 +42,16 @@ std::string numbered_name(std::string_view base, std::string_view separator, std
   return std::string(fallback);
 }
 
+std::string one_word_name(std::string_view base, const std::function<bool(const std::string&)>& taken) {
+  std::string word;
+  for (const std::string_view part : tamsel::split_white_space(base)) {
+    if (!word.empty()) word += '_';
+    word += part;
+  }
+  const bool ends_in_digit = !word.empty() && word.back() >= '0' && word.back() <= '9';
+  return numbered_name(word, ends_in_digit ? "_" : "", 1, word, taken);
+}
+
 bool is_plain_name(std::string_view name) {
   const auto words = tamsel::split_white_space(name);
   return words.size() == 1 && words.front().size() == name.size();

@@ -2,7 +2,7 @@
 
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
-#include "tavrin/app/unique_name.hpp"
+#include "tavrin/edit/names.hpp"
 #include "tavrin/io/file_tasks.hpp"
 #include "tavrin/io/targets.hpp"
 
@@ -10,11 +10,12 @@ namespace tavrin::io {
 
 namespace {
 
-// "{stem} {n}" for the first n from 1 that names no sound yet.
+// The file's stem numbered as one word (a note line names its sound by one word),
+// with the first n from 1 that names no sound yet.
 std::string new_sound_name(const App& app, const std::filesystem::path& path) {
   std::string stem = path.stem().native();
   if (stem.empty() || !tamsel::is_valid_utf8(stem)) stem = "sample";
-  return unique_name(stem, [&](const std::string& name) { return app.model().sounds.contains(name); });
+  return editing::one_word_name(stem, [&](const std::string& name) { return app.model().sounds.contains(name); });
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tavrin/app/audio_loader.hpp"
 #include "tavrin/app/background_job.hpp"
 #include "tavrin/app/document_state.hpp"
+#include "tavrin/app/read_back_guard.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/sheet_gestures.hpp"
 #include "tavrin/app/source_parse.hpp"
@@ -141,6 +142,7 @@ class App {
   // Undo.
   UndoHistory history = fresh_history();
   std::optional<Snapshot> undo_frame;
+  ReadBackGuard read_back;
 
   // Selection and editing state.
   Selection selection;
@@ -249,8 +251,11 @@ class App {
 
   // The commit that ends every edit of the model: drops the draft, marks the
   // document modified, publishes its text, clears the source error and notes that
-  // the song changed under the player.
-  void reserialize();
+  // the song changed under the player. An edit whose text would not read back to the
+  // same text is refused instead: the model goes back to what it was before the
+  // edit, the status tells why (the refusal's text), and false is returned.
+  bool reserialize(std::string_view refusal = unreadable_edit);
+  static constexpr std::string_view unreadable_edit = "A song file cannot hold that change, so nothing changed";
 
   // Whether the live document differs from its file.
   bool live_has_unsaved_changes() const { return doc.document.has_unsaved_changes(); }
@@ -670,6 +675,7 @@ class App {
   // The live document's count of published changes when the undo frame was taken.
   std::uint64_t undo_frame_changes_ = 0;
   void forget_model_indexes();
+  const KeptModel& model_before_the_edit() const;
   void reparse_imports();
   void forget_deleted_layer(const std::string& name);
 };

@@ -4,6 +4,7 @@
 // it was in the state before it, so taking the state after an edit copies only the
 // layers that edit changed and what lies beside the layers.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,10 @@ class KeptModel {
   edit_song::Song song() const;
 
   bool operator==(const edit_song::Song& model) const;
+
+  // Whether either list holds the layer as it is: the one at that place of the
+  // song's list first, then any of its name.
+  bool holds_layer(const ostrel::track::multisong::Layer& layer, std::size_t place) const;
 
  private:
   using Layers = std::vector<std::shared_ptr<const ostrel::track::multisong::Layer>>;

@@ -17,6 +17,13 @@ namespace tavrin::editing {
 std::string numbered_name(std::string_view base, std::string_view separator, std::uint32_t first,
                           std::string_view fallback, const std::function<bool(const std::string&)>& taken);
 
+// A numbered default name for an item that lines refer to by one word (a sound in a
+// note line, a tuning after `@tuning`, a song as a jump's target): the base with each
+// run of white space made one underscore, then the first n from 1 that is not taken,
+// written straight after it ("sound1"), or after an underscore when the base ends in
+// a digit ("take2_1", not "take21"). The one-word base alone once n runs out.
+std::string one_word_name(std::string_view base, const std::function<bool(const std::string&)>& taken);
+
 // A name a rename may give a library item: at least one character, none of them
 // white space.
 bool is_plain_name(std::string_view name);

@@ -2,7 +2,8 @@
 // The frame every inspector of a named library item (tuning, scale, wave) shares: the
 // rename row, the item looked up by name (nothing more while it is gone), the notice
 // of an imported item, the rows that edit a copy of it, "Delete …" and the commit
-// of a change. An imported item is shown read-only: its edits could not be saved.
+// of a change. An imported item is shown read-only, its name and "Delete …" too:
+// its edits could not be saved.
 
 #include <imgui.h>
 
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "brevik/controls/disabled.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
@@ -55,22 +57,26 @@ template <class Item>
 void item_inspector(App& app, const std::string& name, const ItemKind& kind, const ItemPlace<Item>& place,
                     const ItemRows<Item>& rows) {
   const std::uint64_t document = app.active_document_id;
-  if (const auto typed =
-          widgets::rename_field("Name", uikit::WidgetId::of(kind.rename_id).with(document).with(name), name)) {
-    (app.*place.rename)(name, *typed);
+  const edit_song::Origins& origins = app.model().*place.origins;
+  const auto origin = origins.find(name);
+  const bool imported = origin != origins.end();
+  {
+    const brevik::controls::Disabled read_only(imported);
+    if (const auto typed =
+            widgets::rename_field("Name", uikit::WidgetId::of(kind.rename_id).with(document).with(name), name)) {
+      (app.*place.rename)(name, *typed);
+    }
   }
   ImGui::Separator();
   auto& items = app.model().*place.items;
   const auto found = items.find(name);
   if (found == items.end()) return;
-  const edit_song::Origins& origins = app.model().*place.origins;
-  const auto origin = origins.find(name);
-  const bool imported = origin != origins.end();
   if (imported) inspector::imported_notice(origin->second);
   // A copy, written back once every row is drawn and only when the user changed it.
   Item item = found->second;
   const bool changed = rows(uikit::WidgetId::of(kind.scope_id).with(document).with(name), item, imported);
   ImGui::Separator();
+  const brevik::controls::Disabled read_only(imported);
   if (brevik::widgets::button("delete-item", kind.delete_label).clicked) {
     (app.*place.remove)(name);
     return;
