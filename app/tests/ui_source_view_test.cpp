@@ -49,6 +49,14 @@ class SourceView : public PanelTest {
       return !app.source_parser.busy();
     }));
   }
+  // Types after the text and, past the pause, waits for the parse.
+  void type_and_parse(std::string_view after, std::string_view typed) {
+    focus_after(after);
+    type(typed);
+    now += 200ms;
+    frames(1);
+    finish_parse();
+  }
 };
 
 TEST_F(SourceView, AnIdleFrameWritesTheDocumentOutNever) {
@@ -106,11 +114,7 @@ TEST_F(SourceView, LeavingTheEditorParsesAtOnceAndShowsTheDocumentText) {
 TEST_F(SourceView, AnErrorShowsTheBannerAndRevertGivesTheBytesBack) {
   const std::string before = app.published_text();
   const edit_song::Song model = app.model();
-  focus_after("@tempo");
-  type("x");
-  now += 200ms;
-  frames(1);
-  finish_parse();
+  type_and_parse("@tempo", "x");
   ASSERT_TRUE(app.source_error);
   frames();
   EXPECT_GT(gui.vertices_with_colour(IM_COL32(255, 0, 0, 255)), 0u) << "the message in red";
@@ -128,6 +132,32 @@ TEST_F(SourceView, AnErrorShowsTheBannerAndRevertGivesTheBytesBack) {
   frames();
   EXPECT_EQ(app.published_text(), before);
   EXPECT_FALSE(shows("Revert"));
+}
+
+// Every section typed over by a text that is no track document would leave the
+// document empty: it is an error with "Revert", as a bad line is.
+TEST_F(SourceView, TextWithNoSectionAndNoImportIsAnErrorThatRevertUndoes) {
+  const std::string before = app.published_text();
+  const edit_song::Song model = app.model();
+  focus_after("@tempo");
+  app.text_editor.anchor = 0;
+  app.text_editor.caret = before.size();
+  type("hello world");
+  now += 200ms;
+  frames(1);
+  finish_parse();
+  ASSERT_TRUE(app.source_error);
+  EXPECT_EQ(*app.source_error, no_track_items);
+  EXPECT_EQ(app.model(), model);
+  EXPECT_EQ(app.published_text(), before);
+  frames();
+  const auto revert = find_text(gui.draw_data(), "Revert");
+  ASSERT_TRUE(revert);
+  gui.click(revert->centre(), view());
+  frames();
+  EXPECT_EQ(app.published_text(), before);
+  // A document that holds nothing yet may be typed into from any text.
+  EXPECT_TRUE(parse_typed_source("hello world", std::nullopt, false));
 }
 
 TEST_F(SourceView, AnImportThatIsAFifoIsAnErrorAndNothingWaits) {

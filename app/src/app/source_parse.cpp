@@ -22,9 +22,11 @@ bool must_report(const ostrel::track::format::ParseError& error) {
 }  // namespace
 
 std::expected<edit_song::Song, std::string> parse_typed_source(std::string_view text,
-                                                                const std::optional<std::filesystem::path>& base) {
+                                                                const std::optional<std::filesystem::path>& base,
+                                                                bool had_items) {
   auto document = edit_song::parse_document(text);
   if (!document) return std::unexpected(document.error().message());
+  if (had_items && !edit_song::holds_track_items(*document)) return std::unexpected(std::string(no_track_items));
   std::optional<std::string> unreadable;
   const auto loader = [&unreadable](const std::filesystem::path& source, bool) -> std::optional<std::string> {
     auto read = ostrel::track::format::source::read_source(source);
@@ -40,9 +42,10 @@ std::expected<edit_song::Song, std::string> parse_typed_source(std::string_view 
   return edit_song::Song::from_resolved(*document);
 }
 
-void SourceParser::start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base) {
-  job_.start([document, text = std::move(text), base = std::move(base)] {
-    return ParsedSource{document, text, parse_typed_source(text, base)};
+void SourceParser::start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base,
+                         bool had_items) {
+  job_.start([document, text = std::move(text), base = std::move(base), had_items] {
+    return ParsedSource{document, text, parse_typed_source(text, base, had_items)};
   });
 }
 

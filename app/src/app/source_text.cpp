@@ -74,13 +74,14 @@ bool App::advance_source_parse(bool editor_focused) {
   const bool paused = !source_typed_at || clock() - *source_typed_at >= source_pause;
   if (editor_focused && !paused) return true;
   source_typed_at.reset();
-  source_parser.start(active_document_id, *source_draft, source_base());
+  source_parser.start(active_document_id, *source_draft, source_base(), edit_song::holds_track_items(model()));
   return true;
 }
 
 void App::settle_source_draft() {
   if (!source_parse_pending()) return;
-  ParsedSource parsed{active_document_id, *source_draft, parse_typed_source(*source_draft, source_base())};
+  ParsedSource parsed{active_document_id, *source_draft,
+                      parse_typed_source(*source_draft, source_base(), edit_song::holds_track_items(model()))};
   take_typed_parse(std::move(parsed));
 }
 

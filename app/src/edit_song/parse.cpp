@@ -1,9 +1,11 @@
 #include "tavrin/edit_song/parse.hpp"
 
 #include "tavrin/edit_song/read_model.hpp"
+#include "tavrin/edit_song/written_layers.hpp"
 
 #include "ostrel/track/multisong/checks.hpp"
 #include "ostrel/track/read_source.hpp"
+#include "quillet/import_list.hpp"
 #include "quillet/import_resolution.hpp"
 
 namespace tavrin::edit_song {
@@ -22,6 +24,20 @@ std::expected<TrackDocument, ParseError> check_document(TrackDocument document) 
 }
 
 }  // namespace
+
+bool holds_track_items(const TrackDocument& document) {
+  bool holds = !document.unknown.empty() || !document.meta.is_empty() ||
+               !quillet::imports::imports_of(document.preamble, document.unknown).empty();
+  multisong::TrackSections::visit_lists([&](auto member, std::string_view) {
+    holds = holds || !(document.sections.*member).items.empty();
+  });
+  return holds;
+}
+
+bool holds_track_items(const Song& model) {
+  return !model.layers.empty() || !model.other_layers.empty() ||
+         holds_track_items(document_without_layers(model, false));
+}
 
 std::expected<TrackDocument, ParseError> parse_document(std::string_view text) {
   auto document = TrackDocument::parse_with(text, false);

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "ostrel/track/format/source.hpp"
-#include "quillet/import_list.hpp"
 #include "quillet/import_resolution.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit_song/parse.hpp"
@@ -45,16 +44,6 @@ std::optional<std::string> not_track_text(std::string_view text) {
   return std::nullopt;
 }
 
-// A track document holds a section or an import; other text reads to nothing.
-bool holds_track_items(const edit_song::TrackDocument& document) {
-  bool holds = !document.unknown.empty() || !document.meta.is_empty() ||
-               !quillet::imports::imports_of(document.preamble, document.unknown).empty();
-  ostrel::track::multisong::TrackSections::visit_lists([&](auto member, std::string_view) {
-    holds = holds || !(document.sections.*member).items.empty();
-  });
-  return holds;
-}
-
 std::unexpected<std::string> not_a_track_document(const std::string& url, std::string_view reason) {
   return std::unexpected("Open failed: " + url + " is not a track document: " + std::string(reason));
 }
@@ -63,7 +52,7 @@ FetchResult downloaded_song(const std::string& url, const std::string& text) {
   if (const auto reason = not_track_text(text)) return not_a_track_document(url, *reason);
   auto document = edit_song::parse_document(text);
   if (!document) return std::unexpected("Open failed: " + url + ": " + document.error().message());
-  if (!holds_track_items(*document)) return not_a_track_document(url, "it holds no section and no import");
+  if (!edit_song::holds_track_items(*document)) return not_a_track_document(url, "it holds no section and no import");
   if (auto resolved =
           quillet::imports::resolve_imports_with_strictness(*document, std::nullopt, false, false, only_builtin_banks);
       !resolved) {

@@ -19,9 +19,14 @@ namespace tavrin {
 // The typed text read with its imports. An import that exists but cannot be read as
 // text (a FIFO, a device, a folder, bytes that are not UTF-8) is an error of the text;
 // one that is not there is passed over, as when a file is opened: its path may still
-// be being typed. The error is the message shown to the user.
+// be being typed. A text that holds no section and no import is an error while the
+// document held some (`had_items`): taken, it would leave the document empty. The
+// error is the message shown to the user.
 std::expected<edit_song::Song, std::string> parse_typed_source(std::string_view text,
-                                                                const std::optional<std::filesystem::path>& base);
+                                                                const std::optional<std::filesystem::path>& base,
+                                                                bool had_items = false);
+inline constexpr std::string_view no_track_items =
+    "This is not a track document: it holds no section and no import";
 
 struct ParsedSource {
   std::uint64_t document = 0;  // the tab whose text it is
@@ -33,7 +38,7 @@ class SourceParser {
  public:
   // Starts parsing the text; does nothing while a parse runs (`busy`), so a frame
   // never waits for one to end.
-  void start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base);
+  void start(std::uint64_t document, std::string text, std::optional<std::filesystem::path> base, bool had_items);
   // The finished parse, once.
   std::optional<ParsedSource> poll() { return job_.poll(); }
   // True from `start` until its result has been polled.

@@ -21,6 +21,11 @@ using quillet::ParseError;
 // `@import`, no text before a section's first block.
 std::expected<TrackDocument, ParseError> parse_document(std::string_view text);
 
+// Whether the document holds a section or an import; other text reads to nothing.
+bool holds_track_items(const TrackDocument& document);
+// Whether the model's own text holds one.
+bool holds_track_items(const Song& model);
+
 // The document's imports resolved against the base folder, then the model.
 std::expected<Song, ParseError> resolve_document(TrackDocument document,
                                                  const std::optional<std::filesystem::path>& base);
