@@ -137,7 +137,8 @@ TEST_F(InspectorRows, DraggingAPlacementStopsAtItsBounds) {
 TEST_F(InspectorRows, TheLayerChoiceLists) {
   std::optional<std::string> tuning;
   std::optional<std::string> scale = "minor";
-  std::optional<ostrel::song::VolumeBinding> binding = ostrel::song::VolumeBinding{"danger", 0.5f};
+  ostrel::track::multisong::Layer layer("lead");
+  layer.volume_param = ostrel::song::VolumeBinding{"danger", 0.5f};
   inspector::TuningRequest request;
   const std::vector<std::string> tunings{"just"};
   const std::vector<std::string> scales{"minor"};
@@ -147,7 +148,7 @@ TEST_F(InspectorRows, TheLayerChoiceLists) {
     ui::widgets::Flow row;
     inspector::tuning_list(row, scope.with("layer-tuning"), tuning, request, tunings);
     inspector::scale_list(row, scope.with("layer-scale"), scale, flag, scales);
-    inspector::volume_param_list(row, scope.with("layer-volume-param"), binding, flag, params);
+    inspector::volume_param_list(row, scope.with("layer-volume-param"), layer, flag, params);
     return flag;
   };
   frames();
@@ -157,7 +158,7 @@ TEST_F(InspectorRows, TheLayerChoiceLists) {
   EXPECT_EQ(request, (inspector::TuningRequest{std::optional<std::string>{"just"}}));
   EXPECT_FALSE(tuning) << "the layer itself is left to the tuning change";
   pick("danger", "calm");
-  EXPECT_EQ(binding, (ostrel::song::VolumeBinding{"calm", 1.0f})) << "a new binding starts at 1";
+  EXPECT_EQ(layer.volume_param, (ostrel::song::VolumeBinding{"calm", 0.5f})) << "another param keeps the level";
   pick("minor", "every slot");
   EXPECT_FALSE(scale);
   EXPECT_TRUE(changed);

@@ -183,6 +183,24 @@ TEST_F(LayerInspector, TheVolumeParamBindsWithScaleOneAndKeepsItsScaleWhenPicked
   EXPECT_FALSE(shown("scale"));
 }
 
+// A bound volume plays the param times the scale and the file keeps no fixed volume
+// beside it: binding and freeing move the layer's level between the two, so the
+// layer sounds as loud as before and reads back so.
+TEST_F(LayerInspector, BindingTheVolumeKeepsTheLayersLevel) {
+  app.model().layers.at(1).volume = 0.8f;
+  app.reserialize();
+  frames();
+  pick("none", "energy");
+  const ostrel::track::multisong::Layer bound = published_layer("b");
+  ASSERT_TRUE(bound.volume_param);
+  EXPECT_FLOAT_EQ(bound.volume_param->scale, 0.8f);
+  EXPECT_EQ(bound.volume, 1.0f);
+  EXPECT_EQ(app.model().layers.at(1).volume, 1.0f) << "the mixer shows what the file holds";
+  pick("energy", "none");
+  EXPECT_FALSE(published_layer("b").volume_param);
+  EXPECT_FLOAT_EQ(published_layer("b").volume, 0.8f);
+}
+
 TEST_F(LayerInspector, SubtracksAreAddedWithTheFirstCandidateAndRemovedByTheirCross) {
   ASSERT_EQ(published_layer("b").subtracks.size(), 1u);
   click("+ Subtrack");

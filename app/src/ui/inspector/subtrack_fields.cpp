@@ -8,6 +8,7 @@
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/widgets.hpp"
+#include "tavrin/edit/volume_binding.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
 
 namespace tavrin::ui::inspector {
@@ -135,13 +136,14 @@ void scale_list(Flow& row, uikit::WidgetId id, std::optional<std::string>& scale
   changed |= optional_name_combo(row, id, every_slot, scale, scales, layer_list_width);
 }
 
-void volume_param_list(Flow& row, uikit::WidgetId id, std::optional<ostrel::song::VolumeBinding>& binding,
-                       bool& changed, std::span<const std::string> params) {
+void volume_param_list(Flow& row, uikit::WidgetId id, ostrel::track::multisong::Layer& layer, bool& changed,
+                       std::span<const std::string> params) {
+  const auto& binding = layer.volume_param;
   const std::optional<std::string> bound = binding ? std::optional<std::string>(binding->param) : std::nullopt;
   help_label(row, "Vol param", Flow::sized(-1.0f));
   const auto picked = pick(row, id, no_param, bound, params, -1.0f);
   if (!picked) return;
-  binding = *picked ? std::optional<ostrel::song::VolumeBinding>({**picked, 1.0f}) : std::nullopt;
+  editing::bind_volume(layer, *picked);
   changed = true;
 }
 

@@ -90,7 +90,7 @@ void pitch_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending&
 
 void volume_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending& pending) {
   Flow row;
-  volume_param_list(row, scope.with("layer-volume-param"), layer.volume_param, pending.changed, names.params);
+  volume_param_list(row, scope.with("layer-volume-param"), layer, pending.changed, names.params);
   if (!layer.volume_param) return;
   pending.changed |= drag_row(row, scope, "scale", layer.volume_param->scale, 0.01f, {}, row_field_width);
 }

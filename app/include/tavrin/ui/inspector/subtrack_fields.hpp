@@ -13,6 +13,7 @@
 
 #include "ostrel/song/binding.hpp"
 #include "ostrel/song/placement.hpp"
+#include "ostrel/track/multisong/layer.hpp"
 #include "tavrin/ui/widgets/flow.hpp"
 #include "uikit/widget_id.hpp"
 
@@ -48,9 +49,8 @@ void tuning_list(ui::widgets::Flow& row, uikit::WidgetId id, const std::optional
                  TuningRequest& request, std::span<const std::string> tunings);
 void scale_list(ui::widgets::Flow& row, uikit::WidgetId id, std::optional<std::string>& scale, bool& changed,
                 std::span<const std::string> scales);
-// Binding another param starts its multiplier at 1.
-void volume_param_list(ui::widgets::Flow& row, uikit::WidgetId id,
-                       std::optional<ostrel::song::VolumeBinding>& binding, bool& changed,
-                       std::span<const std::string> params);
+// Binds the layer's volume at the level it had (tavrin/edit/volume_binding.hpp).
+void volume_param_list(ui::widgets::Flow& row, uikit::WidgetId id, ostrel::track::multisong::Layer& layer,
+                       bool& changed, std::span<const std::string> params);
 
 }  // namespace tavrin::ui::inspector
