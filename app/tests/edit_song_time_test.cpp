@@ -9,9 +9,11 @@ namespace tavrin::test {
 namespace {
 
 // Notes told apart by pitch: 0 at 8, 1 at 7.9, 2 at 7 lasting 3, 3 at 11.9, 4 at 12,
-// 5 at 6 lasting 4, 6 at 6 lasting 1; a motif placement at 5 and one at 9.
+// 5 at 6 lasting 4, 6 at 6 lasting 1; a motif placement at 5 and one at 9; jumps
+// at beat 12 and at the marker "turn".
 constexpr std::string_view timeline =
-    "# Songs\n\n## tune\n@length 16\n@layer one\n@marker 8 turn\n@marker 12 end\n\n"
+    "# Songs\n\n## tune\n@length 16\n@layer one\n@marker 8 turn\n@marker 12 end\n@jump-at 12 tune\n"
+    "@jump-at turn tune\n\n"
     "# Layers\n\n## one\nbeep 8 0 1\nbeep 7.9 1 1\nbeep 7 2 3\nbeep 11.9 3 1\nbeep 12 4 1\nbeep 6 5 4\nbeep 6 6 1\n"
     "motif riff 5 beep\nmotif riff 9 beep\n\n"
     "# Sounds\n\n## beep\nsine 1\n\n# Subtitles\n\n## tune\n8 Hi\n\n# Motifs\n\n## riff\n0 0 1\n";
@@ -41,6 +43,13 @@ std::vector<float> marker_beats(const edit_song::Song& model) {
   return beats;
 }
 
+// The beats the jumps-at fire at, a marker's name for one that names a marker.
+std::vector<std::string> jump_at_places(const edit_song::Song& model) {
+  std::vector<std::string> places;
+  for (const auto& jump : model.jumps_at) places.push_back(jump.at.text());
+  return places;
+}
+
 TEST_F(SongTime, InsertingMovesWhatStartsAtOrAfterThePoint) {
   app.loop_region = {{2.0f, 6.0f}};
   const auto model = commit([&] { app.insert_time(8.0f, 4.0f); });
@@ -49,7 +58,9 @@ TEST_F(SongTime, InsertingMovesWhatStartsAtOrAfterThePoint) {
   EXPECT_EQ(note_at(model, 2), (std::pair{7.0f, 3.0f}));
   EXPECT_EQ(placement_starts(model), (std::vector<float>{5.0f, 13.0f}));
   EXPECT_EQ(model.subtitles.at(0).beat, 12.0f);
-  EXPECT_EQ(marker_beats(model), (std::vector<float>{8.0f, 12.0f}));
+  // Where the song turns goes with the music: a jump fires where its phrase ends.
+  EXPECT_EQ(marker_beats(model), (std::vector<float>{12.0f, 16.0f}));
+  EXPECT_EQ(jump_at_places(model), (std::vector<std::string>{"16", "turn"}));
   EXPECT_EQ(model.length, 20.0f);
   EXPECT_EQ(app.loop_region, (std::pair{2.0f, 6.0f}));
   EXPECT_EQ(app.status, "Inserted 4 beats at 8");
@@ -67,7 +78,9 @@ TEST_F(SongTime, RemovingDeletesWhatStartsInTheSpanAndPullsTheRestBack) {
   EXPECT_EQ(placement_starts(model), (std::vector<float>{5.0f}));
   EXPECT_TRUE(model.subtitles.empty());
   EXPECT_EQ(model.length, 12.0f);
-  EXPECT_EQ(marker_beats(model), (std::vector<float>{8.0f, 12.0f}));
+  // A marker in the span stays where the span was; the ones after move back.
+  EXPECT_EQ(marker_beats(model), (std::vector<float>{8.0f, 8.0f}));
+  EXPECT_EQ(jump_at_places(model), (std::vector<std::string>{"8", "turn"}));
   EXPECT_TRUE(app.sheet_selection.empty());
   EXPECT_TRUE(app.selection.is_none());
   EXPECT_FALSE(app.loop_region);
@@ -87,6 +100,8 @@ TEST_F(SongTime, ScalingARegionStretchesItsNotesAndMovesWhatFollows) {
   EXPECT_EQ(note_at(model, 6), (std::pair{8.0f, 2.0f}));
   EXPECT_EQ(note_at(model, 0), (std::pair{12.0f, 1.0f}));
   EXPECT_EQ(placement_starts(model), (std::vector<float>{6.0f, 13.0f}));
+  EXPECT_EQ(marker_beats(model), (std::vector<float>{12.0f, 16.0f}));
+  EXPECT_EQ(jump_at_places(model), (std::vector<std::string>{"16", "turn"}));
   EXPECT_EQ(model.length, 20.0f);
   EXPECT_EQ(app.loop_region, (std::pair{4.0f, 12.0f}));
   EXPECT_EQ(app.status, "Scaled 4..8 by 2\u00d7 \u2014 1 motif instance(s) moved but kept their length");
