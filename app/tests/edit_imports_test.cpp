@@ -94,10 +94,31 @@ TEST_F(Imports, UsageRowsTellProvidedFromUsed) {
   EXPECT_EQ(rows[0].path, "std:drums");
   EXPECT_EQ(rows[0].used, (std::vector<Name>{{Name::Kind::Sound, "kick"}}));
   EXPECT_EQ(rows[0].provides.size(), 7u);
-  // "lead" comes from both files, so removing either alone leaves it provided.
-  EXPECT_EQ(rows[1].provides, (std::vector<Name>{{Name::Kind::Sound, "only_a"}}));
+  // "lead" comes from both files: the first import of a name wins, and shadows the other's.
+  EXPECT_EQ(rows[1].provides, (std::vector<Name>{{Name::Kind::Sound, "lead"}, {Name::Kind::Sound, "only_a"}}));
   EXPECT_TRUE(rows[1].used.empty());
+  EXPECT_TRUE(rows[1].shadowed.empty());
   EXPECT_EQ(rows[2].provides, (std::vector<Name>{{Name::Kind::Wave, "only_b"}}));
+  EXPECT_EQ(rows[2].shadowed, (std::vector<imports::Shadowed>{{{Name::Kind::Sound, "lead"}, "lib/a.track"}}));
+}
+
+// The melody's bell, defined by two imports, is the first one's, which the usage
+// says; the second's bell is shadowed by it.
+TEST_F(Imports, ANameTwoImportsProvideIsUsedFromTheFirstAndShadowedInTheOther) {
+  open("# Songs\n\n## tune\n@layer melody\n\n# Layers\n\n## melody\nbell 0 0 1\n");
+  scratch.write("lib/one.track", "# Sounds\n\n## bell\nsine 1\n");
+  scratch.write("lib/two.track", "# Sounds\n\n## bell\nsaw 1\n");
+  commit([&] {
+    app.add_import("lib/one.track");
+    app.add_import("lib/two.track");
+  });
+  const auto& rows = settled_import_usage();
+  ASSERT_EQ(rows.size(), 2u);
+  const Name bell{Name::Kind::Sound, "bell"};
+  EXPECT_EQ(rows[0].used, (std::vector<Name>{bell}));
+  EXPECT_TRUE(rows[0].shadowed.empty());
+  EXPECT_TRUE(rows[1].used.empty());
+  EXPECT_EQ(rows[1].shadowed, (std::vector<imports::Shadowed>{{bell, "lib/one.track"}}));
 }
 
 TEST_F(Imports, UsageIsWorkedOutOffTheFrameOncePerTextAndTheLastRowsStayMeanwhile) {
@@ -162,7 +183,7 @@ TEST_F(Imports, AnUntitledDocumentImportsByAbsolutePath) {
 TEST_F(Imports, ALinkStartsAnUntitledSongOfItsImportLine) {
   const std::size_t before = app.documents.size();
   io::new_song_importing(app, "https://example.com/kit.track");
-  EXPECT_EQ(app.status, "New song importing https://example.com/kit.track");
+  EXPECT_EQ(app.status, "New song importing https://example.com/kit.track" + std::string(io::link_import_notice));
   EXPECT_EQ(app.source_text(), "@import https://example.com/kit.track\n");
   EXPECT_FALSE(app.doc.document.path);
   EXPECT_EQ(app.documents.size(), before + 1);

@@ -335,7 +335,7 @@ TEST_F(LinkDialog, ALinkServedLocallyImportsOnceItHoldsATrackDocument) {
   const std::string url = server.url("/kit.track");
   submit(io::LinkMode::Import, url);
   frames_until_done();
-  EXPECT_EQ(app.status, "New song importing " + url);
+  EXPECT_EQ(app.status, "New song importing " + url + std::string(io::link_import_notice));
   EXPECT_EQ(app.source_text(), "@import " + url + "\n");
   EXPECT_FALSE(app.doc.document.path);
   // The song is made only once the download has ended, the frames going on meanwhile.
@@ -345,7 +345,7 @@ TEST_F(LinkDialog, ALinkServedLocallyImportsOnceItHoldsATrackDocument) {
   EXPECT_EQ(app.status, "Fetching " + url + "\u2026");
   EXPECT_EQ(app.source_text(), before);
   EXPECT_GT(frames_until_done(), 0);
-  EXPECT_EQ(app.status, "New song importing " + url);
+  EXPECT_EQ(app.status, "New song importing " + url + std::string(io::link_import_notice));
   EXPECT_EQ(app.source_text(), "@import " + url + "\n");
 }
 

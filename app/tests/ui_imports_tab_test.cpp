@@ -78,6 +78,27 @@ TEST_F(ImportsTab, SummariesTellUsedFromProvidedFromNothing) {
   EXPECT_FALSE(shown("2 provided, none used"));
 }
 
+TEST_F(ImportsTab, ANameTwoImportsDefineIsUsedFromTheFirstAndShownShadowedInTheOther) {
+  scratch.write("one.track", "# Sounds\n\n## bell\nsine 1\n");
+  scratch.write("two.track", "# Sounds\n\n## bell\nsaw 1\n");
+  open("@import one.track\n@import two.track\n\n# Songs\n\n## tune\n@tempo 120\n@layer melody\n\n"
+       "# Layers\n\n## melody\nbell 0 0 1\n");
+  settle();
+  EXPECT_TRUE(shown("1 used"));
+  EXPECT_TRUE(shown("1 shadowed"));
+  gui.move_pointer(shown("1 shadowed")->centre());
+  frames(60);
+  EXPECT_TRUE(shown("An earlier import provides these names too, and the first import of a name wins: "
+                    "sound bell (from one.track)"));
+}
+
+TEST_F(ImportsTab, AnImportOfALinkSaysItIsKeptButNeverFetched) {
+  open("@import https://example.com/kit.track\n\n# Songs\n\n## tune\n@tempo 120\n");
+  settle();
+  EXPECT_TRUE(shown("a link \u2014 kept, never fetched"));
+  EXPECT_FALSE(shown("nothing reaches this song"));
+}
+
 TEST_F(ImportsTab, WhileTheUsageIsWorkedOutTheLastRowsShowAndNothingCanBeRemoved) {
   scratch.write("bells.track", "# Sounds\n\n## bell\nsine 1\n");
   open("@import bells.track\n\n# Songs\n\n## tune\n@tempo 120\n");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tamsel/unicode.hpp"
+#include "tavrin/edit/names.hpp"
 #include "tavrin/edit_song/parse.hpp"
 
 namespace tavrin::imports {
@@ -13,8 +14,14 @@ namespace {
 
 using Kind = Name::Kind;
 
-void add_keys(Names& names, Kind kind, const edit_song::Origins& origins) {
-  for (const auto& [name, origin] : origins) names.insert({kind, name});
+// The origins of each kind of item.
+template <class Visit>
+void for_each_origins(const edit_song::Song& model, Visit visit) {
+  visit(Kind::Sound, model.sound_origins);
+  visit(Kind::Motif, model.motif_origins);
+  visit(Kind::Tuning, model.tuning_origins);
+  visit(Kind::Scale, model.scale_origins);
+  visit(Kind::Wave, model.wave_origins);
 }
 
 void add_optional(Names& names, Kind kind, const std::optional<std::string>& name) {
@@ -38,12 +45,18 @@ bool is_import_line(std::string_view line) { return tamsel::trim_start(line).sta
 
 Names provided_names(const edit_song::Song& model) {
   Names names;
-  add_keys(names, Kind::Sound, model.sound_origins);
-  add_keys(names, Kind::Motif, model.motif_origins);
-  add_keys(names, Kind::Tuning, model.tuning_origins);
-  add_keys(names, Kind::Scale, model.scale_origins);
-  add_keys(names, Kind::Wave, model.wave_origins);
+  for_each_origins(model, [&](Kind kind, const edit_song::Origins& origins) {
+    for (const auto& [name, origin] : origins) names.insert({kind, name});
+  });
   return names;
+}
+
+std::map<Name, std::string> name_origins(const edit_song::Song& model) {
+  std::map<Name, std::string> found;
+  for_each_origins(model, [&](Kind kind, const edit_song::Origins& origins) {
+    for (const auto& [name, origin] : origins) found.emplace(Name{kind, name}, origin);
+  });
+  return found;
 }
 
 Names used_names(const edit_song::Song& model) {
@@ -87,22 +100,44 @@ std::optional<std::string> without_import_line(std::string_view text, std::size_
   return rest;
 }
 
+namespace {
+
+// The index of the import whose file the origin names; none for a file that an
+// imported file imports in turn.
+std::optional<std::size_t> import_of(const edit_song::Song& model, const std::string& origin) {
+  for (std::size_t index = 0; index < model.imports.size(); ++index) {
+    if (editing::same_source(origin, model.imports[index].path)) return index;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<ImportUsage> import_usage(const edit_song::Song& model, std::string_view source,
                                       const std::optional<std::filesystem::path>& base) {
   const Names used = used_names(model);
-  const Names all = provided_names(model);
+  const std::map<Name, std::string> origins = name_origins(model);
   std::vector<ImportUsage> rows;
+  for (const auto& entry : model.imports) rows.push_back({entry.path, {}, {}, {}});
   for (std::size_t index = 0; index < model.imports.size(); ++index) {
-    ImportUsage row{model.imports[index].path, {}, {}};
+    ImportUsage& row = rows[index];
     const auto rest = without_import_line(source, index);
     const auto without = rest ? std::optional(edit_song::parse_resolved(*rest, base)) : std::nullopt;
-    if (without && *without) {
-      const Names others = provided_names(**without);
-      std::ranges::set_difference(all, others, std::back_inserter(row.provides));
-      std::ranges::copy_if(row.provides, std::back_inserter(row.used),
-                           [&](const Name& name) { return used.contains(name); });
+    if (!without || !*without) continue;
+    // What it brings: what goes, or comes from another file, once it is gone. What
+    // then comes from another import was shadowed by this one.
+    const std::map<Name, std::string> others = name_origins(**without);
+    for (const auto& [name, origin] : origins) {
+      const auto other = others.find(name);
+      if (other != others.end() && other->second == origin) continue;
+      row.provides.push_back(name);
+      if (other == others.end()) continue;
+      if (const auto shadowed = import_of(model, other->second); shadowed && *shadowed != index) {
+        rows[*shadowed].shadowed.push_back({name, model.imports[index].path});
+      }
     }
-    rows.push_back(std::move(row));
+    std::ranges::copy_if(row.provides, std::back_inserter(row.used),
+                         [&](const Name& name) { return used.contains(name); });
   }
   return rows;
 }

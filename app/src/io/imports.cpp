@@ -48,7 +48,9 @@ void new_song_importing(App& app, std::string_view link) {
   app.open_document(DocumentState::from_song(std::move(*model)));
   app.clear_history();
   app.fit_request = true;
-  app.set_status("New song importing " + std::string(link));
+  // The link was read only to check that it holds a track document: an import of a
+  // link is kept in the text but never fetched, so nothing of it reaches the song.
+  app.set_status("New song importing " + std::string(link) + std::string(link_import_notice));
 }
 
 void activate_import(App& app, std::string_view import_path) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,17 +27,30 @@ struct Name {
 
 using Names = std::set<Name>;
 
+// A name an import defines that an earlier import already provides: the first
+// import of a name wins.
+struct Shadowed {
+  Name name;
+  std::string by;  // the path of the import that wins, as written
+
+  bool operator==(const Shadowed&) const = default;
+};
+
 // One row per import, in the order of the import list.
 struct ImportUsage {
   std::string path;                // as written
-  std::vector<Name> provides;      // what exists only because of this import
+  std::vector<Name> provides;      // what reaches the document through this import
   std::vector<Name> used;          // those of them the current song uses
+  std::vector<Shadowed> shadowed;  // what it defines in vain
 
   bool operator==(const ImportUsage&) const = default;
 };
 
 // The items the model holds from imported files.
 Names provided_names(const edit_song::Song& model);
+
+// The file each of them came from, as the model keeps it.
+std::map<Name, std::string> name_origins(const edit_song::Song& model);
 
 // What the current song names: its layers' tunings and scales, its notes' sounds,
 // its motif and subtrack placements' items, and every sound's waves.

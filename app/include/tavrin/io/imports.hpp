@@ -29,8 +29,11 @@ std::optional<std::filesystem::path> pathdiff_relative(const std::filesystem::pa
 // download fails or holds no track document, is refused, and no song is made.
 void add_import_link(App& app, std::string_view link);
 
-// A new untitled song whose whole text is the link's import line: "New song importing {}".
+// A new untitled song whose whole text is the link's import line: "New song importing
+// {}", then the notice that nothing of a linked file reaches a song.
 void new_song_importing(App& app, std::string_view link);
+inline constexpr std::string_view link_import_notice =
+    " \u2014 a linked import is kept in the file but never fetched, so its sounds are not available";
 
 // Shows the file behind the import: its tab when one is open, else opens it. A URL
 // does nothing.

@@ -1,6 +1,7 @@
 #include "tavrin/ui/library/imports.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "brevik/field.hpp"
 #include "brevik/fonts.hpp"
 #include "brevik/widgets.hpp"
+#include "quillet/import_paths.hpp"
 #include "tavrin/io/imports.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
 
@@ -18,6 +20,7 @@ namespace {
 
 using tavrin::imports::ImportUsage;
 using tavrin::imports::Name;
+using tavrin::imports::Shadowed;
 
 constexpr float import_row_indent = 16.0f;
 constexpr ImU32 used_blue = IM_COL32(120, 200, 255, 255);
@@ -127,11 +130,29 @@ void alias_row(App& app, std::size_t index, const edit_song::Import& entry, Impo
   ImGui::Unindent(import_row_indent);
 }
 
+// The names an earlier import wins, each with the import that wins it.
+void shadowed_label(std::span<const Shadowed> shadowed) {
+  std::vector<std::string> parts;
+  for (const Shadowed& each : shadowed) {
+    parts.push_back(std::string(kind_word(each.name.kind)) + " " + each.name.name + " (from " + each.by + ")");
+  }
+  ImGui::SameLine();
+  widgets::hover_label(std::to_string(shadowed.size()) + " shadowed",
+                       "An earlier import provides these names too, and the first import of a name wins: " +
+                           joined(parts),
+                       warning_amber);
+}
+
 void usage_summary(const ImportUsage* usage, bool current) {
   ImGui::Indent(import_row_indent);
   if (usage == nullptr) {
     widgets::hover_label(current ? "unknown until the source text reads" : "working out what it provides\u2026",
                          "What this import provides is read from its file", nothing_grey);
+  } else if (quillet::imports::is_url(usage->path)) {
+    widgets::hover_label("a link \u2014 kept, never fetched",
+                         "An import of a link stays in the file, but the link is never fetched: nothing of the "
+                         "linked file reaches this song",
+                         nothing_grey);
   } else if (!usage->used.empty()) {
     widgets::hover_label(std::to_string(usage->used.size()) + " used", describe(usage->provides), used_blue);
   } else if (usage->provides.empty()) {
@@ -140,6 +161,7 @@ void usage_summary(const ImportUsage* usage, bool current) {
     widgets::hover_label(std::to_string(usage->provides.size()) + " provided, none used", describe(usage->provides),
                          unused_grey);
   }
+  if (usage != nullptr && !usage->shadowed.empty()) shadowed_label(usage->shadowed);
   ImGui::Unindent(import_row_indent);
 }
 
