@@ -55,11 +55,11 @@ TEST(ExportBytes, TheSameBytesAsTheWholeSongRenderedAtOnce) {
   // from its skip, a volume and a cutoff bound to params, and a muted layer; and
   // the example song, shorter than one stretch.
   const std::vector<Expected> cases = {
-      {"libs/ostrel_engine/tests/data/stretches.track", 0x93e9b80c3d4031d1u, 0x32b09ebcca44b4e1u,
-       {{"01 melody.wav", 0x76a53b468f537570u},
-        {"02 pad.wav", 0x098eb16b2e74c234u},
-        {"03 bass.wav", 0xa690be7169b924a8u},
-        {"04 dim.wav", 0x4b8a1884cc3deca3u}}},
+      {"libs/ostrel_engine/tests/data/stretches.track", 0x03695eed2418e72fu, 0xeab113c6f5953a3bu,
+       {{"01 melody.wav", 0x1ad50a7d4a384175u},
+        {"02 pad.wav", 0x6ab698db146568b5u},
+        {"03 bass.wav", 0xa50da379564284adu},
+        {"04 dim.wav", 0x7953ced5933acb96u}}},
       {"examples/demo.track", 0x08d23f318fd5ef88u, 0xdd56ce5ca89b300fu, {}},
   };
   tavrin::test::ScratchFolder folder("export-bytes");

@@ -199,6 +199,10 @@ class EffectChain {
   // when a stage that rounds samples to steps follows one that remembers, since
   // however small a difference left over, it can move a sample across a step.
   std::optional<std::uint64_t> tail_frames() const;
+  // How long the chain goes on sounding once nothing more goes in: the frames after
+  // which whatever an input of at most full scale left in it has died away below
+  // -90 dBFS. None when it would never die away or not within 2^64 frames.
+  std::optional<std::uint64_t> ring_out_frames() const;
   // Moves the stages whose effect depends on the time alone (the tremolo's swing)
   // to where that many frames run through from here would leave them; the others
   // keep their state.

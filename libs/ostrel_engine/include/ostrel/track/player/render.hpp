@@ -49,8 +49,11 @@ std::expected<StereoBuffer, PlayerError> render_layer(const multisong::Layer& la
                                                       const Params& params);
 
 // `render_layer`, then the layer's effects over the buffer with the same params;
-// "unknown reverb '{}'" for a reverb preset the bank does not hold. Running out of
-// memory is an error of this render.
+// "unknown reverb '{}'" for a reverb preset the bank does not hold. A layer that
+// does not loop lasts on past its music while its effects ring, until they have died
+// away below -90 dBFS, 8 s at most (a longer tail fades out over its last second);
+// a looping layer keeps its loop's length. Running out of memory is an error of
+// this render.
 std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::Layer& layer,
                                                              const bank::SoundBank& bank,
                                                              const std::optional<std::filesystem::path>& base_folder,

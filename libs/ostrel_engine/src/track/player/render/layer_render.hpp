@@ -19,7 +19,9 @@
 #include "ostrel/synth/voice.hpp"
 #include "ostrel/track/multisong/layer.hpp"
 #include "ostrel/track/player/bank.hpp"
+#include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/flatten.hpp"
+#include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/render.hpp"
 #include "ostrel/track/player/resample.hpp"
 #include "ostrel/track/player/samples.hpp"
@@ -123,8 +125,10 @@ std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRende
                                                                        const std::vector<const flatten::FlatNote*>& sung);
 
 // A layer made ready to mix: its notes flattened and measured, its sung phrases
-// rendered, and the frames it lasts. The placed notes point into `notes`. The sung
-// phrases are mixed after every other note.
+// rendered, and the frames it lasts: its loop's, else as far as its notes and
+// phrases reach, until the tail of its effects is added (`layer_effects`). The
+// placed notes point into `notes`. The sung phrases are mixed after every other
+// note.
 struct PreparedLayer {
   std::unique_ptr<LayerRender> render;
   flatten::FlatNotes notes;
@@ -136,6 +140,29 @@ std::expected<PreparedLayer, PlayerError> prepare_layer(const multisong::Layer& 
                                                         const std::optional<std::filesystem::path>& base_folder,
                                                         const song::Tempo& tempo, bool centre_pan,
                                                         const Params& params);
+
+// The longest an effect tail rings on past a layer's music: 8 s. A tail that would
+// ring longer (a feedback near 1) is cut there and fades out over its last second,
+// so that it ends without a click.
+inline constexpr std::uint64_t longest_tail_frames = 8 * std::uint64_t{sample_rate};
+inline constexpr std::uint64_t tail_fade_frames = sample_rate;
+
+// A layer's effects made ready to run over its frames, and the frames the layer
+// lasts with them: a layer that does not loop rings on past its music until its
+// effects have died away below -90 dBFS, a looping one keeps its loop's length.
+struct LayerEffects {
+  effects::EffectChain chain;
+  std::uint64_t frames = 0;
+  // Where a tail cut at its longest begins to fade out.
+  std::optional<std::uint64_t> fade_from;
+
+  // Fades the frames of `out`, which begin at `first_frame`, that lie in a cut tail.
+  void fade(std::span<float> out, std::uint64_t first_frame) const;
+};
+
+// The prepared layer's effects resolved against its song and document: "unknown
+// reverb '{}'" for a reverb preset the bank does not hold.
+std::expected<LayerEffects, PlayerError> layer_effects(const PreparedLayer& prepared);
 
 // Runs a render of the layer with denormals flushed; running out of memory fails
 // the render instead of the program.

@@ -164,10 +164,10 @@ constexpr std::uint64_t longest_lead_in = 40 * 44100;
 constexpr std::uint64_t lead_in_step = 32 * LayerStream::block_frames;
 
 // What every stream of one layer shares: the layer made ready to mix, and its
-// effect chain before any frame has gone through it.
+// effects before any frame has gone through them.
 struct SharedLayer {
   detail::PreparedLayer prepared;
-  effects::EffectChain fresh_chain;
+  detail::LayerEffects fresh_effects;
   std::optional<std::uint64_t> tail;
 };
 
@@ -182,7 +182,7 @@ struct LayerStream::State {
 
   static std::unique_ptr<State> at_start(std::shared_ptr<SharedLayer> shared) {
     const std::uint64_t frames = shared->prepared.frames;
-    effects::EffectChain chain = shared->fresh_chain;
+    effects::EffectChain chain = shared->fresh_effects.chain;
     auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0});
     const detail::Stretches stretches = detail::group_by_stretch(state->shared->prepared.placed, frames);
     state->starting.resize(stretches.starting.size());
@@ -239,14 +239,11 @@ std::expected<LayerStream, PlayerError> LayerStream::open(const multisong::Layer
   return detail::guarded(layer, [&]() -> std::expected<LayerStream, PlayerError> {
     auto prepared = detail::prepare_layer(layer, bank, base_folder, tempo, centre_pan, params);
     if (!prepared) return std::unexpected(std::move(prepared.error()));
-    auto effects = effects::apply_layer_effects(layer.effects, tempo, bank);
+    auto effects = detail::layer_effects(*prepared);
     if (!effects) return std::unexpected(std::move(effects.error()));
-    const std::uint64_t frames = prepared->frames;
-    // No delay longer than the layer can sound in it, so none is allocated.
-    effects::EffectChain chain(*effects, static_cast<float>(sample_rate), detail::finite_params(params),
-                               static_cast<std::size_t>(frames));
-    const std::optional<std::uint64_t> tail = chain.tail_frames();
-    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(chain), tail});
+    prepared->frames = effects->frames;
+    const std::optional<std::uint64_t> tail = effects->chain.tail_frames();
+    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(*effects), tail});
     return LayerStream(State::at_start(std::move(shared)));
   });
 }
@@ -288,6 +285,7 @@ std::uint64_t LayerStream::render_next(std::span<float> out) {
     }
   }
   state.chain.run(frames_out);
+  state.shared->fresh_effects.fade(frames_out, state.position);
   state.position += count;
   state.drop_finished_stretches();
   return count;

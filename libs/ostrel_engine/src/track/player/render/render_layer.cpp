@@ -75,18 +75,14 @@ std::expected<MeasuredNotes, PlayerError> measure_notes(LayerRender& render, con
   return measured;
 }
 
-std::expected<StereoBuffer, PlayerError> render_unguarded(const multisong::Layer& layer, const bank::SoundBank& bank,
-                                                          const std::optional<std::filesystem::path>& base_folder,
-                                                          const song::Tempo& tempo, bool centre_pan,
-                                                          const Params& params) {
-  auto prepared = detail::prepare_layer(layer, bank, base_folder, tempo, centre_pan, params);
-  if (!prepared) return std::unexpected(std::move(prepared.error()));
-  LayerRender& render = *prepared->render;
+// The layer's notes and sung phrases mixed into a buffer of the frames it lasts.
+StereoBuffer mixed(detail::PreparedLayer& prepared) {
+  LayerRender& render = *prepared.render;
   // Sized once, in ordinary pages: huge pages cost several times more system time
   // to clear here, the more so with many render threads on few cores.
-  render.buffer.resize(2 * static_cast<std::size_t>(prepared->frames), 0.0f);
-  detail::mix_placed_notes(render, prepared->placed);
-  for (const detail::SungPhrase& phrase : prepared->phrases) {
+  render.buffer.resize(2 * static_cast<std::size_t>(prepared.frames), 0.0f);
+  detail::mix_placed_notes(render, prepared.placed);
+  for (const detail::SungPhrase& phrase : prepared.phrases) {
     voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
                                  render.loop_frames);
   }
@@ -162,7 +158,11 @@ std::expected<StereoBuffer, PlayerError> render_layer(const multisong::Layer& la
                                                       const std::optional<std::filesystem::path>& base_folder,
                                                       const song::Tempo& tempo, bool centre_pan,
                                                       const Params& params) {
-  return detail::guarded(layer, [&] { return render_unguarded(layer, bank, base_folder, tempo, centre_pan, params); });
+  return detail::guarded(layer, [&]() -> std::expected<StereoBuffer, PlayerError> {
+    auto prepared = detail::prepare_layer(layer, bank, base_folder, tempo, centre_pan, params);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    return mixed(*prepared);
+  });
 }
 
 std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::Layer& layer,
@@ -171,11 +171,14 @@ std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::La
                                                              const song::Tempo& tempo, const Params& params,
                                                              bool centre_pan) {
   return detail::guarded(layer, [&]() -> std::expected<StereoBuffer, PlayerError> {
-    auto buffer = render_unguarded(layer, bank, base_folder, tempo, centre_pan, params);
-    if (!buffer) return buffer;
-    auto effects = effects::apply_layer_effects(layer.effects, tempo, bank);
+    auto prepared = detail::prepare_layer(layer, bank, base_folder, tempo, centre_pan, params);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    auto effects = detail::layer_effects(*prepared);
     if (!effects) return std::unexpected(std::move(effects.error()));
-    effects::apply_effects(*buffer, *effects, static_cast<float>(sample_rate), detail::finite_params(params));
+    prepared->frames = effects->frames;
+    StereoBuffer buffer = mixed(*prepared);
+    effects->chain.run(buffer);
+    effects->fade(buffer, 0);
     return buffer;
   });
 }
