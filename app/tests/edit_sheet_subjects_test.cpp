@@ -89,6 +89,7 @@ TEST_F(SheetEdits, TwoSheetsDrawnInOneFrameEachSeeTheirOwnZoom) {
 }
 
 TEST_F(SheetEdits, AFrameEndsOnTheSubjectOfTheSheetPressedLast) {
+  app.pending_panel_focus = panels::PanelKind{panels::PanelKind::Sheet{riff_subject}};
   app.active_sheet_subject = riff_subject;
   frame();
   EXPECT_EQ(app.sheet_subject, riff_subject);

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app_fixture.hpp"
+#include "playback_rig.hpp"
 #include "brevik/dock/one_bar.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
@@ -346,6 +347,123 @@ TEST_F(Docks, AClickIntoASheetPanelMakesItsSubjectTheActiveOne) {
   frame();
   click(app.panel_dock->layout.layout.rect_of(*app.panel_dock->layout.find(song_sheet))->centre());
   EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
+}
+
+constexpr std::string_view song_with_riff =
+    "# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 1\n\n"
+    "# Sounds\n\n## beep\nsine 1\n\n# Motifs\n\n## riff\n0 0 1\n1 2 1\n";
+
+// Playback and the piano's recording work on the sheet the composer sees, over a
+// sound bus pulled by hand.
+class SheetOnScreen : public test::PlaybackTest {
+ protected:
+  void SetUp() override {
+    load(song_with_riff);
+    frame();
+    frame();
+  }
+
+  ImVec2 text_at(std::string_view text) {
+    const auto found = test::find_text(gui.draw_data(), text);
+    EXPECT_TRUE(found.has_value()) << text;
+    return found.value_or(test::Rect{}).centre();
+  }
+  test::HeadlessGui::View view() {
+    return [this] {
+      WindowFrame window;
+      ui::window_ui(app, gui.widgets(), window);
+    };
+  }
+  void click_text(std::string_view text) {
+    gui.click(text_at(text), view());
+    frame();
+  }
+  // The motif sheet's tab, its title cut short in the narrow bar: the "Mo" that does
+  // not begin "Motifs".
+  void click_riff_tab(ImGuiMouseButton button) {
+    const auto library_tab = test::find_text(gui.draw_data(), "Motifs");
+    for (std::size_t index = 0; index < test::count_text(gui.draw_data(), "Mo"); ++index) {
+      const test::Rect found = *test::find_text(gui.draw_data(), "Mo", index);
+      if (library_tab && library_tab->contains(found.centre())) continue;
+      gui.click(found.centre(), view(), button);
+      frame();
+      return;
+    }
+    ADD_FAILURE() << "no tab of the motif's sheet";
+  }
+  // A press in the middle of the motif's sheet, where its notes are drawn.
+  void press_in_riff() {
+    const auto pane = app.panel_dock->layout.find(riff_sheet);
+    ASSERT_TRUE(pane);
+    const auto area = app.panel_dock->layout.layout.rect_of(*pane);
+    ASSERT_TRUE(area);
+    click(area->centre());
+    frame();
+  }
+
+  // The layers of the song the player was handed by "▶ Play"; it is stopped again.
+  std::vector<std::string> played_layers() {
+    click_text("\u25B6 Play");
+    EXPECT_TRUE(app.play_started) << app.play_error.value_or("");
+    std::vector<std::string> layers;
+    if (const auto& playback = app.player.playback()) {
+      if (const auto* song = playback->document->sections.songs.get(playback->song)) layers = song->layers;
+    }
+    click_text("\u25A0 Stop");
+    return layers;
+  }
+
+  // The motif opened from its tile in the Motifs tab and pressed in.
+  void open_riff_and_draw_there() {
+    click_text("Motifs");
+    click_text("riff");
+    ASSERT_TRUE(app.panel_dock->holds(riff_sheet));
+    press_in_riff();
+    ASSERT_EQ(app.motif_subject, "riff");
+  }
+
+  // A tap of the piano's G key (pitch 3) while recording.
+  void record_a_note() {
+    gui.hold_key(SDLK_g);
+    frame();
+    gui.release_key(SDLK_g);
+    frame();
+  }
+};
+
+TEST_F(SheetOnScreen, PlayPlaysWhatTheSheetOnScreenShows) {
+  open_riff_and_draw_there();
+  EXPECT_EQ(played_layers(), std::vector<std::string>{"audition"});
+  // The motif's tab goes behind another tab of its bar.
+  click_text("Layers");
+  EXPECT_FALSE(app.motif_subject);
+  EXPECT_EQ(played_layers(), std::vector<std::string>{"lead"});
+
+  // Shown from its tile and pressed in again, then closed by its tab; the song's
+  // Sheet tab is clicked.
+  click_text("Motifs");
+  click_text("riff");
+  press_in_riff();
+  ASSERT_EQ(app.motif_subject, "riff");
+  click_riff_tab(ImGuiMouseButton_Middle);
+  ASSERT_FALSE(app.panel_dock->holds(riff_sheet));
+  click_text("Sheet");
+  EXPECT_FALSE(app.motif_subject);
+  EXPECT_EQ(played_layers(), std::vector<std::string>{"lead"});
+}
+
+TEST_F(SheetOnScreen, RecordedNotesGoIntoTheSheetOnScreen) {
+  open_riff_and_draw_there();
+  const std::size_t riff_notes = app.model().motifs.at("riff").size();
+  // The motif's tab goes behind the Layers tab, where the song's layer is focused;
+  // the song's sheet is on screen.
+  click_text("Layers");
+  click_text("lead");
+  click_text("Rec");
+  ASSERT_TRUE(app.recording);
+  record_a_note();
+  EXPECT_EQ(app.model().layers[0].notes.size(), 2u);
+  EXPECT_EQ(app.model().motifs.at("riff").size(), riff_notes);
 }
 
 }  // namespace

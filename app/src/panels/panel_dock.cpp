@@ -1,5 +1,7 @@
 #include "tavrin/panels/panel_dock.hpp"
 
+#include <algorithm>
+
 #include "brevik/accent/apply.hpp"
 #include "brevik/accent/theme.hpp"
 #include "brevik/dock/ui.hpp"
@@ -7,6 +9,25 @@
 #include "tavrin/panels/panel_bodies.hpp"
 
 namespace tavrin::panels {
+
+namespace {
+
+// Keyboard commands, the inspector, playback and recording work on a sheet the user
+// sees: when the one pressed in last was closed or is hidden behind another tab, the
+// song's sheet takes over if it is on screen, else the first sheet that is, and with
+// no sheet on screen the song.
+SheetSubject subject_on_screen(const brevik::dock::Dock<PanelKind>& dock, const SheetSubject& active) {
+  std::vector<SheetSubject> shown;
+  for (const PanelKind& kind : dock.shown_keys()) {
+    if (const auto* sheet = std::get_if<PanelKind::Sheet>(&kind.kind)) shown.push_back(sheet->subject);
+  }
+  const auto on_screen = [&](const SheetSubject& subject) { return std::ranges::find(shown, subject) != shown.end(); };
+  if (on_screen(active)) return active;
+  if (shown.empty() || on_screen(SheetSubject{})) return SheetSubject{};
+  return shown.front();
+}
+
+}  // namespace
 
 PanelBodies& panel_bodies() {
   static PanelBodies bodies;
@@ -35,6 +56,7 @@ void docked_body(App& app, const brevik::Rect& area) {
   if (const std::optional<PanelKind> focus = std::exchange(app.pending_panel_focus, std::nullopt)) {
     dock.focus_or_add(*focus);
   }
+  app.active_sheet_subject = subject_on_screen(dock, app.active_sheet_subject);
   app.panel_dock = std::move(dock);
 }
 

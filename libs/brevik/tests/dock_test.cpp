@@ -48,6 +48,21 @@ TEST(Dock, BuildingKeepsACopyAndNoMemories) {
   EXPECT_EQ(dock.keys(), (std::vector<Key>{"a", "b", "c", "d", "e", "f"}));
 }
 
+TEST(Dock, OnlyPanesNoTabHidesAreShown) {
+  Fixture fixture;
+  Dock<Key> dock = fixture.dock();
+  EXPECT_EQ(dock.shown_keys(), (std::vector<Key>{"a", "d"}));
+  // The inner bar's own active tab stays hidden while its bar is behind d.
+  EXPECT_FALSE(dock.layout.layout.is_shown(fixture.e));
+  dock.focus_or_add("f");
+  EXPECT_EQ(dock.shown_keys(), (std::vector<Key>{"a", "f"}));
+  EXPECT_TRUE(dock.layout.layout.is_shown(fixture.inner));
+  dock.hide("a");
+  EXPECT_EQ(dock.shown_keys(), (std::vector<Key>{"b", "f"}));
+  EXPECT_FALSE(dock.layout.layout.is_shown(fixture.a));
+  EXPECT_TRUE(Dock<Key>{}.shown_keys().empty());
+}
+
 TEST(Dock, GatherSkipsUnknownTilesAndEmptyGridSlots) {
   Fixture fixture;
   std::vector<Key> keys;

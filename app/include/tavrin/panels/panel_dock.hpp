@@ -31,7 +31,8 @@ class Panels final : public brevik::dock::Panes<PanelKind> {
 brevik::dock::Dock<PanelKind> take_panel_dock(App& app);
 
 // Draws the panel dock in the area (built from the default layout when there is
-// none) and then shows the panel a view asked for.
+// none), then shows the panel a view asked for, and keeps the active sheet subject
+// to a sheet on screen.
 void docked_body(App& app, const brevik::Rect& area);
 
 }  // namespace tavrin::panels

@@ -189,6 +189,17 @@ void Layout::make_active(TileId id) {
   }
 }
 
+bool Layout::is_shown(TileId id) const {
+  if (!root || !contains(id)) return false;
+  for (TileId at = id; at != *root;) {
+    const auto parent = parent_of(at);
+    if (!parent) return false;  // not attached under the root
+    if (const auto* tabs = get_as<Tabs>(*parent); tabs != nullptr && tabs->active != at) return false;
+    at = *parent;
+  }
+  return true;
+}
+
 void Layout::collect_reachable(TileId id, std::vector<TileId>& reached) const {
   if (!contains(id) || std::ranges::find(reached, id) != reached.end()) return;
   reached.push_back(id);

@@ -103,6 +103,15 @@ class Dock {
 
   bool holds(const Key& key) const { return layout.find(key).has_value(); }
 
+  // The keys of the panes on screen (no tab in front of them), in tree order.
+  std::vector<Key> shown_keys() const {
+    std::vector<Key> shown;
+    for (const Key& key : keys()) {
+      if (layout.layout.is_shown(*layout.find(key))) shown.push_back(key);
+    }
+    return shown;
+  }
+
   // Shows the key's pane (every tab on its path becomes active), or adds it: into the
   // container it was last closed from when that still exists, else into a new tab
   // container beside the tile that stood next to that one, else into the first tab

@@ -95,6 +95,9 @@ class Layout {
   void set_share(TileId linear, TileId child, float share);
   // Every tab container from the root down to the tile makes the child on the path active.
   void make_active(TileId id);
+  // Whether the tile is on screen: reached from the root, and every tab container on
+  // the way shows the child on that path.
+  bool is_shown(TileId id) const;
   // Removes the tiles the root does not reach.
   void drop_unreachable();
 
