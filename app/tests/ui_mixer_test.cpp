@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "panel_fixture.hpp"
 #include "playback_rig.hpp"
 #include "tavrin/ui/sheet/mixer.hpp"
+#include "tavrin/ui/toolbar/level_meter.hpp"
 #include "tavrin_test/draw_text.hpp"
 
 namespace tavrin::test {
@@ -133,6 +135,25 @@ class MixerPanel : public PlaybackTest {
     return out;
   }
   bool published_has(std::string_view line) const { return app.doc.text().find(line) != std::string::npos; }
+  // Whether the meter of the layer's row, just before its "fx" menu, shows a level:
+  // a fill or a peak tick over its dark background.
+  bool meter_lit(std::string_view layer) const {
+    const std::optional<Rect> fx = in_row(layer, "fx");
+    EXPECT_TRUE(fx) << layer;
+    if (!fx) return false;
+    const ImDrawData& drawn = gui.draw_data();
+    for (int list = 0; list < drawn.CmdListsCount; ++list) {
+      for (const ImDrawVert& vertex : drawn.CmdLists[list]->VtxBuffer) {
+        const bool level_colour = vertex.col == ui::toolbar::meter_green || vertex.col == ui::toolbar::meter_amber ||
+                                  vertex.col == ui::toolbar::meter_red || vertex.col == ui::toolbar::meter_tick;
+        if (level_colour && std::abs(vertex.pos.y - fx->centre().y) < 8.0f && vertex.pos.x < fx->min.x &&
+            vertex.pos.x > fx->min.x - 56.0f) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
 };
 
 TEST_F(MixerPanel, ShowingItChangesNothing) {
@@ -142,6 +163,29 @@ TEST_F(MixerPanel, ShowingItChangesNothing) {
   EXPECT_TRUE(in_row("bass", "fx1")) << "the cutoff of 30000 is shown as it is";
   EXPECT_EQ(app.doc.text(), text);
   EXPECT_FALSE(app.any_modified());
+}
+
+TEST_F(MixerPanel, ARowsMeterShowsTheSoundOfItsLayerOnlyWhileItSounds) {
+  start();
+  play_for(0.3);
+  EXPECT_TRUE(meter_lit("drums"));
+  EXPECT_TRUE(meter_lit("bass"));
+  app.toggle_play_pause();
+  play_for(0.1);
+  EXPECT_FALSE(meter_lit("drums")) << "paused, nothing sounds";
+  EXPECT_FALSE(meter_lit("bass"));
+  app.toggle_play_pause();
+  play_for(0.3);
+  EXPECT_TRUE(meter_lit("drums"));
+
+  // Another document, opened while this song plays on, has a mixer of its own.
+  constexpr std::string_view other =
+      "# Songs\n\n## other\n@tempo 120\n@layer keys\n\n# Layers\n\n## keys\nbeep 0 0 32\n\n"
+      "# Sounds\n\n## beep\nsine 1\n";
+  load(other, "other.track");
+  play_for(0.2);
+  ASSERT_TRUE(app.transport_running());
+  EXPECT_FALSE(meter_lit("keys"));
 }
 
 TEST_F(MixerPanel, MuteWhilePausedKeepsThePause) {

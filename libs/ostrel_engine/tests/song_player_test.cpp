@@ -332,6 +332,35 @@ TEST(SongPlayer, PositionIsTheMixersLessTheDeviceLatency) {
   EXPECT_NEAR(rig.player.current_song_beat().value(), seconds * 2.0, 1e-3);
 }
 
+// The meters keep what the mixer last published; the levels are read as none while
+// nothing sounds.
+TEST(SongPlayer, LevelsFallToNothingWhileNothingSounds) {
+  PlayerRig rig;
+  ASSERT_TRUE(rig.player.play(rig.audio, PlayerRig::program(two_songs, "a")));
+  rig.pull(4800);
+  EXPECT_GT(rig.player.master_levels().peak, 0.05f);
+  ASSERT_EQ(rig.player.layer_levels().size(), 1u);
+  EXPECT_GT(rig.player.layer_levels()[0].rms, 0.05f);
+
+  rig.player.pause();
+  rig.pull(4800);
+  EXPECT_EQ(rig.player.master_levels(), mixer::Levels{});
+  EXPECT_TRUE(rig.player.layer_levels().empty());
+
+  rig.player.resume();
+  rig.pull(4800);
+  EXPECT_GT(rig.player.master_levels().peak, 0.05f);
+
+  // Song b ends the program; once its sound has run out, nothing plays.
+  for (int round = 0; round < 40 && rig.player.is_playing(); ++round) {
+    (void)rig.player.update(rig.audio);
+    rig.pull(4800);
+  }
+  ASSERT_FALSE(rig.player.is_playing());
+  EXPECT_EQ(rig.player.master_levels(), mixer::Levels{});
+  EXPECT_TRUE(rig.player.layer_levels().empty());
+}
+
 TEST(SongPlayer, ControlsOfThePlayer) {
   PlayerRig rig;
   rig.player.param_overrides()["mood"] = 0.3f;

@@ -549,6 +549,9 @@ class App {
   float end_beat(std::optional<std::size_t> layer) const;
   float content_end_beat() const { return end_beat(std::nullopt); }
   std::optional<std::string> current_song_name() const;
+  // Per layer of the song on screen, the levels it sounds at; (0, 0) for every layer
+  // unless this document's song is the one playing.
+  std::vector<ostrel::track::mixer::Levels> shown_layer_levels() const;
   // The loop region the mixer repeats: none while a motif plays alone.
   std::optional<std::pair<float, float>> playing_loop() const;
   // The frame's transport step, while playing: the player's update, following it to

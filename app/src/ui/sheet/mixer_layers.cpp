@@ -141,7 +141,7 @@ void layer_row(App& app, std::size_t index, const std::vector<ostrel::track::mix
 }  // namespace
 
 void layer_rows(App& app, Requests& requests) {
-  const std::vector<ostrel::track::mixer::Levels> levels = app.player.layer_levels();
+  const std::vector<ostrel::track::mixer::Levels> levels = app.shown_layer_levels();
   controls::scroll_area(uikit::WidgetId::of("mixer-layers").with(app.active_document_id), [&] {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, 2.0f});
     for (std::size_t index = 0; index < app.model().layers.size(); ++index) layer_row(app, index, levels, requests);

@@ -126,7 +126,8 @@ class SongPlayer {
   void set_layer_volume(std::size_t song_layer, float volume);
   void set_speed(float speed);
 
-  // Per song layer, in song layer order; empty while nothing plays.
+  // Per song layer, in song layer order; empty while nothing sounds (stopped, paused
+  // or run out), when the master's levels are (0, 0).
   std::vector<mixer::Levels> layer_levels() const;
   mixer::Levels master_levels() const;
 
@@ -217,6 +218,7 @@ class SongPlayer {
   void queue_stinger(std::vector<float> samples, std::uint64_t start_frame);
   playback::Duration now() const;
   const multisong::Song* current_song() const;
+  bool sounding() const;
 
   std::shared_ptr<const SongRenderer> renderer_;
   std::unique_ptr<NextSongWorkers> workers_;

@@ -274,14 +274,18 @@ void SongPlayer::set_speed(float speed) {
   if (output_) output_->set_speed(speed);
 }
 
+// The meters keep what the mixer last published; while the sink is paused or has run
+// out nothing is mixed, so nothing sounds and the levels are none.
+bool SongPlayer::sounding() const { return shared_ && is_playing() && !is_paused(); }
+
 std::vector<mixer::Levels> SongPlayer::layer_levels() const {
-  if (!shared_) return {};
+  if (!sounding()) return {};
   std::vector<mixer::Levels> levels;
   for (const auto& slot : layer_slots_) levels.push_back(slot ? shared_->layer_levels(*slot) : mixer::Levels{});
   return levels;
 }
 
-mixer::Levels SongPlayer::master_levels() const { return shared_ ? shared_->master_levels() : mixer::Levels{}; }
+mixer::Levels SongPlayer::master_levels() const { return sounding() ? shared_->master_levels() : mixer::Levels{}; }
 
 const multisong::Song* SongPlayer::current_song() const {
   if (!playback_) return nullptr;
