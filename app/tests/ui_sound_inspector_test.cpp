@@ -205,6 +205,40 @@ TEST_F(SoundInspector, PreviewSoundsTheSoundOnce) {
   EXPECT_EQ(published(), before);
 }
 
+// The preview lasts until the attack has risen and the decay has fallen, as a note of
+// the sound written that long does; an envelope of hours is cut at 10 s.
+TEST_F(SoundInspector, PreviewLetsTheSoundsWholeEnvelopeBeHeard) {
+  struct Case {
+    float attack;
+    float decay;
+    double loudest_at;  // seconds
+    double ends_at;
+  };
+  for (const Case& each : {Case{1.0f, 0.5f, 1.0, 1.5}, Case{0.6f, 0.1f, 0.6, 0.7}, Case{20.0f, 0.0f, 10.0, 10.0}}) {
+    SCOPED_TRACE(each.attack);
+    app.audio = ostrel::system::SoundSystem::pulled_by_hand();
+    ostrel::song::Sound& spare = app.model().sounds.at("spare");
+    spare.attack = {each.attack, ostrel::song::CurveShape::linear()};
+    spare.decay = {each.decay, ostrel::song::CurveShape::linear()};
+    show("spare");
+    click("Preview");
+    // The level of each 20 ms of the next 11 s.
+    constexpr std::size_t window = ostrel::playback::bus_rate / 50;
+    std::vector<double> levels;
+    std::vector<float> part(window * ostrel::playback::bus_channels);
+    for (int step = 0; step < 550; ++step) {
+      app.audio->bus()->pull(part);
+      double sum = 0.0;
+      for (const float sample : part) sum += double(sample) * sample;
+      levels.push_back(std::sqrt(sum / double(part.size())));
+    }
+    const auto loudest = std::ranges::max_element(levels);
+    EXPECT_NEAR(double(loudest - levels.begin()) / 50.0, each.loudest_at, 0.1);
+    const auto last_heard = std::find_if(levels.rbegin(), levels.rend(), [](double level) { return level > 1e-4; });
+    EXPECT_NEAR(double(levels.rend() - last_heard) / 50.0, each.ends_at, 0.05);
+  }
+}
+
 TEST_F(SoundInspector, DuplicateSelectsACopyAndDeleteRemovesTheSound) {
   click("Duplicate");
   const edit_song::Song model = published_model();

@@ -2,6 +2,7 @@
 // gutter, and the sound that new notes and the piano keys use.
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "ostrel/playback/sources.hpp"
@@ -19,22 +20,36 @@ namespace voices = ostrel::track::player::voices;
 using ostrel::playback::GeneratorSource;
 
 constexpr float audition_seconds = 0.7f;
+// A preview of a sound whose envelope the document sets to hours still ends.
+constexpr float longest_preview_seconds = 10.0f;
 
 }  // namespace
 
 void App::audition(const std::string& sound, float pitch, std::string_view text) {
+  sound_note(sound, pitch, text, audition_seconds);
+}
+
+void App::preview_sound(const std::string& sound) {
+  const auto found = model().sounds.find(sound);
+  if (found == model().sounds.end()) return;
+  const float envelope = found->second.attack.seconds + found->second.decay.seconds;
+  // NaN gives way to the audition's length.
+  sound_note(sound, 0.0f, {}, std::fmin(std::fmax(envelope, audition_seconds), longest_preview_seconds));
+}
+
+void App::sound_note(const std::string& sound, float pitch, std::string_view text, float seconds) {
   if (!audio) return;
   const auto found = model().sounds.find(sound);
   if (found == model().sounds.end()) return;
   if (!found->second.voice.empty()) {
     const std::string sung{tamsel::is_blank(text) ? input::next_syllable(syllable_counter) : text};
-    auto clip = ostrel::track::speech::sing_note(found->second, sung, pitch, audition_seconds);
+    auto clip = ostrel::track::speech::sing_note(found->second, sung, pitch, seconds);
     if (clip) audio->play(std::make_unique<GeneratorSource<ostrel::track::speech::SungClip>>(std::move(*clip), master_volume));
     return;
   }
   const edit_song::TrackDocument document = model().build_document(true);
   const ostrel::track::player::bank::DocumentBank bank(document.sections);
-  auto voice = voices::sound_oneshot(bank, sound, pitch, std::chrono::duration<double>(audition_seconds), 0);
+  auto voice = voices::sound_oneshot(bank, sound, pitch, std::chrono::duration<double>(seconds), 0);
   if (voice) play_preview(std::move(*voice));
 }
 

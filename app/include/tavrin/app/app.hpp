@@ -605,10 +605,16 @@ class App {
   // One note of 0.7 s at once: sung (the text, else the next syllable) when the
   // sound has a voice, else synthesised. Silent for a sound the model lacks.
   void audition(const std::string& sound, float pitch, std::string_view text);
+  // The sound inspector's preview: a note of the sound at A4 that lasts until its
+  // attack has risen and its decay has fallen (0.7 s at least, 10 s at most), its
+  // release following as after every note.
+  void preview_sound(const std::string& sound);
   // An audition of the active sound with the next syllable.
   void piano_play(float pitch);
   // The voice through the sound system at the master volume; dropped without one.
   void play_preview(ostrel::synth::Voice voice);
+  // A note of that many seconds at once, sung or synthesised as an audition is.
+  void sound_note(const std::string& sound, float pitch, std::string_view text, float seconds);
   // The frame's piano keys: every release; the presses only without text focus.
   void handle_piano_keys(uikit::FrameInput& input, bool text_focus);
   void press_piano_key(input::PianoKey key, std::int32_t offset);

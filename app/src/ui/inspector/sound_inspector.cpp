@@ -259,7 +259,7 @@ void sound_inspector(App& app, const std::string& name) {
     changed |= synthesis_section(scope, sound, names_of(app.model().waves));
   }
   switch (action_buttons()) {
-    case Action::Preview: app.audition(name, 0.0f, {}); return;
+    case Action::Preview: app.preview_sound(name); return;
     case Action::Duplicate: app.duplicate_sound(name); return;
     case Action::Delete: app.delete_sound(name); return;
     case Action::None: break;
