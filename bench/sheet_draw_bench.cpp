@@ -1,8 +1,9 @@
 // One frame of the sheet as the program draws it, laid out and painted by Dear ImGui
 // without a GPU: 5,000 notes on 16 layers (1,000 curved, 500 legato, 50 sampled),
-// then the same with one note far out at beat 1e7 and pitch 1e6; and ten samples of
+// then the same with one note far out at beat 1e7 and pitch 1e6; ten samples of
 // 60 s decoded while the sheet keeps drawing, then drawn from the cache without a
-// decode or a call to the file system.
+// decode or a call to the file system; and the lanes of 100,000 identical notes and
+// of 1.3 million overlapping arpeggio notes.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "ostrel/record/wav_file.hpp"
 #include "ostrel/waveform.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/ui/sheet/notes.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "thread_cpu.hpp"
 
@@ -144,5 +146,36 @@ void SheetWhileTenSamplesLoad(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(SheetWhileTenSamplesLoad)->Unit(benchmark::kMillisecond);
+
+// Lanes for notes given as (start, duration, pitch) for each index.
+template <class Shape>
+void run_lanes(benchmark::State& state, std::size_t count, Shape shape) {
+  std::vector<tavrin::ui::sheet::SheetNote> notes(count);
+  for (std::size_t i = 0; i < count; ++i) shape(i, notes[i]);
+  for (auto _ : state) {
+    tavrin::ui::sheet::assign_stack_lanes(notes, false);
+    benchmark::DoNotOptimize(notes.data());
+  }
+  std::size_t widest = 0;
+  for (const auto& note : notes) widest = std::max(widest, note.lane_count);
+  state.counters["notes"] = static_cast<double>(count);
+  state.counters["widest_cluster"] = static_cast<double>(widest);
+}
+
+void SheetLanesOfOneHundredThousandIdenticalNotes(benchmark::State& state) {
+  run_lanes(state, 100'000, [](std::size_t, tavrin::ui::sheet::SheetNote& note) { note.duration = 1.0f; });
+}
+BENCHMARK(SheetLanesOfOneHundredThousandIdenticalNotes)->Unit(benchmark::kMillisecond);
+
+// Four-note arpeggios a sixteenth apart, each note held for eight beats, over four
+// pitch rows: every row is one long cluster of overlapping notes.
+void SheetLanesOfAnArpeggioOfOnePointThreeMillionNotes(benchmark::State& state) {
+  run_lanes(state, 1'300'000, [](std::size_t i, tavrin::ui::sheet::SheetNote& note) {
+    note.start = static_cast<float>(i) * 0.25f / 4.0f;
+    note.duration = 8.0f;
+    note.pitch = static_cast<float>(i % 4 * 4);
+  });
+}
+BENCHMARK(SheetLanesOfAnArpeggioOfOnePointThreeMillionNotes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

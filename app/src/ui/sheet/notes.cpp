@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <unordered_map>
 
 #include "ostrel/waveform.hpp"
@@ -182,30 +184,61 @@ struct RowEntry {
 // The total order of 32-bit floats, with -0 before +0 and NaN at the ends.
 bool total_less(float a, float b) { return std::strong_order(a, b) < 0; }
 
+// The lanes of one sweep: those in use, earliest end on top, and the freed ones,
+// lowest index on top, so that each note takes the lowest lane free at its start in
+// logarithmic time, whatever the number of notes that overlap.
+class LaneSweep {
+ public:
+  // The lowest lane free at `start` for a note lasting until `end`.
+  std::size_t take(float start, float end) {
+    const float free_from = start + overlap_slack;
+    while (!busy_.empty() && busy_.top().first <= free_from) {
+      free_.push(busy_.top().second);
+      busy_.pop();
+    }
+    std::size_t lane = count_;
+    // A start that is no number finds no lane free; it opens one of its own.
+    if (!std::isnan(free_from) && !free_.empty()) {
+      lane = free_.top();
+      free_.pop();
+    } else {
+      ++count_;
+    }
+    // A lane whose end is no number is never free again.
+    if (!std::isnan(end)) busy_.push({end, lane});
+    return lane;
+  }
+  std::size_t count() const { return count_; }
+  void clear() {
+    busy_ = {};
+    free_ = {};
+    count_ = 0;
+  }
+
+ private:
+  using Busy = std::pair<float, std::size_t>;
+  std::priority_queue<Busy, std::vector<Busy>, std::greater<>> busy_;
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> free_;
+  std::size_t count_ = 0;
+};
+
 void sweep_lanes(std::vector<SheetNote>& notes, std::vector<RowEntry>& group) {
   if (group.size() > 1) {
     std::ranges::stable_sort(group, [](const RowEntry& a, const RowEntry& b) { return total_less(a.start, b.start); });
   }
-  std::vector<float> lane_ends;
+  LaneSweep lanes;
   std::size_t cluster_begin = 0;
   float cluster_end = -std::numeric_limits<float>::infinity();
   const auto close_cluster = [&](std::size_t end) {
-    for (std::size_t k = cluster_begin; k < end; ++k) notes[group[k].position].lane_count = lane_ends.size();
-    lane_ends.clear();
+    for (std::size_t k = cluster_begin; k < end; ++k) notes[group[k].position].lane_count = lanes.count();
+    lanes.clear();
     cluster_begin = end;
   };
   for (std::size_t k = 0; k < group.size(); ++k) {
     const float start = group[k].start;
     const float end = start + group[k].duration;
     if (k > cluster_begin && start >= cluster_end - overlap_slack) close_cluster(k);
-    const auto free_lane = std::ranges::find_if(lane_ends, [&](float lane_end) { return start + overlap_slack >= lane_end; });
-    std::size_t lane = static_cast<std::size_t>(free_lane - lane_ends.begin());
-    if (free_lane == lane_ends.end()) {
-      lane_ends.push_back(end);
-    } else {
-      *free_lane = end;
-    }
-    notes[group[k].position].lane = lane;
+    notes[group[k].position].lane = lanes.take(start, end);
     if (!std::isnan(end)) cluster_end = std::max(cluster_end, end);
   }
   close_cluster(group.size());
