@@ -28,23 +28,27 @@ class SelectionEdits : public SheetEdits {
   }
 };
 
-TEST(GroupMove, PitchesStayWithinTwoOctavesAndStartsAfterBeatZero) {
+// A move keeps every pitch within the sheet's pitches, -47 to +69, the range that
+// placing and recording keep too.
+TEST(GroupMove, PitchesStayWithinTheSheetsPitchesAndStartsAfterBeatZero) {
   struct Case {
     std::vector<std::pair<float, float>> notes;
     float pitch_change, beat_change;
     float allowed_pitch, allowed_beat;
   };
   for (const Case& c : {
-           Case{{{24, 1}, {0, 2}}, 1, 0, 0, 0},           // the highest note is at the top
-           Case{{{24, 1}, {0, 2}}, -1, 0, -1, 0},         // it can move down
-           Case{{{30, 1}, {0, 2}}, 1, 0, 0, 0},           // beyond the top, it cannot go further out
-           Case{{{30, 1}, {0, 2}}, -10, 0, -10, 0},       // but it can move back
-           Case{{{-20, 1}, {0, 2}}, -10, 0, -4, 0},       // down to the bottom only
+           Case{{{69, 1}, {0, 2}}, 1, 0, 0, 0},           // the highest note is at the top
+           Case{{{69, 1}, {0, 2}}, -1, 0, -1, 0},         // it can move down
+           Case{{{30, 1}, {0, 2}}, 1, 0, 1, 0},           // a note above two octaves still moves up
+           Case{{{-20, 1}}, -25, 0, -25, 0},              // and one below them down
+           Case{{{75, 1}, {0, 2}}, 1, 0, 0, 0},           // beyond the top, it cannot go further out
+           Case{{{75, 1}, {0, 2}}, -10, 0, -10, 0},       // but it can move back
+           Case{{{-40, 1}, {0, 2}}, -10, 0, -7, 0},       // down to the bottom only
            Case{{{0, 1.5f}, {0, 3}}, 0, -2, 0, -1.5f},    // left as far as beat 0
            Case{{{0, 0}, {0, 3}}, 0, -2, 0, 0},           // a group at 0 cannot move left
            Case{{{0, -1}, {0, 3}}, 0, 2, 0, 2},           // it can move right
-           Case{{}, 40, -9, 40, -9},                      // nothing to limit
-           Case{{{NAN, NAN}, {0, 1}}, 30, -5, 24, -1},    // what is not a number is left out
+           Case{{}, 90, -9, 90, -9},                      // nothing to limit
+           Case{{{NAN, NAN}, {0, 1}}, 80, -5, 69, -1},    // what is not a number is left out
            Case{{{0, 1}}, NAN, INFINITY, 0, 0},           // a change that is not a number moves nothing
        }) {
     const auto [pitch, beat] = sheet_ops::group_move_deltas(c.notes, c.pitch_change, c.beat_change);
@@ -55,10 +59,10 @@ TEST(GroupMove, PitchesStayWithinTwoOctavesAndStartsAfterBeatZero) {
 
 TEST_F(SelectionEdits, ANudgeMovesEverySelectedNoteWithinTheLimits) {
   app.sheet_selection = {{0, 1}, {0, 3}, {2, 0}};
-  edit_song::Song read = commit([&] { app.sheet_nudge_selection(20, -5); });
-  // pad's note at 7 may rise by 17 only; the earliest start, 0, keeps the beats.
-  EXPECT_EQ(pitches(read, "lead"), (std::vector<float>{0, 18, 2, 20, 4}));
-  EXPECT_EQ(pitches(read, "pad"), std::vector<float>{24});
+  edit_song::Song read = commit([&] { app.sheet_nudge_selection(65, -5); });
+  // pad's note at 7 may rise by 62 only; the earliest start, 0, keeps the beats.
+  EXPECT_EQ(pitches(read, "lead"), (std::vector<float>{0, 63, 2, 65, 4}));
+  EXPECT_EQ(pitches(read, "pad"), std::vector<float>{69});
   EXPECT_EQ(starts_of(notes_of(read, "lead")), (std::vector<float>{0, 1, 2, 3, 4}));
 
   app.sheet_selection = {{0, 1}, {0, 3}, {0, 9}};

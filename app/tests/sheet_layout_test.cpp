@@ -116,6 +116,19 @@ TEST(SheetRange, GrowsByWholeOctavesWithinBounds) {
   for (const Case& c : {Case{{0, 0}, {-24, 24}}, Case{{0, 24}, {-24, 24}}, Case{{0, 24.1f}, {-24, 36}},
                        Case{{0, 30}, {-24, 36}}, Case{{-25, 0}, {-36, 24}}, Case{{-1e6f, 1e6f}, {-144, 144}},
                        Case{{0, std::numeric_limits<float>::infinity()}, {-24, 144}}}) {
+    EXPECT_EQ(fitted_range(c.fold), c.shown) << c.fold.first << " " << c.fold.second;
+  }
+}
+
+// The laid-out range reaches the lowest pitch a note is given, -47, in whole octaves
+// below the fitted range; its top is the fitted range's.
+TEST(SheetRange, ReachesDownToTheLowestPitchANoteIsGiven) {
+  struct Case {
+    std::pair<float, float> fold;
+    std::pair<float, float> shown;
+  };
+  for (const Case& c : {Case{{0, 0}, {-48, 24}}, Case{{0, 30}, {-48, 36}}, Case{{-50, 0}, {-60, 24}},
+                       Case{{-1e6f, 1e6f}, {-144, 144}}}) {
     EXPECT_EQ(displayed_range(c.fold), c.shown) << c.fold.first << " " << c.fold.second;
   }
 }
@@ -127,7 +140,7 @@ TEST(SheetRange, FoldsSongMotifsAndPlacedMotifsButNotCurves) {
   Note gliding = Note::flat("beep", 0, 20, 1);
   gliding.set_pitch_curve(ostrel::waveform::ramp_curve(12, false, false));
   model.layers[0].notes.push_back(gliding);
-  EXPECT_EQ(displayed_range(pitch_range(model)), (std::pair{-24.0f, 24.0f}));
+  EXPECT_EQ(fitted_range(pitch_range(model)), (std::pair{-24.0f, 24.0f}));
   model.motifs["riff"] = {Note::flat("", 0, 20, 1)};
   ostrel::song::MotifInstance placed;
   placed.motif = "riff";
@@ -135,7 +148,7 @@ TEST(SheetRange, FoldsSongMotifsAndPlacedMotifsButNotCurves) {
   model.layers[0].motifs.push_back(placed);
   EXPECT_EQ(pitch_range(model), (std::pair{0.0f, 32.0f}));
   model.motifs["unplaced"] = {Note::flat("", 0, 40, 1), Note::flat("", 0, std::nanf(""), 1)};
-  EXPECT_EQ(displayed_range(pitch_range(model)), (std::pair{-24.0f, 48.0f}));
+  EXPECT_EQ(fitted_range(pitch_range(model)), (std::pair{-24.0f, 48.0f}));
 }
 
 TEST(SheetContent, SpansTheSongACursorAndAPanelWidthAtMost) {
@@ -244,6 +257,48 @@ TEST(SheetLanes, OverlappingNotesShareALaneCount) {
   halves.push_back(row_notes({{0, 1}}, -1.0f)[0]);
   assign_stack_lanes(halves, false);
   for (const auto& note : halves) EXPECT_EQ(note.lane_count, 2u);
+}
+
+// Lanes as a table: each case's notes on one pitch row, given as (start, duration) in
+// list order, and the (lane, lane count) each gets.
+TEST(SheetLanes, EachNoteTakesTheLowestFreeLaneOfItsCluster) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  using Lanes = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<float, float>> notes;
+    Lanes lanes;
+  };
+  const std::vector<Case> cases{
+      {"identical notes each take a lane", {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, {{0, 4}, {1, 4}, {2, 4}, {3, 4}}},
+      {"a freed lane is reused", {{0, 3}, {0, 1}, {0, 2}, {2.5f, 2.5f}, {2.5f, 2.5f}},
+       {{0, 3}, {1, 3}, {2, 3}, {1, 3}, {2, 3}}},
+      {"the lowest free lane wins over the first freed", {{0, 2}, {0, 1}, {0, 5}, {2.5f, 0.5f}, {2.5f, 0.5f}},
+       {{0, 3}, {1, 3}, {2, 3}, {0, 3}, {1, 3}}},
+      {"notes out of order are swept by start", {{2, 1}, {0, 2.5f}}, {{1, 2}, {0, 2}}},
+      {"a tenth of a thousandth of a beat counts as touching", {{0, 1}, {0.99995f, 1}}, {{0, 1}, {0, 1}}},
+      {"more than that overlaps", {{0, 1}, {0.9998f, 1}}, {{0, 2}, {1, 2}}},
+      {"separate clusters count their own lanes", {{0, 1}, {0.5f, 1}, {3, 1}}, {{0, 2}, {1, 2}, {0, 1}}},
+      {"minus zero starts before plus zero", {{0.0f, 1}, {-0.0f, 1}}, {{1, 2}, {0, 2}}},
+      {"a note without end keeps its lane", {{0, inf}, {5, 1}, {9, 1}}, {{0, 2}, {1, 2}, {1, 2}}},
+      {"a start that is no number takes a lane of its own", {{0, 1}, {nan, 1}, {0.5f, 0.1f}},
+       {{0, 3}, {2, 3}, {1, 3}}},
+      {"an end that is no number closes nothing", {{0, nan}, {0.5f, 1}}, {{0, 1}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SheetNote> notes;
+    for (const auto& [start, duration] : c.notes) {
+      SheetNote note;
+      note.start = start;
+      note.duration = duration;
+      notes.push_back(note);
+    }
+    assign_stack_lanes(notes, false);
+    Lanes lanes;
+    for (const SheetNote& note : notes) lanes.emplace_back(note.lane, note.lane_count);
+    EXPECT_EQ(lanes, c.lanes) << c.what;
+  }
 }
 
 TEST(SheetHits, ToleranceGrowsWithTheZoom) {

@@ -71,7 +71,7 @@ std::optional<std::pair<std::size_t, std::size_t>> App::sheet_add_note(float pit
   if (instance_subject) return std::nullopt;
   const std::string sound = active_sound_name();
   const std::string text = model().sounds.at(sound).voice.empty() ? "" : std::string(input::next_syllable(syllable_counter));
-  pitch = std::fmin(std::fmax(pitch, sheet_ops::lowest_piano_pitch), sheet_ops::highest_piano_pitch);
+  pitch = std::fmin(std::fmax(pitch, sheet_ops::lowest_pitch), sheet_ops::highest_pitch);
   song::Note note = song::Note::flat(sound, std::fmax(start, 0.0f), pitch, std::fmax(duration, shortest_added_note));
   note.text = text;
   std::pair<std::size_t, std::size_t> added;

@@ -66,8 +66,8 @@ std::pair<float, float> group_move_deltas(std::span<const std::pair<float, float
     highest = std::fmax(highest, pitch);
     earliest = std::fmin(earliest, start);
   }
-  const float down = std::fmin(lowest_moved_pitch - lowest, 0.0f);
-  const float up = std::fmax(highest_moved_pitch - highest, 0.0f);
+  const float down = std::fmin(lowest_pitch - lowest, 0.0f);
+  const float up = std::fmax(highest_pitch - highest, 0.0f);
   return {std::clamp(pitch_change, down, up), std::fmax(beat_change, -std::fmax(earliest, 0.0f))};
 }
 

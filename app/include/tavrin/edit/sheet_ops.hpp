@@ -20,15 +20,12 @@ namespace tavrin::sheet_ops {
 inline constexpr std::size_t motif_row = std::numeric_limits<std::size_t>::max();
 inline constexpr std::size_t instance_row = motif_row - 1;
 
-// The lowest and highest key of the piano: its keys span offsets -11 to +21 from
-// the home key, over octaves -3 to +4. Added and recorded notes stay within it, so
-// what was played is what is written.
-inline constexpr float lowest_piano_pitch = -11.0f - 12.0f * 3.0f;
-inline constexpr float highest_piano_pitch = 21.0f + 12.0f * 4.0f;
-
-// The pitch range a group move keeps its notes in.
-inline constexpr float lowest_moved_pitch = -24.0f;
-inline constexpr float highest_moved_pitch = 24.0f;
+// The pitches a note is given on the sheet, whatever way it comes in (placed, moved,
+// dragged, nudged or recorded): the reach of the piano, whose keys span offsets -11
+// to +21 from the home key over octaves -3 to +4, from A#0 (29 Hz) to F#10 (23.7 kHz,
+// the last semitone below the output's 24 kHz limit). The sheet shows all of it.
+inline constexpr float lowest_pitch = -11.0f - 12.0f * 3.0f;
+inline constexpr float highest_pitch = 21.0f + 12.0f * 4.0f;
 
 // A note as the sheet shows it; for a placement's note, as placed.
 struct NoteFields {
@@ -56,7 +53,7 @@ void scale_note_duration(std::vector<ostrel::song::NoteSegment>& segments, ostre
                          float duration);
 
 // The part of a move by (pitch_change, beat_change) that a group of notes at these
-// (pitch, start) places may make: pitches kept within the moved range (a group
+// (pitch, start) places may make: pitches kept within the sheet's pitches (a group
 // already past a bound may still move back), no start before beat 0.
 std::pair<float, float> group_move_deltas(std::span<const std::pair<float, float>> notes, float pitch_change,
                                           float beat_change);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tamsel/saturate.hpp"
+#include "tavrin/edit/sheet_ops.hpp"
 #include "tavrin/edit_song/song.hpp"
 
 namespace tavrin::ui::sheet {
@@ -94,10 +95,16 @@ std::pair<float, float> pitch_range(const edit_song::Song& model) {
   return range;
 }
 
-std::pair<float, float> displayed_range(std::pair<float, float> fold) {
+std::pair<float, float> fitted_range(std::pair<float, float> fold) {
   const float bottom = -default_span - octave * octaves_for(-default_span - fold.first);
   const float top = default_span + octave * octaves_for(fold.second - default_span);
   return {std::max(bottom, -farthest_displayed_pitch), std::min(top, farthest_displayed_pitch)};
+}
+
+std::pair<float, float> displayed_range(std::pair<float, float> fold) {
+  const std::pair<float, float> fitted = fitted_range(fold);
+  const float reach = -default_span - octave * octaves_for(-default_span - sheet_ops::lowest_pitch);
+  return {std::min(fitted.first, reach), fitted.second};
 }
 
 }  // namespace tavrin::ui::sheet

@@ -47,10 +47,15 @@ struct LayerBands {
 // every placed motif, starting from (0, 0); curves and subtracks do not count.
 std::pair<float, float> pitch_range(const edit_song::Song& model);
 
-// The range the sheet shows for a fold: at least -24 … +24, grown by whole octaves
-// to hold it, but never past `farthest_displayed_pitch` either way, so that a note at
-// pitch 1e6 cannot make a band millions of pixels high.
+// The range a fit of the sheet shows for a fold: at least -24 … +24, grown by whole
+// octaves to hold it, but never past `farthest_displayed_pitch` either way, so that a
+// note at pitch 1e6 cannot make a band millions of pixels high.
 inline constexpr float farthest_displayed_pitch = 144.0f;
+std::pair<float, float> fitted_range(std::pair<float, float> fold);
+
+// The range the sheet lays out, to scroll to: the fitted range, reaching down by whole
+// octaves to the lowest pitch a note is given, so that a bass line can be placed with
+// the mouse. Only its bottom grows, so the rows of the fitted range keep their places.
 std::pair<float, float> displayed_range(std::pair<float, float> fold);
 
 }  // namespace tavrin::ui::sheet
