@@ -17,8 +17,9 @@ namespace tavrin::ui::sheet::draw {
 
 namespace {
 
-
 constexpr float ruler_text_size = 10.0f;
+constexpr float bar_tick_height = 10.0f;
+constexpr float octave_label_size = 11.0f;
 constexpr float wide_key = 38.0f;
 constexpr float narrow_key = 24.8f;
 constexpr std::uint8_t tie_alpha = 200;
@@ -126,11 +127,11 @@ void draw_ruler(ImDrawList& painter, const brevik::Rect& area, float top, double
   const double bar_px = bar * mapping.px_per_beat;
   const std::int64_t first = std::max<std::int64_t>(0, whole(std::floor((clip.min.x - mapping.x0) / bar_px)) - 1);
   const std::int64_t last = std::min(bars - 1, whole(std::ceil((clip.max.x - mapping.x0) / bar_px)));
+  // Each bar's number stands just right of a tick at its bar line, where the bar begins.
   for (std::int64_t i = first; i <= last; ++i) {
-    const std::string number = std::to_string(i + 1);
-    const float centre = static_cast<float>(mapping.x0 + (static_cast<double>(i) + 0.5) * bar_px);
-    text(painter, ruler_text_size, {centre - text_size(ruler_text_size, number).x / 2.0f, top + 3.0f},
-         palette::bar_number, number);
+    const float line = static_cast<float>(mapping.x0 + static_cast<double>(i) * bar_px);
+    painter.AddLine({line + 0.5f, top}, {line + 0.5f, top + bar_tick_height}, palette::bar_number, 1.0f);
+    text(painter, ruler_text_size, {line + 3.0f, top + 3.0f}, palette::bar_number, std::to_string(i + 1));
   }
   horizontal(painter, area, clip, top + ruler_height, palette::ruler_line, 1.0f);
 }
@@ -195,7 +196,7 @@ void draw_pitch_gutter(ImDrawList& painter, const brevik::Rect& gutter, std::pai
   const brevik::Rect clip = clip_of(painter);
   const WholeSpan rows = visible_rows(bands, band, range, clip.min.y, clip.max.y);
   const float ps = bands.px_per_semitone;
-  const float size = std::clamp(ps - 1.0f, 6.0f, 10.0f);
+  const float slot_size = std::clamp(ps - 1.0f, 6.0f, 10.0f);
   const float left = gutter.min.x;
   const auto slots = static_cast<std::int64_t>(tuning ? std::max<std::size_t>(tuning->slots_per_period(), 1) : 12);
   for (std::int64_t p = rows.first; p <= rows.last; ++p) {
@@ -204,6 +205,8 @@ void draw_pitch_gutter(ImDrawList& painter, const brevik::Rect& gutter, std::pai
     ImU32 fill = palette::white_key;
     std::string label;
     ImU32 label_colour = palette::c_label;
+    // The note names, one an octave, stay readable however small the rows are.
+    float size = octave_label_size;
     if (tuning == nullptr) {
       wide = !black_key_class(p);
       fill = wide ? palette::white_key : palette::black_key;
@@ -218,6 +221,7 @@ void draw_pitch_gutter(ImDrawList& painter, const brevik::Rect& gutter, std::pai
       if (!in_scale) fill = palette::outside_scale_key;
       label = tuning_label_of(p, slot, floor_div(p, slots), ps);
       label_colour = palette::tuning_label;
+      if (slot != 0) size = slot_size;
     }
     const float right = left + (wide ? wide_key : narrow_key);
     painter.AddRectFilled({left, y - ps / 2.0f + 0.5f}, {right, y + ps / 2.0f - 0.5f}, fill, 1.0f);
