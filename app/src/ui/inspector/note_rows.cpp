@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "brevik/controls/combo.hpp"
+#include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/section.hpp"
 #include "brevik/field.hpp"
@@ -61,7 +62,10 @@ bool ramp_row(uikit::WidgetId id, std::string_view label, std::vector<song::Wave
   ImGui::SetNextItemWidth(ramp_field_width);
   bool changed =
       brevik::controls::drag_value(id, ramp.end, {.speed = speed, .range = range, .format = {.decimals = 2}}).changed;
-  if (!near(ramp.end, start_level(mode))) {
+  // The ease toggles keep their room while the ramp is flat, so setting one moves no
+  // row below under the pointer.
+  {
+    const brevik::controls::Disabled flat(near(ramp.end, start_level(mode)));
     changed |= toggle(row, "ease in", "ease in", ramp.eases_in);
     changed |= toggle(row, "ease out", "ease out", ramp.eases_out);
   }
