@@ -40,6 +40,8 @@ bool accent_green(int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150
 bool marker_orange(int r, int g, int b) { return r >= 200 && g >= 150 && g <= 200 && b <= 110; }
 bool error_red(int r, int g, int b) { return r >= 150 && g <= 60 && b <= 60; }
 bool piano_blue(int r, int g, int b) { return b >= 180 && r <= 120 && g >= 100 && g <= 170; }
+// The handles of a selected note's volume curve.
+bool handle_blue(int r, int g, int b) { return r >= 105 && r <= 135 && g >= 185 && g <= 215 && b >= 240; }
 
 
 struct ScreenPoint {
@@ -59,6 +61,9 @@ ScreenPoint sheet_point(float beat, float pitch) {
 }
 
 constexpr ScreenPoint volume_field{1290, 386};
+constexpr ScreenPoint vol_lane_toggle{12, 70};
+// The melody's volume slider in the mixer, left of where its 0.8 stands.
+constexpr ScreenPoint melody_volume_slider{470, 780};
 constexpr ScreenPoint sounds_tab{30, 182};
 constexpr ScreenPoint flute_row{26, 326};
 constexpr ScreenPoint layers_tab{106, 182};
@@ -506,6 +511,122 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   const std::string recent = read_file(recent_file());
   EXPECT_EQ(recent.substr(0, recent.find('\n')), song().string()) << recent;
   EXPECT_EQ(again.quit().exit_code, 0);
+}
+
+// The sheet worked by hand: a volume point dragged straight down, a mixer slider typed
+// into by a double click, a bass note placed at E1 and the view scrolled sideways.
+TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
+  // The melody's last note gets a volume curve of three points, the middle one at
+  // half the note.
+  std::string text = read_file(song());
+  const std::string last_note = "\npiano 14 -2 2 vol-ramp 0.4\n";
+  ASSERT_NE(text.find(last_note), std::string::npos);
+  text.replace(text.find(last_note), last_note.size(), "\npiano 14 -2 2\n  volume 0 1, 0.5 1, 1 0.4\n");
+  folder_.write("examples/demo.track", text);
+  DrivenWindow window(*display_, folder_, {song().string()});
+  ASSERT_TRUE(window.found());
+  ASSERT_TRUE(eventually([&] { return window.title() == "\"demo.track \u2014 Tavrin\""; }, 60s)) << window.title();
+  const auto melody_note = [&](float start) -> std::optional<ostrel::song::Note> {
+    const auto model = edit_song::parse_resolved(read_file(song()), song().parent_path());
+    if (!model) return std::nullopt;
+    for (const auto& layer : model->layers) {
+      if (layer.name != "melody") continue;
+      for (const auto& note : layer.notes) {
+        if (note.start == start) return note;
+      }
+    }
+    return std::nullopt;
+  };
+
+  // The volume lane shown and the note selected: its curve's middle point, found in
+  // the lane by its colour, dragged straight down keeps its time.
+  window.click(vol_lane_toggle.x, vol_lane_toggle.y);
+  const ScreenPoint curved = sheet_point(14.5f, -2);
+  rest_on(window, curved);
+  window.click(curved.x, curved.y);
+  const ScreenPoint middle = sheet_point(15.0f, -2);
+  std::optional<ScreenPoint> handle;
+  ASSERT_TRUE(eventually([&] {
+    const ScreenPicture lane = picture(window, "lane");
+    long sum_x = 0, sum_y = 0;
+    int count = 0;
+    for (int y = sheet_top; y < lane.height && y < 680; ++y) {
+      for (int x = middle.x - 12; x <= middle.x + 12; ++x) {
+        if (lane.pixels_where(x, y, 1, 1, handle_blue) == 1 && y > low_pitch_y) {
+          sum_x += x;
+          sum_y += y;
+          ++count;
+        }
+      }
+    }
+    if (count < 12) return false;
+    handle = ScreenPoint{int(sum_x / count), int(sum_y / count)};
+    return true;
+  }, 20s)) << "the middle point's handle in the lane";
+  rest_on(window, *handle);
+  window.drag(handle->x, handle->y, 0, 10);
+  window.keys({"ctrl+s"});
+  ASSERT_TRUE(eventually([&] {
+    const auto note = melody_note(14);
+    return note && note->volume_curve.size() == 3 && note->volume_curve[1].y < 0.9f;
+  }, 20s)) << read_file(song());
+  EXPECT_EQ(melody_note(14)->volume_curve[1].x, 0.5f) << "a drag straight down moves the point in level only";
+
+  // The melody's volume slider double-clicked left of its value opens on 0.8; typed
+  // 0.5 it is one undo step, whose undo gives 0.8 back.
+  // The open field's outline and selected text are bright green where the idle
+  // slider shows only its grab.
+  const auto slider_green = [&](const std::string& name) {
+    return picture(window, name).pixels_where(melody_volume_slider.x - 16, melody_volume_slider.y - 10, 74, 20,
+                                              accent_green);
+  };
+  const int idle_green = slider_green("slider-idle");
+  rest_on(window, melody_volume_slider);
+  window.double_click(melody_volume_slider.x, melody_volume_slider.y);
+  ASSERT_TRUE(eventually([&] { return slider_green("slider-typing") > idle_green + 150; }, 20s))
+      << "the double click opens the slider for typing";
+  window.keys({"ctrl+a"});
+  window.type("0.5");
+  window.keys({"Return"});
+  EXPECT_TRUE(saved_with(window, "## melody\n@volume 0.5")) << read_file(song());
+  window.keys({"ctrl+z"});
+  EXPECT_TRUE(saved_with(window, "## melody\n@volume 0.8")) << read_file(song());
+
+  // Zoomed out twice about the middle, the sheet shows E1, 41 semitones below A4;
+  // a Ctrl+click places a note there.
+  window.hover(quiet_spot.x, quiet_spot.y);
+  window.keys({"ctrl+minus", "ctrl+minus"}, 300ms);
+  const auto zoomed_point = [](float beat, float pitch) {
+    const float per_beat = pixels_per_beat * 0.64f;
+    const float per_semitone = pixels_per_semitone * 0.64f;
+    const float top = low_pitch_y - 48 * pixels_per_semitone;
+    return ScreenPoint{int(std::lround(first_beat_x + beat * per_beat)), int(std::lround(top + (24 - pitch) * per_semitone))};
+  };
+  const ScreenPoint first_melody_note = zoomed_point(0.5f, 7);
+  ASSERT_TRUE(eventually([&] {
+    return picture(window, "zoomed").pixels_where(first_melody_note.x - 6, first_melody_note.y - 4, 12, 8, piano_blue) > 10;
+  }, 20s)) << "the zoomed-out sheet";
+  const ScreenPoint e1 = zoomed_point(2.1f, -41);
+  rest_on(window, e1);
+  window.command_click(e1.x, e1.y);
+  window.keys({"ctrl+s"});
+  EXPECT_TRUE(eventually([&] {
+    const auto note = melody_note(2);
+    return note && note->pitch == -41.0f;
+  }, 20s)) << read_file(song());
+
+  // Shift+wheel turned towards the user scrolls the sheet to the right, past every
+  // note of the sixteen beats.
+  const auto notes_in_view = [&](const std::string& name) {
+    return picture(window, name).pixels_where(first_beat_x, sheet_top, 800, sheet_height - 60, piano_blue);
+  };
+  EXPECT_GT(notes_in_view("before-sideways"), 50);
+  window.hover(700, 400);
+  window.key_down("shift");
+  window.wheel(12);
+  window.key_up("shift");
+  EXPECT_TRUE(eventually([&] { return notes_in_view("sideways") == 0; }, 20s)) << "Shift+wheel scrolls sideways";
+  window.quit();
 }
 
 }  // namespace

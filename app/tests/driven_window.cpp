@@ -184,4 +184,8 @@ void DrivenWindow::wheel(int notches) {
   }
 }
 
+void DrivenWindow::key_down(const std::string& name) { tool({"xdotool", "keydown", name}); }
+
+void DrivenWindow::key_up(const std::string& name) { tool({"xdotool", "keyup", name}); }
+
 }  // namespace tavrin::test

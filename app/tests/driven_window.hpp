@@ -66,6 +66,9 @@ class DrivenWindow {
   // Turns the mouse wheel where the pointer is by the notches: towards the user
   // (scrolling down) when positive, away when negative.
   void wheel(int notches);
+  // Holds the key (an xdotool name: "shift") down until `key_up`.
+  void key_down(const std::string& name);
+  void key_up(const std::string& name);
 
  private:
   ProgramRun tool(std::vector<std::string> argv);

@@ -103,6 +103,89 @@ TEST_F(SheetFrame, SixteenBeatsOfFourFourShowSixBars) {
   EXPECT_NEAR(shaded->max.x, 40 + 24 * 30, 0.5);
 }
 
+// Bar 3 of 4/4 begins at beat 8: its number stands just right of that bar line.
+TEST_F(SheetFrame, EachBarNumberStandsAtItsBarLine) {
+  gui.frame([&] {
+    brevik::fill_window("root", [&](const brevik::Rect&) {
+      const SheetMapping mapping{LayerBands::make(31, {-24, 24}, 8, 1, false), 40, 30};
+      draw::draw_ruler(*ImGui::GetWindowDrawList(), {{0, 0}, {2000, 600}}, 0, 16, mapping, 4);
+    });
+  });
+  const auto three = test::find_text(gui.draw_data(), "3");
+  ASSERT_TRUE(three.has_value());
+  EXPECT_GE(three->min.x, 40 + 8 * 30);
+  EXPECT_LE(three->min.x, 40 + 8 * 30 + 6);
+  const auto ticks = gui.bounds_of_colour(IM_COL32(150, 150, 150, 255));
+  ASSERT_TRUE(ticks.has_value());
+  EXPECT_LE(ticks->min.x, 40 + 1) << "bar 1's tick at beat 0";
+}
+
+// The wheel scrolls up and down, Shift+wheel and the sideways wheel sideways; Ctrl+0
+// brings back the whole song from its start.
+TEST_F(SheetFrame, TheWheelScrollsAsOnTheDesktopAndAResetZoomShowsTheSong) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 4), Note::flat("beep", 200, -40, 4)};
+  app.px_per_semitone = 12;
+  frame();
+  gui.move_pointer({500, 300});
+  frame();
+  const auto wheel = [&](float down, float sideways) {
+    ImGui::SetCurrentContext(gui.context());
+    ImGui::GetIO().MouseWheel = down;
+    ImGui::GetIO().MouseWheelH = sideways;
+    frame();
+    frame();
+  };
+  wheel(-1, 0);
+  EXPECT_EQ(app.sheet_scroll.first, 0);
+  EXPECT_GT(app.sheet_scroll.second, 0) << "the plain wheel scrolls down";
+  const float down = app.sheet_scroll.second;
+  // Shift+wheel as the window hands it on, already turned sideways.
+  WheelEvent shifted{0, -1, WheelEvent::Unit::Lines, false, true};
+  ASSERT_TRUE(app.raw_wheel(shifted, std::nullopt));
+  gui.hold_key(SDLK_LSHIFT, {.shift = true});
+  wheel(shifted.y, shifted.x);
+  gui.release_key(SDLK_LSHIFT);
+  frame();
+  EXPECT_GT(app.sheet_scroll.first, 0) << "Shift+wheel scrolls sideways";
+  EXPECT_EQ(app.sheet_scroll.second, down);
+  const float across = app.sheet_scroll.first;
+  wheel(0, -1);
+  EXPECT_GT(app.sheet_scroll.first, across) << "the sideways wheel scrolls sideways";
+
+  app.px_per_beat = 400;
+  app.sheet_scroll = {70000, down};
+  frame();
+  frame();
+  gui.press_key(SDLK_0, {.ctrl = true});
+  frame();
+  frame();
+  EXPECT_EQ(app.sheet_scroll, (std::pair{0.0f, 0.0f}));
+  EXPECT_EQ(app.px_per_beat, 10.0f) << "the song fits as far as the zoom goes";
+}
+
+// The sheet's help comes once a visit, after the pointer rests on it, and goes when
+// the pointer moves.
+TEST_F(SheetFrame, TheHelpComesOnceAVisitAfterARest) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+  const auto rest = [&](ImVec2 where, double seconds) {
+    gui.move_pointer(where);
+    for (double t = 0; t < seconds; t += test::HeadlessGui::frame_seconds) frame();
+  };
+  const auto help_shown = [&] { return test::find_text(gui.draw_data(), "Ctrl+click places a note").has_value(); };
+  rest({500, 300}, 1.5);
+  EXPECT_FALSE(help_shown()) << "not after a short rest";
+  rest({500, 300}, 1.5);
+  EXPECT_TRUE(help_shown());
+  rest({520, 300}, 4.0);
+  EXPECT_FALSE(help_shown()) << "once a visit";
+  rest({-100, -100}, 0.5);
+  rest({500, 300}, 3.0);
+  EXPECT_TRUE(help_shown()) << "a new visit";
+  app.pending_confirm = PendingConfirm{};
+  frame();
+  EXPECT_FALSE(help_shown()) << "never with a question open";
+}
+
 TEST_F(SheetFrame, AnEmptyFileSaysWhatItHoldsAndOffersASong) {
   app.model().motifs["riff"] = {};
   app.model().sounds["a"] = {};

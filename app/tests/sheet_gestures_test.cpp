@@ -427,6 +427,82 @@ TEST_F(SheetGestureTest, AnInstanceNoteShowsTheVolumeWrittenForIt) {
 }
 
 // Presses where controls overlap: only the topmost acts.
+// The sheet reaches down to the lowest pitch a note takes: a bass note at E1, 41
+// slots below A4, is placed with a Ctrl+click.
+TEST_F(SheetGestureTest, ACtrlClickPlacesABassNoteAtE1) {
+  open_song(one_note);
+  ASSERT_LT(at(2, -41).y, pass.visible.max.y) << "E1 lies in the panel";
+  gui.hold_key(SDLK_LCTRL, {.ctrl = true});
+  click(at(2, -41));
+  gui.release_key(SDLK_LCTRL);
+  frame();
+  const auto& notes = layer_named(published_model(), "piano").notes;
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes.back().pitch, -41.0f);
+  EXPECT_EQ(notes.back().start, 2.0f);
+}
+
+// Alt held from the press moves a note off the grid; Shift at the press stays the
+// selection's key.
+TEST_F(SheetGestureTest, AnAltDragMovesANoteOffTheGrid) {
+  open_song(one_note);
+  gui.hold_key(SDLK_LALT, {.alt = true});
+  drag(at(0.5f, 0), {at(0.5f, 0).x + 10.0f, at(0.5f, 0).y});
+  gui.release_key(SDLK_LALT);
+  frame();
+  EXPECT_NEAR(piano_note(published_model()).start, 10.0f / 60.0f, 1e-4f);
+  EXPECT_EQ(piano_note(published_model()).pitch, 0.0f);
+}
+
+// A selected two-beat note with a volume curve that is no plain fade: its points
+// show in the lane, the middle one at half the note, level 1.
+class VolumePointTest : public SheetGestureTest {
+ protected:
+  void SetUp() override {
+    open_song("# Songs\n\n## tune\n@layer piano\n\n# Layers\n\n## piano\npiano 0 0 2\n\n# Sounds\n\n## piano\nsine 1\n");
+    app.volume_lane = true;
+    click(at(0.5f, 0));
+    pause();
+    const auto ease = ostrel::song::CurveShape::ease();
+    app.set_curve_points(0, 0, sheet_ops::CurveKind::Volume, {{0.0f, 1.0f, ease}, {0.5f, 1.0f, ease}, {1.0f, 0.5f, ease}});
+    app.reserialize();
+    frame();
+  }
+  // The middle point's handle: level 1 is half the lane's height.
+  ImVec2 middle_point() const { return {pass.mapping.x(1.0f), pass.visible.max.y - volume_lane_height / 2.0f}; }
+  const ostrel::song::WavePoint& point(std::size_t index) { return piano_note(published_model()).volume_curve.at(index); }
+};
+
+TEST_F(VolumePointTest, APointDraggedDownChangesOnlyItsValue) {
+  const ImVec2 from = middle_point();
+  // Down a quarter of the lane, the hand drifting two pixels sideways.
+  drag(from, {from.x + 2.0f, from.y + volume_lane_height / 4.0f});
+  EXPECT_EQ(point(1).x, 0.5f);
+  EXPECT_FLOAT_EQ(point(1).y, 0.5f);
+  EXPECT_EQ(piano_note(published_model()).volume_curve.size(), 3u);
+}
+
+TEST_F(VolumePointTest, APointDraggedSidewaysMovesOnTheSnapGrid) {
+  const ImVec2 from = middle_point();
+  drag(from, {from.x + 40.0f, from.y});
+  // Beat 1 and two thirds, snapped to the quarter grid: 1.75 of the two beats.
+  EXPECT_FLOAT_EQ(point(1).x, 0.875f);
+  EXPECT_FLOAT_EQ(point(1).y, 1.0f);
+}
+
+TEST_F(VolumePointTest, ADoubleClickedPointIsSnappedAndKeptToHundredths) {
+  // Beat 1.3 snaps to 1.25, which is 0.625 of the note; the level 13/56 of the way
+  // from the lane's bottom to its middle is 0.4642857…, kept as 0.46.
+  const ImVec2 spot{pass.mapping.x(1.3f), pass.visible.max.y - 13.0f};
+  click(spot);
+  click(spot);
+  pause();
+  const auto& curve = piano_note(published_model()).volume_curve;
+  ASSERT_EQ(curve.size(), 4u);
+  EXPECT_FLOAT_EQ(curve[2].x, 0.625f);
+  EXPECT_FLOAT_EQ(curve[2].y, 0.46f);
+}
+
 struct OverlapCase {
   const char* name;
   std::string_view song;

@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "panel_fixture.hpp"
+#include "ostrel/waveform.hpp"
+#include "tavrin/ui/inspector/note_rows.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/inspector/sound_inspector.hpp"
 #include "tavrin/ui/inspector/subtrack_fields.hpp"
 
 namespace tavrin::test {
@@ -36,6 +39,48 @@ class InspectorRows : public PanelTest {
     frames(1);
   }
 };
+
+// Rows in a narrow inspector, where a row's extra controls go on in a line of their
+// own, and the top of the text below them.
+class NarrowInspectorRows : public InspectorRows {
+ protected:
+  void narrow(const std::function<bool()>& drawn) {
+    rows = [drawn] {
+      ImGui::BeginChild("narrow", {220.0f, 600.0f});
+      const bool edited = drawn();
+      ImGui::TextUnformatted("below");
+      ImGui::EndChild();
+      return edited;
+    };
+  }
+  float below() const {
+    const auto found = find_text(gui.draw_data(), "below");
+    return found ? found->min.y : -1.0f;
+  }
+};
+
+// Setting a glide or a release brings in their ease toggles; the rows below keep
+// their places, so the next press lands where the pointer aimed.
+TEST_F(NarrowInspectorRows, RowsBelowKeepTheirPlacesWhenAGlideOrAReleaseIsSet) {
+  ostrel::song::Note note = ostrel::song::Note::flat("synth", 0, 0, 1);
+  narrow([&] {
+    return inspector::note_fields({scope, scope.with("lyric"), "", scope.with("articulation")}, note);
+  });
+  frames();
+  const float before_glide = below();
+  ASSERT_GT(before_glide, 0.0f);
+  note.set_pitch_curve(ostrel::waveform::ramp_curve(3.0f, true, true));
+  frames();
+  EXPECT_EQ(below(), before_glide) << "a glide";
+
+  ostrel::song::EnvelopeStage release;
+  narrow([&] { return inspector::sound::envelope_row(scope, "release", release, 4.0f); });
+  frames();
+  const float before_release = below();
+  release.seconds = 0.5f;
+  frames();
+  EXPECT_EQ(below(), before_release) << "a release";
+}
 
 TEST_F(InspectorRows, AModulationWithASilentRateIsShownAsItIs) {
   ostrel::song::Modulation wobble{"", 0.0f, 0.5f};

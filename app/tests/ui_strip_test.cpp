@@ -109,7 +109,8 @@ TEST(ShortcutGroups, FourGroupsOfElevenElevenSixAndElevenRows) {
   EXPECT_EQ(groups[1].rows[4], (Row{"Raise/lower selection volume", "\u2B06 \u00B7 \u2B07 (Shift = coarse)"}));
   EXPECT_EQ(groups[1].rows[7], (Row{"Insert empty beats \u2014 the region, else a snap step", "Ctrl+I"}));
   EXPECT_EQ(groups[2].rows[0], (Row{"Zoom at the cursor \u00B7 centred", "Ctrl+wheel \u00B7 Ctrl +/\u2212"}));
-  EXPECT_EQ(groups[3].rows[10], (Row{"Switch off snapping", "Hold Shift while clicking or dragging"}));
+  EXPECT_EQ(groups[3].rows[10],
+            (Row{"Switch off snapping", "Alt+drag \u00B7 Alt+Ctrl+click \u00B7 Shift once a drag is under way"}));
   for (const auto& group : groups) EXPECT_NE(group.title, "File and history");
 }
 

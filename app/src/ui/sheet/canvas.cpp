@@ -12,18 +12,21 @@
 #include <string>
 
 #include "brevik/widgets.hpp"
+#include "brevik/window.hpp"
 #include "palette.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
 #include "tavrin/ui/sheet/gestures.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
+#include "uikit/context.hpp"
 
 namespace tavrin::ui::sheet {
 
 namespace {
 
 constexpr float empty_text_size = 15.0f;
-constexpr float help_delay = 1.0f;
+// The help waits for the pointer to rest this long, once in each visit of the sheet.
+constexpr double help_rest = 2.5;
 constexpr const char* first_steps = "Ctrl-click the grid to place a note   ·   Space plays   ·   Ctrl-scroll zooms";
 
 brevik::Rect intersection(const brevik::Rect& a, const brevik::Rect& b) {
@@ -137,6 +140,46 @@ void paint_playhead(ImDrawList& painter, const CanvasPass& pass, float cursor) {
   painter.AddLine({x, pass.visible.min.y}, {x, pass.visible.max.y}, palette::playhead, 2.0f);
 }
 
+// A question window the frame shows over the panels.
+bool question_in_front(const App& app) {
+  return app.pending_confirm || app.conflict || app.pending_upgrade || app.pending_tuning;
+}
+
+// One visit of the pointer to the sheet: since when it rests where it is, and
+// whether the help was shown in it.
+struct HelpVisit {
+  ImVec2 pointer;
+  double resting_since = 0.0;
+  bool shown = false;
+  bool showing = false;
+};
+
+// The help shows once a visit, when the pointer has rested on the visible sheet for
+// a while, and goes when it moves; never while the pointer is elsewhere, or while a
+// dialog stands in front of the sheet.
+void canvas_help_hover(const CanvasPass& pass, const brevik::widgets::Response& response, bool dialog_open) {
+  uikit::WidgetMemory& memory = uikit::current().memory();
+  const uikit::WidgetId id = uikit::WidgetId::of("sheet help visit").with(std::uint64_t{ImGui::GetID("sheet-canvas")});
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  const bool inside = response.hovered && ImGui::IsMousePosValid() && pass.visible.contains(pointer);
+  if (!inside) {
+    memory.remove<HelpVisit>(id);
+    return;
+  }
+  const double now = ImGui::GetTime();
+  HelpVisit& visit = memory.get_or_insert(id, HelpVisit{pointer, now});
+  if (pointer.x != visit.pointer.x || pointer.y != visit.pointer.y || response.held || dialog_open) {
+    visit = {pointer, now, visit.shown || visit.showing, false};
+    return;
+  }
+  if (!visit.shown && now - visit.resting_since >= help_rest) visit.showing = true;
+  if (visit.showing) {
+    brevik::widgets::hover_text(response, canvas_help);
+  } else if (!visit.shown) {
+    brevik::window::commands(uikit::current()).repaint = true;
+  }
+}
+
 void hover_cursor(const CanvasPass& pass, const brevik::widgets::Response& response) {
   if (!response.hovered || !ImGui::IsMousePosValid()) return;
   const ImVec2 pointer = ImGui::GetIO().MousePos;
@@ -155,7 +198,7 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
   ImGui::Dummy({width, height});
   const brevik::widgets::Response response =
       brevik::widgets::interact(pass.content, ImGui::GetID("sheet-canvas"), true);
-  if (response.hovered && GImGui->HoveredIdTimer > help_delay) brevik::widgets::hover_text(response, canvas_help);
+  canvas_help_hover(pass, response, question_in_front(app));
   guard_gestures(app);
   GestureInput input = gesture_input(response, context.snap);
 

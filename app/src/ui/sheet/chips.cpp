@@ -109,7 +109,7 @@ void follow_chip_drag(App& app, const CanvasPass& pass, const GestureInput& inpu
   auto& layers = app.model().layers;
   if (drag->layer >= layers.size()) return;
   auto& layer = layers[drag->layer];
-  const auto [start, transpose] = dragged_placement(*drag, *input.pointer, pass.mapping, input.snap, input.shift);
+  const auto [start, transpose] = dragged_placement(*drag, *input.pointer, pass.mapping, input.snap, input.off_grid);
   const auto write = [&](auto* placed) {
     if (placed == nullptr) return;
     if (std::fabs(placed->start - start) <= unchanged && std::fabs(placed->transpose - transpose) <= unchanged) return;

@@ -29,7 +29,8 @@ struct Layout {
   bool song = true;
   bool stacked = false;
   std::size_t band_count = 1;
-  std::pair<float, float> range;
+  std::pair<float, float> range;   // laid out
+  std::pair<float, float> fitted;  // shown by a fit
 };
 
 Layout layout_of(const App& app) {
@@ -37,16 +38,20 @@ Layout layout_of(const App& app) {
   layout.song = !app.motif_subject && !app.instance_subject;
   layout.stacked = app.layer_rows && layout.song;
   layout.band_count = layout.stacked ? std::max<std::size_t>(1, app.model().layers.size()) : 1;
-  layout.range = displayed_range(pitch_range(app.model()));
+  const std::pair<float, float> fold = pitch_range(app.model());
+  layout.range = displayed_range(fold);
+  layout.fitted = fitted_range(fold);
   return layout;
 }
 
+// A fit shows the song from its start and the fitted range from its top.
 void apply_fit(App& app, std::pair<float, float> available, const Layout& layout) {
   if (!app.fit_request) return;
-  const std::optional<Zoom> zoom = fit_zoom(available, song_length(app), layout.range, layout.band_count);
+  const std::optional<Zoom> zoom = fit_zoom(available, song_length(app), layout.fitted, layout.band_count);
   if (!zoom) return;
   app.px_per_beat = zoom->px_per_beat;
   app.px_per_semitone = zoom->px_per_semitone;
+  app.sheet_scroll = {0.0f, 0.0f};
   app.fit_request = false;
 }
 
@@ -115,15 +120,35 @@ ScrollChoice choose_scroll(App& app, std::optional<std::pair<float, float>> zoom
   return choice;
 }
 
+// The wheel over the sheet, as on the desktop: it scrolls up and down; with Shift or
+// Alt held, and the sideways wheel, it scrolls sideways (Ctrl+wheel zooms, taken
+// before the frame). A Shift+wheel may already arrive as a sideways turn. The pixels
+// the content moves by, (0, 0) when the pointer is elsewhere.
+std::pair<float, float> wheel_travel() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl || !ImGui::IsWindowHovered()) return {0.0f, 0.0f};
+  const bool sideways = io.KeyShift || io.KeyAlt;
+  const float across = io.MouseWheelH + (sideways ? io.MouseWheel : 0.0f);
+  const float down = sideways ? 0.0f : io.MouseWheel;
+  const ImVec2 room = ImGui::GetWindowSize();
+  const float step = ImGui::GetFontSize() * 5.0f;
+  return {-across * std::min(step, room.x * 0.67f), -down * std::min(step, room.y * 0.67f)};
+}
+
 // The offset of this frame inside the scroll area: the one chosen here; else the
 // area's own when the user moved it (wheel, scroll bar); else the view state's, which
 // another subject's view or a test may have set.
+// The wheel's travel is added to it.
 std::pair<float, float> settle_scroll(const App& app, const ScrollChoice& choice) {
   const std::pair<float, float> own{ImGui::GetScrollX(), ImGui::GetScrollY()};
   const uikit::WidgetId id = uikit::WidgetId::of("sheet-scroll").with(std::uint64_t{ImGui::GetID("offset")});
   auto& seen = uikit::current().memory().get_or_insert<std::pair<float, float>>(id, own);
   std::pair<float, float> offset = choice.chosen ? choice.offset : app.sheet_scroll;
   if (!choice.chosen && own != seen) offset = own;
+  if (const auto [across, down] = wheel_travel(); across != 0.0f || down != 0.0f) {
+    offset = {std::clamp(offset.first + across, 0.0f, std::max(offset.first, ImGui::GetScrollMaxX())),
+              std::clamp(offset.second + down, 0.0f, std::max(offset.second, ImGui::GetScrollMaxY()))};
+  }
   if (offset != own) {
     ImGui::SetScrollX(offset.first);
     ImGui::SetScrollY(offset.second);
@@ -179,7 +204,8 @@ CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
   ImGui::PushID(subject_id(app).c_str());
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
   ImGui::SetCursorScreenPos(available.min);
-  ImGui::BeginChild("sheet-scroll", available.size(), false, ImGuiWindowFlags_HorizontalScrollbar);
+  ImGui::BeginChild("sheet-scroll", available.size(), false,
+                    ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PopStyleVar();
   const std::pair<float, float> offset = settle_scroll(app, scroll);
   ImDrawList& painter = *ImGui::GetWindowDrawList();

@@ -37,6 +37,9 @@ GestureInput gesture_input(const brevik::widgets::Response& canvas, float snap) 
   input.canvas = canvas;
   if (ImGui::IsMousePosValid()) input.pointer = Point{io.MousePos.x, io.MousePos.y};
   input.shift = io.KeyShift;
+  // Alt held from the press moves off the grid: Shift at the press is a selection
+  // click, which a short drag would turn into.
+  input.off_grid = io.KeyAlt || io.KeyShift;
   input.command = io.KeyCtrl;
   input.snap = snap;
   return input;
@@ -73,7 +76,7 @@ void leave_covered_presses(const App& app, const CanvasPass& pass, GestureInput&
   if (spent || covered(pass, brevik::widgets::secondary_press_position())) canvas.secondary_clicked = false;
 }
 
-float snapped(const GestureInput& input, float beat) { return snapped_beat(beat, input.snap, input.shift); }
+float snapped(const GestureInput& input, float beat) { return snapped_beat(beat, input.snap, input.off_grid); }
 
 std::string placement_refusal(bool instance_edited) {
   return instance_edited ? "Instances can't get new notes" : "A note of this sound already sits there";

@@ -29,7 +29,7 @@ struct Change {
   float beats = 0.0f;
 };
 
-float whole_unless_shift(const GestureInput& input, float value) { return input.shift ? value : std::round(value); }
+float whole_unless_shift(const GestureInput& input, float value) { return input.off_grid ? value : std::round(value); }
 
 void move_group(App& app, const GestureInput& input, Change change) {
   const std::vector<DraggedNote>& snapshot = app.sheet_gestures.snapshot;
@@ -102,7 +102,7 @@ void auto_scroll(CanvasPass& pass, SheetDrag& drag, Point at) {
 }  // namespace
 
 float dragged_length(float length, float original, bool moved_along, const GestureInput& input) {
-  if (!(input.snap > 0.0f) || input.shift) return std::max(length, shortest);
+  if (!(input.snap > 0.0f) || input.off_grid) return std::max(length, shortest);
   if (!moved_along && original < input.snap) return std::max(original, shortest);
   return std::max(std::round(length / input.snap) * input.snap, input.snap);
 }

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "brevik/fonts.hpp"
 #include "ostrel/waveform.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/ui/sheet/draw.hpp"
 #include "tavrin/ui/sheet/gestures.hpp"
+#include "uikit/context.hpp"
 
 namespace tavrin::ui::sheet {
 
@@ -22,6 +24,10 @@ constexpr std::size_t shape_steps = 32;
 constexpr float handle_half = 6.0f;
 constexpr float handle_radius = 4.0f;
 constexpr float loudest = 2.0f;
+// Sideways travel within this many pixels leaves a dragged point's time alone.
+constexpr float sideways_dead_zone = 6.0f;
+// A point's level is kept to this step unless Shift is held.
+constexpr float level_step = 0.01f;
 constexpr ImU32 lane_fill = IM_COL32(20, 20, 20, 255);
 constexpr ImU32 lane_edge = IM_COL32(60, 60, 60, 255);
 constexpr ImU32 lane_label = IM_COL32(120, 120, 120, 255);
@@ -48,6 +54,30 @@ struct BarPlace {
   float level_at(float y) const { return std::clamp((bottom - y) / lane * loudest, 0.0f, loudest); }
   float position_at(float x) const { return std::clamp((x - left) / width, 0.0f, 1.0f); }
   brevik::Rect area() const { return {{left, top}, {right, bottom}}; }
+};
+
+// A point's place along the bar for the pointer at x: its beat on the snap grid, as
+// a note's start is; none of the grid with Shift held.
+float snapped_position(const BarPlace& place, const CanvasPass& pass, const GestureInput& input, float x) {
+  const SheetMapping& mapping = pass.mapping;
+  return place.position_at(mapping.x(snapped(input, (x - mapping.x0) / mapping.px_per_beat)));
+}
+
+// A point's value for the level at y, relative to the note's volume, kept to the
+// level step unless Shift is held.
+float point_value(const BarPlace& place, const VolumeBar& bar, const GestureInput& input, float y) {
+  float level = place.level_at(y);
+  if (!input.off_grid) level = std::round(level / level_step) * level_step;
+  return level / std::max(bar.note.volume, 0.01f);
+}
+
+// Where a dragged point started: the press, and the point's x and screen y then. A
+// drag moves the point by the pointer's travel, so a drag straight down changes only
+// its value.
+struct PointDrag {
+  ImVec2 origin;
+  float x = 0.0f;
+  float y = 0.0f;
 };
 
 brevik::Rect handle_area(ImVec2 centre) {
@@ -111,21 +141,30 @@ bool fade_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const Bar
   return changed;
 }
 
-bool curve_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const BarPlace& place, Point at) {
+bool curve_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const BarPlace& place, const CanvasPass& pass,
+                   const GestureInput& input, Point at) {
   bool changed = false;
+  uikit::WidgetMemory& memory = uikit::current().memory();
   for (std::size_t i = 0; i < bar.note.volume_curve.size(); ++i) {
     const auto& point = bar.note.volume_curve[i];
     const ImVec2 centre{place.left + (place.right - place.left) * point.x,
                         place.bottom - place.height(bar.note.volume * point.y)};
     painter.AddCircleFilled(centre, handle_radius, fade_in_colour);
-    const auto response = brevik::widgets::interact(handle_area(centre), control_id("volume-point", bar).with(std::uint64_t{i}).value);
+    const uikit::WidgetId id = control_id("volume-point", bar).with(std::uint64_t{i});
+    const auto response = brevik::widgets::interact(handle_area(centre), id.value);
+    if (!response.held) memory.remove<PointDrag>(id);
     if (response.secondary_clicked && !app.sheet_gestures.press_spent) {
       app.sheet_delete_curve_point(bar.note.row, bar.note.note, i, CurveKind::Volume);
       return false;
     }
     if (!may_write(app, response)) continue;
-    app.sheet_drag_curve_point(bar.note.row, bar.note.note, i, place.position_at(at.x),
-                               place.level_at(at.y) / std::max(bar.note.volume, 0.01f), CurveKind::Volume);
+    const PointDrag& start = memory.get_or_insert(id, PointDrag{response.press_origin, point.x, centre.y});
+    const float across = at.x - start.origin.x;
+    const float x = std::fabs(across) <= sideways_dead_zone
+                        ? start.x
+                        : snapped_position(place, pass, input, place.left + start.x * (place.right - place.left) + across);
+    app.sheet_drag_curve_point(bar.note.row, bar.note.note, i, x,
+                               point_value(place, bar, input, start.y + (at.y - start.origin.y)), CurveKind::Volume);
     changed = true;
   }
   return changed;
@@ -145,14 +184,14 @@ bool handle_bar(App& app, ImDrawList& painter, const VolumeBar& bar, const Canva
   }
   if (!bar.selected || bar.note.row == sheet_ops::instance_row) return changed;
   if (response.double_clicked && !app.sheet_gestures.press_spent) {
-    app.sheet_insert_curve_point(bar.note.row, bar.note.note, place.position_at(at.x),
-                                 place.level_at(at.y) / std::max(bar.note.volume, 0.01f), CurveKind::Volume);
+    app.sheet_insert_curve_point(bar.note.row, bar.note.note, snapped_position(place, pass, input, at.x),
+                                 point_value(place, bar, input, at.y), CurveKind::Volume);
     return changed;
   }
   if (const auto fades = app.sheet_fades(bar.note.row, bar.note.note)) {
     return fade_handles(app, painter, bar, place, *fades, at) || changed;
   }
-  return curve_handles(app, painter, bar, place, at) || changed;
+  return curve_handles(app, painter, bar, place, pass, input, at) || changed;
 }
 
 }  // namespace

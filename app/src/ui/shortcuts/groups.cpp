@@ -54,12 +54,12 @@ constexpr std::array<Row, 11> mouse = {{
     {"Bend the pitch", "Drag the handles of the selected note"},
     {"Add \u00B7 remove a curve point", "Double-click the line \u00B7 right-click the point"},
     {"Copy notes while dragging", "Ctrl+drag a note"},
-    {"Select several notes", "Drag a box on empty space \u00B7 Shift+click"},
+    {"Select several notes", "Drag a box on empty space \u00B7 Shift+click adds or removes"},
     {"Cycle through overlapping notes", "Click again"},
     {"Hear a pitch", "Click the piano keys"},
     {"Move the playhead", "Click the ruler"},
     {"Set the loop region", "Drag in the ruler"},
-    {"Switch off snapping", "Hold Shift while clicking or dragging"},
+    {"Switch off snapping", "Alt+drag \u00B7 Alt+Ctrl+click \u00B7 Shift once a drag is under way"},
 }};
 
 constexpr Row reload = {"Reload from disk", "Ctrl+Shift+O"};

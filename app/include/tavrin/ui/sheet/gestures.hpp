@@ -34,7 +34,8 @@ inline constexpr float handle_reach = 7.0f;
 struct GestureInput {
   brevik::widgets::Response canvas;  // presses on controls on top taken out
   std::optional<Point> pointer;
-  bool shift = false;
+  bool shift = false;     // Shift+click adds to the selection or takes from it
+  bool off_grid = false;  // Alt, or Shift once a drag is under way: no snapping
   bool command = false;
   float snap = 0.0f;
 };

@@ -27,7 +27,7 @@ inline constexpr const char* canvas_help =
     "Ctrl+click places a note · Ctrl+drag places and stretches it (drag the end up or down for a glide)\n"
     "Drag on empty space to box-select · Shift+click adds to the selection · Ctrl+drag a note duplicates it\n"
     "Double-click a selected note to add a curve point · right-click a point to delete it\n"
-    "Hold Shift to turn snapping off · click the ruler to move the playhead · drag the ruler to set a loop region "
+    "Hold Alt while dragging to turn snapping off · click the ruler to move the playhead · drag the ruler to set a loop region "
     "(Esc clears it)\n"
     "Click the piano keys to hear a pitch";
 
