@@ -172,6 +172,7 @@ TEST_F(SheetFrame, TheHelpComesOnceAVisitAfterARest) {
     for (double t = 0; t < seconds; t += test::HeadlessGui::frame_seconds) frame();
   };
   const auto help_shown = [&] { return test::find_text(gui.draw_data(), "Ctrl+click places a note").has_value(); };
+  rest({480, 300}, 0.1);
   rest({500, 300}, 1.5);
   EXPECT_FALSE(help_shown()) << "not after a short rest";
   rest({500, 300}, 1.5);
@@ -179,6 +180,7 @@ TEST_F(SheetFrame, TheHelpComesOnceAVisitAfterARest) {
   rest({520, 300}, 4.0);
   EXPECT_FALSE(help_shown()) << "once a visit";
   rest({-100, -100}, 0.5);
+  rest({480, 300}, 0.1);
   rest({500, 300}, 3.0);
   EXPECT_TRUE(help_shown()) << "a new visit";
   app.pending_confirm = PendingConfirm{};

@@ -145,11 +145,13 @@ bool question_in_front(const App& app) {
   return app.pending_confirm || app.conflict || app.pending_upgrade || app.pending_tuning;
 }
 
-// One visit of the pointer to the sheet: since when it rests where it is, and
-// whether the help was shown in it.
+// One visit of the pointer to the sheet: since when it rests where it is, whether it
+// moved in the visit (a pointer the window found there at its start rests on nothing
+// the user chose), and whether the help was shown in it.
 struct HelpVisit {
   ImVec2 pointer;
   double resting_since = 0.0;
+  bool moved = false;
   bool shown = false;
   bool showing = false;
 };
@@ -169,13 +171,13 @@ void canvas_help_hover(const CanvasPass& pass, const brevik::widgets::Response& 
   const double now = ImGui::GetTime();
   HelpVisit& visit = memory.get_or_insert(id, HelpVisit{pointer, now});
   if (pointer.x != visit.pointer.x || pointer.y != visit.pointer.y || response.held || dialog_open) {
-    visit = {pointer, now, visit.shown || visit.showing, false};
+    visit = {pointer, now, true, visit.shown || visit.showing, false};
     return;
   }
-  if (!visit.shown && now - visit.resting_since >= help_rest) visit.showing = true;
+  if (visit.moved && !visit.shown && now - visit.resting_since >= help_rest) visit.showing = true;
   if (visit.showing) {
     brevik::widgets::hover_text(response, canvas_help);
-  } else if (!visit.shown) {
+  } else if (visit.moved && !visit.shown) {
     brevik::window::commands(uikit::current()).repaint = true;
   }
 }
