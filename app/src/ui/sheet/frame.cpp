@@ -44,15 +44,16 @@ Layout layout_of(const App& app) {
   return layout;
 }
 
-// A fit shows the song from its start and the fitted range from its top.
-void apply_fit(App& app, std::pair<float, float> available, const Layout& layout) {
-  if (!app.fit_request) return;
+// A fit shows the song from its start and the fitted range from its top: the scroll
+// it chooses, when it was applied.
+std::optional<std::pair<float, float>> apply_fit(App& app, std::pair<float, float> available, const Layout& layout) {
+  if (!app.fit_request) return std::nullopt;
   const std::optional<Zoom> zoom = fit_zoom(available, song_length(app), layout.fitted, layout.band_count);
-  if (!zoom) return;
+  if (!zoom) return std::nullopt;
   app.px_per_beat = zoom->px_per_beat;
   app.px_per_semitone = zoom->px_per_semitone;
-  app.sheet_scroll = {0.0f, 0.0f};
   app.fit_request = false;
+  return std::pair{0.0f, 0.0f};
 }
 
 // The pending zoom, always taken; the scroll that keeps its anchor in place.
@@ -178,9 +179,10 @@ void set_subtitle_overlay(SubtitleOverlay overlay) { installed_overlay = overlay
 CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
   const std::pair<float, float> room{available.width(), available.height()};
   const Layout layout = layout_of(app);
-  apply_fit(app, room, layout);
+  const std::optional<std::pair<float, float>> fitted = apply_fit(app, room, layout);
   if (!ImGui::GetIO().WantTextInput && uikit::has_current()) handle_sheet_zoom(app, uikit::current().input());
-  const std::optional<std::pair<float, float>> zoomed = apply_pending_zoom(app, available, layout);
+  std::optional<std::pair<float, float>> zoomed = apply_pending_zoom(app, available, layout);
+  if (!zoomed) zoomed = fitted;
   preload_samples(app);
 
   const float cursor = app.current_play_beat().value_or(app.play_position);
