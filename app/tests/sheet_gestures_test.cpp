@@ -436,7 +436,8 @@ TEST_F(SheetGestureTest, ACtrlClickPlacesABassNoteAtE1) {
   click(at(2, -41));
   gui.release_key(SDLK_LCTRL);
   frame();
-  const auto& notes = layer_named(published_model(), "piano").notes;
+  const edit_song::Song model = published_model();
+  const auto& notes = layer_named(model, "piano").notes;
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes.back().pitch, -41.0f);
   EXPECT_EQ(notes.back().start, 2.0f);
@@ -470,7 +471,7 @@ class VolumePointTest : public SheetGestureTest {
   }
   // The middle point's handle: level 1 is half the lane's height.
   ImVec2 middle_point() const { return {pass.mapping.x(1.0f), pass.visible.max.y - volume_lane_height / 2.0f}; }
-  const ostrel::song::WavePoint& point(std::size_t index) { return piano_note(published_model()).volume_curve.at(index); }
+  ostrel::song::WavePoint point(std::size_t index) { return piano_note(published_model()).volume_curve.at(index); }
 };
 
 TEST_F(VolumePointTest, APointDraggedDownChangesOnlyItsValue) {
@@ -497,7 +498,7 @@ TEST_F(VolumePointTest, ADoubleClickedPointIsSnappedAndKeptToHundredths) {
   click(spot);
   click(spot);
   pause();
-  const auto& curve = piano_note(published_model()).volume_curve;
+  const auto curve = piano_note(published_model()).volume_curve;
   ASSERT_EQ(curve.size(), 4u);
   EXPECT_FLOAT_EQ(curve[2].x, 0.625f);
   EXPECT_FLOAT_EQ(curve[2].y, 0.46f);
