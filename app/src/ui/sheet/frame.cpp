@@ -38,9 +38,11 @@ Layout layout_of(const App& app) {
   layout.song = !app.motif_subject && !app.instance_subject;
   layout.stacked = app.layer_rows && layout.song;
   layout.band_count = layout.stacked ? std::max<std::size_t>(1, app.model().layers.size()) : 1;
+  // Bands of their own per layer stay as compact as a fit shows them, so the layers
+  // can be seen together.
   const std::pair<float, float> fold = pitch_range(app.model());
-  layout.range = displayed_range(fold);
   layout.fitted = fitted_range(fold);
+  layout.range = layout.stacked ? layout.fitted : displayed_range(fold);
   return layout;
 }
 
