@@ -113,7 +113,10 @@ TEST_F(InspectorPanel, WithNothingSelectedItAsksForAClick) {
 TEST_F(InspectorPanel, AGlideDraggedToThreeWritesTheRampAndBackToZeroEmptiesIt) {
   open(one_note);
   select(0, ClipRef::note(0));
-  EXPECT_FALSE(shows("ease in")) << "a note without pitch movement shows no ease toggles";
+  // A note without pitch movement keeps its ease toggles' room, idle.
+  const std::string flat = text();
+  click("ease in");
+  EXPECT_EQ(text(), flat) << "a note without pitch movement has idle ease toggles";
   drag_sideways(field_after("glide"), 12.0f);
   EXPECT_TRUE(has_line("beep 0 0 1 glide 3")) << text();
   const auto curve = reread().layers.at(0).notes.at(0).pitch_curve();
