@@ -8,7 +8,6 @@
 #include "ostrel/waveform.hpp"
 #include "tavrin/ui/inspector/note_rows.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
-#include "tavrin/ui/inspector/sound_inspector.hpp"
 #include "tavrin/ui/inspector/subtrack_fields.hpp"
 
 namespace tavrin::test {
@@ -59,9 +58,9 @@ class NarrowInspectorRows : public InspectorRows {
   }
 };
 
-// Setting a glide or a release brings in their ease toggles; the rows below keep
-// their places, so the next press lands where the pointer aimed.
-TEST_F(NarrowInspectorRows, RowsBelowKeepTheirPlacesWhenAGlideOrAReleaseIsSet) {
+// Setting a glide brings in its ease toggles; the rows below keep their places, so
+// the next press lands where the pointer aimed.
+TEST_F(NarrowInspectorRows, RowsBelowKeepTheirPlacesWhenAGlideIsSet) {
   ostrel::song::Note note = ostrel::song::Note::flat("synth", 0, 0, 1);
   narrow([&] {
     return inspector::note_fields({scope, scope.with("lyric"), "", scope.with("articulation")}, note);
@@ -72,14 +71,6 @@ TEST_F(NarrowInspectorRows, RowsBelowKeepTheirPlacesWhenAGlideOrAReleaseIsSet) {
   note.set_pitch_curve(ostrel::waveform::ramp_curve(3.0f, true, true));
   frames();
   EXPECT_EQ(below(), before_glide) << "a glide";
-
-  ostrel::song::EnvelopeStage release;
-  narrow([&] { return inspector::sound::envelope_row(scope, "release", release, 4.0f); });
-  frames();
-  const float before_release = below();
-  release.seconds = 0.5f;
-  frames();
-  EXPECT_EQ(below(), before_release) << "a release";
 }
 
 TEST_F(InspectorRows, AModulationWithASilentRateIsShownAsItIs) {

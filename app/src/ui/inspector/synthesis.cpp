@@ -3,7 +3,6 @@
 
 #include <imgui.h>
 
-#include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/slider.hpp"
 #include "brevik/widgets.hpp"
@@ -119,10 +118,7 @@ bool envelope_row(uikit::WidgetId scope, std::string_view stage, ostrel::song::E
   bool changed = controls::slider(scope.with(stage), envelope.seconds,
                                   {.max = longest, .value_text = false, .width = envelope_width})
                      .changed;
-  // The curve keeps its room while the stage takes no time, so setting one moves no
-  // row below under the pointer.
-  const controls::Disabled instant(!(envelope.seconds > 0.0f));
-  changed |= curve_editor(row, scope.with(stage).with("curve"), envelope.shape);
+  if (envelope.seconds > 0.0f) changed |= curve_editor(row, scope.with(stage).with("curve"), envelope.shape);
   return changed;
 }
 
