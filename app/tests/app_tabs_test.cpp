@@ -193,6 +193,10 @@ TEST_F(Tabs, ACurrentFileOpensAsItsTextReads) {
       {"# Songs\r\n\r\n## s\r\n@tempo 110\r\n@layer a\r\n\r\n# Layers\r\n\r\n## a\r\nbeep 0 0 1\r\n"
        "ghost 1 0 1\r\nghost 2 0 1\r\nbeep 3 0 1\r\nhum 4 0 1\r\n\r\n# Sounds\r\n\r\n## beep\r\nsine 1\r\n",
        "Loaded song.track, but 2 sound(s) are undefined (ghost, hum)"},
+      {"# Songs\n\n## s\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## a\nbeep 2 0 1\n\n## a\nbeep 3 0 1\n\n"
+       "# Sounds\n\n## beep\nsine 1\n\n## beep\nsaw 1\n",
+       "Loaded song.track, but 3 item(s) repeat a name before them ('a' in Layers, 'beep' in Sounds) \u2014 each name "
+       "uses its first item, and the repeats are kept unchanged at the end of their section"},
   };
   for (const auto& [text, status] : cases) {
     App editor{App::Bare{}};

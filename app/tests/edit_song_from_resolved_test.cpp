@@ -40,6 +40,42 @@ TEST(EditSongFromResolved, ALayerListedTwiceGivesTwoCopies) {
   EXPECT_TRUE(model.other_layers.empty());
 }
 
+// Items that repeat a name are never looked up, but they are the composer's: the
+// model takes the first of each name, and its text keeps every item, each repeat
+// after the other items of its list, where a reading still finds the first.
+TEST(EditSongFromResolved, ItemsThatRepeatANameAreKeptAfterTheFirst) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const std::vector<Case> cases{
+      {"# Songs\n\n## s\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\nbeep 1 0 1\n\n## a\nbeep 2 0 1\n",
+       "# Songs\n\n## s\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\nbeep 1 0 1\n\n## a\nbeep 2 0 1\n"},
+      {"# Songs\n\n## s\n\n# Sounds\n\n## beep\nsine 1\n\n## beep\nsaw 1\n\n## alto\nsine 1\n",
+       "# Songs\n\n## s\n\n# Sounds\n\n## alto\nsine 1\n\n## beep\nsine 1\n\n## beep\nsaw 1\n"},
+      {"# Songs\n\n## s\n@tempo 90\n\n## t\n\n## s\n@tempo 60\n",
+       "# Songs\n\n## s\n@tempo 90\n\n## t\n\n## s\n@tempo 60\n"},
+      {"# Layers\n\n## x\nbeep 0 0 1\n\n## x\nbeep 5 0 1\n\n# Tunings\n\n## j\nequal 12\n\n## j\nequal 13\n",
+       "# Layers\n\n## x\nbeep 0 0 1\n\n## x\nbeep 5 0 1\n\n# Tunings\n\n## j\nequal 12\n\n## j\nequal 13\n"},
+  };
+  for (const Case& c : cases) {
+    const Song model = read(c.text);
+    const auto document = parse_document(c.text);
+    ASSERT_TRUE(document) << document.error().message();
+    EXPECT_EQ(model.serialize(), c.written) << c.text;
+    EXPECT_EQ(read(model.serialize()), model) << c.text;
+  }
+  const Song sounds = read(cases[1].text);
+  EXPECT_EQ(sounds.sounds.at("beep"), *parse_document(cases[1].text)->sections.sounds.get("beep"));
+  const Song songs = read(cases[2].text);
+  EXPECT_EQ(songs.bpm, 90.0f);
+  EXPECT_EQ(songs.song_order, (std::vector<std::string>{"s", "t"}));
+  const Song layers = read(cases[0].text);
+  ASSERT_EQ(layers.layers.size(), 1u);
+  EXPECT_EQ(layers.layers[0].notes.at(0).start, 0.0f);
+  EXPECT_EQ(names_of(layers.other_layers), (std::vector<std::string>{"b"}));
+}
+
 TEST(EditSongFromResolved, ADocumentWithoutOwnSongsHasTheNewSongsValues) {
   const Song model = read("# Layers\n\n## a\n\n## b\n\n# Sounds\n\n## pad\nsine 1\n");
   EXPECT_EQ(model.song_name, "song");

@@ -12,7 +12,7 @@ using Layers = std::vector<std::shared_ptr<const Layer>>;
 // Every member of the model but its two lists of layers. A member added to the
 // model must be copied here too, which the size check recalls.
 edit_song::Song kept_model_without_layers(const edit_song::Song& model) {
-  static_assert(sizeof(edit_song::Song) == 1584, "copy the new member of the model here");
+  static_assert(sizeof(edit_song::Song) == 2464, "copy the new member of the model here");
   edit_song::Song rest;
   rest.bpm = model.bpm;
   rest.tempo_ramp = model.tempo_ramp;
@@ -47,6 +47,7 @@ edit_song::Song kept_model_without_layers(const edit_song::Song& model) {
   rest.meta = model.meta;
   rest.unknown_sections = model.unknown_sections;
   rest.preamble = model.preamble;
+  rest.repeated_items = model.repeated_items;
   rest.song_name = model.song_name;
   rest.song_order = model.song_order;
   rest.other_songs = model.other_songs;

@@ -121,8 +121,39 @@ std::vector<std::string> App::missing_sounds() const {
   return {missing.begin(), missing.end()};
 }
 
+namespace {
+
+// The items that repeat a name, as "'name' in Heading", a few of them; none when no
+// name repeats.
+std::optional<std::string> repeated_items_note(const ostrel::track::multisong::TrackSections& repeated) {
+  constexpr std::size_t most_named = 4;
+  std::size_t count = 0;
+  std::size_t shown = 0;
+  std::string named;
+  ostrel::track::multisong::TrackSections::visit_lists([&](auto member, std::string_view heading) {
+    std::set<std::string_view> names;
+    for (const auto& item : (repeated.*member).items) {
+      ++count;
+      if (!names.insert(item.name).second) continue;
+      if (shown == most_named) {
+        if (!named.ends_with("\u2026")) named += ", \u2026";
+        continue;
+      }
+      named += (shown++ == 0 ? "'" : ", '") + item.name + "' in " + std::string(heading);
+    }
+  });
+  if (count == 0) return std::nullopt;
+  return std::to_string(count) + " item(s) repeat a name before them (" + named + ")";
+}
+
+}  // namespace
+
 std::string App::load_status(std::string_view name) const {
   const std::string file(name);
+  if (const auto repeated = repeated_items_note(model().repeated_items)) {
+    return "Loaded " + file + ", but " + *repeated +
+           " \u2014 each name uses its first item, and the repeats are kept unchanged at the end of their section";
+  }
   if (model().layers.empty() && !model().other_layers.empty()) {
     return "Loaded " + file + ", but no song plays its " + std::to_string(model().other_layers.size()) +
            " layer(s) \u2014 add a `# Songs` block that lists them";

@@ -67,6 +67,17 @@ void add_subtitles(const Song& model, TrackSections& sections) {
   }
 }
 
+// The items that repeat a name, after the others of their lists, where a reading
+// still finds the first of each name; the layers are written by the layer writer.
+void add_repeated_items(const TrackSections& repeated, TrackSections& sections) {
+  TrackSections::visit_lists([&](auto member, std::string_view) {
+    if constexpr (!std::is_same_v<decltype(member), decltype(&TrackSections::layers)>) {
+      auto& items = (sections.*member).items;
+      items.insert(items.end(), (repeated.*member).items.begin(), (repeated.*member).items.end());
+    }
+  });
+}
+
 std::string import_line(const Import& import) {
   std::string line = "@import " + import.path;
   if (import.refresh) line += " refresh";
@@ -102,6 +113,8 @@ void for_each_written_layer(const Song& model, bool include_imported,
   for (const multisong::Layer& layer : model.other_layers) {
     if (keep(layer.name)) visit(layer);
   }
+  if (include_imported) return;
+  for (const auto& repeated : model.repeated_items.layers.items) visit(repeated.value);
 }
 
 TrackDocument document_without_layers(const Song& model, bool include_imported) {
@@ -127,6 +140,7 @@ TrackDocument document_without_layers(const Song& model, bool include_imported) 
   add_items(sections.snapshots, model.snapshots, own_unless(include_imported, model.snapshot_origins),
             [](const ParamValues& values) { return multisong::snapshot::Snapshot{values}; });
   add_items(sections.reverb, model.reverbs, own_unless(include_imported, model.reverb_origins), std::identity{});
+  if (!include_imported) add_repeated_items(model.repeated_items, sections);
   document.meta = clone_meta(model.meta);
   document.unknown = model.unknown_sections;
   return document;

@@ -6,6 +6,7 @@
 #include <span>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "quillet/import_list.hpp"
@@ -21,14 +22,29 @@ using ostrel::track::multisong::TrackSections;
 std::string display_origin(const std::filesystem::path& origin) { return tamsel::to_valid_utf8(origin.native()); }
 
 // Fills the item map with each item's value (through `value_of`), and the origins
-// map with the items an import brought.
+// map with the items an import brought. The first item of a name is the one taken,
+// as every lookup takes it.
 template <class T, class Value>
 void take_items(const quillet::SectionList<T>& list, std::map<std::string, Value>& items, Origins& origins,
                 auto value_of) {
   for (const quillet::Named<T>& item : list.items) {
-    items.insert_or_assign(item.name, value_of(item.value));
-    if (item.origin) origins.insert_or_assign(item.name, display_origin(*item.origin));
+    if (items.contains(item.name)) continue;
+    items.emplace(item.name, value_of(item.value));
+    if (item.origin) origins.emplace(item.name, display_origin(*item.origin));
   }
+}
+
+// The items after the first of their names, list by list; those an import brought
+// are left out, as the import's own document keeps them.
+TrackSections repeated_items_of(const TrackSections& sections) {
+  TrackSections repeated;
+  TrackSections::visit_lists([&](auto member, std::string_view) {
+    std::unordered_set<std::string_view> names;
+    for (const auto& item : (sections.*member).items) {
+      if (!names.insert(item.name).second && !item.origin) (repeated.*member).items.push_back(item);
+    }
+  });
+  return repeated;
 }
 
 // The subtitles of the track named like the song; none without such a track.
@@ -47,25 +63,27 @@ multisong::Song song_with_subtitles(const TrackSections& sections, const quillet
 void take_songs(const TrackSections& sections, Song& model, const multisong::Song*& current) {
   current = nullptr;
   model.song_order.clear();
+  std::unordered_set<std::string_view> names;
   for (const quillet::Named<multisong::Song>& item : sections.songs.items) {
+    if (!names.insert(item.name).second) continue;
     if (item.origin) {
-      model.imported_songs.insert_or_assign(item.name, song_with_subtitles(sections, item));
-      model.imported_song_origins.insert_or_assign(item.name, display_origin(*item.origin));
+      model.imported_songs.emplace(item.name, song_with_subtitles(sections, item));
+      model.imported_song_origins.emplace(item.name, display_origin(*item.origin));
       continue;
     }
     model.song_order.push_back(item.name);
     if (!current) {
       current = &item.value;
       model.song_name = item.name;
-    } else if (item.name != model.song_name) {
-      model.other_songs.insert_or_assign(item.name, song_with_subtitles(sections, item));
+    } else {
+      model.other_songs.emplace(item.name, song_with_subtitles(sections, item));
     }
   }
 }
 
 void take_sounds(const TrackSections& sections, Song& model) {
   for (const quillet::Named<song::Sound>& item : sections.sounds.items) {
-    model.sounds.insert_or_assign(item.name, item.value);
+    if (!model.sounds.emplace(item.name, item.value).second) continue;
     if (item.origin) {
       model.sound_origins.insert_or_assign(item.name, display_origin(*item.origin));
     } else {
@@ -100,8 +118,10 @@ void take_layers(Sections& sections, const multisong::Song* current, Song& model
       model.layers.push_back(taken(found->value));
     }
   }
+  std::unordered_set<std::string_view> names;
   for (auto& item : items) {
-    if (item.origin) model.layer_origins.insert_or_assign(item.name, display_origin(*item.origin));
+    if (!names.insert(item.name).second) continue;
+    if (item.origin) model.layer_origins.emplace(item.name, display_origin(*item.origin));
     if (!used.contains(item.name)) model.other_layers.push_back(taken(item.value));
   }
 }
@@ -144,6 +164,7 @@ Song model_of(Document& document) {
   const TrackSections& sections = document.sections;
   Song model;
   const multisong::Song* current = nullptr;
+  model.repeated_items = repeated_items_of(sections);
   take_songs(sections, model, current);
   take_sounds(sections, model);
 

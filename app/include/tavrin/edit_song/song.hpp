@@ -108,6 +108,11 @@ struct Song {
   quillet::meta::Meta meta;
   std::vector<quillet::UnknownSection> unknown_sections;  // in file order, never "Imports"
   quillet::TextLines preamble;  // the preamble without its import lines
+  // The document's own items whose names an item before them in the same list has
+  // already. Every lookup takes the first item of a name, so these are neither played
+  // nor edited; they are the composer's all the same, and are written back unchanged
+  // after the other items of their lists.
+  multisong::TrackSections repeated_items;
 
   std::string song_name = "song";
   // The document's own songs in file order, the current one included; empty for a

@@ -10,7 +10,8 @@
 namespace tavrin::edit_song {
 
 // The layers of `Song::build_document`, in their written order: the current song's,
-// each name once, then the others; imported ones only when asked for.
+// each name once, then the others; imported ones only when asked for, the layers
+// that repeat a name only when not.
 void for_each_written_layer(const Song& model, bool include_imported,
                             const std::function<void(const multisong::Layer&)>& visit);
 
