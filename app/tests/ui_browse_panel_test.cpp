@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "panel_fixture.hpp"
 #include "tavrin/io/browse_folders.hpp"
@@ -119,9 +121,34 @@ TEST_F(BrowsePanel, DeleteFileMovesTheFileToTheTrash) {
   EXPECT_EQ(app.status, "Moved " + io::display_path(library / "old.track") + " to the trash");
 }
 
+// A folder's files are counted off the frame: the window asks at once, says it is
+// counting, and takes no "Delete" until the count is known.
+TEST_F(BrowsePanel, AFoldersQuestionSaysItIsCountingUntilItsFilesAreKnown) {
+  io::add_browse_folder(app, library);
+  scratch.write("library/old/a.wav", "");
+  std::atomic<bool> release = false;
+  app.pending_deletion.emplace(library / "old",
+                               brevik::browser::DeleteQuestion(library / "old", [&](const fs::path& path, auto stop) {
+                                 while (!release && !stop.stop_requested()) std::this_thread::yield();
+                                 return brevik::browser::count_files_to_remove(path, stop);
+                               }));
+  frames(3);
+  EXPECT_TRUE(shows("Move the folder old and the files in it to the trash? counting\u2026"));
+  click_last("Delete");
+  EXPECT_TRUE(app.pending_deletion);
+  EXPECT_TRUE(fs::exists(library / "old"));
+  release = true;
+  while (!app.pending_deletion->question.known()) std::this_thread::yield();
+  frames();
+  EXPECT_TRUE(shows("Move the folder old and the 1 file in it to the trash?"));
+  click_last("Delete");
+  EXPECT_FALSE(app.pending_deletion);
+  EXPECT_FALSE(fs::exists(library / "old"));
+}
+
 TEST_F(BrowsePanel, AFileOpenInATabIsNotDeleted) {
   io::add_browse_folder(app, scratch / "songs");
-  app.pending_deletion = App::PendingDeletion{song, "Move tune.track to the trash?"};
+  app.pending_deletion.emplace(song, brevik::browser::DeleteQuestion(song));
   frames(3);
   click_last("Delete");
   EXPECT_TRUE(fs::exists(song));
@@ -133,7 +160,7 @@ TEST_F(BrowsePanel, AFileOpenInATabIsNotDeleted) {
 }
 
 TEST_F(BrowsePanel, KeepDeletesNothing) {
-  app.pending_deletion = App::PendingDeletion{library / "old.track", "Move old.track to the trash?"};
+  app.pending_deletion.emplace(library / "old.track", brevik::browser::DeleteQuestion(library / "old.track"));
   frames(3);
   click("Keep");
   EXPECT_FALSE(app.pending_deletion);

@@ -98,6 +98,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   io::poll_file_exchange(app, frame);
   io::poll_file_dialog(app, context);
   browse::poll_catalog(app, frame);
+  browse::poll_deletion_question(app, frame);
   source::advance_parse(app, frame);
   io::handle_close_request(app, context);
   tunings::tuning_dialog(app);

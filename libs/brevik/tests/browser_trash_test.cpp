@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
+#include "brevik/browser/delete_question.hpp"
 #include "brevik/browser/trash.hpp"
 #include "tavrin_test/scoped_environment.hpp"
 #include "tavrin_test/scratch_folder.hpp"
@@ -87,10 +90,63 @@ TEST(BrowserTrash, TheQuestionNamesHowManyFilesGo) {
   root.write("songs/deep/c.wav", "");
   fs::create_directory(root / "empty");
   fs::create_directory_symlink(root.path(), root / "songs/loop");
-  EXPECT_EQ(files_to_remove(root / "songs"), 4u);  // the link counts as one, not followed
-  EXPECT_EQ(delete_question(root / "one.track"), "Move one.track to the trash?");
-  EXPECT_EQ(delete_question(root / "songs"), "Move the folder songs and the 4 files in it to the trash?");
-  EXPECT_EQ(delete_question(root / "empty"), "Move the empty folder empty to the trash?");
+  EXPECT_EQ(count_files_to_remove(root / "songs").files, 4u);  // the link counts as one, not followed
+  const auto question = [](const fs::path& path) { return DeleteQuestion(path, count_files_to_remove); };
+  EXPECT_EQ(question(root / "one.track").text(), "Move one.track to the trash?");
+  EXPECT_TRUE(question(root / "one.track").known());
+  const auto answered = [&](const fs::path& path) {
+    DeleteQuestion asked = question(path);
+    while (!asked.known()) std::this_thread::yield();
+    return asked.text();
+  };
+  EXPECT_EQ(answered(root / "songs"), "Move the folder songs and the 4 files in it to the trash?");
+  EXPECT_EQ(answered(root / "empty"), "Move the empty folder empty to the trash?");
+}
+
+// A chain of folders deeper than the walk goes is counted as far as it goes, and
+// the question says that there may be more.
+TEST(BrowserTrash, TheCountOfADeepFolderIsBounded) {
+  const tavrin::test::ScratchFolder root("browser-trash-deep");
+  fs::path folder = root / "chain";
+  for (int level = 0; level < deepest_folder_counted + 10; ++level) {
+    folder /= "d";
+    root.write(folder.lexically_relative(root.path()) / "f.wav", "");
+  }
+  const FileCount count = count_files_to_remove(root / "chain");
+  EXPECT_FALSE(count.complete);
+  EXPECT_EQ(count.files, static_cast<std::size_t>(deepest_folder_counted - 1));
+  EXPECT_EQ(delete_question(root / "chain", count), "Move the folder chain and at least 63 files in it to the trash?");
+  EXPECT_EQ(delete_question(root / "chain", {most_files_counted, false}),
+            "Move the folder chain and more than 100000 files in it to the trash?");
+  EXPECT_EQ(delete_question(root / "chain", {1, true}), "Move the folder chain and the 1 file in it to the trash?");
+}
+
+// The frame asks and goes on: until the count is known the question says it is
+// counting, and a question given up stops its count.
+TEST(BrowserTrash, AFoldersFilesAreCountedOffTheAskingThread) {
+  const tavrin::test::ScratchFolder root("browser-trash-counting");
+  root.write("songs/a.track", "");
+  std::atomic<bool> release = false;
+  DeleteQuestion asked(root / "songs", [&](const fs::path& path, std::stop_token stop) {
+    while (!release && !stop.stop_requested()) std::this_thread::yield();
+    return count_files_to_remove(path, stop);
+  });
+  EXPECT_FALSE(asked.known());
+  EXPECT_EQ(asked.text(), "Move the folder songs and the files in it to the trash? counting\u2026");
+  release = true;
+  while (!asked.known()) std::this_thread::yield();
+  EXPECT_EQ(asked.text(), "Move the folder songs and the 1 file in it to the trash?");
+
+  std::atomic<bool> stopped = false;
+  {
+    DeleteQuestion given_up(root / "songs", [&](const fs::path&, std::stop_token stop) {
+      while (!stop.stop_requested()) std::this_thread::yield();
+      stopped = true;
+      return FileCount{0, false};
+    });
+    EXPECT_FALSE(given_up.known());
+  }
+  EXPECT_TRUE(stopped);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "brevik/accent/theme.hpp"
 #include "brevik/browser/browser.hpp"
+#include "brevik/browser/delete_question.hpp"
 #include "brevik/dock/dock.hpp"
 #include "brevik/window.hpp"
 #include "kestrune/text_editor.hpp"
@@ -228,7 +229,7 @@ class App {
   brevik::browser::Browser browser;
   struct PendingDeletion {
     std::filesystem::path path;
-    std::string question;  // asked once, when the browser asked for the deletion
+    brevik::browser::DeleteQuestion question;  // asked once, when the browser asked for the deletion
   };
   std::optional<PendingDeletion> pending_deletion;
 

@@ -63,8 +63,7 @@ void take_request(App& app, const brevik::browser::Request& request) {
                  [&](const brevik::browser::Request::Open& open) { import_file(app, open.opened.path); },
                  [&](const brevik::browser::Request::MiddleOpen& open) { import_file(app, open.opened.path); },
                  [&](const brevik::browser::Request::Delete& deletion) {
-                   app.pending_deletion = App::PendingDeletion{deletion.path,
-                                                               brevik::browser::delete_question(deletion.path)};
+                   app.pending_deletion.emplace(deletion.path, brevik::browser::DeleteQuestion(deletion.path));
                  },
              },
              request.kind);
@@ -90,8 +89,10 @@ void delete_dialog(App& app) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
   if (ImGui::Begin("Delete file", &open, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse)) {
-    brevik::widgets::label(app.pending_deletion->question);
-    remove = brevik::widgets::button("Delete").clicked;
+    brevik::browser::DeleteQuestion& question = app.pending_deletion->question;
+    brevik::widgets::label(question.text());
+    // What goes with a folder is asked before it goes.
+    remove = brevik::widgets::button("Delete", {.enabled = question.known()}).clicked;
     ImGui::SameLine();
     keep = brevik::widgets::button("Keep").clicked;
   }
@@ -100,6 +101,12 @@ void delete_dialog(App& app) {
     io::delete_pending_file(app);
   } else if (keep || !open) {
     app.pending_deletion.reset();
+  }
+}
+
+void poll_deletion_question(App& app, WindowFrame& frame) {
+  if (app.pending_deletion && !app.pending_deletion->question.known()) {
+    frame.request_repaint_after(std::chrono::milliseconds(100));
   }
 }
 

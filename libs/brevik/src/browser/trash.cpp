@@ -178,28 +178,33 @@ std::expected<void, TrashError> may_delete(const fs::path& path, std::span<const
   return {};
 }
 
-std::size_t files_to_remove(const fs::path& path, std::size_t limit) {
+FileCount count_files_to_remove(const fs::path& path, std::stop_token stop) {
   std::error_code error;
-  if (!fs::is_directory(fs::symlink_status(path, error))) return 1;
-  std::size_t count = 0;
+  if (!fs::is_directory(fs::symlink_status(path, error))) return {1, true};
+  FileCount count;
   fs::recursive_directory_iterator entry(path, fs::directory_options::skip_permission_denied, error);
-  for (; !error && entry != fs::recursive_directory_iterator() && count < limit; entry.increment(error)) {
+  for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    if (stop.stop_requested() || count.files == most_files_counted) return {count.files, false};
     std::error_code type_error;
-    if (!fs::is_directory(entry->symlink_status(type_error))) ++count;
+    if (!fs::is_directory(entry->symlink_status(type_error))) {
+      ++count.files;
+    } else if (entry.depth() + 1 >= deepest_folder_counted) {
+      entry.disable_recursion_pending();
+      count.complete = false;
+    }
   }
   return count;
 }
 
-std::string delete_question(const fs::path& path) {
+std::string delete_question(const fs::path& path, const FileCount& count) {
   const std::string name = label_of(path);
   std::error_code error;
   if (!fs::is_directory(fs::symlink_status(path, error))) return "Move " + name + " to the trash?";
-  const std::size_t limit = 100'000;
-  const std::size_t count = files_to_remove(path, limit);
-  if (count == 0) return "Move the empty folder " + name + " to the trash?";
-  const std::string files = count >= limit ? "more than " + std::to_string(limit) + " files"
-                            : count == 1   ? "the 1 file"
-                                           : "the " + std::to_string(count) + " files";
+  if (count.files == 0 && count.complete) return "Move the empty folder " + name + " to the trash?";
+  const std::string files = count.files >= most_files_counted ? "more than " + std::to_string(count.files) + " files"
+                            : !count.complete ? "at least " + std::to_string(count.files) + " files"
+                            : count.files == 1 ? "the 1 file"
+                                               : "the " + std::to_string(count.files) + " files";
   return "Move the folder " + name + " and " + files + " in it to the trash?";
 }
 

@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <span>
+#include <stop_token>
 #include <string>
 
 namespace brevik::browser {
@@ -36,12 +37,20 @@ std::expected<void, TrashError> may_delete(const std::filesystem::path& path,
                                            std::span<const std::filesystem::path> open_documents);
 
 // Files a deletion would remove: 1 for a file, every file below a folder (links are
-// counted, not followed), at most `limit`.
-std::size_t files_to_remove(const std::filesystem::path& path, std::size_t limit = 100'000);
+// counted, not followed). The walk is bounded: it stops at `most_files_counted`, goes
+// no deeper than `deepest_folder_counted` folders and ends when the token asks; the
+// count then says it is not complete.
+struct FileCount {
+  std::size_t files = 0;
+  bool complete = true;
+};
+inline constexpr std::size_t most_files_counted = 100'000;
+inline constexpr int deepest_folder_counted = 64;
+FileCount count_files_to_remove(const std::filesystem::path& path, std::stop_token stop = {});
 
 // The question the host asks before deleting: it names the path and, for a folder,
 // how many files go with it.
-std::string delete_question(const std::filesystem::path& path);
+std::string delete_question(const std::filesystem::path& path, const FileCount& count);
 
 // The trash folder of the user: "Trash" in XDG_DATA_HOME when that is absolute, else
 // in ~/.local/share.
