@@ -13,6 +13,7 @@
 #include "kestrune/focus.hpp"
 #include "playback_rig.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/ui/lyric_focus.hpp"
 #include "tavrin/ui/lyric_tab.hpp"
 
@@ -689,6 +690,22 @@ TEST_F(Shortcuts, PianoKeysSoundWithoutFocusAndAlwaysEndOnRelease) {
   gui.hold_key(SDLK_f);
   frame_with_text_field();
   EXPECT_TRUE(app.piano_voices.empty()) << "typing plays no note";
+}
+
+// A dialog waiting for a link takes the keys even when its field lost the focus to
+// a click behind it: a typed letter never plays the piano under it.
+TEST_F(Shortcuts, NoPianoKeySoundsWhileADialogWaits) {
+  const std::string before = app.source_text();
+  app.files->link_mode = io::LinkMode::Import;
+  frame();
+  frame();
+  gui.click({30.0f, 500.0f}, [&] { ui::window_ui(app, gui.widgets(), window); });
+  gui.hold_key(SDLK_f);
+  frame();
+  EXPECT_TRUE(app.piano_voices.empty());
+  gui.release_key(SDLK_f);
+  frame();
+  EXPECT_EQ(app.source_text(), before);
 }
 
 }  // namespace

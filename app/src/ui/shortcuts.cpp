@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrin/input/note_timing.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/ui/chords.hpp"
 #include "tavrin/ui/editing.hpp"
 #include "tavrin/ui/frame.hpp"
@@ -170,11 +171,17 @@ void editing_keys(App& app, uikit::FrameInput& input) {
 
 }  // namespace
 
-bool keys_are_free(const App& app) { return !app.pending_confirm.has_value() && !text_has_focus(); }
+bool dialog_shown(const App& app) {
+  return app.pending_confirm.has_value() || app.pending_upgrade.has_value() ||
+         app.pending_tuning.has_value() || app.files->pending_recording.has_value() ||
+         app.files->link_mode != io::LinkMode::Closed;
+}
+
+bool keys_are_free(const App& app) { return !dialog_shown(app) && !text_has_focus(); }
 
 void handle_shortcuts(App& app, uikit::Context& context) {
   uikit::FrameInput& input = context.input();
-  const bool held_back = app.pending_confirm.has_value();
+  const bool held_back = dialog_shown(app);
   const bool typing = text_has_focus();
   if (!held_back && !typing) editing_keys(app, input);
   // Releases always end their voices: one held back would sound until the window

@@ -10,7 +10,11 @@ namespace tavrin::ui {
 
 void handle_shortcuts(App& app, uikit::Context& context);
 
-// Whether the editor's own keys act: no question waits and no text field has them.
+// Whether a dialog waits for an answer (a question, a choice, a link to paste):
+// while one does, no key reaches the piano or the editor's shortcuts behind it.
+bool dialog_shown(const App& app);
+
+// Whether the editor's own keys act: no dialog waits and no text field has them.
 bool keys_are_free(const App& app);
 
 // Escape, after the top bar and the panels are drawn: a press that closed a menu or a
