@@ -692,20 +692,37 @@ TEST_F(Shortcuts, PianoKeysSoundWithoutFocusAndAlwaysEndOnRelease) {
   EXPECT_TRUE(app.piano_voices.empty()) << "typing plays no note";
 }
 
-// A dialog waiting for a link takes the keys even when its field lost the focus to
-// a click behind it: a typed letter never plays the piano under it.
-TEST_F(Shortcuts, NoPianoKeySoundsWhileADialogWaits) {
-  const std::string before = app.source_text();
-  app.files->link_mode = io::LinkMode::Import;
-  frame();
-  frame();
-  gui.click({30.0f, 500.0f}, [&] { ui::window_ui(app, gui.widgets(), window); });
-  gui.hold_key(SDLK_f);
-  frame();
-  EXPECT_TRUE(app.piano_voices.empty());
-  gui.release_key(SDLK_f);
-  frame();
-  EXPECT_EQ(app.source_text(), before);
+// A dialog waiting for an answer takes the keys even when its field lost the focus to
+// a click behind it: a typed letter never plays the piano under it, and Space never
+// starts the song.
+TEST_F(Shortcuts, NoKeyReachesTheEditorWhileADialogWaits) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"a link to paste", [&] { app.files->link_mode = io::LinkMode::Import; }},
+      {"a failed open", [&] { app.files->open_failures = {"x.track: line 2: unexpected token"}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = app.source_text();
+    c.open();
+    frame();
+    frame();
+    gui.click({30.0f, 500.0f}, [&] { ui::window_ui(app, gui.widgets(), window); });
+    gui.hold_key(SDLK_f);
+    frame();
+    EXPECT_TRUE(app.piano_voices.empty());
+    gui.release_key(SDLK_f);
+    gui.press_key(SDLK_SPACE);
+    frame();
+    EXPECT_FALSE(app.play_started);
+    EXPECT_EQ(app.source_text(), before);
+    app.files->link_mode = io::LinkMode::Closed;
+    app.files->open_failures.clear();
+    frame();
+  }
 }
 
 }  // namespace

@@ -22,13 +22,9 @@ void place_at_centre() {
   ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
 }
 
-// A press of the key this frame with no modifier held.
-bool pressed(uikit::Context& context, SDL_Keycode key) {
-  for (const uikit::KeyEvent& event : context.input().events()) {
-    if (event.pressed && event.key == key && !event.modifiers.any()) return true;
-  }
-  return false;
-}
+// A press of the key this frame with no modifier held, taken from the frame's keys so
+// that it answers the question and nothing behind it.
+bool pressed(uikit::Context& context, SDL_Keycode key) { return context.input().consume_exact(key, {}); }
 
 bool button(const char* label, bool armed) {
   ImGui::BeginDisabled(!armed);
@@ -46,7 +42,7 @@ std::string live_name(const App& app) {
 void open_failure_notice(App& app, uikit::Context& context) {
   if (app.files->open_failures.empty()) return;
   const bool armed = brevik::confirm::ready(context, uikit::WidgetId::of("tavrin::open-failed"));
-  bool seen = armed && (pressed(context, SDLK_RETURN) || pressed(context, SDLK_ESCAPE));
+  bool seen = armed && (pressed(context, SDLK_RETURN) || pressed(context, SDLK_KP_ENTER) || pressed(context, SDLK_ESCAPE));
   place_at_centre();
   if (ImGui::Begin("Open failed###tavrin::open-failed", nullptr, fixed_window)) {
     for (const std::string& failure : app.files->open_failures) ImGui::TextUnformatted(("Could not open " + failure).c_str());

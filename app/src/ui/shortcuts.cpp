@@ -174,7 +174,8 @@ void editing_keys(App& app, uikit::FrameInput& input) {
 bool dialog_shown(const App& app) {
   return app.pending_confirm.has_value() || app.pending_upgrade.has_value() ||
          app.pending_tuning.has_value() || app.files->pending_recording.has_value() ||
-         app.files->link_mode != io::LinkMode::Closed;
+         app.files->link_mode != io::LinkMode::Closed || !app.files->open_failures.empty() ||
+         app.files->save_over_conflict.has_value();
 }
 
 bool keys_are_free(const App& app) { return !dialog_shown(app) && !text_has_focus(); }
