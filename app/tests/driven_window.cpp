@@ -129,7 +129,13 @@ std::string DrivenWindow::property(const std::string& name) {
 }
 
 ProgramRun DrivenWindow::quit() {
-  keys({"ctrl+q"});
+  // Ctrl+Q again, as a user would, while the window is still there after a while: on a
+  // heavily loaded machine one chord was seen to go unanswered. A program that never
+  // ends still fails in `wait`.
+  for (int attempt = 0; attempt < 4 && !program_->ended(); ++attempt) {
+    keys({"ctrl+q"});
+    eventually([&] { return program_->ended(); }, std::chrono::seconds(15));
+  }
   return program_->wait();
 }
 
