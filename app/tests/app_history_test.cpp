@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app_fixture.hpp"
 #include "morvane/backup.hpp"
 #include "tavrin/io/open.hpp"
@@ -182,6 +184,47 @@ TEST_F(History, ADraftThatDoesNotParseTakesNoEntryAndKeepsTheModel) {
   EXPECT_EQ(app.history.entries().size(), before + 1);
   app.accept_source_draft();
   EXPECT_FALSE(app.source_draft);
+}
+
+// A typed text that parsed is one undo step, however the editor then writes it out:
+// when the editor lets go of it, or when a bad text typed on is reverted to it, no
+// second step appears that would undo nothing.
+TEST_F(History, ATypedEditIsOneStepWhateverBecomesOfItsText) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> after_the_parse;
+  };
+  const Case cases[] = {
+      {"the editor lets go", [](App& app) { app.accept_source_draft(); }},
+      {"a bad text is reverted",
+       [](App& app) {
+         app.set_source_draft(app.source_text() + "\nbeep 1 2 x\n");
+         app.reparse_draft();
+         ASSERT_TRUE(app.source_error);
+         app.discard_source_draft();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = app.history.cursor();
+    std::string typed = app.source_text();
+    // Written as the user typed it, with more room than the editor writes.
+    typed.replace(typed.find("@tempo 120"), 10, "@tempo    77");
+    app.set_source_draft(typed);
+    app.reparse_draft();
+    frame();
+    ASSERT_EQ(app.model().bpm, 77.0f);
+    c.after_the_parse(app);
+    frame();
+    EXPECT_FALSE(app.source_draft);
+    EXPECT_EQ(app.history.cursor(), before + 1);
+    app.undo();
+    EXPECT_EQ(app.model().bpm, 120.0f) << "the first undo undoes the edit";
+    app.redo();
+    EXPECT_EQ(app.model().bpm, 77.0f);
+    app.undo();
+    frame();
+  }
 }
 
 TEST_F(History, UndoAndWholeModelReplacementsForgetTheSheetSelection) {

@@ -33,6 +33,12 @@ void App::commit_undo_frame(bool defer) {
   undo_frame.reset();
   std::string text = source_text();
   if (text == frame.text) return;
+  // Only the writing changed, as when a typed text that parsed is taken back or
+  // written out as the document's own text: an undo step there would undo nothing.
+  if (history.current().model == model()) {
+    history.amend(snapshot(std::move(text)));
+    return;
+  }
   if (history.current().text != frame.text) history.checkpoint(std::move(frame));
   history.checkpoint(snapshot(std::move(text)));
 }

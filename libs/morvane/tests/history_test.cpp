@@ -159,5 +159,16 @@ TEST(History, ResetHoldsOneEntryCurrentAndSavedAndKeepsTheLimit) {
   EXPECT_EQ(entries_of(history), (std::vector<int>{43, 44, 45}));
 }
 
+TEST(History, AmendReplacesTheCurrentEntryAndKeepsTheRedoBranchAndTheSavedMarker) {
+  History<int> history = filled(1, 3, 0);
+  history.step_back();
+  history.mark_saved();
+  history.amend(20);
+  EXPECT_EQ(entries_of(history), (std::vector<int>{1, 20, 3}));
+  EXPECT_EQ(history.cursor(), 1u);
+  EXPECT_TRUE(history.at_saved());
+  EXPECT_TRUE(history.step_forward());
+}
+
 }  // namespace
 }  // namespace morvane::history

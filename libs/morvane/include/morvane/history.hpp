@@ -40,6 +40,10 @@ class History {
     }
   }
 
+  // Replaces the current entry with another way of holding the same state: no step is
+  // added, and the redo branch and the saved marker stay.
+  void amend(T entry) { entries_[cursor_] = std::move(entry); }
+
   // Undo: moves the cursor to the previous entry; false at the first.
   bool step_back() {
     if (cursor_ == 0) {
