@@ -195,6 +195,33 @@ TEST(MidiImportTest, BendsAFloatApartOnALongNoteKeepTheirCurveThroughSaveAndReop
   EXPECT_EQ(reopened->serialize(), written);
 }
 
+// A note tens of thousands of beats long keeps its bends inside it, and its text reads
+// back to itself: bends a tick apart at its end once made each save lengthen it.
+TEST(MidiImportTest, ALongBentNoteKeepsItsLengthAndCurveThroughEverySave) {
+  for (const std::uint32_t beats : {26'000u, 100'000u, 481'694u}) {
+    SCOPED_TRACE(beats);
+    const std::uint32_t division = 96;
+    const std::uint32_t end = 17 + beats * division + 21;
+    MidiTrackWriter track;
+    track.on(17, 0, 60, 100).bend(end / 3, 0, 12000).bend(end - 2, 0, 2000).bend(end - 1, 0, 16383).off(end, 0, 60);
+    const auto result = imported(midi_file({track}, division));
+    ASSERT_EQ(notes_of(result).size(), 1u);
+    const song::Note& note = notes_of(result).front();
+    EXPECT_GE(note.last_segment.duration, 0.0f);
+    for (const song::WavePoint& point : note.pitch_curve()) {
+      EXPECT_GE(point.x, 0.0f);
+      EXPECT_LE(point.x, 1.0f);
+    }
+    std::string written = result.document.serialize();
+    for (int save = 0; save < 3; ++save) {
+      const auto reopened = ostrel::testing::read_track(written);
+      ASSERT_TRUE(reopened) << reopened.error().message();
+      ASSERT_EQ(reopened->serialize(), written) << "save " << save;
+      written = reopened->serialize();
+    }
+  }
+}
+
 TEST(MidiImportTest, OverlappingNotesOfOneKeyEachEndAtTheirOwnRelease) {
   struct Case {
     std::string_view what;

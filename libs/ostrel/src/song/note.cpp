@@ -41,6 +41,16 @@ float exact_step(float from, float to) {
   return nearest_reaching(to - from, [from, to](float step) { return from + step == to; });
 }
 
+// A piece's duration that takes the running time from `from` to `to` exactly where one
+// does, else the longest that does not pass `to`: a time rounded past the next point
+// or the note's end would leave the piece after it lasting less than nothing, and the
+// note, the sum of its pieces, a little longer at every write and read.
+float exact_duration(float from, float to) {
+  float step = exact_step(from, to);
+  for (int i = 0; i < nearby_floats && step > 0.0f && from + step > to; ++i) step = std::nextafter(step, 0.0f);
+  return step;
+}
+
 // The fraction of `total` that multiplies back to `time` exactly, where one is
 // near: the curve point that a reader turns back into the same time.
 float exact_fraction(float time, float total) {
@@ -90,7 +100,7 @@ void build_trajectory(const std::vector<WavePoint>& points, float length, std::v
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
       const WavePoint& to = points[i + 1];
       const float delta = exact_step(offset, to.y);
-      const float duration = exact_step(reached, to.x * length);
+      const float duration = exact_duration(reached, to.x * length);
       add({delta, duration, points[i].curve});
       offset += delta;
       reached += duration;
@@ -98,7 +108,7 @@ void build_trajectory(const std::vector<WavePoint>& points, float length, std::v
   }
   if (!latest || length > reached) {
     if (latest) pieces.push_back(*latest);
-    last_segment = {0.0f, exact_step(reached, length), CurveShape::ease()};
+    last_segment = {0.0f, exact_duration(reached, length), CurveShape::ease()};
   } else {
     last_segment = *latest;
   }
