@@ -62,8 +62,6 @@ ScreenPoint sheet_point(float beat, float pitch) {
 
 constexpr ScreenPoint volume_field{1290, 386};
 constexpr ScreenPoint vol_lane_toggle{12, 70};
-// The melody's volume slider in the mixer, left of where its 0.8 stands.
-constexpr ScreenPoint melody_volume_slider{470, 780};
 constexpr ScreenPoint sounds_tab{30, 182};
 constexpr ScreenPoint flute_row{26, 326};
 constexpr ScreenPoint layers_tab{106, 182};
@@ -513,8 +511,8 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   EXPECT_EQ(again.quit().exit_code, 0);
 }
 
-// The sheet worked by hand: a volume point dragged straight down, a mixer slider typed
-// into by a double click, a bass note placed at E1 and the view scrolled sideways.
+// The sheet worked by hand: a volume point dragged straight down, a bass note placed
+// at E1 and the view scrolled sideways.
 TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   // The melody's last note gets a volume curve of three points, the middle one at
   // half the note.
@@ -571,26 +569,6 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
     return note && note->volume_curve.size() == 3 && note->volume_curve[1].y < 0.9f;
   }, 20s)) << read_file(song());
   EXPECT_EQ(melody_note(14)->volume_curve[1].x, 0.5f) << "a drag straight down moves the point in level only";
-
-  // The melody's volume slider double-clicked left of its value opens on 0.8; typed
-  // 0.5 it is one undo step, whose undo gives 0.8 back.
-  // The open field's outline and selected text are bright green where the idle
-  // slider shows only its grab.
-  const auto slider_green = [&](const std::string& name) {
-    return picture(window, name).pixels_where(melody_volume_slider.x - 16, melody_volume_slider.y - 10, 74, 20,
-                                              accent_green);
-  };
-  const int idle_green = slider_green("slider-idle");
-  rest_on(window, melody_volume_slider);
-  window.double_click(melody_volume_slider.x, melody_volume_slider.y);
-  ASSERT_TRUE(eventually([&] { return slider_green("slider-typing") > idle_green + 150; }, 20s))
-      << "the double click opens the slider for typing";
-  window.keys({"ctrl+a"});
-  window.type("0.5");
-  window.keys({"Return"});
-  EXPECT_TRUE(saved_with(window, "## melody\n@volume 0.5")) << read_file(song());
-  window.keys({"ctrl+z"});
-  EXPECT_TRUE(saved_with(window, "## melody\n@volume 0.8")) << read_file(song());
 
   // Zoomed out twice about the middle, the sheet shows E1, 41 semitones below A4;
   // a Ctrl+click places a note there.

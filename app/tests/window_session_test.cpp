@@ -15,6 +15,7 @@
 
 #include "driven_window.hpp"
 #include "program_run.hpp"
+#include "screen_picture.hpp"
 #include "ostrel/track/export.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
@@ -407,6 +408,40 @@ TEST_F(WindowSession, ASoundATuningAndASongMadeWithPlusAreUsedSavedAndOpenAgain)
   ASSERT_EQ(model->other_songs.at("song2").jumps.size(), 1u);
   EXPECT_EQ(model->other_songs.at("song2").jumps[0].target, "song2");
   EXPECT_EQ(model->other_songs.at("song2").jumps[0].skip, 0.0f);
+}
+
+
+// Text that is no track document, typed over the whole Source view, is shown as an
+// error and never reaches the file: the save keeps the songs.
+TEST_F(WindowSession, TextThatIsNoTrackDocumentTypedInTheSourceIsRefusedAndNeverSaved) {
+  const fs::path song = folder_.write("song.track", std::string(quiet_then_loud));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+  const fs::path shot = folder_ / "source.ppm";
+  const auto red_pixels = [&] {
+    if (!window.screenshot(shot)) return -1;
+    const ScreenPicture picture = read_screen_picture(shot);
+    return picture.pixels_where(0, 0, picture.width, picture.height,
+                                [](int r, int g, int b) { return r >= 230 && g <= 30 && b <= 30; });
+  };
+  const int red_before = red_pixels();
+  ASSERT_GE(red_before, 0);
+
+  // As a user would, the whole text typed over again until the Source view answers.
+  ASSERT_TRUE(eventually([&] {
+    window.click(source_tab.x, source_tab.y);
+    window.click(intro_tempo_line_end.x, intro_tempo_line_end.y);
+    window.keys({"ctrl+a"});
+    window.type("hello world");
+    return eventually([&] { return red_pixels() > red_before + 40; }, 5s);
+  }, 40s)) << "the error is shown in red";
+
+  window.keys({"ctrl+s"});
+  std::this_thread::sleep_for(1s);
+  const std::string saved = read_file(song);
+  EXPECT_EQ(saved.find("hello world"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("## outro"), std::string::npos) << saved;
 }
 
 }  // namespace
