@@ -120,10 +120,12 @@ TEST_F(LiveTimingWindow, AJumpAtAMarkerAndALoopRegionLandOnTheirBeats) {
   std::this_thread::sleep_for(500ms);
   const std::size_t looped_from = sound().size() / 2;
   window.keys({"ctrl+a", "ctrl+l", "space"}, 150ms);
-  const std::vector<std::size_t> loop = onsets_heard(looped_from, 5);
+  // The first onset is the restart wherever the pause left the playhead; the wraps
+  // come after it.
+  const std::vector<std::size_t> loop = onsets_heard(looped_from, 6);
   window.keys({"space"});
-  ASSERT_GE(loop.size(), 5u);
-  for (std::size_t pass = 1; pass < loop.size(); ++pass) {
+  ASSERT_GE(loop.size(), 6u);
+  for (std::size_t pass = 2; pass < loop.size(); ++pass) {
     EXPECT_NEAR(static_cast<double>(loop[pass] - loop[pass - 1]), 4.0 * frames_per_beat, 1.0) << "pass " << pass;
   }
   EXPECT_EQ(window.quit().exit_code, 0);
