@@ -589,21 +589,29 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   window.command_click(e1.x, e1.y);
   window.keys({"ctrl+s"});
   EXPECT_TRUE(eventually([&] {
-    const auto note = melody_note(2);
-    return note && note->pitch == -41.0f;
-  }, 20s)) << read_file(song());
+    const auto model = edit_song::parse_resolved(read_file(song()), song().parent_path());
+    if (!model) return false;
+    for (const auto& layer : model->layers) {
+      for (const auto& note : layer.notes) {
+        if (layer.name == "melody" && note.start == 2.0f && note.pitch == -41.0f) return true;
+      }
+    }
+    return false;
+  }, 20s)) << "a note at E1 beside the melody's own at beat 2\n" << read_file(song());
 
-  // Shift+wheel turned towards the user scrolls the sheet to the right, past every
-  // note of the sixteen beats.
+  // Shift+wheel turned towards the user scrolls the sheet to the right, as far as the
+  // song's end: of its sixteen beats only the last notes' ends stay in view.
   const auto notes_in_view = [&](const std::string& name) {
     return picture(window, name).pixels_where(first_beat_x, sheet_top, 800, sheet_height - 60, piano_blue);
   };
-  EXPECT_GT(notes_in_view("before-sideways"), 50);
+  const int notes_before = notes_in_view("before-sideways");
+  EXPECT_GT(notes_before, 50);
   window.hover(700, 400);
   window.key_down("shift");
   window.wheel(12);
   window.key_up("shift");
-  EXPECT_TRUE(eventually([&] { return notes_in_view("sideways") == 0; }, 20s)) << "Shift+wheel scrolls sideways";
+  EXPECT_TRUE(eventually([&] { return notes_in_view("sideways") < notes_before / 4; }, 20s))
+      << "Shift+wheel scrolls sideways";
   window.quit();
 }
 

@@ -49,10 +49,10 @@ TEST(EditSongFromResolved, ItemsThatRepeatANameAreKeptAfterTheFirst) {
     std::string written;
   };
   const std::vector<Case> cases{
-      {"# Songs\n\n## s\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\nbeep 1 0 1\n\n## a\nbeep 2 0 1\n",
-       "# Songs\n\n## s\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\nbeep 1 0 1\n\n## a\nbeep 2 0 1\n"},
-      {"# Songs\n\n## s\n\n# Sounds\n\n## beep\nsine 1\n\n## beep\nsaw 1\n\n## alto\nsine 1\n",
-       "# Songs\n\n## s\n\n# Sounds\n\n## alto\nsine 1\n\n## beep\nsine 1\n\n## beep\nsaw 1\n"},
+      {"# Songs\n\n## s\n@tempo 120\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\nbeep 1 0 1\n\n## a\nbeep 2 0 1\n",
+       "# Songs\n\n## s\n@tempo 120\n@layer a\n\n# Layers\n\n## a\nbeep 0 0 1\n\n## b\nbeep 1 0 1\n\n## a\nbeep 2 0 1\n"},
+      {"# Songs\n\n## s\n@tempo 120\n\n# Sounds\n\n## beep\nsine 1\n\n## beep\nsaw 1\n\n## alto\nsine 1\n",
+       "# Songs\n\n## s\n@tempo 120\n\n# Sounds\n\n## alto\nsine 1\n\n## beep\nsine 1\n\n## beep\nsaw 1\n"},
       {"# Songs\n\n## s\n@tempo 90\n\n## t\n@tempo 120\n\n## s\n@tempo 60\n",
        "# Songs\n\n## s\n@tempo 90\n\n## t\n@tempo 120\n\n## s\n@tempo 60\n"},
       {"# Layers\n\n## x\nbeep 0 0 1\n\n## x\nbeep 5 0 1\n\n# Tunings\n\n## j\nequal 12\n\n## j\nequal 13\n",
