@@ -22,6 +22,14 @@ class EditsWhilePlaying : public PlaybackTest {
     play_for(1.0);
     ASSERT_NEAR(beat(), 2.0f, 0.1f);
   }
+
+  // An edit of the first note's pitch, closed into the history by the frames around it.
+  void raise_first_note() {
+    frame();
+    app.model().layers[0].notes[0].pitch += 1;
+    app.reserialize();
+    frame();
+  }
 };
 
 TEST_F(EditsWhilePlaying, ClipsPasteAtThePlayBeat) {
@@ -58,6 +66,34 @@ TEST_F(EditsWhilePlaying, SteppingToANoteRestartsPlaybackThere) {
   EXPECT_EQ(app.play_position, 6.0f);
   play_for(0.5);
   EXPECT_NEAR(beat(), 7.0f, 0.1f);
+}
+
+TEST_F(EditsWhilePlaying, UndoAndRedoKeepTheSongPlaying) {
+  const float pitch = app.model().layers[0].notes[0].pitch;
+  raise_first_note();
+  for (const auto step : {&App::undo, &App::redo}) {
+    const float before = beat();
+    (app.*step)();
+    EXPECT_TRUE(app.play_started);
+    EXPECT_FALSE(app.player.is_paused());
+    play_for(0.5);
+    EXPECT_NEAR(beat(), before + 1.0f, 0.1f);
+  }
+  EXPECT_EQ(app.model().layers[0].notes[0].pitch, pitch + 1);
+}
+
+TEST_F(EditsWhilePlaying, AnUndoWhilePausedResumesWithTheRestoredSong) {
+  const float pitch = app.model().layers[0].notes[0].pitch;
+  raise_first_note();
+  app.toggle_play_pause();
+  const float paused = beat();
+  app.undo();
+  EXPECT_EQ(app.model().layers[0].notes[0].pitch, pitch);
+  EXPECT_TRUE(app.player.is_paused());
+  EXPECT_FLOAT_EQ(app.play_position, paused);
+  app.toggle_play_pause();
+  EXPECT_TRUE(app.transport_running());
+  EXPECT_NEAR(beat(), paused, 0.1f);
 }
 
 }  // namespace

@@ -50,9 +50,14 @@ void App::apply_snapshot(const Snapshot& restored) {
   doc.publish_changes();
   selection = restored.selection;
   source_error.reset();
-  stop_playback();
-  play_position = restored.position;
-  play_start_position = restored.position;
+  // As after any other edit, the transport goes on as it was: a playing song plays
+  // on and a paused one resumes with the restored song; only the cursor of a stopped
+  // transport goes back to where the restored state had it.
+  song_changed = true;
+  if (!play_started) {
+    play_position = restored.position;
+    play_start_position = restored.position;
+  }
   forget_model_indexes();
 }
 
