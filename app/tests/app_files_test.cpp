@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "app_fixture.hpp"
 #include "morvane/backup.hpp"
 #include "morvane/write_atomic.hpp"
@@ -49,6 +51,23 @@ TEST_F(Files, ASaveThatFailsSaysWhyAndTheTabStaysUnsaved) {
   io::save_current(app);
   EXPECT_EQ(app.status, "Save failed: could not write file: Is a directory");
   EXPECT_TRUE(app.live_has_unsaved_changes());
+}
+
+TEST_F(Files, ASaveOntoOrThroughALinkToAFifoLeavesItAndSaysWhichFile) {
+  io::load_path(app, song);
+  edit(90.0f);
+  const fs::path fifo = scratch / "pipe.track";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  fs::remove(song);
+  fs::create_symlink(fifo, song);
+  io::save_current(app);
+  EXPECT_EQ(app.status, "Save failed: could not write file: 'tune.track' is not a regular file");
+  EXPECT_TRUE(app.live_has_unsaved_changes());
+  EXPECT_TRUE(fs::is_symlink(song));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_FALSE(io::save_as_path(app, fifo));
+  EXPECT_EQ(app.status, "Save failed: could not write file: 'pipe.track' is not a regular file");
+  EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 TEST_F(Files, ABackupThatFailsIsNamedInTheSavedMessage) {
