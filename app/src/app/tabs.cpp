@@ -176,6 +176,7 @@ bool App::merge_their_version() {
 }
 
 std::expected<morvane::SaveReport, morvane::SaveError> App::handle_save() {
+  close_undo_frame();
   return doc.edit([](auto& document) { return document.save(); });
 }
 

@@ -43,6 +43,11 @@ void App::commit_undo_frame(bool defer) {
   history.checkpoint(snapshot(std::move(text)));
 }
 
+void App::close_undo_frame() {
+  commit_undo_frame(false);
+  begin_undo_frame();
+}
+
 void App::apply_snapshot(const Snapshot& restored) {
   model() = restored.model.song();
   doc.document.modified = true;
@@ -78,6 +83,7 @@ void follow_saved_marker(const UndoHistory& history, LiveDocument& doc) {
 }  // namespace
 
 void App::undo() {
+  close_undo_frame();
   if (history.step_back()) {
     apply_snapshot(Snapshot(history.current()));
     follow_saved_marker(history, doc);
@@ -86,6 +92,7 @@ void App::undo() {
 }
 
 void App::redo() {
+  close_undo_frame();
   if (history.step_forward()) {
     apply_snapshot(Snapshot(history.current()));
     follow_saved_marker(history, doc);

@@ -10,6 +10,7 @@
 #include "brevik/accent/apply.hpp"
 #include "brevik/accent/theme.hpp"
 #include "brevik/confirm.hpp"
+#include "brevik/controls/slider.hpp"
 #include "brevik/field.hpp"
 #include "brevik/panel.hpp"
 #include "brevik/window.hpp"
@@ -86,7 +87,11 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // their edits are closed into the history here, one step per frame (deferred while
   // a drag, a hummed phrase or held recorded keys are under way); then the next
   // frame opens.
-  app.commit_undo_frame(pointer_down() || app.hum || !app.recording_notes.empty() || app.source_parse_pending());
+  // A slider's click waits until it can no longer become the double click that takes
+  // its move back, so that the double click leaves no step behind.
+  const bool slider_click_pending = brevik::controls::slider_click_may_become_double();
+  if (slider_click_pending) frame.request_repaint_after(soon);
+  app.commit_undo_frame(pointer_down() || slider_click_pending || app.hum || !app.recording_notes.empty() || app.source_parse_pending());
   app.save_changed_settings(pointer_down() || text_has_focus());
   app.begin_undo_frame();
   app.follow_playback();

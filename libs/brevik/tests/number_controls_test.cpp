@@ -227,6 +227,28 @@ TEST_F(NumberControls, TypedNumbersIntoEveryNumberControl) {
   }
 }
 
+// The first press of a double click moves the handle to the pointer; the second
+// opens the text box on the value as it was, so nothing is left changed.
+TEST_F(NumberControls, ADoubleClickOnASliderOpensItsBoxOnTheValueAsItWas) {
+  float value = 5.0f;
+  const auto frame = view([&] { return slider(uikit::WidgetId::of("double"), value, {.min = 0.0, .max = 10.0}); });
+  const ImVec2 near_left{40.0f, 30.0f};
+  gui.move_pointer(near_left);
+  gui.frame(frame);
+  gui.click(near_left, frame);
+  ASSERT_LT(value, 2.0f) << "a single press moves the value to the pointer";
+  gui.click(near_left, frame);
+  EXPECT_EQ(value, 5.0f) << "the double click puts the value back before the box opens";
+  gui.frame(frame);
+  gui.frame(frame);
+  gui.type_text("7");
+  gui.frame(frame);
+  gui.press_key(SDLK_RETURN);
+  gui.frame(frame);
+  gui.frame(frame);
+  EXPECT_EQ(value, 7.0f) << "the box that opened takes the typed number";
+}
+
 TEST_F(NumberControls, ALiveSliderTakesATypedValueOutsideItsRange) {
   float value = 1.0f;
   type_into(view([&] { return slider(uikit::WidgetId::of("live"), value, {.max = 2.0, .keep_typed_outside = true}); }),

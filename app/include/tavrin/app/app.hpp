@@ -303,6 +303,10 @@ class App {
   Snapshot snapshot(std::string text) const;
   void begin_undo_frame();
   void commit_undo_frame(bool defer);
+  // Makes what changed since the open frame began a step now, even while its commit
+  // waits (for a drag or a click that may turn into a double click), and opens the
+  // next frame: before an undo, a redo or a save, which must see that change.
+  void close_undo_frame();
   void undo();
   void redo();
   void apply_snapshot(const Snapshot& snapshot);

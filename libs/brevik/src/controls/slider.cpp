@@ -11,6 +11,7 @@
 #include "brevik/text.hpp"
 #include "brevik/widgets.hpp"
 #include "typed.hpp"
+#include "uikit/context.hpp"
 
 namespace brevik::controls {
 
@@ -91,6 +92,38 @@ void follow_pointer(const widgets::Response& response, double& value, const Slid
   edit.changed = true;
 }
 
+// The value a press found. A press moves the value to the pointer, so the second
+// press of a double click, which opens the text box, puts that value back first: the
+// box opens on the value as it was and the double click leaves no change behind.
+struct ValueBeforePress {
+  double value = 0.0;
+};
+
+void remember_value_before_press(uikit::WidgetId id, double value) {
+  uikit::current().memory().set(id, ValueBeforePress{value});
+}
+
+// Until when the last click on a track may still become a double click.
+struct DoubleClickWindow {
+  double until = 0.0;
+};
+
+const uikit::WidgetId double_click_window_id = uikit::WidgetId::of("brevik slider double click window");
+
+void open_double_click_window() {
+  uikit::current().memory().set(double_click_window_id,
+                                DoubleClickWindow{ImGui::GetTime() + ImGui::GetIO().MouseDoubleClickTime});
+}
+
+void restore_value_before_press(uikit::WidgetId id, double& value, Edit& edit) {
+  uikit::WidgetMemory& memory = uikit::current().memory();
+  if (const ValueBeforePress* before = memory.get<ValueBeforePress>(id); before != nullptr && before->value != value) {
+    value = before->value;
+    edit.changed = true;
+  }
+  memory.remove<ValueBeforePress>(id);
+}
+
 Edit track(uikit::WidgetId id, double& value, const SliderOptions& options, Kind kind, float width) {
   if (const std::optional<Edit> typed = detail::typed_edit(id, value, width, typed_range(options), kind)) return *typed;
   const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -100,12 +133,19 @@ Edit track(uikit::WidgetId id, double& value, const SliderOptions& options, Kind
   paint_track(response, slider_fraction(value, options),
               options.value_text ? shown(value, options.format) : std::string());
   if (detail::wants_typing(response)) {
+    Edit edit{.active = true};
+    if (response.double_clicked) {
+      restore_value_before_press(id, value, edit);
+      uikit::current().memory().remove<DoubleClickWindow>(double_click_window_id);
+    }
     detail::start_typing(id);
-    return {.active = true};
+    return edit;
   }
+  if (response.pressed_over) remember_value_before_press(id, value);
   // The release of a press ends the edit.
   Edit edit{.ended = response.clicked || response.drag_stopped};
   follow_pointer(response, value, options, kind, edit);
+  if (response.clicked && !response.drag_stopped) open_double_click_window();
   return edit;
 }
 
@@ -160,5 +200,11 @@ double slider_value(double fraction, const SliderOptions& options) {
 
 Edit slider(uikit::WidgetId id, float& value, const SliderOptions& options) { return slider_as(id, value, options); }
 Edit slider(uikit::WidgetId id, int& value, const SliderOptions& options) { return slider_as(id, value, options); }
+
+bool slider_click_may_become_double() {
+  if (!uikit::has_current()) return false;
+  const DoubleClickWindow* window = uikit::current().memory().get<DoubleClickWindow>(double_click_window_id);
+  return window != nullptr && ImGui::GetTime() < window->until;
+}
 
 }  // namespace brevik::controls

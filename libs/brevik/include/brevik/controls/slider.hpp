@@ -41,6 +41,10 @@ double slider_fraction(double value, const SliderOptions& options);
 double slider_value(double fraction, const SliderOptions& options);
 
 Edit slider(uikit::WidgetId id, float& value, const SliderOptions& options);
+// A click on a slider's track moved its value; for the double-click time after it, a
+// second press may still make it a double click, which takes that move back. A host
+// that records edits as undo steps waits while this holds.
+bool slider_click_may_become_double();
 Edit slider(uikit::WidgetId id, int& value, const SliderOptions& options);
 
 }  // namespace brevik::controls
