@@ -69,6 +69,9 @@ constexpr ScreenPoint add_layer_button{36, 416};
 // The mixer shows one layer's row at a time: scrolled to its end and back two notches,
 // the bass's.
 constexpr ScreenPoint mixer_rows{800, 780};
+// Left of the middle of the melody's volume slider in its mixer row, where a press
+// alone would set a lower volume than its 0.8.
+constexpr ScreenPoint melody_volume_slider{462, 780};
 constexpr ScreenPoint bass_mute{404, 776};
 // The new layer's row in the Layers tab, below the song's three.
 constexpr ScreenPoint new_layer_row{40, 372};
@@ -536,8 +539,13 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
     return std::nullopt;
   };
 
-  // The volume lane shown and the note selected: its curve's middle point, found in
+  // The volume lane shown, once the window shows the song (a click before its first
+  // frame finds no toggle), and the note selected: its curve's middle point, found in
   // the lane by its colour, dragged straight down keeps its time.
+  const ScreenPoint first_note = sheet_point(0.5f, 7);
+  ASSERT_TRUE(eventually([&] {
+    return picture(window, "drawn").pixels_where(first_note.x - 6, first_note.y - 2, 12, 4, piano_blue) > 10;
+  }, 60s)) << "the song drawn";
   window.click(vol_lane_toggle.x, vol_lane_toggle.y);
   const ScreenPoint curved = sheet_point(14.5f, -2);
   rest_on(window, curved);
@@ -612,6 +620,20 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   window.key_up("shift");
   EXPECT_TRUE(eventually([&] { return notes_in_view("sideways") < notes_before / 4; }, 20s))
       << "Shift+wheel scrolls sideways";
+
+  // A double click on the melody's volume slider opens its field on the volume as it
+  // was, wherever on the track it lands; the typed volume is one undo step.
+  rest_on(window, melody_volume_slider);
+  window.double_click(melody_volume_slider.x, melody_volume_slider.y);
+  ASSERT_TRUE(eventually([&] { return field_is_open(window, melody_volume_slider, "slider-typing"); }, 20s))
+      << "the double click opens the slider for typing";
+  window.keys({"ctrl+a"});
+  window.type("0.5");
+  window.keys({"Return"});
+  EXPECT_TRUE(saved_with(window, "@volume 0.5")) << read_file(song());
+  window.keys({"ctrl+z"});
+  EXPECT_TRUE(saved_with(window, "@volume 0.8")) << "one undo gives the volume before the double click back\n"
+                                                 << read_file(song());
   window.quit();
 }
 
