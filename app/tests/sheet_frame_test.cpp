@@ -206,6 +206,33 @@ TEST_F(SheetFrame, AnEmptyFileSaysWhatItHoldsAndOffersASong) {
   EXPECT_FALSE(test::find_text(gui.draw_data(), "+ Song").has_value());
 }
 
+// Mute and solo hide layers' notes; a song whose notes are all hidden is not empty,
+// and the first steps would tell the composer to begin a song that has notes.
+TEST_F(SheetFrame, NotesHiddenByMuteOrSoloLeaveNoFirstStepsHint) {
+  struct Case {
+    const char* name;
+    bool lead_muted;
+    bool bass_soloed;
+  };
+  const Case cases[] = {{"the only layer with notes muted", true, false},
+                        {"another layer soloed", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.model().layers.clear();
+    layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+    layer("bass");
+    app.model().layers[0].mute = c.lead_muted;
+    app.model().layers[1].solo = c.bass_soloed;
+    frame();
+    EXPECT_FALSE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note").has_value());
+  }
+  app.model().layers.clear();
+  layer("bass");
+  frame();
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note").has_value())
+      << "a song without notes still shows how to begin";
+}
+
 TEST_F(SheetFrame, StackedBandsAreLabelledAndABandWithoutALayerSaysSo) {
   app.layer_rows = true;
   frame();

@@ -57,6 +57,15 @@ std::string empty_message(const edit_song::Song& model) {
   return "This file defines " + joined + " and no song";
 }
 
+// Notes or placements in any of the song's layers: the sheet then has something to
+// show, even when mute, solo or the scroll leave none of it in view, and the first
+// steps would mislead.
+bool song_has_notes(const edit_song::Song& model) {
+  return std::ranges::any_of(model.layers, [](const edit_song::multisong::Layer& layer) {
+    return !layer.notes.empty() || !layer.motifs.empty() || !layer.subtracks.empty();
+  });
+}
+
 template <class Item>
 const Item* named(const std::map<std::string, Item>& items, const std::optional<std::string>& name) {
   if (!name) return nullptr;
@@ -226,7 +235,7 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
   paint_gutter_and_labels(app, painter, pass, context);
   paint_ruler(app, painter, pass, context);
   volume_lane(app, painter, pass, input);
-  if (!pass.editable_drawn && context.song_subject) paint_empty_sheet(app, painter, pass);
+  if (!pass.editable_drawn && context.song_subject && !song_has_notes(app.model())) paint_empty_sheet(app, painter, pass);
   paint_playhead(painter, pass, context.cursor_beat);
   painter.PopClipRect();
   if (selection_changed) app.mirror_sheet_selection();
