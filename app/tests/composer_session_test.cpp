@@ -196,6 +196,19 @@ class ComposerSession : public testing::Test {
     return read_screen_picture(file).pixels_where(field.x - 80, field.y - 14, 160, 28, accent_green) > 100;
   }
 
+  // A double click on the control, then the text typed over its whole value and
+  // Enter, once the window shows the field open, as a user types once they see it;
+  // false when it never opened.
+  bool type_by_double_click(DrivenWindow& window, ScreenPoint control, const std::string& text) {
+    rest_on(window, control);
+    window.double_click(control.x, control.y);
+    if (!eventually([&] { return field_is_open(window, control, "typing"); }, 20s)) return false;
+    window.keys({"ctrl+a"});
+    window.type(text);
+    window.keys({"Return"});
+    return true;
+  }
+
   // What soxi says of the sound file with the option ("-c", "-r", "-D"), trimmed.
   static std::string soxi(const std::string& option, const fs::path& file) {
     std::string said = run_tool({"soxi", option, file.string()}, {}).out;
@@ -234,14 +247,7 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   EXPECT_FALSE(read_file(song()).contains("\npiano 3 0 1\n"));
 
   // Its volume typed into the inspector, undone and redone.
-  rest_on(window, volume_field);
-  window.double_click(volume_field.x, volume_field.y);
-  // Typed once the window shows the field open, as a user types once they see it.
-  ASSERT_TRUE(eventually([&] { return field_is_open(window, volume_field, "volume-typing"); }, 20s))
-      << "the double click opens the volume for typing";
-  window.keys({"ctrl+a"});
-  window.type("0.5");
-  window.keys({"Return"});
+  ASSERT_TRUE(type_by_double_click(window, volume_field, "0.5")) << "the double click opens the volume for typing";
   EXPECT_TRUE(saved_with(window, "piano 4 12 1 volume 0.5")) << read_file(song());
   window.keys({"ctrl+z"});
   EXPECT_TRUE(saved_with(window, "piano 4 12 1")) << read_file(song());
@@ -539,14 +545,17 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
     return std::nullopt;
   };
 
-  // The volume lane shown, once the window shows the song (a click before its first
-  // frame finds no toggle), and the note selected: its curve's middle point, found in
-  // the lane by its colour, dragged straight down keeps its time.
-  const ScreenPoint first_note = sheet_point(0.5f, 7);
-  ASSERT_TRUE(eventually([&] {
-    return picture(window, "drawn").pixels_where(first_note.x - 6, first_note.y - 2, 12, 4, piano_blue) > 10;
-  }, 60s)) << "the song drawn";
+  // The volume lane shown (its toggle clicked again if a busy window missed the
+  // click, as a user clicks again when the tick does not show), and the note
+  // selected: its curve's middle point, found in the lane by its colour, dragged
+  // straight down keeps its time.
+  const auto lane_toggle_ticked = [&] {
+    return picture(window, "lane-toggle").pixels_where(vol_lane_toggle.x - 10, vol_lane_toggle.y - 10, 20, 20,
+                                                       accent_green) > 10;
+  };
   window.click(vol_lane_toggle.x, vol_lane_toggle.y);
+  if (!eventually(lane_toggle_ticked, 10s)) window.click(vol_lane_toggle.x, vol_lane_toggle.y);
+  ASSERT_TRUE(eventually(lane_toggle_ticked, 10s)) << "the volume lane toggle ticked";
   const ScreenPoint curved = sheet_point(14.5f, -2);
   rest_on(window, curved);
   window.click(curved.x, curved.y);
@@ -623,13 +632,7 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
 
   // A double click on the melody's volume slider opens its field on the volume as it
   // was, wherever on the track it lands; the typed volume is one undo step.
-  rest_on(window, melody_volume_slider);
-  window.double_click(melody_volume_slider.x, melody_volume_slider.y);
-  ASSERT_TRUE(eventually([&] { return field_is_open(window, melody_volume_slider, "slider-typing"); }, 20s))
-      << "the double click opens the slider for typing";
-  window.keys({"ctrl+a"});
-  window.type("0.5");
-  window.keys({"Return"});
+  ASSERT_TRUE(type_by_double_click(window, melody_volume_slider, "0.5")) << "the double click opens the slider for typing";
   EXPECT_TRUE(saved_with(window, "@volume 0.5")) << read_file(song());
   window.keys({"ctrl+z"});
   EXPECT_TRUE(saved_with(window, "@volume 0.8")) << "one undo gives the volume before the double click back\n"
