@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app_fixture.hpp"
+#include "kestrune/focus.hpp"
 #include "tavrin/settings/file.hpp"
 
 namespace tavrin::test {
@@ -54,6 +55,20 @@ TEST_F(SettingsSaving, ANewEditorStartsWithTheWrittenLook) {
   EXPECT_EQ(started.accent.base, brevik::accent::Base::Light);
   EXPECT_EQ(started.accent.vividness, 0.25f);
   EXPECT_EQ(started.settings.hum_smoothing, 4u);
+}
+
+// The look picked in the Settings menu while the Source view keeps the keyboard: the
+// frame of the change writes it, and it is not held back until the text lets go.
+TEST_F(SettingsSaving, AChangeIsWrittenInItsFrameWhileATextHoldsTheKeyboard) {
+  WindowFrame window;
+  gui.frame([&] {
+    ui::editor_frame(app, gui.widgets(), window, [&] {
+      kestrune::focus::take(uikit::WidgetId::of("source text"));
+      app.accent.base = brevik::accent::Base::Light;
+    });
+  });
+  ASSERT_TRUE(fs::exists(file()));
+  EXPECT_TRUE(settings::load().light);
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ App::App() {
   recent = morvane::recent::recent("tavrin");
 }
 
-void App::save_changed_settings(bool edit_under_way) {
+void App::save_changed_settings(bool drag_under_way) {
   settings.light = accent.base == brevik::accent::Base::Light;
   settings.vividness = accent.vividness;
-  if (edit_under_way || settings == saved_settings) return;
+  if (drag_under_way || settings == saved_settings) return;
   settings::save(settings);
   saved_settings = settings;
 }

@@ -221,8 +221,8 @@ class App {
   settings::Settings saved_settings;
   std::vector<settings::CatalogEntry> catalog;
   // Writes the settings (with the look of `accent`) when they differ from the file's,
-  // once the edit that changed them has ended.
-  void save_changed_settings(bool edit_under_way);
+  // once the drag that changes them has ended.
+  void save_changed_settings(bool drag_under_way);
   settings::CatalogScan catalog_scan;
   // The browse panel's folder browser and the deletion it asked for, waiting for
   // the user's answer.
