@@ -71,5 +71,13 @@ TEST_F(SettingsSaving, AChangeIsWrittenInItsFrameWhileATextHoldsTheKeyboard) {
   EXPECT_TRUE(settings::load().light);
 }
 
+TEST_F(SettingsSaving, ANewEditorSaysThatLinesOfTheFileCouldNotBeRead) {
+  scratch.write("config/tavrin/settings", "theme: light\nhum power: 1e300\nhum smoothing: lots\ncolour: blue\n");
+  const App started;
+  EXPECT_EQ(started.status,
+            "The settings file has 2 unreadable lines, kept in it unchanged");
+  EXPECT_EQ(started.accent.base, brevik::accent::Base::Light);
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -119,6 +119,48 @@ TEST(SettingsText, LinesReadInOrderAndTheLastGoodValueWins) {
   EXPECT_EQ(settings.hum_power, 0.4);
 }
 
+// Each line that is not read is kept as it was written, but for its line end; the
+// lines around it are read as if it were not there.
+TEST(SettingsText, LinesThatDoNotReadAreKeptAsWritten) {
+  const std::string long_folder = "folder: /" + std::string(max_line_bytes, 'a');
+  const SettingsText read = read_text(
+      "hum smoothing: 4\r\n"
+      "folder: /caf\xe9\n"
+      "  colour : blue  \r\n"
+      "hum power: loud\n"
+      "hum power: inf\n"
+      "\n"
+      "# a note of the user's\n"
+      "what is this\n"
+      "group:  = kick\n" +
+      long_folder +
+      "\n"
+      "folder: /music\n"
+      "theme: Light\r\n"
+      "hum glide: true");
+  Settings expected;
+  expected.hum_smoothing = 4;
+  expected.folders = {"/music"};
+  expected.hum_glide = true;
+  EXPECT_EQ(read.settings, expected);
+  EXPECT_EQ(read.unread_lines, (std::vector<std::string>{"folder: /caf\xe9", "  colour : blue  ", "hum power: loud",
+                                                         "hum power: inf", "what is this", "group:  = kick",
+                                                         long_folder, "theme: Light"}));
+  EXPECT_EQ(Settings::parse("hum smoothing: 4\nfolder: /caf\xe9\nhum glide: true").hum_glide, true);
+}
+
+TEST(SettingsText, FoldersAndGroupsBeyondTheirBoundsAreKeptUnread) {
+  std::string text;
+  for (std::size_t index = 0; index <= max_folders; ++index) text += "folder: /f" + std::to_string(index) + "\n";
+  for (std::size_t index = 0; index <= max_groups; ++index) text += "group: g" + std::to_string(index) + " = a\n";
+  const SettingsText read = read_text(text);
+  ASSERT_EQ(read.settings.folders.size(), max_folders);
+  EXPECT_EQ(read.settings.folders.back(), "/f" + std::to_string(max_folders - 1));
+  ASSERT_EQ(read.settings.groups.size(), max_groups);
+  EXPECT_EQ(read.unread_lines, (std::vector<std::string>{"folder: /f" + std::to_string(max_folders),
+                                                         "group: g" + std::to_string(max_groups) + " = a"}));
+}
+
 TEST(SettingsText, TheDefaultsAreWrittenAsTheHumAndLookLines) {
   EXPECT_EQ(Settings{}.serialize(),
             "hum glide: false\n"

@@ -16,9 +16,11 @@ App::App(Bare) {}
 
 App::App() {
   if (auto system = ostrel::system::SoundSystem::open(); system.has_output()) audio = std::move(system);
-  settings = settings::load();
+  settings::Loaded loaded = settings::load_with_notice();
+  settings = std::move(loaded.settings);
   saved_settings = settings;
   accent = {settings.vividness, settings.light ? brevik::accent::Base::Light : brevik::accent::Base::Dark};
+  if (loaded.notice) set_status(std::move(*loaded.notice));
   // A folder of a whole home would keep the window from opening: the catalogue comes
   // from a scan off the frame, and the quick import menu is empty until it ends.
   catalog_scan.start(settings);

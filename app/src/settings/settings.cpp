@@ -69,8 +69,9 @@ std::optional<float> read_vividness(std::string_view text) {
 }
 
 template <class Value>
-void assign_when_read(Value& setting, const std::optional<Value>& read) {
+bool assign_when_read(Value& setting, const std::optional<Value>& read) {
   if (read) setting = *read;
+  return read.has_value();
 }
 
 // "name = a, b": the name before the first "=", the layers after it split at commas,
@@ -83,40 +84,58 @@ std::optional<LayerGroup> read_group(std::string_view value) {
   return group;
 }
 
+bool read_folder(Settings& settings, std::string_view value) {
+  if (settings.folders.size() >= max_folders) return false;
+  settings.folders.emplace_back(std::string(value));
+  return true;
+}
+
+bool add_group(Settings& settings, std::string_view value) {
+  if (settings.groups.size() >= max_groups) return false;
+  auto group = read_group(value);
+  if (group) settings.groups.push_back(std::move(*group));
+  return group.has_value();
+}
+
+// Each key with the reading of its value into the settings; false when the value
+// does not read and the line stays unread.
 struct Key {
   std::string_view name;
-  void (*read)(Settings&, std::string_view value);
+  bool (*read)(Settings&, std::string_view value);
 };
 
 constexpr std::array keys{
-    Key{"folder", [](Settings& s, std::string_view v) { s.folders.emplace_back(std::string(v)); }},
-    Key{"group",
-        [](Settings& s, std::string_view v) {
-          if (auto group = read_group(v)) s.groups.push_back(std::move(*group));
-        }},
-    Key{"hum glide", [](Settings& s, std::string_view v) { assign_when_read(s.hum_glide, read_flag(v)); }},
-    Key{"hum power", [](Settings& s, std::string_view v) { assign_when_read(s.hum_power, read_finite<double>(v)); }},
+    Key{"folder", read_folder},
+    Key{"group", add_group},
+    Key{"hum glide", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_glide, read_flag(v)); }},
+    Key{"hum power", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_power, read_finite<double>(v)); }},
     Key{"hum clarity",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_clarity, read_finite<double>(v)); }},
+        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_clarity, read_finite<double>(v)); }},
     Key{"hum hysteresis",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_hysteresis, read_finite<double>(v)); }},
-    Key{"hum gate", [](Settings& s, std::string_view v) { assign_when_read(s.hum_gate, read_finite<float>(v)); }},
+        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_hysteresis, read_finite<double>(v)); }},
+    Key{"hum gate", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_gate, read_finite<float>(v)); }},
     Key{"hum change hold",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_change_hold_ms, read_count(v)); }},
+        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_change_hold_ms, read_count(v)); }},
     Key{"hum silence hold",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_silence_hold_ms, read_count(v)); }},
-    Key{"hum smoothing", [](Settings& s, std::string_view v) { assign_when_read(s.hum_smoothing, read_count(v)); }},
-    Key{"theme", [](Settings& s, std::string_view v) { assign_when_read(s.light, read_light(v)); }},
-    Key{"vividness", [](Settings& s, std::string_view v) { assign_when_read(s.vividness, read_vividness(v)); }},
+        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_silence_hold_ms, read_count(v)); }},
+    Key{"hum smoothing", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_smoothing, read_count(v)); }},
+    Key{"theme", [](Settings& s, std::string_view v) { return assign_when_read(s.light, read_light(v)); }},
+    Key{"vividness", [](Settings& s, std::string_view v) { return assign_when_read(s.vividness, read_vividness(v)); }},
 };
 
-void read_line(Settings& settings, std::string_view line) {
-  if (line.empty() || line.starts_with('#')) return;
+enum class Line { Empty, Read, Unread };
+
+Line read_line(Settings& settings, std::string_view written) {
+  // Trimming and the keys are for UTF-8 text; anything else is kept as it came.
+  if (written.size() > max_line_bytes || !tamsel::is_valid_utf8(written)) return Line::Unread;
+  const std::string_view line = tamsel::trim(written);
+  if (line.empty() || line.starts_with('#')) return Line::Empty;
   const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return;
+  if (colon == std::string_view::npos) return Line::Unread;
   const std::string_view key = tamsel::trim(line.substr(0, colon));
   const auto found = std::ranges::find(keys, key, &Key::name);
-  if (found != keys.end()) found->read(settings, tamsel::trim(line.substr(colon + 1)));
+  if (found == keys.end()) return Line::Unread;
+  return found->read(settings, tamsel::trim(line.substr(colon + 1))) ? Line::Read : Line::Unread;
 }
 
 template <class Number>
@@ -154,17 +173,20 @@ void write_line(std::string& text, std::string_view key, std::string_view value)
 
 }  // namespace
 
-Settings Settings::parse(std::string_view text) {
-  Settings settings;
+SettingsText read_text(std::string_view text) {
+  SettingsText read;
   while (!text.empty()) {
     const auto feed = text.find('\n');
-    // A carriage return before the line feed is white space and goes with the trim.
-    read_line(settings, tamsel::trim(text.substr(0, feed)));
+    std::string_view line = text.substr(0, feed);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (read_line(read.settings, line) == Line::Unread) read.unread_lines.emplace_back(line);
     if (feed == std::string_view::npos) break;
     text.remove_prefix(feed + 1);
   }
-  return settings;
+  return read;
 }
+
+Settings Settings::parse(std::string_view text) { return read_text(text).settings; }
 
 std::string Settings::serialize() const {
   std::string text;

@@ -109,7 +109,8 @@ enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
 
 class App {
  public:
-  // Reads the settings and the recent list, starts the catalogue scan; one untitled tab.
+  // Reads the settings (the status line tells what of their file could not be read)
+  // and the recent list, starts the catalogue scan; one untitled tab.
   App();
   // Without the user's settings, catalogue and recent list: for tests and tools.
   struct Bare {};
