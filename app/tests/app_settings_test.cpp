@@ -77,6 +77,7 @@ TEST_F(SettingsSaving, ANewEditorSaysThatLinesOfTheFileCouldNotBeRead) {
   EXPECT_EQ(started.status,
             "The settings file has 2 unreadable lines, kept in it unchanged");
   EXPECT_EQ(started.accent.base, brevik::accent::Base::Light);
+  EXPECT_EQ(started.settings.hum_power, 1.0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -38,23 +39,29 @@ struct LineCase {
 void no_change(Settings&) {}
 
 TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
-  constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
   const std::vector<LineCase> cases{
       {"hum change hold: +45", [](Settings& s) { s.hum_change_hold_ms = 45; }},
       {"hum change hold: -1", no_change},
-      {"hum change hold: 18446744073709551615", [](Settings& s) { s.hum_change_hold_ms = largest; }},
+      // Numbers are brought into their control's span.
+      {"hum change hold: 18446744073709551615", [](Settings& s) { s.hum_change_hold_ms = 300; }},
       {"hum change hold: 18446744073709551616", no_change},
       {"hum silence hold: 250", [](Settings& s) { s.hum_silence_hold_ms = 250; }},
+      {"hum silence hold: 100000", [](Settings& s) { s.hum_silence_hold_ms = 500; }},
       {"hum silence hold: 12ms", no_change},
       {"hum silence hold: 1.5", no_change},
       {"hum smoothing: ++3", no_change},
       {"hum smoothing:", no_change},
       {"hum smoothing:  7 ", [](Settings& s) { s.hum_smoothing = 7; }},
+      {"hum smoothing: 0", [](Settings& s) { s.hum_smoothing = 1; }},
+      {"hum smoothing: 9", [](Settings& s) { s.hum_smoothing = 8; }},
       {"hum gate: loud", no_change},
-      {"hum gate: 0.25", [](Settings& s) { s.hum_gate = 0.25f; }},
-      {"hum gate: 1e39", no_change},  // beyond a 32-bit float
+      {"hum gate: 0.025", [](Settings& s) { s.hum_gate = 0.025f; }},
+      {"hum gate: 0.25", [](Settings& s) { s.hum_gate = 0.1f; }},
+      {"hum gate: 1e39", [](Settings& s) { s.hum_gate = 0.1f; }},  // beyond a 32-bit float
+      {"hum gate: -1e300", [](Settings& s) { s.hum_gate = 0.0f; }},
       {"hum power: +0.5", [](Settings& s) { s.hum_power = 0.5; }},
-      {"hum power: -0.5", [](Settings& s) { s.hum_power = -0.5; }},
+      {"hum power: -0.5", [](Settings& s) { s.hum_power = 0.0; }},
+      {"hum power: 1e300", [](Settings& s) { s.hum_power = 1.0; }},
       {"hum power: +-0.5", no_change},
       {"hum power: nan", no_change},
       {"hum power: inf", no_change},
@@ -63,6 +70,8 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
       {"hum power: 1,5", no_change},
       {"hum clarity: 1e-3", [](Settings& s) { s.hum_clarity = 0.001; }},
       {"hum hysteresis: .5", [](Settings& s) { s.hum_hysteresis = 0.5; }},
+      {"hum hysteresis: 7", [](Settings& s) { s.hum_hysteresis = 0.5; }},
+      {"hum clarity: 1.5", [](Settings& s) { s.hum_clarity = 1.0; }},
       {"hum glide: true", [](Settings& s) { s.hum_glide = true; }},
       {"hum glide: yes", no_change},
       {"hum glide: TRUE", no_change},
@@ -90,6 +99,7 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
       {"vividness: 7", no_change},  // clamped to the slider's range: 1, the default
       {"vividness: -2", [](Settings& s) { s.vividness = 0.0f; }},
       {"vividness: nan", no_change},
+      {"vividness: 1e300", no_change},
   };
   for (const LineCase& line : cases) {
     Settings expected;
@@ -102,7 +112,7 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
 TEST(SettingsText, LinesReadInOrderAndTheLastGoodValueWins) {
   const Settings settings = Settings::parse(
       "folder: /b\r\n"
-      "hum gate: 0.2\r\n"
+      "hum gate: 0.05\r\n"
       "hum gate: not a number\n"
       "\n"
       "   \n"
@@ -115,7 +125,7 @@ TEST(SettingsText, LinesReadInOrderAndTheLastGoodValueWins) {
   EXPECT_EQ(settings.folders, (std::vector<std::filesystem::path>{"/b", "/a", "/b"}));
   EXPECT_EQ(settings.groups,
             (std::vector<LayerGroup>{{"strings", {"violin", "cello"}}, {"strings", {"viola"}}}));
-  EXPECT_EQ(settings.hum_gate, 0.2f);
+  EXPECT_EQ(settings.hum_gate, 0.05f);
   EXPECT_EQ(settings.hum_power, 0.4);
 }
 
@@ -182,11 +192,11 @@ Settings sample_settings() {
   settings.hum_glide = true;
   settings.hum_power = 0.1 + 0.2;
   settings.hum_clarity = 1e-300;
-  settings.hum_gate = std::numeric_limits<float>::max();
-  settings.hum_change_hold_ms = std::numeric_limits<std::uint64_t>::max();
+  settings.hum_gate = std::nextafter(0.1f, 0.0f);
+  settings.hum_change_hold_ms = 300;
   settings.hum_silence_hold_ms = 0;
-  settings.hum_hysteresis = -2.5;
-  settings.hum_smoothing = 9;
+  settings.hum_hysteresis = 0.5;
+  settings.hum_smoothing = 8;
   settings.light = true;
   settings.vividness = 0.1f;
   return settings;
@@ -202,7 +212,7 @@ TEST(SettingsText, FoldersAndGroupsAreWrittenBeforeTheHumLines) {
             "group: empty = \n"
             "group: strings = violin\n");
   EXPECT_NE(text.find("\nhum power: 0.30000000000000004\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nhum change hold: 18446744073709551615\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nhum change hold: 300\n"), std::string::npos) << text;
 }
 
 TEST(SettingsText, WritingThenReadingGivesTheSameSettings) {
@@ -211,7 +221,7 @@ TEST(SettingsText, WritingThenReadingGivesTheSameSettings) {
   Settings small;
   small.hum_gate = std::numeric_limits<float>::denorm_min();
   small.hum_power = std::numeric_limits<double>::denorm_min();
-  small.hum_clarity = 123456789012345678.0;
+  small.hum_clarity = std::nextafter(1.0, 0.0);
   EXPECT_EQ(Settings::parse(small.serialize()), small);
 }
 

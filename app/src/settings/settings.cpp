@@ -1,5 +1,6 @@
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/settings/comma_list.hpp"
+#include "tavrin/settings/spans.hpp"
 
 #include <algorithm>
 #include <array>
@@ -29,16 +30,15 @@ std::vector<std::string> comma_list(std::string_view text) {
 namespace {
 
 // The text of a decimal number in the syntax of `from_chars`, with one optional
-// leading "+" as well. Infinities, NaN and values beyond the type's range are
-// refused: a humming parameter that is not a finite number would silence or
-// stall the detector instead of tuning it.
-template <class Number>
-std::optional<Number> read_finite(std::string_view text) {
+// leading "+" as well. Infinities, NaN and values beyond a double are refused: a
+// humming parameter that is not a finite number would silence or stall the detector
+// instead of tuning it.
+std::optional<double> read_finite(std::string_view text) {
   if (text.starts_with('+')) {
     text.remove_prefix(1);
     if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
   }
-  Number value{};
+  double value{};
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
@@ -46,8 +46,19 @@ std::optional<Number> read_finite(std::string_view text) {
   return value;
 }
 
-std::optional<std::uint64_t> read_count(std::string_view text) {
-  return ostrel::track::format::read_unsigned(text, std::numeric_limits<std::uint64_t>::max());
+// A number within its control's span, read as a double and brought into the span
+// before it becomes the setting's type, so no conversion ever meets a value beyond it.
+template <class Number>
+std::optional<Number> read_number(std::string_view text, Span<double> span) {
+  const auto value = read_finite(text);
+  if (!value) return std::nullopt;
+  return static_cast<Number>(std::clamp(*value, span.low, span.high));
+}
+
+std::optional<std::uint64_t> read_count(std::string_view text, Span<std::uint64_t> span) {
+  const auto value = ostrel::track::format::read_unsigned(text, std::numeric_limits<std::uint64_t>::max());
+  if (!value) return std::nullopt;
+  return std::clamp(*value, span.low, span.high);
 }
 
 std::optional<bool> read_flag(std::string_view text) {
@@ -60,12 +71,6 @@ std::optional<bool> read_light(std::string_view text) {
   if (text == "light") return true;
   if (text == "dark") return false;
   return std::nullopt;
-}
-
-std::optional<float> read_vividness(std::string_view text) {
-  const auto value = read_finite<float>(text);
-  if (!value) return std::nullopt;
-  return std::clamp(*value, 0.0f, 1.0f);
 }
 
 template <class Value>
@@ -108,19 +113,39 @@ constexpr std::array keys{
     Key{"folder", read_folder},
     Key{"group", add_group},
     Key{"hum glide", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_glide, read_flag(v)); }},
-    Key{"hum power", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_power, read_finite<double>(v)); }},
+    Key{"hum power",
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_power, read_number<double>(v, hum_power_span));
+        }},
     Key{"hum clarity",
-        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_clarity, read_finite<double>(v)); }},
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_clarity, read_number<double>(v, hum_clarity_span));
+        }},
     Key{"hum hysteresis",
-        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_hysteresis, read_finite<double>(v)); }},
-    Key{"hum gate", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_gate, read_finite<float>(v)); }},
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_hysteresis, read_number<double>(v, hum_hysteresis_span));
+        }},
+    Key{"hum gate",
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_gate, read_number<float>(v, hum_gate_span));
+        }},
     Key{"hum change hold",
-        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_change_hold_ms, read_count(v)); }},
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_change_hold_ms, read_count(v, hum_change_hold_span));
+        }},
     Key{"hum silence hold",
-        [](Settings& s, std::string_view v) { return assign_when_read(s.hum_silence_hold_ms, read_count(v)); }},
-    Key{"hum smoothing", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_smoothing, read_count(v)); }},
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_silence_hold_ms, read_count(v, hum_silence_hold_span));
+        }},
+    Key{"hum smoothing",
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.hum_smoothing, read_count(v, hum_smoothing_span));
+        }},
     Key{"theme", [](Settings& s, std::string_view v) { return assign_when_read(s.light, read_light(v)); }},
-    Key{"vividness", [](Settings& s, std::string_view v) { return assign_when_read(s.vividness, read_vividness(v)); }},
+    Key{"vividness",
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.vividness, read_number<float>(v, vividness_span));
+        }},
 };
 
 enum class Line { Empty, Read, Unread };
