@@ -146,6 +146,10 @@ constexpr std::array keys{
         [](Settings& s, std::string_view v) {
           return assign_when_read(s.vividness, read_number<float>(v, vividness_span));
         }},
+    Key{"snapshot fade",
+        [](Settings& s, std::string_view v) {
+          return assign_when_read(s.snapshot_fade_seconds, read_number<float>(v, snapshot_fade_span));
+        }},
 };
 
 enum class Line { Empty, Read, Unread };
@@ -229,6 +233,7 @@ std::string Settings::serialize() const {
   write_line(text, "hum smoothing", shortest(hum_smoothing));
   write_line(text, "theme", light ? "light" : "dark");
   write_line(text, "vividness", shortest(vividness));
+  write_line(text, "snapshot fade", shortest(snapshot_fade_seconds));
   return text;
 }
 
