@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "ostrel/track/format/numbers.hpp"
 #include "tamsel/unicode.hpp"
@@ -102,6 +103,19 @@ bool add_group(Settings& settings, std::string_view value) {
   return group.has_value();
 }
 
+// The value as a number within `span` into the setting `member`: a count for the
+// whole-number settings, a decimal number for the others.
+template <auto member, auto span>
+bool read_into(Settings& settings, std::string_view value) {
+  auto& setting = settings.*member;
+  using Number = std::remove_reference_t<decltype(setting)>;
+  if constexpr (std::is_integral_v<Number>) {
+    return assign_when_read(setting, read_count(value, span));
+  } else {
+    return assign_when_read(setting, read_number<Number>(value, span));
+  }
+}
+
 // Each key with the reading of its value into the settings; false when the value
 // does not read and the line stays unread.
 struct Key {
@@ -113,43 +127,16 @@ constexpr std::array keys{
     Key{"folder", read_folder},
     Key{"group", add_group},
     Key{"hum glide", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_glide, read_flag(v)); }},
-    Key{"hum power",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_power, read_number<double>(v, hum_power_span));
-        }},
-    Key{"hum clarity",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_clarity, read_number<double>(v, hum_clarity_span));
-        }},
-    Key{"hum hysteresis",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_hysteresis, read_number<double>(v, hum_hysteresis_span));
-        }},
-    Key{"hum gate",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_gate, read_number<float>(v, hum_gate_span));
-        }},
-    Key{"hum change hold",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_change_hold_ms, read_count(v, hum_change_hold_span));
-        }},
-    Key{"hum silence hold",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_silence_hold_ms, read_count(v, hum_silence_hold_span));
-        }},
-    Key{"hum smoothing",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.hum_smoothing, read_count(v, hum_smoothing_span));
-        }},
+    Key{"hum power", read_into<&Settings::hum_power, hum_power_span>},
+    Key{"hum clarity", read_into<&Settings::hum_clarity, hum_clarity_span>},
+    Key{"hum hysteresis", read_into<&Settings::hum_hysteresis, hum_hysteresis_span>},
+    Key{"hum gate", read_into<&Settings::hum_gate, hum_gate_span>},
+    Key{"hum change hold", read_into<&Settings::hum_change_hold_ms, hum_change_hold_span>},
+    Key{"hum silence hold", read_into<&Settings::hum_silence_hold_ms, hum_silence_hold_span>},
+    Key{"hum smoothing", read_into<&Settings::hum_smoothing, hum_smoothing_span>},
     Key{"theme", [](Settings& s, std::string_view v) { return assign_when_read(s.light, read_light(v)); }},
-    Key{"vividness",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.vividness, read_number<float>(v, vividness_span));
-        }},
-    Key{"snapshot fade",
-        [](Settings& s, std::string_view v) {
-          return assign_when_read(s.snapshot_fade_seconds, read_number<float>(v, snapshot_fade_span));
-        }},
+    Key{"vividness", read_into<&Settings::vividness, vividness_span>},
+    Key{"snapshot fade", read_into<&Settings::snapshot_fade_seconds, snapshot_fade_span>},
 };
 
 enum class Line { Empty, Read, Unread };
