@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app_fixture.hpp"
+#include "kestrune/focus.hpp"
 #include "tavrin/settings/file.hpp"
 
 namespace tavrin::test {
@@ -54,6 +55,37 @@ TEST_F(SettingsSaving, ANewEditorStartsWithTheWrittenLook) {
   EXPECT_EQ(started.accent.base, brevik::accent::Base::Light);
   EXPECT_EQ(started.accent.vividness, 0.25f);
   EXPECT_EQ(started.settings.hum_smoothing, 4u);
+}
+
+// The look picked in the Settings menu while the Source view keeps the keyboard: the
+// frame of the change writes it, and it is not held back until the text lets go.
+TEST_F(SettingsSaving, AChangeIsWrittenInItsFrameWhileATextHoldsTheKeyboard) {
+  WindowFrame window;
+  gui.frame([&] {
+    ui::editor_frame(app, gui.widgets(), window, [&] {
+      kestrune::focus::take(uikit::WidgetId::of("source text"));
+      app.accent.base = brevik::accent::Base::Light;
+    });
+  });
+  ASSERT_TRUE(fs::exists(file()));
+  EXPECT_TRUE(settings::load().light);
+}
+
+TEST_F(SettingsSaving, TheSnapshotFadeTimeIsKeptForTheNextEditor) {
+  app.fade_seconds = 2.0f;
+  frame();
+  EXPECT_EQ(settings::load().snapshot_fade_seconds, 2.0f);
+  const App started;
+  EXPECT_EQ(started.fade_seconds, 2.0f);
+}
+
+TEST_F(SettingsSaving, ANewEditorSaysThatLinesOfTheFileCouldNotBeRead) {
+  scratch.write("config/tavrin/settings", "theme: light\nhum power: 1e300\nhum smoothing: lots\ncolour: blue\n");
+  const App started;
+  EXPECT_EQ(started.status,
+            "The settings file has 2 unreadable lines, kept in it unchanged");
+  EXPECT_EQ(started.accent.base, brevik::accent::Base::Light);
+  EXPECT_EQ(started.settings.hum_power, 1.0);
 }
 
 }  // namespace

@@ -46,5 +46,14 @@ TEST_F(EditorTest, EveryFileThatFailsToOpenIsReportedByName) {
   EXPECT_EQ(started->document_title(0), "good.track");
 }
 
+TEST_F(EditorTest, WhatTheSettingsFileCouldNotGiveIsSaidBesideTheFilesMessage) {
+  scratch.write("config/tavrin/settings", "colour: blue\nhum smoothing: 3\n");
+  const std::vector<std::string> paths = {scratch.write("good.track", small_song).string()};
+  const std::unique_ptr<App> started = ui::start_editor(paths);
+  EXPECT_EQ(started->status,
+            "Loaded good.track. The settings file has 1 unreadable line, kept in it unchanged");
+  EXPECT_EQ(started->settings.hum_smoothing, 3u);
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -80,15 +80,77 @@ TEST_F(SettingsFileAt, SavingReplacesALongerFile) {
 
 TEST_F(SettingsFileAt, AMissingOrUnreadableFileGivesTheDefaults) {
   EXPECT_EQ(load(), Settings{});
-  // Not UTF-8: the whole file is set aside, even its good lines.
-  write_settings_file("folder: /music\nhum smoothing: 4\ngroup: caf\xe9\n");
-  EXPECT_EQ(load(), Settings{});
-  std::filesystem::remove(file);
   std::filesystem::create_directories(file);
   EXPECT_EQ(load(), Settings{});
 }
 
-TEST_F(SettingsFileAt, BadLinesAreDroppedOneByOne) {
+TEST_F(SettingsFileAt, ALineThatIsNotUtf8IsSkippedAndTheOthersAreRead) {
+  write_settings_file("folder: /music\nhum smoothing: 4\ngroup: caf\xe9\n");
+  const Loaded loaded = load_with_notice();
+  Settings expected;
+  expected.folders = {"/music"};
+  expected.hum_smoothing = 4;
+  EXPECT_EQ(loaded.settings, expected);
+  EXPECT_EQ(loaded.notice, "The settings file has 1 unreadable line, kept in it unchanged");
+}
+
+// Whatever the file holds that the settings do not read survives every save, as it
+// was written, after the settings; the settings' own lines are replaced.
+TEST_F(SettingsFileAt, SavingKeepsTheLinesThatAreNotRead) {
+  const std::string kept =
+      "group: caf\xe9 = a\n"
+      "future key: 12\n"
+      "hum power: loud\n";
+  write_settings_file(
+      "folder: /music\n"
+      "group: caf\xe9 = a\n"
+      "hum smoothing: 4\n"
+      "future key: 12\n"
+      "hum power: loud\n"
+      "theme: dark\n");
+  Settings settings = load();
+  EXPECT_EQ(settings.hum_smoothing, 4u);
+  settings.light = true;
+  settings.folders.clear();
+  save(settings);
+  EXPECT_EQ(test::read_file(file), settings.serialize() + kept);
+  const Loaded again = load_with_notice();
+  EXPECT_EQ(again.settings, settings);
+  EXPECT_EQ(again.notice, "The settings file has 3 unreadable lines, kept in it unchanged");
+  save(again.settings);
+  EXPECT_EQ(test::read_file(file), settings.serialize() + kept) << "a second save changed the file";
+}
+
+// A file far larger than settings ever are (a 10 MB folder line) is read no further
+// than the bound, and a save leaves it as it is.
+TEST_F(SettingsFileAt, AFileOverTheBoundIsReadUpToItAndNeverWritten) {
+  const std::string huge = "hum smoothing: 4\nfolder: /" + std::string(10'000'000, 'a') + "\nhum glide: true\n";
+  write_settings_file(huge);
+  const Loaded loaded = load_with_notice();
+  Settings expected;
+  expected.hum_smoothing = 4;
+  EXPECT_EQ(loaded.settings, expected);
+  EXPECT_EQ(loaded.notice,
+            "The settings file is larger than 4 MiB: only its start was read, and changed settings are not written to it");
+  Settings changed = loaded.settings;
+  changed.hum_smoothing = 6;
+  save(changed);
+  EXPECT_TRUE(test::read_file(file) == huge) << "the file was written";
+}
+
+// A line too long to be a setting, in a file within the bound, is kept unread.
+TEST_F(SettingsFileAt, AnOverlongLineIsKeptAndNotRead) {
+  const std::string long_line = "folder: /" + std::string(max_line_bytes, 'a');
+  write_settings_file(long_line + "\nhum smoothing: 4\n");
+  Settings settings = load();
+  EXPECT_TRUE(settings.folders.empty());
+  EXPECT_EQ(settings.hum_smoothing, 4u);
+  settings.hum_glide = true;
+  save(settings);
+  EXPECT_TRUE(test::read_file(file) == settings.serialize() + long_line + "\n");
+}
+
+TEST_F(SettingsFileAt, BadLinesAreSkippedOneByOne) {
   write_settings_file("folder: /music\nhum smoothing: many\nhum smoothing: 4\nwhat is this\nhum gate: -\n");
   Settings expected;
   expected.folders = {"/music"};

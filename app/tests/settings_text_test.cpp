@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -38,23 +39,29 @@ struct LineCase {
 void no_change(Settings&) {}
 
 TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
-  constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
   const std::vector<LineCase> cases{
       {"hum change hold: +45", [](Settings& s) { s.hum_change_hold_ms = 45; }},
       {"hum change hold: -1", no_change},
-      {"hum change hold: 18446744073709551615", [](Settings& s) { s.hum_change_hold_ms = largest; }},
+      // Numbers are brought into their control's span.
+      {"hum change hold: 18446744073709551615", [](Settings& s) { s.hum_change_hold_ms = 300; }},
       {"hum change hold: 18446744073709551616", no_change},
       {"hum silence hold: 250", [](Settings& s) { s.hum_silence_hold_ms = 250; }},
+      {"hum silence hold: 100000", [](Settings& s) { s.hum_silence_hold_ms = 500; }},
       {"hum silence hold: 12ms", no_change},
       {"hum silence hold: 1.5", no_change},
       {"hum smoothing: ++3", no_change},
       {"hum smoothing:", no_change},
       {"hum smoothing:  7 ", [](Settings& s) { s.hum_smoothing = 7; }},
+      {"hum smoothing: 0", [](Settings& s) { s.hum_smoothing = 1; }},
+      {"hum smoothing: 9", [](Settings& s) { s.hum_smoothing = 8; }},
       {"hum gate: loud", no_change},
-      {"hum gate: 0.25", [](Settings& s) { s.hum_gate = 0.25f; }},
-      {"hum gate: 1e39", no_change},  // beyond a 32-bit float
+      {"hum gate: 0.025", [](Settings& s) { s.hum_gate = 0.025f; }},
+      {"hum gate: 0.25", [](Settings& s) { s.hum_gate = 0.1f; }},
+      {"hum gate: 1e39", [](Settings& s) { s.hum_gate = 0.1f; }},  // beyond a 32-bit float
+      {"hum gate: -1e300", [](Settings& s) { s.hum_gate = 0.0f; }},
       {"hum power: +0.5", [](Settings& s) { s.hum_power = 0.5; }},
-      {"hum power: -0.5", [](Settings& s) { s.hum_power = -0.5; }},
+      {"hum power: -0.5", [](Settings& s) { s.hum_power = 0.0; }},
+      {"hum power: 1e300", [](Settings& s) { s.hum_power = 1.0; }},
       {"hum power: +-0.5", no_change},
       {"hum power: nan", no_change},
       {"hum power: inf", no_change},
@@ -63,6 +70,8 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
       {"hum power: 1,5", no_change},
       {"hum clarity: 1e-3", [](Settings& s) { s.hum_clarity = 0.001; }},
       {"hum hysteresis: .5", [](Settings& s) { s.hum_hysteresis = 0.5; }},
+      {"hum hysteresis: 7", [](Settings& s) { s.hum_hysteresis = 0.5; }},
+      {"hum clarity: 1.5", [](Settings& s) { s.hum_clarity = 1.0; }},
       {"hum glide: true", [](Settings& s) { s.hum_glide = true; }},
       {"hum glide: yes", no_change},
       {"hum glide: TRUE", no_change},
@@ -90,6 +99,11 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
       {"vividness: 7", no_change},  // clamped to the slider's range: 1, the default
       {"vividness: -2", [](Settings& s) { s.vividness = 0.0f; }},
       {"vividness: nan", no_change},
+      {"vividness: 1e300", no_change},
+      {"snapshot fade: 2", [](Settings& s) { s.snapshot_fade_seconds = 2.0f; }},
+      {"snapshot fade: 1e300", [](Settings& s) { s.snapshot_fade_seconds = 30.0f; }},
+      {"snapshot fade: -1", [](Settings& s) { s.snapshot_fade_seconds = 0.0f; }},
+      {"snapshot fade: inf", no_change},
   };
   for (const LineCase& line : cases) {
     Settings expected;
@@ -102,7 +116,7 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
 TEST(SettingsText, LinesReadInOrderAndTheLastGoodValueWins) {
   const Settings settings = Settings::parse(
       "folder: /b\r\n"
-      "hum gate: 0.2\r\n"
+      "hum gate: 0.05\r\n"
       "hum gate: not a number\n"
       "\n"
       "   \n"
@@ -115,11 +129,53 @@ TEST(SettingsText, LinesReadInOrderAndTheLastGoodValueWins) {
   EXPECT_EQ(settings.folders, (std::vector<std::filesystem::path>{"/b", "/a", "/b"}));
   EXPECT_EQ(settings.groups,
             (std::vector<LayerGroup>{{"strings", {"violin", "cello"}}, {"strings", {"viola"}}}));
-  EXPECT_EQ(settings.hum_gate, 0.2f);
+  EXPECT_EQ(settings.hum_gate, 0.05f);
   EXPECT_EQ(settings.hum_power, 0.4);
 }
 
-TEST(SettingsText, TheDefaultsAreWrittenAsTheHumAndLookLines) {
+// Each line that is not read is kept as it was written, but for its line end; the
+// lines around it are read as if it were not there.
+TEST(SettingsText, LinesThatDoNotReadAreKeptAsWritten) {
+  const std::string long_folder = "folder: /" + std::string(max_line_bytes, 'a');
+  const SettingsText read = read_text(
+      "hum smoothing: 4\r\n"
+      "folder: /caf\xe9\n"
+      "  colour : blue  \r\n"
+      "hum power: loud\n"
+      "hum power: inf\n"
+      "\n"
+      "# a note of the user's\n"
+      "what is this\n"
+      "group:  = kick\n" +
+      long_folder +
+      "\n"
+      "folder: /music\n"
+      "theme: Light\r\n"
+      "hum glide: true");
+  Settings expected;
+  expected.hum_smoothing = 4;
+  expected.folders = {"/music"};
+  expected.hum_glide = true;
+  EXPECT_EQ(read.settings, expected);
+  EXPECT_EQ(read.unread_lines, (std::vector<std::string>{"folder: /caf\xe9", "  colour : blue  ", "hum power: loud",
+                                                         "hum power: inf", "what is this", "group:  = kick",
+                                                         long_folder, "theme: Light"}));
+  EXPECT_EQ(Settings::parse("hum smoothing: 4\nfolder: /caf\xe9\nhum glide: true").hum_glide, true);
+}
+
+TEST(SettingsText, FoldersAndGroupsBeyondTheirBoundsAreKeptUnread) {
+  std::string text;
+  for (std::size_t index = 0; index <= max_folders; ++index) text += "folder: /f" + std::to_string(index) + "\n";
+  for (std::size_t index = 0; index <= max_groups; ++index) text += "group: g" + std::to_string(index) + " = a\n";
+  const SettingsText read = read_text(text);
+  ASSERT_EQ(read.settings.folders.size(), max_folders);
+  EXPECT_EQ(read.settings.folders.back(), "/f" + std::to_string(max_folders - 1));
+  ASSERT_EQ(read.settings.groups.size(), max_groups);
+  EXPECT_EQ(read.unread_lines, (std::vector<std::string>{"folder: /f" + std::to_string(max_folders),
+                                                         "group: g" + std::to_string(max_groups) + " = a"}));
+}
+
+TEST(SettingsText, TheDefaultsAreWrittenAsTheHumLookAndFadeLines) {
   EXPECT_EQ(Settings{}.serialize(),
             "hum glide: false\n"
             "hum power: 0.15\n"
@@ -130,7 +186,8 @@ TEST(SettingsText, TheDefaultsAreWrittenAsTheHumAndLookLines) {
             "hum hysteresis: 0.2\n"
             "hum smoothing: 2\n"
             "theme: dark\n"
-            "vividness: 1\n");
+            "vividness: 1\n"
+            "snapshot fade: 1\n");
 }
 
 Settings sample_settings() {
@@ -140,13 +197,14 @@ Settings sample_settings() {
   settings.hum_glide = true;
   settings.hum_power = 0.1 + 0.2;
   settings.hum_clarity = 1e-300;
-  settings.hum_gate = std::numeric_limits<float>::max();
-  settings.hum_change_hold_ms = std::numeric_limits<std::uint64_t>::max();
+  settings.hum_gate = std::nextafter(0.1f, 0.0f);
+  settings.hum_change_hold_ms = 300;
   settings.hum_silence_hold_ms = 0;
-  settings.hum_hysteresis = -2.5;
-  settings.hum_smoothing = 9;
+  settings.hum_hysteresis = 0.5;
+  settings.hum_smoothing = 8;
   settings.light = true;
   settings.vividness = 0.1f;
+  settings.snapshot_fade_seconds = 2.5f;
   return settings;
 }
 
@@ -160,7 +218,7 @@ TEST(SettingsText, FoldersAndGroupsAreWrittenBeforeTheHumLines) {
             "group: empty = \n"
             "group: strings = violin\n");
   EXPECT_NE(text.find("\nhum power: 0.30000000000000004\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nhum change hold: 18446744073709551615\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nhum change hold: 300\n"), std::string::npos) << text;
 }
 
 TEST(SettingsText, WritingThenReadingGivesTheSameSettings) {
@@ -169,7 +227,8 @@ TEST(SettingsText, WritingThenReadingGivesTheSameSettings) {
   Settings small;
   small.hum_gate = std::numeric_limits<float>::denorm_min();
   small.hum_power = std::numeric_limits<double>::denorm_min();
-  small.hum_clarity = 123456789012345678.0;
+  small.hum_clarity = std::nextafter(1.0, 0.0);
+  small.snapshot_fade_seconds = std::numeric_limits<float>::denorm_min();
   EXPECT_EQ(Settings::parse(small.serialize()), small);
 }
 

@@ -16,19 +16,23 @@ App::App(Bare) {}
 
 App::App() {
   if (auto system = ostrel::system::SoundSystem::open(); system.has_output()) audio = std::move(system);
-  settings = settings::load();
+  settings::Loaded loaded = settings::load_with_notice();
+  settings = std::move(loaded.settings);
   saved_settings = settings;
   accent = {settings.vividness, settings.light ? brevik::accent::Base::Light : brevik::accent::Base::Dark};
+  fade_seconds = settings.snapshot_fade_seconds;
+  if (loaded.notice) set_status(std::move(*loaded.notice));
   // A folder of a whole home would keep the window from opening: the catalogue comes
   // from a scan off the frame, and the quick import menu is empty until it ends.
   catalog_scan.start(settings);
   recent = morvane::recent::recent("tavrin");
 }
 
-void App::save_changed_settings(bool edit_under_way) {
+void App::save_changed_settings(bool drag_under_way) {
   settings.light = accent.base == brevik::accent::Base::Light;
   settings.vividness = accent.vividness;
-  if (edit_under_way || settings == saved_settings) return;
+  settings.snapshot_fade_seconds = fade_seconds;
+  if (drag_under_way || settings == saved_settings) return;
   settings::save(settings);
   saved_settings = settings;
 }

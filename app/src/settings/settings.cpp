@@ -1,5 +1,6 @@
 #include "tavrin/settings/settings.hpp"
 #include "tavrin/settings/comma_list.hpp"
+#include "tavrin/settings/spans.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "ostrel/track/format/numbers.hpp"
 #include "tamsel/unicode.hpp"
@@ -29,16 +31,15 @@ std::vector<std::string> comma_list(std::string_view text) {
 namespace {
 
 // The text of a decimal number in the syntax of `from_chars`, with one optional
-// leading "+" as well. Infinities, NaN and values beyond the type's range are
-// refused: a humming parameter that is not a finite number would silence or
-// stall the detector instead of tuning it.
-template <class Number>
-std::optional<Number> read_finite(std::string_view text) {
+// leading "+" as well. Infinities, NaN and values beyond a double are refused: a
+// humming parameter that is not a finite number would silence or stall the detector
+// instead of tuning it.
+std::optional<double> read_finite(std::string_view text) {
   if (text.starts_with('+')) {
     text.remove_prefix(1);
     if (text.starts_with('+') || text.starts_with('-')) return std::nullopt;
   }
-  Number value{};
+  double value{};
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
@@ -46,8 +47,19 @@ std::optional<Number> read_finite(std::string_view text) {
   return value;
 }
 
-std::optional<std::uint64_t> read_count(std::string_view text) {
-  return ostrel::track::format::read_unsigned(text, std::numeric_limits<std::uint64_t>::max());
+// A number within its control's span, read as a double and brought into the span
+// before it becomes the setting's type, so no conversion ever meets a value beyond it.
+template <class Number>
+std::optional<Number> read_number(std::string_view text, Span<double> span) {
+  const auto value = read_finite(text);
+  if (!value) return std::nullopt;
+  return static_cast<Number>(std::clamp(*value, span.low, span.high));
+}
+
+std::optional<std::uint64_t> read_count(std::string_view text, Span<std::uint64_t> span) {
+  const auto value = ostrel::track::format::read_unsigned(text, std::numeric_limits<std::uint64_t>::max());
+  if (!value) return std::nullopt;
+  return std::clamp(*value, span.low, span.high);
 }
 
 std::optional<bool> read_flag(std::string_view text) {
@@ -62,15 +74,10 @@ std::optional<bool> read_light(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<float> read_vividness(std::string_view text) {
-  const auto value = read_finite<float>(text);
-  if (!value) return std::nullopt;
-  return std::clamp(*value, 0.0f, 1.0f);
-}
-
 template <class Value>
-void assign_when_read(Value& setting, const std::optional<Value>& read) {
+bool assign_when_read(Value& setting, const std::optional<Value>& read) {
   if (read) setting = *read;
+  return read.has_value();
 }
 
 // "name = a, b": the name before the first "=", the layers after it split at commas,
@@ -83,40 +90,68 @@ std::optional<LayerGroup> read_group(std::string_view value) {
   return group;
 }
 
+bool read_folder(Settings& settings, std::string_view value) {
+  if (settings.folders.size() >= max_folders) return false;
+  settings.folders.emplace_back(std::string(value));
+  return true;
+}
+
+bool add_group(Settings& settings, std::string_view value) {
+  if (settings.groups.size() >= max_groups) return false;
+  auto group = read_group(value);
+  if (group) settings.groups.push_back(std::move(*group));
+  return group.has_value();
+}
+
+// The value as a number within `span` into the setting `member`: a count for the
+// whole-number settings, a decimal number for the others.
+template <auto member, auto span>
+bool read_into(Settings& settings, std::string_view value) {
+  auto& setting = settings.*member;
+  using Number = std::remove_reference_t<decltype(setting)>;
+  if constexpr (std::is_integral_v<Number>) {
+    return assign_when_read(setting, read_count(value, span));
+  } else {
+    return assign_when_read(setting, read_number<Number>(value, span));
+  }
+}
+
+// Each key with the reading of its value into the settings; false when the value
+// does not read and the line stays unread.
 struct Key {
   std::string_view name;
-  void (*read)(Settings&, std::string_view value);
+  bool (*read)(Settings&, std::string_view value);
 };
 
 constexpr std::array keys{
-    Key{"folder", [](Settings& s, std::string_view v) { s.folders.emplace_back(std::string(v)); }},
-    Key{"group",
-        [](Settings& s, std::string_view v) {
-          if (auto group = read_group(v)) s.groups.push_back(std::move(*group));
-        }},
-    Key{"hum glide", [](Settings& s, std::string_view v) { assign_when_read(s.hum_glide, read_flag(v)); }},
-    Key{"hum power", [](Settings& s, std::string_view v) { assign_when_read(s.hum_power, read_finite<double>(v)); }},
-    Key{"hum clarity",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_clarity, read_finite<double>(v)); }},
-    Key{"hum hysteresis",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_hysteresis, read_finite<double>(v)); }},
-    Key{"hum gate", [](Settings& s, std::string_view v) { assign_when_read(s.hum_gate, read_finite<float>(v)); }},
-    Key{"hum change hold",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_change_hold_ms, read_count(v)); }},
-    Key{"hum silence hold",
-        [](Settings& s, std::string_view v) { assign_when_read(s.hum_silence_hold_ms, read_count(v)); }},
-    Key{"hum smoothing", [](Settings& s, std::string_view v) { assign_when_read(s.hum_smoothing, read_count(v)); }},
-    Key{"theme", [](Settings& s, std::string_view v) { assign_when_read(s.light, read_light(v)); }},
-    Key{"vividness", [](Settings& s, std::string_view v) { assign_when_read(s.vividness, read_vividness(v)); }},
+    Key{"folder", read_folder},
+    Key{"group", add_group},
+    Key{"hum glide", [](Settings& s, std::string_view v) { return assign_when_read(s.hum_glide, read_flag(v)); }},
+    Key{"hum power", read_into<&Settings::hum_power, hum_power_span>},
+    Key{"hum clarity", read_into<&Settings::hum_clarity, hum_clarity_span>},
+    Key{"hum hysteresis", read_into<&Settings::hum_hysteresis, hum_hysteresis_span>},
+    Key{"hum gate", read_into<&Settings::hum_gate, hum_gate_span>},
+    Key{"hum change hold", read_into<&Settings::hum_change_hold_ms, hum_change_hold_span>},
+    Key{"hum silence hold", read_into<&Settings::hum_silence_hold_ms, hum_silence_hold_span>},
+    Key{"hum smoothing", read_into<&Settings::hum_smoothing, hum_smoothing_span>},
+    Key{"theme", [](Settings& s, std::string_view v) { return assign_when_read(s.light, read_light(v)); }},
+    Key{"vividness", read_into<&Settings::vividness, vividness_span>},
+    Key{"snapshot fade", read_into<&Settings::snapshot_fade_seconds, snapshot_fade_span>},
 };
 
-void read_line(Settings& settings, std::string_view line) {
-  if (line.empty() || line.starts_with('#')) return;
+enum class Line { Empty, Read, Unread };
+
+Line read_line(Settings& settings, std::string_view written) {
+  // Trimming and the keys are for UTF-8 text; anything else is kept as it came.
+  if (written.size() > max_line_bytes || !tamsel::is_valid_utf8(written)) return Line::Unread;
+  const std::string_view line = tamsel::trim(written);
+  if (line.empty() || line.starts_with('#')) return Line::Empty;
   const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return;
+  if (colon == std::string_view::npos) return Line::Unread;
   const std::string_view key = tamsel::trim(line.substr(0, colon));
   const auto found = std::ranges::find(keys, key, &Key::name);
-  if (found != keys.end()) found->read(settings, tamsel::trim(line.substr(colon + 1)));
+  if (found == keys.end()) return Line::Unread;
+  return found->read(settings, tamsel::trim(line.substr(colon + 1))) ? Line::Read : Line::Unread;
 }
 
 template <class Number>
@@ -154,17 +189,20 @@ void write_line(std::string& text, std::string_view key, std::string_view value)
 
 }  // namespace
 
-Settings Settings::parse(std::string_view text) {
-  Settings settings;
+SettingsText read_text(std::string_view text) {
+  SettingsText read;
   while (!text.empty()) {
     const auto feed = text.find('\n');
-    // A carriage return before the line feed is white space and goes with the trim.
-    read_line(settings, tamsel::trim(text.substr(0, feed)));
+    std::string_view line = text.substr(0, feed);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (read_line(read.settings, line) == Line::Unread) read.unread_lines.emplace_back(line);
     if (feed == std::string_view::npos) break;
     text.remove_prefix(feed + 1);
   }
-  return settings;
+  return read;
 }
+
+Settings Settings::parse(std::string_view text) { return read_text(text).settings; }
 
 std::string Settings::serialize() const {
   std::string text;
@@ -182,6 +220,7 @@ std::string Settings::serialize() const {
   write_line(text, "hum smoothing", shortest(hum_smoothing));
   write_line(text, "theme", light ? "light" : "dark");
   write_line(text, "vividness", shortest(vividness));
+  write_line(text, "snapshot fade", shortest(snapshot_fade_seconds));
   return text;
 }
 

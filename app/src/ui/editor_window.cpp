@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
@@ -29,7 +33,11 @@ void EditorWindow::focus_lost() { app_->release_held_keys(); }
 
 std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
   auto app = std::make_unique<App>();
+  // What the settings file could not give is said once, at start: beside what the
+  // files opened say, not replaced by it.
+  const std::optional<std::string> settings_word = std::exchange(app->status, std::nullopt);
   io::load_paths(*app, paths);
+  if (settings_word) app->set_status(app->status ? *app->status + ". " + *settings_word : *settings_word);
   app->activate_document(0);
   return app;
 }

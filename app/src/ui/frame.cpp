@@ -92,7 +92,6 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   const bool slider_click_pending = brevik::controls::slider_click_may_become_double();
   if (slider_click_pending) frame.request_repaint_after(soon);
   app.commit_undo_frame(pointer_down() || slider_click_pending || app.hum || !app.recording_notes.empty() || app.source_parse_pending());
-  app.save_changed_settings(pointer_down() || text_has_focus());
   app.begin_undo_frame();
   app.follow_playback();
   app.grow_recorded_notes();
@@ -223,6 +222,9 @@ void editor_frame(App& app, uikit::Context& context, WindowFrame& frame, const s
   brevik::field::release_on_change(editing_id(app));
   draw();
   handle_escape(app, context.input(), keys_free);
+  // At the end of the frame whose views changed a setting, whatever has the keyboard
+  // (the Source view keeps it while the menus are used); only a drag is waited for.
+  app.save_changed_settings(pointer_down());
   // Keyboard commands and the inspector work on the sheet panel pressed in last.
   app.enter_subject(app.active_sheet_subject);
   if (brevik::window::commands(context).repaint) frame.request_repaint_after(soon);

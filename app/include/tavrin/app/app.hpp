@@ -109,7 +109,8 @@ enum class Pack { Sounds, Waves, Motifs, Tunings, Scales };
 
 class App {
  public:
-  // Reads the settings and the recent list, starts the catalogue scan; one untitled tab.
+  // Reads the settings (the status line tells what of their file could not be read)
+  // and the recent list, starts the catalogue scan; one untitled tab.
   App();
   // Without the user's settings, catalogue and recent list: for tests and tools.
   struct Bare {};
@@ -220,9 +221,9 @@ class App {
   settings::Settings settings;
   settings::Settings saved_settings;
   std::vector<settings::CatalogEntry> catalog;
-  // Writes the settings (with the look of `accent`) when they differ from the file's,
-  // once the edit that changed them has ended.
-  void save_changed_settings(bool edit_under_way);
+  // Writes the settings (with the look of `accent` and the snapshot fade time) when
+  // they differ from the file's, once the drag that changes them has ended.
+  void save_changed_settings(bool drag_under_way);
   settings::CatalogScan catalog_scan;
   // The browse panel's folder browser and the deletion it asked for, waiting for
   // the user's answer.

@@ -1,8 +1,10 @@
 #pragma once
 // The user's settings: the folders to browse and import from, the named groups of
-// layers the mixer shows, the parameters of turning humming into notes and the look
-// (base and vividness), with their text form, a small file of "key: value" lines.
+// layers the mixer shows, the parameters of turning humming into notes, the look
+// (base and vividness) and the length of snapshot fades, with their text form, a
+// small file of "key: value" lines.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -37,9 +39,11 @@ struct Settings {
   bool light = false;
   float vividness = 1.0f;
 
-  // The settings a text gives, starting from the defaults. Unknown keys, comment
-  // lines ("#"), lines without ":" and values that do not read are skipped one by
-  // one; a later line for a key overrides an earlier one. Never fails.
+  // Seconds a recalled mix snapshot takes to fade in.
+  float snapshot_fade_seconds = 1.0f;
+
+  // The settings a text gives, starting from the defaults (see `read_text`). Never
+  // fails.
   static Settings parse(std::string_view text);
 
   // One line per folder, per group and per humming parameter, each ending in a line
@@ -48,5 +52,26 @@ struct Settings {
 
   bool operator==(const Settings&) const = default;
 };
+
+// What the file may hold: a line longer than a path and then some, more folders or
+// groups than anyone keeps, is beyond what is read (and a text of such lines would
+// hold the window at start-up).
+inline constexpr std::size_t max_line_bytes = 16 * 1024;
+inline constexpr std::size_t max_folders = 1000;
+inline constexpr std::size_t max_groups = 1000;
+
+// The settings of a text and the lines of it they leave unread.
+struct SettingsText {
+  Settings settings;
+  // Lines that are not UTF-8 or longer than `max_line_bytes`, lines without ":",
+  // unknown keys, values that do not read, folders and groups beyond the bounds: as
+  // they were written, in text order, without their line ends. Blank lines and
+  // comments ("#") hold nothing and are not among them.
+  std::vector<std::string> unread_lines;
+};
+
+// Reads the lines in order from the defaults; a later line for a key overrides an
+// earlier one; numbers are brought into the span of their control.
+SettingsText read_text(std::string_view text);
 
 }  // namespace tavrin::settings

@@ -27,8 +27,8 @@ class EditorWindow final : public WindowApp {
 };
 
 // The state the program starts with: each path opened in command-line order (a
-// file that cannot be opened leaves its message in the status line), then the first
-// document tab made live.
+// file that cannot be opened leaves its message in the status line, followed by what
+// the settings file could not give), then the first document tab made live.
 std::unique_ptr<App> start_editor(std::span<const std::string> paths);
 
 }  // namespace tavrin::ui

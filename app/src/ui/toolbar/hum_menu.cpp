@@ -5,6 +5,7 @@
 #include "brevik/controls/disabled.hpp"
 #include "brevik/controls/slider.hpp"
 #include "brevik/widgets.hpp"
+#include "tavrin/settings/spans.hpp"
 #include "tavrin/ui/toolbar/strip.hpp"
 #include "hover_item.hpp"
 
@@ -28,6 +29,14 @@ void slider_row(std::string_view label, Setting& setting, SliderOptions options,
   hover_item(help);
 }
 
+// The options of a slider over a setting's whole span.
+template <typename Number>
+SliderOptions over(settings::Span<Number> span, SliderOptions options = {}) {
+  options.min = static_cast<double>(span.low);
+  options.max = static_cast<double>(span.high);
+  return options;
+}
+
 void reset_humming(settings::Settings& now) {
   const settings::Settings defaults;
   now.hum_glide = defaults.hum_glide;
@@ -44,28 +53,28 @@ void held_pitches(settings::Settings& hum) {
   widgets::label("Held pitches versus fast movement");
   {
     const brevik::controls::Disabled gliding(hum.hum_glide);
-    slider_row<int>("change hold ms", hum.hum_change_hold_ms, {.min = 0, .max = 300},
+    slider_row<int>("change hold ms", hum.hum_change_hold_ms, over(settings::hum_change_hold_span),
                     "How long a new pitch has to hold before it becomes a note \u2014 higher steadies held notes and "
                     "delays fast ones");
   }
-  slider_row<int>("silence hold ms", hum.hum_silence_hold_ms, {.min = 0, .max = 500},
+  slider_row<int>("silence hold ms", hum.hum_silence_hold_ms, over(settings::hum_silence_hold_span),
                   "How long silence has to last before the running note ends");
   {
     const brevik::controls::Disabled gliding(hum.hum_glide);
-    slider_row<float>("hysteresis", hum.hum_hysteresis, {.min = 0, .max = 0.5, .format = {.decimals = 2}},
+    slider_row<float>("hysteresis", hum.hum_hysteresis, over(settings::hum_hysteresis_span, {.format = {.decimals = 2}}),
                       "Extra semitone band around the running note before it flips to the neighbour");
   }
-  slider_row<int>("smoothing", hum.hum_smoothing, {.min = 1, .max = 8},
+  slider_row<int>("smoothing", hum.hum_smoothing, over(settings::hum_smoothing_span),
                   "How many detections are median-filtered into the pitch that is used");
 }
 
 void voice_threshold(settings::Settings& hum) {
   widgets::label("What counts as a voice at all");
-  slider_row<float>("gate", hum.hum_gate, {.min = 0, .max = 0.1, .format = {.decimals = 3}},
+  slider_row<float>("gate", hum.hum_gate, over(settings::hum_gate_span, {.format = {.decimals = 3}}),
                     "Loudness below which the input is treated as silence");
-  slider_row<float>("power", hum.hum_power, {.min = 0, .max = 1, .format = {.decimals = 2}},
+  slider_row<float>("power", hum.hum_power, over(settings::hum_power_span, {.format = {.decimals = 2}}),
                     "Detector's power threshold \u2014 higher ignores weaker input");
-  slider_row<float>("clarity", hum.hum_clarity, {.min = 0, .max = 1, .format = {.decimals = 2}},
+  slider_row<float>("clarity", hum.hum_clarity, over(settings::hum_clarity_span, {.format = {.decimals = 2}}),
                     "Detector's clarity threshold \u2014 higher ignores noisier input");
 }
 
