@@ -71,14 +71,6 @@ TEST_F(SettingsSaving, AChangeIsWrittenInItsFrameWhileATextHoldsTheKeyboard) {
   EXPECT_TRUE(settings::load().light);
 }
 
-TEST_F(SettingsSaving, TheSnapshotFadeTimeIsKeptForTheNextEditor) {
-  app.fade_seconds = 2.0f;
-  frame();
-  EXPECT_EQ(settings::load().snapshot_fade_seconds, 2.0f);
-  const App started;
-  EXPECT_EQ(started.fade_seconds, 2.0f);
-}
-
 TEST_F(SettingsSaving, ANewEditorSaysThatLinesOfTheFileCouldNotBeRead) {
   scratch.write("config/tavrin/settings", "theme: light\nhum power: 1e300\nhum smoothing: lots\ncolour: blue\n");
   const App started;

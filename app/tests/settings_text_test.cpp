@@ -100,10 +100,6 @@ TEST(SettingsText, EachLineSetsItsKeyOrLeavesItAlone) {
       {"vividness: -2", [](Settings& s) { s.vividness = 0.0f; }},
       {"vividness: nan", no_change},
       {"vividness: 1e300", no_change},
-      {"snapshot fade: 2", [](Settings& s) { s.snapshot_fade_seconds = 2.0f; }},
-      {"snapshot fade: 1e300", [](Settings& s) { s.snapshot_fade_seconds = 30.0f; }},
-      {"snapshot fade: -1", [](Settings& s) { s.snapshot_fade_seconds = 0.0f; }},
-      {"snapshot fade: inf", no_change},
   };
   for (const LineCase& line : cases) {
     Settings expected;
@@ -175,7 +171,7 @@ TEST(SettingsText, FoldersAndGroupsBeyondTheirBoundsAreKeptUnread) {
                                                          "group: g" + std::to_string(max_groups) + " = a"}));
 }
 
-TEST(SettingsText, TheDefaultsAreWrittenAsTheHumLookAndFadeLines) {
+TEST(SettingsText, TheDefaultsAreWrittenAsTheHumAndLookLines) {
   EXPECT_EQ(Settings{}.serialize(),
             "hum glide: false\n"
             "hum power: 0.15\n"
@@ -186,8 +182,7 @@ TEST(SettingsText, TheDefaultsAreWrittenAsTheHumLookAndFadeLines) {
             "hum hysteresis: 0.2\n"
             "hum smoothing: 2\n"
             "theme: dark\n"
-            "vividness: 1\n"
-            "snapshot fade: 1\n");
+            "vividness: 1\n");
 }
 
 Settings sample_settings() {
@@ -204,7 +199,6 @@ Settings sample_settings() {
   settings.hum_smoothing = 8;
   settings.light = true;
   settings.vividness = 0.1f;
-  settings.snapshot_fade_seconds = 2.5f;
   return settings;
 }
 
@@ -228,7 +222,6 @@ TEST(SettingsText, WritingThenReadingGivesTheSameSettings) {
   small.hum_gate = std::numeric_limits<float>::denorm_min();
   small.hum_power = std::numeric_limits<double>::denorm_min();
   small.hum_clarity = std::nextafter(1.0, 0.0);
-  small.snapshot_fade_seconds = std::numeric_limits<float>::denorm_min();
   EXPECT_EQ(Settings::parse(small.serialize()), small);
 }
 

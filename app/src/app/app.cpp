@@ -20,7 +20,6 @@ App::App() {
   settings = std::move(loaded.settings);
   saved_settings = settings;
   accent = {settings.vividness, settings.light ? brevik::accent::Base::Light : brevik::accent::Base::Dark};
-  fade_seconds = settings.snapshot_fade_seconds;
   if (loaded.notice) set_status(std::move(*loaded.notice));
   // A folder of a whole home would keep the window from opening: the catalogue comes
   // from a scan off the frame, and the quick import menu is empty until it ends.
@@ -31,7 +30,6 @@ App::App() {
 void App::save_changed_settings(bool drag_under_way) {
   settings.light = accent.base == brevik::accent::Base::Light;
   settings.vividness = accent.vividness;
-  settings.snapshot_fade_seconds = fade_seconds;
   if (drag_under_way || settings == saved_settings) return;
   settings::save(settings);
   saved_settings = settings;

@@ -136,7 +136,6 @@ constexpr std::array keys{
     Key{"hum smoothing", read_into<&Settings::hum_smoothing, hum_smoothing_span>},
     Key{"theme", [](Settings& s, std::string_view v) { return assign_when_read(s.light, read_light(v)); }},
     Key{"vividness", read_into<&Settings::vividness, vividness_span>},
-    Key{"snapshot fade", read_into<&Settings::snapshot_fade_seconds, snapshot_fade_span>},
 };
 
 enum class Line { Empty, Read, Unread };
@@ -220,7 +219,6 @@ std::string Settings::serialize() const {
   write_line(text, "hum smoothing", shortest(hum_smoothing));
   write_line(text, "theme", light ? "light" : "dark");
   write_line(text, "vividness", shortest(vividness));
-  write_line(text, "snapshot fade", shortest(snapshot_fade_seconds));
   return text;
 }
 

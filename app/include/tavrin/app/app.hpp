@@ -221,8 +221,8 @@ class App {
   settings::Settings settings;
   settings::Settings saved_settings;
   std::vector<settings::CatalogEntry> catalog;
-  // Writes the settings (with the look of `accent` and the snapshot fade time) when
-  // they differ from the file's, once the drag that changes them has ended.
+  // Writes the settings (with the look of `accent`) when they differ from the file's,
+  // once the drag that changes them has ended.
   void save_changed_settings(bool drag_under_way);
   settings::CatalogScan catalog_scan;
   // The browse panel's folder browser and the deletion it asked for, waiting for

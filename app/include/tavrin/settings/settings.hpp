@@ -1,8 +1,7 @@
 #pragma once
 // The user's settings: the folders to browse and import from, the named groups of
-// layers the mixer shows, the parameters of turning humming into notes, the look
-// (base and vividness) and the length of snapshot fades, with their text form, a
-// small file of "key: value" lines.
+// layers the mixer shows, the parameters of turning humming into notes and the look
+// (base and vividness), with their text form, a small file of "key: value" lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +37,6 @@ struct Settings {
   // The look: the light base instead of the dark one, and the vividness (0 to 1).
   bool light = false;
   float vividness = 1.0f;
-
-  // Seconds a recalled mix snapshot takes to fade in.
-  float snapshot_fade_seconds = 1.0f;
 
   // The settings a text gives, starting from the defaults (see `read_text`). Never
   // fails.

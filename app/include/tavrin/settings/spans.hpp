@@ -21,6 +21,5 @@ inline constexpr Span<double> hum_gate_span{0.0, 0.1};
 inline constexpr Span<double> hum_power_span{0.0, 1.0};
 inline constexpr Span<double> hum_clarity_span{0.0, 1.0};
 inline constexpr Span<double> vividness_span{0.0, 1.0};
-inline constexpr Span<double> snapshot_fade_span{0.0, 30.0};
 
 }  // namespace tavrin::settings

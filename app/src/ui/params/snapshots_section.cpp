@@ -8,7 +8,6 @@
 #include "tamsel/unicode.hpp"
 #include "tavrin/edit/names.hpp"
 #include "tavrin/edit/params.hpp"
-#include "tavrin/settings/spans.hpp"
 #include "tavrin/ui/params/params.hpp"
 #include "tavrin/ui/widgets/flow.hpp"
 #include "tavrin/ui/widgets/hover_label.hpp"
@@ -81,7 +80,7 @@ void fade_row(App& app) {
   widgets::label(row, "fade", {}, fade_field_width);
   row.next(fade_field_width);
   brevik::controls::drag_value(uikit::WidgetId::of("snapshot-fade"), app.fade_seconds,
-                               {.speed = 0.1, .range = {settings::snapshot_fade_span.low, settings::snapshot_fade_span.high}, .format = {.decimals = 1, .suffix = " s"},
+                               {.speed = 0.1, .range = {0.0, 30.0}, .format = {.decimals = 1, .suffix = " s"},
                                 .width = fade_field_width});
 }
 
