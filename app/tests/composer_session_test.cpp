@@ -80,9 +80,9 @@ constexpr ScreenPoint quiet_spot{700, 153};
 // "Light" row.
 constexpr ScreenPoint settings_menu{80, 15};
 constexpr ScreenPoint light_row{120, 77};
-// The File menu's button and its "Export stems…" row, below the one recent file.
+// The File menu's button and its "Export stems…" row, above the recent files.
 constexpr ScreenPoint file_menu{16, 15};
-constexpr ScreenPoint export_stems_row{66, 421};
+constexpr ScreenPoint export_stems_row{66, 385};
 constexpr int ruler_y = 210;
 constexpr ScreenPoint sheet_tab{307, 182};
 constexpr ScreenPoint source_tab{379, 182};
@@ -99,7 +99,7 @@ constexpr ScreenPoint inspector_tab{1192, 182};
 constexpr ScreenPoint melody_layer_row{35, 288};
 constexpr ScreenPoint add_effect_menu{1236, 514};
 constexpr ScreenPoint echo_row{1190, 604};
-constexpr ScreenPoint import_midi_row{62, 365};
+constexpr ScreenPoint import_midi_row{62, 329};
 // The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
 constexpr int sheet_top = 230;
 constexpr int sheet_height = 410;

@@ -189,6 +189,7 @@ TEST_F(SheetFrame, TheHelpComesOnceAVisitAfterARest) {
 }
 
 TEST_F(SheetFrame, AnEmptyFileSaysWhatItHoldsAndOffersASong) {
+  app.model().song_order.clear();
   app.model().motifs["riff"] = {};
   app.model().sounds["a"] = {};
   app.model().sounds["b"] = {};
@@ -231,6 +232,18 @@ TEST_F(SheetFrame, NotesHiddenByMuteOrSoloLeaveNoFirstStepsHint) {
   frame();
   EXPECT_TRUE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note").has_value())
       << "a song without notes still shows how to begin";
+}
+
+// A new document has its song "song", which its tab shows and a save writes: with a
+// sound added its sheet says how to begin that song, not that there is none.
+TEST_F(SheetFrame, ANewDocumentWithASoundSaysHowToBeginItsSong) {
+  ASSERT_EQ(app.model().song_order, (std::vector<std::string>{"song"}));
+  app.model().sounds["a"] = {};
+  app.model().own_sounds = {"a"};
+  frame();
+  EXPECT_FALSE(test::find_text(gui.draw_data(), "This file defines 1 sound and no song").has_value());
+  EXPECT_TRUE(test::find_text(gui.draw_data(), "Ctrl-click the grid to place a note").has_value());
+  EXPECT_NE(app.model().serialize().find("## song"), std::string::npos) << "the song the sheet shows";
 }
 
 TEST_F(SheetFrame, StackedBandsAreLabelledAndABandWithoutALayerSaysSo) {

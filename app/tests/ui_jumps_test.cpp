@@ -225,6 +225,26 @@ TEST(SongGraph, NodesFollowTheDocumentAndUnknownTargetsComeLast) {
   EXPECT_EQ(graph.edges[3].label, "always");
 }
 
+// A jump taken at a beat or a marker is an edge as an end-of-song one is, saying
+// where it is taken; one at a song no song of the document has adds its node.
+TEST(SongGraph, JumpsTakenInsideASongAreEdgesToo) {
+  auto model = edit_song::parse(
+      "# Songs\n\n## a\n@marker 8 drop\n@jump-at drop b\n@jump a\n\n## b\n@jump-at 16 outro if plays > 1\n\n");
+  ASSERT_TRUE(model);
+  const jumps::Graph graph = jumps::song_graph(*model);
+  ASSERT_EQ(graph.nodes.size(), 3u);
+  EXPECT_EQ(graph.nodes[2].name, "outro");
+  EXPECT_FALSE(graph.nodes[2].own);
+  ASSERT_EQ(graph.edges.size(), 3u);
+  EXPECT_EQ(graph.edges[0].label, "always") << "the end-of-song jump first";
+  EXPECT_EQ(graph.edges[1].from, 0u);
+  EXPECT_EQ(graph.edges[1].to, 1u);
+  EXPECT_EQ(graph.edges[1].label, "at drop: always");
+  EXPECT_EQ(graph.edges[2].from, 1u);
+  EXPECT_EQ(graph.edges[2].to, 2u);
+  EXPECT_EQ(graph.edges[2].label, "at 16: plays > 1");
+}
+
 TEST(SongGraph, OneNodeSitsInTheCentreTwoAtTopAndBottomThreeAtEqualAngles) {
   const brevik::Rect canvas{{0.0f, 0.0f}, {400.0f, 280.0f}};
   const ImVec2 centre{200.0f, 140.0f};

@@ -69,7 +69,16 @@ TEST(MixerGroupMembers, MembersAreLayersNamedInTheGroupInLayerOrder) {
   const std::vector<Layer> layers = mixer_layers({1.0f, 1.0f, 1.0f});
   EXPECT_EQ(mixer::group_members({"g", {"l2", "gone", "l0"}}, layers), (std::vector<std::size_t>{0, 2}));
   EXPECT_TRUE(mixer::group_members({"g", {"gone"}}, layers).empty());
-  EXPECT_EQ(mixer::group_volume({}, layers), 0.0f);
+  EXPECT_EQ(mixer::group_volume({}, layers), 1.0f) << "a group without members stands at full volume";
+}
+
+// A document shows the groups with a member among its layers and those waiting for
+// their first member, not the groups of another document's layers.
+TEST(MixerGroupsShown, AGroupOfAnotherDocumentsLayersIsHidden) {
+  const std::vector<Layer> layers = mixer_layers({1.0f, 1.0f});
+  const std::vector<settings::LayerGroup> groups = {
+      {"elsewhere", {"lead"}}, {"band", {"lead", "l1"}}, {"Group 1", {}}, {"gone", {"gone"}}};
+  EXPECT_EQ(mixer::shown_groups(groups, layers), (std::vector<std::size_t>{1, 2}));
 }
 
 TEST(MixerGroupNames, ANewGroupTakesTheFirstFreeNumber) {
@@ -339,6 +348,21 @@ TEST_F(MixerWindow, AddingGroupsNumbersThemAndALayersChoiceMovesItBetweenThem) {
   EXPECT_EQ(app.settings.groups[0].layers, (std::vector<std::string>{"bass"}));
   pick_group("bass", "Group1", "\u2014");
   EXPECT_TRUE(app.settings.groups[0].layers.empty());
+}
+
+// A new group reads full volume; a group of another document's layers is neither a
+// row nor an entry of a layer's list, and a pick after it still reaches its group.
+TEST_F(MixerWindow, ANewGroupStandsAtFullVolumeAndAnotherDocumentsGroupStaysAway) {
+  app.settings.groups = {{"elsewhere", {"lead"}}};
+  click("+ Group");
+  frames();
+  ASSERT_EQ(app.settings.groups.size(), 2u);
+  EXPECT_EQ(app.settings.groups[1].name, "Group 1");
+  EXPECT_TRUE(find_in_row(gui.draw_data(), "Group 1", "1.00")) << "the new group's volume";
+  EXPECT_FALSE(find_text(gui.draw_data(), "elsewhere")) << "another document's group";
+  pick_group("bass", "\u2014", "Group 1");
+  EXPECT_EQ(app.settings.groups[1].layers, (std::vector<std::string>{"bass"}));
+  EXPECT_EQ(app.settings.groups[0].layers, (std::vector<std::string>{"lead"}));
 }
 
 TEST_F(MixerWindow, RemovingTheGroupARowShowedShowsItInNone) {

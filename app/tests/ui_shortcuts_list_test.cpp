@@ -90,6 +90,32 @@ TEST_F(ShortcutsList, TheControlsWindowListsTheFourGroupsWholeUnderTheirHeadings
   }
 }
 
+// A search in the words a composer uses finds the rows that do it, by their hover
+// texts where their labels say it otherwise.
+TEST_F(ShortcutsList, SearchingJumpOrHumFindsTheRowsThatDoIt) {
+  ASSERT_TRUE(fonts_loaded);
+  struct Case {
+    const char* typed;
+    std::vector<const char*> found;
+    const char* left_out;
+  };
+  const Case cases[] = {
+      {"jump", {"Playhead to start", "Playhead after the last note", "Stop and return to start", "Seek one bar"}, "Play/Pause"},
+      {"Hum", {"Hum notes into the active sound"}, "Playhead to start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    open_controls();
+    gui.type_text(c.typed);
+    frame();
+    frame();
+    for (const char* row : c.found) EXPECT_TRUE(in_controls(row, TextStyle::Body)) << row;
+    EXPECT_FALSE(in_controls(c.left_out, TextStyle::Body)) << "a row that does not match";
+    gui.press_key(SDLK_ESCAPE);
+    frame();
+  }
+}
+
 TEST_F(ShortcutsList, TheStripTheBarAndTheListDrawEverySymbolTheyUse) {
   ASSERT_TRUE(fonts_loaded);
   open_controls();

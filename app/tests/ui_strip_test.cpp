@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app_fixture.hpp"
+#include "playback_rig.hpp"
 #include "row_text.hpp"
 #include "tavrin/app/zoom_bounds.hpp"
 #include "tavrin/io/files_state.hpp"
@@ -367,6 +368,28 @@ TEST_F(Strip, BackToDefaultsWritesOnlyWhatChanged) {
   frames(2);
   EXPECT_FALSE(app.settings.hum_glide);
   EXPECT_TRUE(fs::exists(file));
+}
+
+// The strip over a song that plays: a button whose label follows the transport
+// keeps its width, so nothing after it moves under the pointer.
+class PlayingStrip : public test::PlaybackTest {
+ protected:
+  std::optional<test::Rect> shown(std::string_view text) const { return test::find_text(gui.draw_data(), text); }
+};
+
+TEST_F(PlayingStrip, StartingPlaybackMovesNoControlAfterThePlayButton) {
+  load(test::steady_song);
+  frame();
+  frame();
+  ASSERT_TRUE(shown("Play"));
+  const std::optional<test::Rect> stopped = shown("Rec");
+  ASSERT_TRUE(stopped);
+  start();
+  ASSERT_TRUE(shown("Pause")) << "the song plays";
+  const std::optional<test::Rect> playing = shown("Rec");
+  ASSERT_TRUE(playing);
+  EXPECT_FLOAT_EQ(playing->min.x, stopped->min.x);
+  EXPECT_FLOAT_EQ(playing->min.y, stopped->min.y);
 }
 
 }  // namespace

@@ -200,6 +200,59 @@ TEST_F(WindowSession, FastKeysInTheControlsFilterAllActInOrder) {
   EXPECT_EQ(window.quit().exit_code, 0);
 }
 
+// The Controls window of the default 1400 × 800 window: its close button, and the
+// part of it below the search field that holds the list.
+constexpr Point controls_close{528, 70};
+constexpr Point controls_list{70, 130};
+constexpr Point controls_list_size{440, 500};
+
+// The window's picture as it is once it has stopped changing: two shots a moment
+// apart that agree in the area.
+ScreenPicture settled_picture(DrivenWindow& window, const fs::path& file, Point at, Point size) {
+  ScreenPicture last;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    std::this_thread::sleep_for(250ms);
+    if (!window.screenshot(file)) continue;
+    ScreenPicture shot = read_screen_picture(file);
+    if (last.valid() && shot.pixels_changed_from(last, at.x, at.y, size.x, size.y) == 0) return shot;
+    last = std::move(shot);
+  }
+  return last;
+}
+
+// The Controls window as a composer meets it: its list laid out on opening as it is
+// after a search typed and cleared, "jump" finding the rows that jump the playhead
+// where a word it lacks finds none, and its close button closing it.
+TEST_F(WindowSession, TheControlsWindowListsWholeFindsJumpAndClosesByItsCross) {
+  const fs::path song = folder_.write("song.track", song_named("tune"));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  expect_title_stays(window, "song.track");
+  const fs::path shot = folder_ / "shot.ppm";
+  const auto settled = [&] { return settled_picture(window, shot, controls_list, controls_list_size); };
+  const auto changed = [&](const ScreenPicture& a, const ScreenPicture& b) {
+    return a.pixels_changed_from(b, controls_list.x, controls_list.y, controls_list_size.x, controls_list_size.y);
+  };
+  const ScreenPicture closed = settled();
+  window.keys({"alt+h"});
+  const ScreenPicture opened = settled();
+  ASSERT_GT(changed(opened, closed), 2000) << "the Controls window shows";
+
+  window.type("qqqq");
+  const ScreenPicture nothing = settled();
+  window.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+  window.type("jump");
+  const ScreenPicture jumps = settled();
+  EXPECT_GT(changed(jumps, nothing), 500) << "rows that jump the playhead are listed";
+  window.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+  const ScreenPicture cleared = settled();
+  EXPECT_EQ(changed(cleared, opened), 0) << "the list on opening is laid out as after a search";
+
+  click_resting(window, controls_close);
+  EXPECT_TRUE(eventually([&] { return changed(settled(), closed) == 0; }, 20s)) << "the close button closes the window";
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
 // The mean of every colour byte of a P6 screenshot: light looks bright, dark dim.
 double mean_brightness(const fs::path& shot) {
   const std::string bytes = read_file(shot);

@@ -1,5 +1,7 @@
 #include "tavrin/ui/shortcuts.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -184,7 +186,9 @@ void handle_shortcuts(App& app, uikit::Context& context) {
   uikit::FrameInput& input = context.input();
   const bool held_back = dialog_shown(app);
   const bool typing = text_has_focus();
-  if (!held_back && !typing) editing_keys(app, input);
+  // An open pop-up list or menu takes the arrow keys and Enter for its entries.
+  const bool list_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  if (!held_back && !typing && !list_open) editing_keys(app, input);
   // Releases always end their voices: one held back would sound until the window
   // loses focus.
   app.handle_piano_keys(input, held_back || typing);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brevik/accent/accent.hpp"
+#include "brevik/button_width.hpp"
 #include "brevik/controls/disabled.hpp"
 #include "brevik/icons.hpp"
 #include "brevik/text.hpp"
@@ -214,15 +215,37 @@ ImVec2 secondary_press_position() {
   return ImGui::GetIO().MouseClickedPos[touch ? ImGuiMouseButton_Left : ImGuiMouseButton_Right];
 }
 
+namespace {
+
+// A label that starts with a symbol the font lacks shows that symbol as an icon.
+struct ButtonLabel {
+  std::optional<icons::Leading> leading;
+  std::string shown;  // the text after the icon
+  float icon_width;
+  ImVec2 size;        // icon and text
+};
+
+ButtonLabel button_label(std::string_view label_text) {
+  ButtonLabel label{.leading = icons::leading_icon(label_text)};
+  label.shown = text::displayable(label.leading ? label_text.substr(label.leading->bytes) : label_text);
+  label.icon_width = label.leading ? ImGui::GetFontSize() : 0.0f;
+  label.size = text_size(label.shown);
+  label.size.x += label.icon_width;
+  return label;
+}
+
+}  // namespace
+
+float button_width(std::string_view label) { return button_label(label).size.x + ImGui::GetStyle().FramePadding.x * 2.0f; }
+
 Response button(std::string_view id, std::string_view label_text, const ButtonOptions& options) {
-  // A label that starts with a symbol the font lacks shows that symbol as an icon.
-  const std::optional<icons::Leading> leading = icons::leading_icon(label_text);
-  const std::string shown = text::displayable(leading ? label_text.substr(leading->bytes) : label_text);
+  const ButtonLabel made = button_label(label_text);
+  const std::optional<icons::Leading>& leading = made.leading;
+  const std::string& shown = made.shown;
   const std::string shortcut = text::displayable(options.shortcut);
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float icon_width = leading ? ImGui::GetFontSize() : 0.0f;
-  ImVec2 label_size = text_size(shown);
-  label_size.x += icon_width;
+  const float icon_width = made.icon_width;
+  const ImVec2 label_size = made.size;
   const float shortcut_width = shortcut.empty() ? 0.0f : style.ItemSpacing.x * 2.0f + text_size(shortcut).x;
   float width = label_size.x + style.FramePadding.x * 2.0f + shortcut_width;
   if (options.fill_width) width = std::max(width, ImGui::GetContentRegionAvail().x);

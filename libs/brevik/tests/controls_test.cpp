@@ -87,19 +87,22 @@ TEST_F(Controls, TabSearchAndToolSections) {
   EXPECT_EQ(sections[3].rows[0].command, "tool");
 }
 
-TEST(ControlsFilter, LooksAtLabelsAndKeysInAnyCase) {
+TEST(ControlsFilter, LooksAtLabelsKeysAndHoverTextsInAnyCase) {
   struct Case {
     const char* label;
     const char* keys;
     const char* filter;
     bool matches;
+    const char* tip = "";
   };
   const Case cases[] = {
       {"Save as...", "Ctrl+Shift+S", "", true},     {"Save as...", "Ctrl+Shift+S", "SAVE", true},
       {"Undo", "Ctrl+Z", "ctrl+z", true},           {"Undo", "Ctrl+Z", " undo", false},
       {"Öffnen", "", "öff", true},                  {"Open...", "Ctrl+O", "close", false},
+      {"Playhead to start", "Home", "JUMP", true, "Jumps the playhead to the song's start"},
+      {"Playhead to start", "Home", "jump", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(matches_filter(c.label, c.keys, c.filter), c.matches) << c.filter;
+  for (const Case& c : cases) EXPECT_EQ(matches_filter(c.label, c.keys, c.filter, c.tip), c.matches) << c.filter;
 }
 
 TEST_F(Controls, NarrowingDropsEmptySectionsAndKeepsTheCommandList) {

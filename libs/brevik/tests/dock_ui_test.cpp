@@ -243,6 +243,32 @@ TEST(DockUi, DraggingTheSplitHandleMovesShare) {
   EXPECT_NEAR(grown.width(), left.width() + 100.0f, 1.0f);
 }
 
+// A divider is taken a few pixels either side of its gap, over the panes' edges, and
+// no farther.
+TEST(DockUi, TheSplitHandleIsGrabbedAFewPixelsEitherSide) {
+  struct Case {
+    float from_gap;  // from the gap's left edge
+    bool grabbed;
+  };
+  for (const Case c : {Case{-3.0f, true}, Case{2.0f, true}, Case{7.0f, true}, Case{-12.0f, false}, Case{16.0f, false}}) {
+    SCOPED_TRACE(c.from_gap);
+    DockView fixture({{"a"}, {"b"}});
+    fixture.frame();
+    const auto left = *fixture.dock.layout.layout.rect_of(*fixture.dock.tabs_holding("a"));
+    const ImVec2 press{left.max.x + c.from_gap, 300.0f};
+    fixture.gui.move_pointer(press);
+    fixture.frame();
+    fixture.gui.set_button(ImGuiMouseButton_Left, true);
+    fixture.frame();
+    fixture.gui.move_pointer({press.x + 60.0f, press.y});
+    fixture.frame();
+    fixture.gui.set_button(ImGuiMouseButton_Left, false);
+    fixture.frame();
+    const auto after = *fixture.dock.layout.layout.rect_of(*fixture.dock.tabs_holding("a"));
+    EXPECT_NEAR(after.width(), left.width() + (c.grabbed ? 60.0f : 0.0f), 1.0f);
+  }
+}
+
 TEST(DockUi, ViewMenuRowsShowHideAndReset) {
   DockView fixture({{"a", "b"}, {"c"}});
   fixture.panes.offered = {"c", "a", "b"};

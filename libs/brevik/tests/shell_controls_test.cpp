@@ -191,6 +191,43 @@ TEST_F(ShellControls, AComboAtTheBottomOpensItsListInsideTheWindow) {
   EXPECT_EQ(picked, 2u);
 }
 
+// The arrow keys step through an open list from the chosen entry, within its ends,
+// and Enter picks the entry reached.
+TEST_F(ShellControls, AnOpenCombosEntriesAreReachedByTheArrowKeys) {
+  const std::vector<std::string> entries{"\u2014", "Group 1", "Group 2"};
+  struct Case {
+    std::vector<SDL_Keycode> keys;
+    std::size_t picked;
+  };
+  const Case cases[] = {
+      {{SDLK_DOWN, SDLK_RETURN}, 1u},
+      {{SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, 2u},
+      {{SDLK_DOWN, SDLK_DOWN, SDLK_UP, SDLK_KP_ENTER}, 1u},
+      {{SDLK_UP, SDLK_RETURN}, 0u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.size());
+    std::optional<std::size_t> picked;
+    const auto frame = view([&] {
+      if (auto chosen = combo(uikit::WidgetId::of("layer-group").with(1), "\u2014", entries, {.width = 70.0f, .selected = 0}))
+        picked = chosen;
+    });
+    gui.frame(frame);
+    const std::optional<test::Rect> box = test::find_text(gui.draw_data(), "\u2014");
+    ASSERT_TRUE(box);
+    gui.click(box->centre(), frame);
+    gui.frame(frame);
+    ASSERT_TRUE(test::find_text(gui.draw_data(), "Group 2")) << "the list is open";
+    for (const SDL_Keycode key : c.keys) {
+      gui.press_key(key);
+      gui.frame(frame);
+    }
+    EXPECT_EQ(picked, c.picked);
+    gui.frame(frame);
+    EXPECT_FALSE(test::find_text(gui.draw_data(), "Group 2")) << "a pick closes the list";
+  }
+}
+
 TEST(PopupPlace, OpensWhereItFits) {
   const Rect screen{{0.0f, 0.0f}, {1000.0f, 800.0f}};
   struct Case {

@@ -223,6 +223,30 @@ TEST(TopBar, MenuRowsByClicks) {
   }
 }
 
+// However many files were opened lately, every fixed row of the File menu stands
+// where it stood without them, and the recent files follow the fixed rows.
+TEST(TopBar, TheFileMenusFixedRowsStayPutWhateverTheRecentFiles) {
+  const auto rows_at = [](std::vector<Recent<Command>> recent) {
+    Fixture fixture;
+    fixture.bar.recent = std::move(recent);
+    fixture.frame();
+    fixture.click(fixture.button(0));
+    fixture.frame();
+    std::vector<float> tops;
+    for (std::string_view row : {"Save", "Reload", "New document", "Export audio\u2026", "Checkable row"}) {
+      tops.push_back(fixture.text_at(row).y);
+    }
+    for (const Recent<Command>& file : fixture.bar.recent) {
+      EXPECT_GT(fixture.text_at(file.label).y, tops.back()) << file.label << " after the fixed rows";
+    }
+    return tops;
+  };
+  const std::vector<float> without = rows_at({});
+  EXPECT_EQ(rows_at({{"first.track", "/songs/first.track", "again 0"}}), without);
+  EXPECT_EQ(rows_at({{"a.track", "/a.track", "again 0"}, {"b.track", "/b.track", "again 1"}, {"c.track", "/c.track", "again 2"}}),
+            without);
+}
+
 TEST(TopBar, OpeningAnotherMenuClosesTheFirst) {
   Fixture fixture;
   fixture.frame();

@@ -24,6 +24,15 @@ std::size_t node_index(Graph& graph, const std::string& name) {
   return graph.nodes.size() - 1;
 }
 
+// The jumps taken inside an own song: the live list of the active song, the stored
+// list of the others.
+const std::vector<multisong::JumpAt>& jumps_at_of(const edit_song::Song& model, const std::string& name) {
+  static const std::vector<multisong::JumpAt> none;
+  if (name == model.song_name) return model.jumps_at;
+  const auto found = model.other_songs.find(name);
+  return found == model.other_songs.end() ? none : found->second.jumps_at;
+}
+
 ImVec2 plus(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
 ImVec2 minus(ImVec2 a, ImVec2 b) { return {a.x - b.x, a.y - b.y}; }
 ImVec2 times(ImVec2 a, float k) { return {a.x * k, a.y * k}; }
@@ -102,10 +111,19 @@ void graph_content(const App& app, const std::string& current, std::optional<std
 Graph song_graph(const edit_song::Song& model) {
   Graph graph;
   for (const std::string& name : model.song_order) graph.nodes.push_back({name, true});
+  const auto edge = [&](std::size_t from, const multisong::Jump& jump, std::string label) {
+    const std::size_t to = node_index(graph, jump.target);
+    graph.edges.push_back({from, to, std::move(label)});
+  };
+  // A jump taken inside the song leads on as surely as one at its end, so it is an
+  // edge too, its label saying where it is taken.
   for (std::size_t from = 0; from < model.song_order.size(); ++from) {
-    for (const multisong::Jump& jump : model.jumps_of(model.song_order[from]).value_or(std::vector<multisong::Jump>{})) {
-      const std::size_t to = node_index(graph, jump.target);
-      graph.edges.push_back({from, to, condition_label(jump)});
+    const std::string& name = model.song_order[from];
+    for (const multisong::Jump& jump : model.jumps_of(name).value_or(std::vector<multisong::Jump>{})) {
+      edge(from, jump, condition_label(jump));
+    }
+    for (const multisong::JumpAt& early : jumps_at_of(model, name)) {
+      edge(from, early.jump, "at " + early.at.text() + ": " + condition_label(early.jump));
     }
   }
   return graph;

@@ -42,9 +42,11 @@ bool has_song_content(const edit_song::Song& model) {
   return !model.layers.empty() || !model.other_layers.empty() || !model.other_songs.empty();
 }
 
-// What an empty song sheet says: how to begin, or what the file holds instead.
+// What an empty song sheet says: how to begin, or what the file holds instead. A
+// document with a song of its own (a new one has "song", which its tab shows and a
+// save writes) holds a song, however empty.
 std::string empty_message(const edit_song::Song& model) {
-  if (has_song_content(model)) return first_steps;
+  if (has_song_content(model) || !model.song_order.empty()) return first_steps;
   std::size_t motifs = 0;
   for (const auto& [name, notes] : model.motifs) motifs += model.motif_origins.contains(name) ? 0 : 1;
   const std::size_t sounds = model.own_sounds.size();

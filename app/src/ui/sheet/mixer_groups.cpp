@@ -99,6 +99,7 @@ std::vector<std::size_t> group_members(const settings::LayerGroup& group, Layers
 }
 
 float group_volume(const std::vector<std::size_t>& members, Layers layers) {
+  if (members.empty()) return 1.0f;
   float loudest = 0.0f;
   for (std::size_t member : members) loudest = std::max(loudest, layers[member].volume);  // NaN never wins
   return loudest;
@@ -120,9 +121,17 @@ void set_group_volume(std::span<Layer> layers, const std::vector<std::size_t>& m
   }
 }
 
+std::vector<std::size_t> shown_groups(const std::vector<settings::LayerGroup>& groups, Layers layers) {
+  std::vector<std::size_t> shown;
+  for (std::size_t index = 0; index < groups.size(); ++index) {
+    if (groups[index].layers.empty() || !group_members(groups[index], layers).empty()) shown.push_back(index);
+  }
+  return shown;
+}
+
 void group_rows(App& app, Requests& requests) {
   const std::vector<settings::LayerGroup> groups = app.settings.groups;
-  for (std::size_t index = 0; index < groups.size(); ++index) group_row(app, index, groups[index], requests);
+  for (std::size_t index : shown_groups(groups, app.model().layers)) group_row(app, index, groups[index], requests);
 }
 
 void apply_group_requests(App& app, Requests& requests) {

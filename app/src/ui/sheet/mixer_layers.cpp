@@ -97,16 +97,22 @@ std::optional<std::size_t> layer_group(const std::vector<settings::LayerGroup>& 
   return std::nullopt;
 }
 
-void group_choice(const App& app, std::size_t index, const std::string& name, Requests& requests) {
+// The list offers the groups the mixer shows; an entry after the dash stands for the
+// group at that place among them.
+void group_choice(const App& app, std::size_t index, const std::string& name, const std::vector<std::size_t>& offered,
+                  Requests& requests) {
   const auto& groups = app.settings.groups;
   const std::optional<std::size_t> current = layer_group(groups, name);
   std::vector<std::string> entries{"\u2014"};
-  for (const auto& group : groups) entries.push_back(group.name);
-  const std::size_t shown = current ? *current + 1 : 0;
+  std::size_t shown = 0;
+  for (std::size_t group : offered) {
+    entries.push_back(groups[group].name);
+    if (current == group) shown = entries.size() - 1;
+  }
   const std::optional<std::size_t> picked = controls::combo(uikit::WidgetId::of("layer-group").with(index),
                                                             entries[shown], entries, {.width = 70.0f, .selected = shown});
   if (!picked || *picked == shown) return;
-  requests.membership = Membership{name, *picked == 0 ? std::nullopt : std::optional<std::size_t>(*picked - 1)};
+  requests.membership = Membership{name, *picked == 0 ? std::nullopt : std::optional<std::size_t>(offered[*picked - 1])};
 }
 
 void layer_row(App& app, std::size_t index, const std::vector<ostrel::track::mixer::Levels>& levels,
@@ -124,9 +130,10 @@ void layer_row(App& app, std::size_t index, const std::vector<ostrel::track::mix
   toolbar::level_meter(level.peak, level.rms, 40.0f, 5.0f);
   ImGui::SameLine();
   effects_button(app, index, layer);
-  if (!app.settings.groups.empty()) {
+  const std::vector<std::size_t> offered = shown_groups(app.settings.groups, app.model().layers);
+  if (!offered.empty()) {
     ImGui::SameLine();
-    group_choice(app, index, layer.name, requests);
+    group_choice(app, index, layer.name, offered, requests);
   }
   ImGui::PopID();
   auto& stored = app.model().layers;

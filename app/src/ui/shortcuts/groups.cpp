@@ -1,5 +1,6 @@
 #include "tavrin/ui/shortcuts/groups.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -81,13 +82,30 @@ constexpr std::array<Row, 6> file_and_history_rows = {{
 // piano rows go with Playback.
 constexpr std::array<Row, 2> file_chords = {{reload, quit}};
 
-constexpr std::array<Row, 1> piano = {{
+constexpr std::array<Row, 2> piano = {{
     {"Play the active sound on the computer keyboard", "Letter and number rows (Ctrl+R records)"},
+    {"Hum notes into the active sound", "Hum in the strip"},
+}};
+
+// What some rows do, in the words a composer may search the Controls window for: the
+// playhead jumps, and humming goes through the microphone. By action, in any group.
+constexpr std::array<Row, 6> row_hovers = {{
+    {"Stop and return to start", "Stops and jumps the playhead back to the start"},
+    {"Playhead to start", "Jumps the playhead to the start of the song"},
+    {"Playhead after the last note", "Jumps the playhead to the end of the song"},
+    {"Playhead after the layer's last note", "Jumps the playhead to the end of the focused layer"},
+    {"Seek one bar", "Jumps the playhead a bar back or ahead"},
+    {"Hum notes into the active sound",
+     "Humming into the microphone: the sung pitch becomes notes at the playhead; the gear beside Hum tunes it"},
 }};
 
 brevik::top_bar::Shortcuts group(std::string_view title, std::span<const Row> rows) {
   brevik::top_bar::Shortcuts group{.title = std::string(title)};
   for (const auto& [action, keys] : rows) group.rows.emplace_back(action, keys);
+  for (const auto& [action, hover] : row_hovers) {
+    const bool listed = std::ranges::any_of(rows, [&](const Row& row) { return row.first == action; });
+    if (listed) group.hovers.emplace(action, hover);
+  }
   return group;
 }
 

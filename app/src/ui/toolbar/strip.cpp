@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 #include "brevik/controls/combo.hpp"
@@ -59,6 +60,21 @@ constexpr std::array<SnapStep, 7> snap_steps = {{
 
 const uikit::WidgetId strip_id = uikit::WidgetId::of("toolbar");
 
+constexpr std::string_view play_label = "\u25B6 Play";
+constexpr std::string_view pause_label = "\u23F8 Pause";
+constexpr std::string_view microphone_idle_label = "\u23FA Mic";
+// The room the recorded time takes below 1000 seconds (DejaVu's digits are all of
+// one width); a longer take widens the button only then.
+constexpr std::string_view microphone_while_recording = "\u25A0 000.0s";
+
+// A button whose label follows a state keeps the width of its widest label, so the
+// controls after it stay under the pointer while playback or a recording runs.
+float widest(std::initializer_list<std::string_view> labels) {
+  float width = 0.0f;
+  for (std::string_view label : labels) width = std::max(width, Flow::framed(label));
+  return width;
+}
+
 // A button that opens a menu under it; the content may close it with
 // `ImGui::CloseCurrentPopup`.
 void menu_button(Flow& flow, std::string_view label, std::string_view hover, const std::function<void()>& content) {
@@ -77,7 +93,7 @@ void menu_button(Flow& flow, std::string_view label, std::string_view hover, con
 
 bool button(Flow& flow, std::string_view id, std::string_view label, std::string_view hover,
             const widgets::ButtonOptions& options = {}) {
-  flow.next(Flow::framed(label));
+  flow.next(options.width > 0.0f ? options.width : Flow::framed(label));
   const widgets::Response response = widgets::button(id, label, options);
   widgets::hover_text(response, hover);
   return response.clicked;
@@ -148,7 +164,9 @@ void edit_menus(App& app, Flow& flow, std::optional<Command>& picked) {
 void playback(App& app, Flow& flow) {
   separator(flow);
   const bool running = app.transport_running();
-  if (button(flow, "strip-play", running ? "\u23F8 Pause" : "\u25B6 Play", "Space")) app.toggle_play_pause();
+  if (button(flow, "strip-play", running ? pause_label : play_label, "Space", {.width = widest({pause_label, play_label})})) {
+    app.toggle_play_pause();
+  }
   if (button(flow, "strip-stop", "\u25A0 Stop", "Shift+Space")) app.stop_playback();
   toggle(flow, "Loop", app.loop_playback, "Repeat playback: the loop region if one is set, else the whole song");
   label(flow, "Vol");
@@ -160,7 +178,7 @@ void playback(App& app, Flow& flow) {
 }
 
 std::string microphone_label(const App& app) {
-  if (!app.files->recorder) return "\u23FA Mic";
+  if (!app.files->recorder) return std::string(microphone_idle_label);
   char text[32];
   std::snprintf(text, sizeof text, "\u25A0 %.1fs", static_cast<double>(app.files->recorder->recorded_seconds()));
   return text;
@@ -189,8 +207,9 @@ void recording(App& app, Flow& flow) {
   if (button(flow, "strip-octave-up", "+", "Piano octave up")) {
     app.piano_octave = std::min(app.piano_octave + 1, highest_octave);
   }
-  if (button(flow, "strip-mic", microphone_label(app),
-             "Record from the microphone; stop saves a WAV and places it at the playhead")) {
+  const std::string microphone = microphone_label(app);
+  if (button(flow, "strip-mic", microphone, "Record from the microphone; stop saves a WAV and places it at the playhead",
+             {.width = widest({microphone_idle_label, microphone_while_recording, microphone})})) {
     io::toggle_microphone_recording(app);
   }
   recording_name_field(app, flow);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "brevik/button_width.hpp"
 #include "brevik/controls/wrap.hpp"
 
 #include "tavrin/ui/widgets/hover_label.hpp"
@@ -36,7 +37,7 @@ void Flow::next_with(float width, float following) {
   next(following > 0.0f ? width + ImGui::GetStyle().ItemSpacing.x + following : width);
 }
 
-float Flow::framed(std::string_view text) { return plain(text) + ImGui::GetStyle().FramePadding.x * 2.0f; }
+float Flow::framed(std::string_view text) { return brevik::widgets::button_width(text); }
 
 float Flow::plain(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
 

@@ -9,6 +9,7 @@
 #include "brevik/text.hpp"
 #include "brevik/widgets.hpp"
 #include "typed.hpp"
+#include "uikit/context.hpp"
 
 namespace brevik::controls {
 
@@ -42,14 +43,38 @@ widgets::Response closed_box(uikit::WidgetId id, std::string_view closed_text, f
   return response;
 }
 
-std::optional<std::size_t> entry_list(std::span<const std::string> entries, std::optional<std::size_t> selected) {
+bool take_list_key(SDL_Keycode key) { return uikit::current().input().consume(key, nullptr); }
+
+// The entry the arrow keys have reached in an open list, starting from the chosen
+// one (none before the first key when none is chosen); Enter picks it.
+struct Keyed {
+  std::optional<std::size_t> entry;
+  bool moved = false;
+  bool picked = false;
+};
+
+Keyed keyed_entry(uikit::WidgetId slot, std::size_t count, std::optional<std::size_t> selected) {
+  auto& memory = uikit::current().memory();
+  const std::size_t* stored = memory.get<std::size_t>(slot);
+  Keyed keyed{.entry = stored != nullptr ? std::optional(*stored) : selected};
+  if (count == 0) return keyed;
+  if (take_list_key(SDLK_DOWN)) keyed = {keyed.entry ? std::min(*keyed.entry + 1, count - 1) : 0, true};
+  if (take_list_key(SDLK_UP)) keyed = {keyed.entry && *keyed.entry > 0 ? *keyed.entry - 1 : 0, true};
+  keyed.picked = keyed.entry && (take_list_key(SDLK_RETURN) || take_list_key(SDLK_KP_ENTER));
+  if (keyed.entry) memory.set(slot, std::min(*keyed.entry, count - 1));
+  return keyed;
+}
+
+std::optional<std::size_t> entry_list(std::span<const std::string> entries, const Keyed& keyed) {
   std::optional<std::size_t> picked;
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const widgets::Response row = widgets::button(
         "entry " + std::to_string(index), entries[index],
-        {.frame = false, .selected = selected == index, .fill_width = true});
+        {.frame = false, .selected = keyed.entry == index, .fill_width = true});
+    if (keyed.moved && keyed.entry == index) ImGui::SetScrollHereY();
     if (row.clicked) picked = index;
   }
+  if (keyed.picked) picked = std::min(*keyed.entry, entries.size() - 1);
   return picked;
 }
 
@@ -71,7 +96,11 @@ std::optional<std::size_t> combo(uikit::WidgetId id, std::string_view closed_tex
   const bool open = ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None);
   const widgets::Response box = closed_box(id, closed_text, width, open);
   if (box.clicked && !open) ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
-  if (!ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None)) return std::nullopt;
+  const uikit::WidgetId key_slot = id.with("keyed entry");
+  if (!ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None)) {
+    uikit::current().memory().remove<std::size_t>(key_slot);
+    return std::nullopt;
+  }
   const float rows = static_cast<float>(std::min<std::size_t>(entries.size(), shown_rows));
   const float list_height = rows * ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().WindowPadding.y * 2.0f;
   const PopupPlace place = popup_place(box.rect, {fitting_width(entries, width), list_height});
@@ -80,7 +109,7 @@ std::optional<std::size_t> combo(uikit::WidgetId id, std::string_view closed_tex
   const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (!ImGui::BeginPopupEx(popup, flags)) return std::nullopt;
-  const std::optional<std::size_t> picked = entry_list(entries, options.selected);
+  const std::optional<std::size_t> picked = entry_list(entries, keyed_entry(key_slot, entries.size(), options.selected));
   if (picked) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();
   return picked;

@@ -19,13 +19,18 @@ void add(Rows& rows, const std::vector<top_bar::CommandRow>& commands) {
   for (const top_bar::CommandRow& command : commands) rows.push_back({command.keys, command.command, command.label});
 }
 
+std::optional<std::string> hover_of(const top_bar::Shortcuts& group, const std::string& action) {
+  const auto found = group.hovers.find(action);
+  return found == group.hovers.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
 // One section: the given rows, the key lists of that title, the host entries, then
 // the entries of the command groups of that title.
 Section<Ref> section(const top_bar::TopBar<Ref>& bar, const std::string& title, Rows rows,
                      const std::vector<top_bar::Entry<Ref>>& entries) {
   for (const top_bar::Shortcuts& group : bar.shortcuts) {
     if (group.title != title) continue;
-    for (const auto& [action, keys] : group.rows) rows.push_back({keys, std::nullopt, action});
+    for (const auto& [action, keys] : group.rows) rows.push_back({keys, std::nullopt, action, hover_of(group, action)});
   }
   for (const top_bar::Entry<Ref>& entry : entries) rows.push_back(offered(entry));
   for (const top_bar::Commands<Ref>& group : bar.commands) {
@@ -37,10 +42,11 @@ Section<Ref> section(const top_bar::TopBar<Ref>& bar, const std::string& title, 
 
 }  // namespace
 
-bool matches_filter(std::string_view label, std::string_view keys, std::string_view filter) {
+bool matches_filter(std::string_view label, std::string_view keys, std::string_view filter, std::string_view tip) {
   if (filter.empty()) return true;
   const std::string wanted = text::lower(filter);
-  return text::lower(label).find(wanted) != std::string::npos || text::lower(keys).find(wanted) != std::string::npos;
+  const auto holds = [&](std::string_view text) { return text::lower(text).find(wanted) != std::string::npos; };
+  return holds(label) || holds(keys) || holds(tip);
 }
 
 void toggle(uikit::WidgetId id) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "brevik/tiles/drop.hpp"
 #include "brevik/tiles/tab_rows.hpp"
@@ -15,6 +16,9 @@ namespace {
 constexpr float split_gap = 4.0f;
 constexpr float minimum_size = 32.0f;
 constexpr float tab_gap = 2.0f;
+// How far either side of its gap a divider can be grabbed: a hand does not find a
+// gap of a few pixels.
+constexpr float grab_reach = 4.0f;
 
 // The tile being dragged by its tab, kept across the frames of the drag.
 struct Dragging {
@@ -139,6 +143,7 @@ class Pass {
     float total = 0.0f;
     for (const TileId child : line.children) total += std::max(line.share_of(child), 0.0f);
     float start = across ? rect.min.x : rect.min.y;
+    std::vector<Rect> handles;
     for (std::size_t i = 0; i < n; ++i) {
       const float share = std::max(line.share_of(line.children[i]), 0.0f);
       const float size = total > 0.0f ? extent * share / total : extent / static_cast<float>(n);
@@ -147,17 +152,34 @@ class Pass {
       show_tile(line.children[i], cell);
       start += size;
       if (i + 1 < n) {
-        const Rect handle = across ? Rect{{start, rect.min.y}, {start + split_gap, rect.max.y}}
-                                   : Rect{{rect.min.x, start}, {rect.max.x, start + split_gap}};
-        resize_handle(id, i, handle, across, extent, total);
+        handles.push_back(across ? Rect{{start, rect.min.y}, {start + split_gap, rect.max.y}}
+                                 : Rect{{rect.min.x, start}, {rect.max.x, start + split_gap}});
       }
       start += split_gap;
     }
+    // After the children, so each divider lies over the edges of the tiles it divides.
+    for (std::size_t i = 0; i < handles.size(); ++i) resize_handle(id, i, handles[i], across, extent, total);
   }
 
   // The stroke between two children of a line; dragging it moves share between them.
+  // It reaches over the tiles' edges in a child window of its own, begun after theirs,
+  // which Dear ImGui puts above them for the pointer.
   void resize_handle(TileId id, std::size_t index, const Rect& handle, bool across, float extent, float total) {
-    const widgets::Response response = widgets::interact(handle, tree_.with(id).with(index).with("resize").value);
+    const Rect grab = across ? Rect{{handle.min.x - grab_reach, handle.min.y}, {handle.max.x + grab_reach, handle.max.y}}
+                             : Rect{{handle.min.x, handle.min.y - grab_reach}, {handle.max.x, handle.max.y + grab_reach}};
+    ImGui::SetCursorScreenPos(grab.min);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2{0.0f, 0.0f});
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar |
+                                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings;
+    ImGui::BeginChild(static_cast<ImGuiID>(tree_.with(id).with(index).with("grab").value), grab.size(), false, flags);
+    ImGui::PopStyleVar();
+    drag_divider(id, index, grab, handle, across, extent, total);
+    ImGui::EndChild();
+  }
+
+  void drag_divider(TileId id, std::size_t index, const Rect& grab, const Rect& handle, bool across, float extent,
+                    float total) {
+    const widgets::Response response = widgets::interact(grab, tree_.with(id).with(index).with("resize").value);
     const bool grabbed = response.hovered || response.held;
     if (grabbed) ImGui::SetMouseCursor(across ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
     const ImVec2 centre = handle.centre();

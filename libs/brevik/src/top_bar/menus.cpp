@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "brevik/controls/popup_place.hpp"
 #include "brevik/controls/rows.hpp"
 #include "brevik/labels.hpp"
 #include "brevik/modifier.hpp"
@@ -28,10 +29,14 @@ bool any_button(const bool (&buttons)[5]) {
   return false;
 }
 
-// Shows the pop-up below the button; returns whether a row was picked and the
-// pop-up's rectangle.
+// Shows the pop-up below the button, inside the program's window at the size it was
+// last drawn, cut to the room there when taller; returns whether a row was picked and
+// the pop-up's rectangle.
 std::pair<MenuOutcome, Rect> popup(const std::string& name, const Rect& anchor, const std::function<MenuOutcome()>& content) {
-  ImGui::SetNextWindowPos({anchor.min.x, anchor.max.y});
+  const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
+  const controls::PopupPlace place = controls::popup_place(anchor, last != nullptr ? last->Size : ImVec2{0.0f, 0.0f});
+  ImGui::SetNextWindowPos(place.position);
+  ImGui::SetNextWindowSizeConstraints({0.0f, 0.0f}, {FLT_MAX, place.max_height});
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
                                  ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoCollapse;
@@ -138,6 +143,13 @@ std::optional<Ref> file_menu(const TopBar<Ref>& bar) {
   const labels::Labels texts = labels::labels();
   const modifier::Modifier command = modifier::modifier();
   const std::optional<Ref> open = entries({{command.plain("O"), std::string(texts.open), bar.open}});
+  std::vector<CommandRow> saving;
+  if (bar.save) saving = save_rows(*bar.save, texts, command);
+  saving.push_back({"", std::string(texts.reload), bar.reload});
+  const std::optional<Ref> saved = entries(saving);
+  const std::optional<Ref> host = added(bar.entries);
+  // The recent files come last: their number changes, and rows after them would move
+  // away from where the hand has learnt to find them.
   std::optional<Ref> recent;
   if (!bar.recent.empty()) {
     ImGui::Separator();
@@ -147,13 +159,7 @@ std::optional<Ref> file_menu(const TopBar<Ref>& bar) {
       widgets::hover_text(response, row.path);
       if (picked(response)) recent = row.command;
     }
-    ImGui::Separator();
   }
-  std::vector<CommandRow> saving;
-  if (bar.save) saving = save_rows(*bar.save, texts, command);
-  saving.push_back({"", std::string(texts.reload), bar.reload});
-  const std::optional<Ref> saved = entries(saving);
-  const std::optional<Ref> host = added(bar.entries);
   if (open) return open;
   if (recent) return recent;
   return saved ? saved : host;

@@ -30,9 +30,14 @@ inline constexpr float mixer_max_volume = 1.5f;
 // The indices of the layers whose name is among the group's members, ascending.
 std::vector<std::size_t> group_members(const settings::LayerGroup& group, Layers layers);
 
-// The group's volume as shown: the loudest member, 0 without members; a member whose
-// volume is no number is left out.
+// The group's volume as shown: the loudest member, full volume (1) without members,
+// as a new group starts; a member whose volume is no number is left out.
 float group_volume(const std::vector<std::size_t>& members, Layers layers);
+
+// The groups a document's mixer shows, by their index in the settings, in settings
+// order: those with a member among its layers, and those with no members yet (a new
+// group waits for its first). A group of another document's layers stays hidden.
+std::vector<std::size_t> shown_groups(const std::vector<settings::LayerGroup>& groups, Layers layers);
 
 // Each member's share of the loudest member, by layer name, remembered while the
 // group is silent so that raising it again restores the balance.

@@ -33,8 +33,9 @@ Row<C> offered(const top_bar::Entry<C>& entry) {
 }
 
 // An empty filter matches every row; otherwise the lower-cased filter must be in the
-// lower-cased label or the lower-cased keys. The filter is not trimmed.
-bool matches_filter(std::string_view label, std::string_view keys, std::string_view filter);
+// lower-cased label, keys or hover text: the hover says what the row does in other
+// words ("jump" finds "Playhead to start"). The filter is not trimmed.
+bool matches_filter(std::string_view label, std::string_view keys, std::string_view filter, std::string_view tip = {});
 
 // Every section with only its matching rows; sections left empty are dropped.
 template <typename C>
@@ -43,7 +44,7 @@ std::vector<Section<C>> matching(const std::vector<Section<C>>& sections, std::s
   for (const Section<C>& section : sections) {
     Section<C> narrowed{{}, section.title};
     for (const Row<C>& row : section.rows) {
-      if (matches_filter(row.label, row.keys, filter)) narrowed.rows.push_back(row);
+      if (matches_filter(row.label, row.keys, filter, row.tip.value_or(""))) narrowed.rows.push_back(row);
     }
     if (!narrowed.rows.empty()) kept.push_back(std::move(narrowed));
   }

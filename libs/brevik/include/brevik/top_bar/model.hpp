@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,9 @@ struct Tool {
 struct Shortcuts {
   std::vector<std::pair<std::string, std::string>> rows = {};  // (action, keys)
   std::string title = {};
+  // Hover texts of some rows, by action: what the row does in other words, which the
+  // Controls window's search finds too.
+  std::map<std::string, std::string> hovers = {};
 };
 
 template <typename C>
