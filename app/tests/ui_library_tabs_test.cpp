@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "brevik/accessibility.hpp"
 #include "brevik/panel.hpp"
 #include "playback_rig.hpp"
 #include "published_panel.hpp"
@@ -224,6 +225,20 @@ TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
             (panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"riff"}}}}));
 }
 
+// A tile stands for its motif to someone who cannot see it, and its lightning corner
+// for the stinger of that motif.
+TEST_F(MotifsTab, EachTileAndItsStingerCornerAreDescribedByTheMotifsName) {
+  using brevik::accessibility::Description;
+  frames();
+  std::vector<std::string> labels;
+  for (const Description& description : brevik::accessibility::described()) {
+    labels.push_back(description.label);
+    EXPECT_EQ(description.role, brevik::accessibility::Role::Button) << description.label;
+    EXPECT_FLOAT_EQ(description.rect.width(), description.label == "riff" ? 92.0f : 17.0f) << description.label;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"riff", "Stinger riff"}));
+}
+
 // The Motifs tab alone in its window over a bus the test pulls by hand, so the
 // stinger a tile fires meets a song that plays.
 class PlayingMotifsTab : public PlaybackTest {
@@ -297,6 +312,9 @@ TEST_F(MotifsTab, NoMotifsShowTheHintAndADisabledPlaceButton) {
   open("# Songs\n\n## tune\n@tempo 120\n\n");
   frames();
   EXPECT_TRUE(shown("No motifs yet"));
+  gui.move_pointer(shown("Place on layer")->centre());
+  frames(3);
+  EXPECT_TRUE(shown("Select a motif first")) << "a disabled button still says why";
   click("Place on layer");
   EXPECT_TRUE(app.model().motifs.empty());
 }
