@@ -516,6 +516,8 @@ class App {
   std::unique_ptr<AudioLoader> audio_loader;  // started by the first preload
   // The cached file's decoded audio, or none.
   const CachedAudio* cached_audio(const std::string& path_text) const;
+  // Why the file would not decode when it last failed, or none.
+  const FailedAudio* audio_failure(const std::string& path_text) const;
   // The cached file's length in beats at the current song's tempo, at least a
   // quarter beat; 1 beat when it is not cached.
   float audio_beats(const std::string& path_text) const;
