@@ -61,6 +61,22 @@ TEST_F(ImportsTab, AnImportInUseCannotBeRemovedAndSaysWhatUsesIt) {
   EXPECT_TRUE(shown("In use: sound kick \u2014 remove the notes using it first"));
 }
 
+// Nothing is being worked out while the typed text does not read: the "×" says what
+// it waits for, as the summary does.
+TEST_F(ImportsTab, WhileTheTextDoesNotReadTheCrossSaysWhatItWaitsFor) {
+  open(kick_on_drums);
+  settle();
+  std::string broken(kick_on_drums);
+  broken.replace(broken.find("@tempo 120"), 10, "@tempo fast");
+  app.source_draft = broken;
+  settle();
+  EXPECT_TRUE(shown("unknown until the source text reads"));
+  gui.move_pointer(shown("\u00D7")->centre());
+  frames(60);
+  EXPECT_TRUE(shown("What this import provides is unknown until the source text reads"));
+  EXPECT_FALSE(shown("Still working out what this import provides"));
+}
+
 TEST_F(ImportsTab, SummariesTellUsedFromProvidedFromNothing) {
   scratch.write("empty.track", "");
   scratch.write("bells.track", "# Sounds\n\n## bell\nsine 1\n\n## gong\nsine 1\n");
