@@ -96,6 +96,7 @@ struct SheetView {
   float px_per_semitone = 8.0f;
   bool scroll_to_playhead = false;
   bool fit_request = true;
+  std::optional<float> fit_beat_width;
 };
 
 // Tab or Shift+Tab pressed in the lyric field this frame.
@@ -165,6 +166,9 @@ class App {
   float px_per_semitone = 8.0f;
   bool scroll_to_playhead = false;
   bool fit_request = true;
+  // The beat width the next fit keeps instead of fitting the length: a sheet opened
+  // from another keeps that sheet's grid, so a beat looks as wide in both.
+  std::optional<float> fit_beat_width;
   std::optional<ZoomRequest> pending_zoom;
   // The song toolbar's toggles: each layer in its own band, the volume lane.
   bool layer_rows = false;
