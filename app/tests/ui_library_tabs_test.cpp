@@ -319,6 +319,25 @@ TEST_F(MotifsTab, NoMotifsShowTheHintAndADisabledPlaceButton) {
   EXPECT_TRUE(app.model().motifs.empty());
 }
 
+// In a narrow panel a tab's hint goes on in the next line and stays whole inside the
+// panel instead of running past its edge.
+TEST_F(LibraryTabs, ATabsHintWrapsInANarrowPanel) {
+  open("# Songs\n\n## tune\n@tempo 120\n");
+  window_size = {200.0f, 400.0f};
+  float right = 0.0f;
+  content = [&] {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth();
+    ui::library::library_content(app, {at, {at.x + room.x, at.y + room.y}}, LibraryTab::Tunings);
+  };
+  frames();
+  const std::optional<Rect> hint = shown("No tunings yet \u2014 a tuning sets the pitch grid");
+  ASSERT_TRUE(hint) << "the whole hint is drawn";
+  EXPECT_LE(hint->max.x, right);
+  EXPECT_GT(hint->max.y - hint->min.y, 1.5f * ImGui::GetTextLineHeight()) << "on more than one line";
+}
+
 class InfoPanel : public LibraryTabs {
  protected:
   void SetUp() override {
