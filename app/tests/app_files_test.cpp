@@ -6,6 +6,10 @@
 #include "morvane/backup.hpp"
 #include "morvane/write_atomic.hpp"
 #include "tavrin/io/disk.hpp"
+#include "tavrin/io/exports.hpp"
+#include "tavrin/io/files_state.hpp"
+#include "tavrin/io/imports.hpp"
+#include "tavrin/io/midi_import.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 
@@ -329,6 +333,33 @@ TEST_F(Files, DialogFailuresAreErrorsAndACancelIsQuiet) {
   const ScopedEnvironment no_zenity{"PATH", (scratch / "bin").string()};
   io::open_dialog(app);
   EXPECT_EQ(app.status, "File dialog failed: zenity is not installed");
+}
+
+// One dialog at a time: while one waits for an answer, every further file request
+// says so and leaves the open dialog and what it is for as they were.
+TEST_F(Files, AFileRequestWhileADialogIsOpenSaysSoAndKeepsTheOpenOne) {
+  const fs::path go = scratch / "answer now";
+  const fs::path waiting = scratch.write(
+      "bin/zenity", "#!/bin/sh\nwhile [ ! -e '" + go.string() + "' ]; do sleep 0.02; done\nexit 1\n");
+  fs::permissions(waiting, fs::perms::owner_all);
+  io::open_dialog(app);
+  ASSERT_TRUE(app.file_dialog);
+  struct Case {
+    const char* request;
+    void (*start)(App&);
+  };
+  for (const Case& c : {Case{"Open", io::open_dialog}, Case{"Save as", io::save_as_current},
+                        Case{"Export", io::export_audio_dialog}, Case{"Import", io::add_import_dialog},
+                        Case{"Import MIDI", io::import_midi_dialog}}) {
+    app.status.reset();
+    c.start(app);
+    EXPECT_EQ(app.status, "A file dialog is already open \u2014 answer it first") << c.request;
+    ASSERT_TRUE(app.file_dialog) << c.request;
+    EXPECT_EQ(app.file_dialog->purpose, OpenDialog::Purpose::Open) << c.request;
+    EXPECT_FALSE(app.files->dialog_task) << c.request;
+  }
+  scratch.write("answer now", "");
+  answer_dialog();
 }
 
 TEST_F(Files, TheOpenDialogOpensThePickedFileAndRemembersItsFolder) {

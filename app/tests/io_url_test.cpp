@@ -186,7 +186,8 @@ TEST_F(Urls, RefusedAndFailedDownloadsSayWhyAndOpenNothing) {
   }
   io::open_url(app, server.url("/latin1"));
   frames_until_done();
-  EXPECT_TRUE(app.status->starts_with("Read failed: not valid UTF-8")) << *app.status;
+  EXPECT_EQ(app.status, "Open failed: " + server.url("/latin1") +
+                            " is not a track document: it is not a text document (invalid UTF-8 sequence at byte 15)");
   EXPECT_EQ(app.documents.size(), 1u);
   EXPECT_EQ(app.model().song_name, "song");
 }
@@ -206,6 +207,8 @@ TEST_F(Urls, ABodyThatIsNoTrackDocumentIsRefusedAndOpensNothing) {
   scratch.write("site/page.html", "\n<!DOCTYPE html>\n<html><body>\n#main { color: red }\n</body></html>\n");
   scratch.write("site/binary.track", std::string("# Songs\n\n## a\n@tempo 90\0\0\n", 26));
   scratch.write("site/words.txt", "just some words\nand more of them\n");
+  // The first bytes of a PNG picture served under a song's name.
+  scratch.write("site/fake.track", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
   const LocalServer server = LocalServer::serving_folder(scratch / "site");
   ASSERT_TRUE(server.ready());
   struct Case {
@@ -213,7 +216,8 @@ TEST_F(Urls, ABodyThatIsNoTrackDocumentIsRefusedAndOpensNothing) {
     std::string reason;
   };
   for (const Case& c : {Case{"/page.html", "it is a web page or other markup"}, Case{"/binary.track", "it holds NUL bytes"},
-                        Case{"/words.txt", "it holds no section and no import"}}) {
+                        Case{"/words.txt", "it holds no section and no import"},
+                        Case{"/fake.track", "it is not a text document (invalid UTF-8 sequence at byte 0)"}}) {
     const std::string url = server.url(c.path);
     io::open_url(app, url);
     frames_until_done();

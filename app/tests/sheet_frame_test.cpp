@@ -53,6 +53,22 @@ TEST_F(SheetFrame, ANoteIsDrawnInItsColourWhereTheMappingPutsItAndHitThere) {
   EXPECT_TRUE(pass.editable_drawn);
 }
 
+// A motif's sheet opened from the song's keeps the song's beat width, so notes placed
+// by eye land on the beats they would in the song; a reset zoom afterwards fits again.
+TEST_F(SheetFrame, AMotifSheetOpensAtTheBeatWidthOfTheSheetItCameFrom) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 48)};
+  app.model().motifs["riff"] = {Note::flat("beep", 0, 0, 1)};
+  app.px_per_beat = 60.0f;
+  frame();
+  app.enter_subject(SheetSubject{SheetSubject::Motif{"riff"}});
+  frame();
+  EXPECT_FALSE(app.fit_request) << "the motif's sheet was fitted";
+  EXPECT_EQ(app.px_per_beat, 60.0f);
+  app.fit_request = true;
+  frame();
+  EXPECT_NE(app.px_per_beat, 60.0f) << "only the first fit keeps the beat width";
+}
+
 TEST_F(SheetFrame, TheRulerNumbersBarsAndTheGutterNamesTheCs) {
   layer("lead").notes = {Note::flat("beep", 0, 0, 16)};
   app.px_per_beat = 10;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "brevik/accent/colour.hpp"
+#include "brevik/accent/theme.hpp"
+#include "brevik/widgets.hpp"
 #include "published_panel.hpp"
 #include "tavrin/ui/library/imports.hpp"
 
@@ -61,6 +64,42 @@ TEST_F(ImportsTab, AnImportInUseCannotBeRemovedAndSaysWhatUsesIt) {
   EXPECT_TRUE(shown("In use: sound kick \u2014 remove the notes using it first"));
 }
 
+// Nothing is being worked out while the typed text does not read: the "×" says what
+// it waits for, as the summary does.
+TEST_F(ImportsTab, WhileTheTextDoesNotReadTheCrossSaysWhatItWaitsFor) {
+  open(kick_on_drums);
+  settle();
+  std::string broken(kick_on_drums);
+  broken.replace(broken.find("@tempo 120"), 10, "@tempo fast");
+  app.source_draft = broken;
+  settle();
+  EXPECT_TRUE(shown("unknown until the source text reads"));
+  gui.move_pointer(shown("\u00D7")->centre());
+  frames(60);
+  EXPECT_TRUE(shown("What this import provides is unknown until the source text reads"));
+  EXPECT_FALSE(shown("Still working out what this import provides"));
+}
+
+// The light blue of "1 used" would not read on the light look's panel: it is drawn
+// darker there, at 4.5:1 or better.
+TEST_F(ImportsTab, TheUsedSummaryReadsInTheLightLook) {
+  brevik::accent::dress(1.0f);
+  brevik::accent::set_base(brevik::accent::Base::Light);
+  open(kick_on_drums);
+  settle();
+  ASSERT_TRUE(shown("1 used"));
+  const ImU32 light_blue = IM_COL32(120, 200, 255, 255);
+  EXPECT_EQ(gui.vertices_with_colour(light_blue), 0u);
+  const ImU32 drawn = brevik::widgets::readable_text(light_blue);
+  EXPECT_GT(gui.vertices_with_colour(drawn), 0u);
+  const auto rgba = [](ImU32 packed) {
+    return brevik::accent::Rgba{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                                static_cast<std::uint8_t>((packed >> 16) & 0xFF), 255};
+  };
+  EXPECT_GE(brevik::accent::contrast(rgba(drawn), rgba(ImGui::GetColorU32(ImGuiCol_WindowBg))), 4.5f);
+  brevik::accent::set_base(brevik::accent::Base::Dark);
+}
+
 TEST_F(ImportsTab, SummariesTellUsedFromProvidedFromNothing) {
   scratch.write("empty.track", "");
   scratch.write("bells.track", "# Sounds\n\n## bell\nsine 1\n\n## gong\nsine 1\n");
@@ -68,8 +107,8 @@ TEST_F(ImportsTab, SummariesTellUsedFromProvidedFromNothing) {
   settle();
   EXPECT_TRUE(shown("nothing reaches this song"));
   EXPECT_TRUE(shown("2 provided, none used"));
-  EXPECT_GT(gui.vertices_with_colour(IM_COL32(120, 120, 120, 255)), 0u);
-  EXPECT_GT(gui.vertices_with_colour(IM_COL32(140, 140, 140, 255)), 0u);
+  EXPECT_GT(gui.vertices_with_colour(brevik::widgets::readable_text(IM_COL32(120, 120, 120, 255))), 0u);
+  EXPECT_GT(gui.vertices_with_colour(brevik::widgets::readable_text(IM_COL32(140, 140, 140, 255))), 0u);
   // An unused import goes with its "×".
   gui.click(shown("\u00D7", 1)->centre(), view());
   settle();

@@ -225,5 +225,35 @@ TEST_F(LayerInspector, AWholeLayerPlacedInsideCannotHoldItsHost) {
   EXPECT_EQ(placed[0].layer, "c") << "not itself, not b that holds it";
 }
 
+// Each label or field of the pitch, volume and subtracks rows tells what it is for
+// while the pointer rests on it.
+TEST_F(LayerInspector, ThePitchVolumeAndSubtracksRowsTellWhatTheyAreFor) {
+  open(std::string(three_layers).replace(std::string(three_layers).find("@root 220"), 9, "@volume param energy"));
+  select(1);
+  struct Case {
+    std::string_view label;
+    bool field_after;  // the field after the label rather than the label itself
+    std::string_view hover;
+  };
+  const Case cases[] = {
+      {"Scale", false,
+       "Metadata only \u2014 which pitches this layer is meant to use; never changes what a pitch sounds like"},
+      {"Vol param", true,
+       "Bind this layer's volume to a playtime parameter \u2014 the game (or the Params tab) fades it live; the "
+       "static volume then only sets the starting value"},
+      {"scale", true, "Multiplier applied to the parameter value"},
+      {"Subtracks", false,
+       "Whole layers placed inside this one \u2014 like a motif, but each nested note keeps its own sound unless one "
+       "is forced here"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Rect> label = shown(c.label);
+    ASSERT_TRUE(label) << c.label;
+    gui.move_pointer(c.field_after ? field_after(c.label) : label->centre());
+    frames(3);
+    EXPECT_TRUE(shown(c.hover)) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::test

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "brevik/accessibility.hpp"
 #include "brevik/panel.hpp"
 #include "playback_rig.hpp"
 #include "published_panel.hpp"
@@ -224,6 +225,20 @@ TEST_F(MotifsTab, ClickingATileSelectsTheMotifAndBringsItsSheet) {
             (panels::PanelKind{panels::PanelKind::Sheet{SheetSubject{SheetSubject::Motif{"riff"}}}}));
 }
 
+// A tile stands for its motif to someone who cannot see it, and its lightning corner
+// for the stinger of that motif.
+TEST_F(MotifsTab, EachTileAndItsStingerCornerAreDescribedByTheMotifsName) {
+  using brevik::accessibility::Description;
+  frames();
+  std::vector<std::string> labels;
+  for (const Description& description : brevik::accessibility::described()) {
+    labels.push_back(description.label);
+    EXPECT_EQ(description.role, brevik::accessibility::Role::Button) << description.label;
+    EXPECT_FLOAT_EQ(description.rect.width(), description.label == "riff" ? 92.0f : 17.0f) << description.label;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"riff", "Stinger riff"}));
+}
+
 // The Motifs tab alone in its window over a bus the test pulls by hand, so the
 // stinger a tile fires meets a song that plays.
 class PlayingMotifsTab : public PlaybackTest {
@@ -297,8 +312,30 @@ TEST_F(MotifsTab, NoMotifsShowTheHintAndADisabledPlaceButton) {
   open("# Songs\n\n## tune\n@tempo 120\n\n");
   frames();
   EXPECT_TRUE(shown("No motifs yet"));
+  gui.move_pointer(shown("Place on layer")->centre());
+  frames(3);
+  EXPECT_TRUE(shown("Select a motif first")) << "a disabled button still says why";
   click("Place on layer");
   EXPECT_TRUE(app.model().motifs.empty());
+}
+
+// In a narrow panel a tab's hint goes on in the next line and stays whole inside the
+// panel instead of running past its edge.
+TEST_F(LibraryTabs, ATabsHintWrapsInANarrowPanel) {
+  open("# Songs\n\n## tune\n@tempo 120\n");
+  window_size = {200.0f, 400.0f};
+  float right = 0.0f;
+  content = [&] {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth();
+    ui::library::library_content(app, {at, {at.x + room.x, at.y + room.y}}, LibraryTab::Tunings);
+  };
+  frames();
+  const std::optional<Rect> hint = shown("No tunings yet \u2014 a tuning sets the pitch grid");
+  ASSERT_TRUE(hint) << "the whole hint is drawn";
+  EXPECT_LE(hint->max.x, right);
+  EXPECT_GT(hint->max.y - hint->min.y, 1.5f * ImGui::GetTextLineHeight()) << "on more than one line";
 }
 
 class InfoPanel : public LibraryTabs {

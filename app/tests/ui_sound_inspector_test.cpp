@@ -149,6 +149,27 @@ TEST_F(SoundInspector, ZoneRowsLimitCoverAllAndKeepBoundsInRange) {
   EXPECT_EQ(published_sound("kit").sample_zones[0].high, 96.0f) << "a typed bound is kept within -96..96";
 }
 
+// A zone whose file is no audio, or is gone, shows an empty box and, at the end of
+// its row, a note that names the file and tells why when pointed at.
+TEST_F(SoundInspector, AZoneWhoseFileCannotBeReadNamesItAndSaysWhy) {
+  scratch.write("noise.wav", "RIFF\x10\0\0\0WAVEjunk that is no wave at all");
+  std::string song(zoned_song);
+  song.replace(song.find("a.wav"), 5, "noise.wav");
+  open(song);
+  show("kit");
+  ASSERT_TRUE(eventually([&] {
+    frames(1);
+    return shown("Could not read noise.wav as audio") && shown("Could not read b.wav as audio");
+  })) << "each unreadable file named";
+  const FailedAudio* failed = app.audio_failure("noise.wav");
+  ASSERT_TRUE(failed);
+  EXPECT_NE(failed->message.find("not an audio file that can be read"), std::string::npos) << failed->message;
+  gui.move_pointer(shown("Could not read noise.wav as audio")->centre());
+  frames(3);
+  EXPECT_TRUE(shown(failed->message));
+  EXPECT_FALSE(app.any_modified()) << "showing the failure changes nothing";
+}
+
 TEST_F(SoundInspector, AZoneIsRemovedByItsCross) {
   click_in_row("a.wav", "\u00d7");
   const auto zones = published_sound("kit").sample_zones;

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <sys/stat.h>
 
+#include "brevik/accessibility.hpp"
 #include "kestrune/focus.hpp"
 #include "panel_fixture.hpp"
 #include "tavrin/io/open.hpp"
@@ -58,6 +59,16 @@ class SourceView : public PanelTest {
     finish_parse();
   }
 };
+
+TEST_F(SourceView, TheTextIsDescribedAsAFieldCalledSourceText) {
+  frames();
+  const auto& described = brevik::accessibility::described();
+  ASSERT_EQ(described.size(), 1u);
+  EXPECT_EQ(described[0].role, brevik::accessibility::Role::TextField);
+  EXPECT_EQ(described[0].label, "Source text");
+  EXPECT_GT(described[0].rect.width(), 100.0f);
+  EXPECT_GT(described[0].rect.height(), 100.0f);
+}
 
 TEST_F(SourceView, AnIdleFrameWritesTheDocumentOutNever) {
   frames();

@@ -76,6 +76,11 @@ const CachedAudio* App::cached_audio(const std::string& path_text) const {
   return found == audio_cache.end() ? nullptr : &found->second;
 }
 
+const FailedAudio* App::audio_failure(const std::string& path_text) const {
+  const auto found = audio_failures.find(resolved(path_text, io::document_folder(*this)));
+  return found == audio_failures.end() ? nullptr : &found->second;
+}
+
 float App::audio_beats(const std::string& path_text) const {
   const CachedAudio* audio = cached_audio(path_text);
   if (audio == nullptr) return uncached_audio_beats;

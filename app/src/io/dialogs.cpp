@@ -6,14 +6,20 @@
 
 namespace tavrin::io {
 
-void start_dialog(App& app, const DialogRequest& request, OpenDialog::Purpose purpose) {
-  if (app.file_dialog) return;
+bool start_dialog(App& app, const DialogRequest& request, OpenDialog::Purpose purpose) {
+  // One dialog at a time: a second request would be lost without a word, as the
+  // first dialog may stand behind the window.
+  if (app.file_dialog) {
+    app.set_status("A file dialog is already open \u2014 answer it first");
+    return false;
+  }
   auto started = FileDialog::start(request);
   if (!started) {
     app.set_status("File dialog failed: " + started.error().reason);
-    return;
+    return false;
   }
   app.file_dialog = OpenDialog{std::move(*started), purpose};
+  return true;
 }
 
 void poll_file_dialog(App& app, uikit::Context& context) {

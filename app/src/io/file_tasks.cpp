@@ -48,9 +48,7 @@ bool skipped_as_headless(App& app) {
 }
 
 bool start_file_task(App& app, const DialogRequest& request, FileTask task) {
-  if (app.file_dialog) return false;
-  start_dialog(app, request, OpenDialog::Purpose::FileTask);
-  if (!app.file_dialog) return false;
+  if (!start_dialog(app, request, OpenDialog::Purpose::FileTask)) return false;
   app.files->dialog_task = std::move(task);
   return true;
 }

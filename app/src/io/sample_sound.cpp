@@ -59,6 +59,10 @@ std::string add_sample_sound(App& app, const std::filesystem::path& path) {
   return *text;
 }
 
+std::string unreadable_audio_text(std::string_view path_text) {
+  return "Could not read " + std::string(path_text) + " as audio";
+}
+
 void pick_audio_file(App& app, std::string sound) {
   if (skipped_as_headless(app)) return;
   start_file_task(app, {DialogRequest::Kind::Open, {}, "", "", "", {{"Audio", {"wav", "mp3", "ogg", "flac"}}}},
@@ -71,7 +75,7 @@ void add_sample_zone(App& app, const std::string& sound, const std::filesystem::
   const auto text = sample_path_text(app, path);
   auto zones = text ? sample_sound(*text) : std::unexpected(text.error());
   if (!zones) {
-    app.set_status("Could not add the sample: " + zones.error());
+    app.set_status(unreadable_audio_text(text ? *text : tamsel::to_valid_utf8(path.native())) + ": " + zones.error());
     return;
   }
   found->second.sample_zones.push_back(std::move(zones->sample_zones.front()));

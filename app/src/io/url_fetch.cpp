@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "tavrin/format.hpp"
 
 namespace tavrin::io {
 
@@ -90,9 +89,6 @@ std::expected<std::string, std::string> fetch_source(const std::string& url, std
   configure(handle.get(), url, time_limit, download, error_text);
   const CURLcode code = curl_easy_perform(handle.get());
   if (code != CURLE_OK) return std::unexpected("Open failed: " + failure_text(code, download, error_text));
-  if (const auto invalid = format::check_utf8(download.body)) {
-    return std::unexpected("Read failed: not valid UTF-8: " + invalid->message());
-  }
   return std::move(download.body);
 }
 

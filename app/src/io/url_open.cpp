@@ -8,6 +8,7 @@
 #include "quillet/import_resolution.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit_song/parse.hpp"
+#include "tavrin/format.hpp"
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/imports.hpp"
 #include "tavrin/io/url_fetch.hpp"
@@ -35,9 +36,11 @@ std::size_t leave_out_sample_files(edit_song::Song& model) {
   return dropped;
 }
 
-// Why the body cannot be a track document before it is read: binary data or a
-// web page, which would otherwise open as an empty song.
+// Why the body cannot be a track document before it is read: bytes that are no
+// text (a picture served under a song's name), binary data or a web page, which
+// would otherwise open as an empty song.
 std::optional<std::string> not_track_text(std::string_view text) {
+  if (const auto invalid = format::check_utf8(text)) return "it is not a text document (" + invalid->message() + ")";
   if (text.find('\0') != std::string_view::npos) return "it holds NUL bytes";
   const std::size_t first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   if (first != std::string_view::npos && text[first] == '<') return "it is a web page or other markup";

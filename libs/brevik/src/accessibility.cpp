@@ -43,6 +43,10 @@ void announce_slider(const widgets::Response& response, double value, std::strin
   describe({.role = Role::Slider, .label = std::string(label), .selected = false, .value = value, .rect = response.rect});
 }
 
+void announce_text_field(const widgets::Response& response, std::string_view label) {
+  describe({.role = Role::TextField, .label = std::string(label), .selected = false, .value = 0.0, .rect = response.rect});
+}
+
 const std::vector<Description>& described() { return frame_descriptions().descriptions; }
 
 }  // namespace brevik::accessibility

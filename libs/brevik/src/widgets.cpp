@@ -70,13 +70,6 @@ void paint_background(const Response& response, const ButtonOptions& options, bo
   ImGui::EndDisabled();
 }
 
-// Selected items carry the text colour that reads best on the selection fill.
-ImU32 selected_text_colour() {
-  const ImVec4 fill = ImGui::GetStyleColorVec4(ImGuiCol_Header);
-  const auto byte = [](float channel) { return tamsel::saturate_cast<std::uint8_t>(channel * 255.0f + 0.5f); };
-  return accent::text_on({byte(fill.x), byte(fill.y), byte(fill.z), 255}).packed();
-}
-
 ImU32 text_colour(bool weak, bool enabled) {
   ImGui::BeginDisabled(!enabled);
   const ImU32 colour = ImGui::GetColorU32(weak ? ImGuiCol_TextDisabled : ImGuiCol_Text);
@@ -257,7 +250,8 @@ Response button(std::string_view id, std::string_view label_text, const ButtonOp
   const bool from_left = options.fill_width || options.width > 0.0f || !shortcut.empty();
   const float left = response.rect.min.x + (from_left ? style.FramePadding.x : (width - label_size.x) / 2.0f);
   const bool on_selection = options.selected && !response.hovered && options.enabled;
-  const ImU32 colour = on_selection ? selected_text_colour() : text_colour(options.weak, options.enabled);
+  // Selected items carry the text colour that reads best on the selection fill.
+  const ImU32 colour = on_selection ? text_on_fill(ImGuiCol_Header) : text_colour(options.weak, options.enabled);
   ImGui::PushClipRect(response.rect.min, response.rect.max, true);
   if (leading) {
     const Rect square{{left, text_y}, {left + icon_width, text_y + label_size.y}};
@@ -293,6 +287,24 @@ void label(std::string_view text_to_show, bool weak) {
   if (weak) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
   ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
   if (weak) ImGui::PopStyleColor();
+}
+
+namespace {
+
+accent::Rgba rgba_of(const ImVec4& colour) {
+  const auto byte = [](float channel) { return tamsel::saturate_cast<std::uint8_t>(channel * 255.0f + 0.5f); };
+  return {byte(colour.x), byte(colour.y), byte(colour.z), byte(colour.w)};
+}
+
+}  // namespace
+
+ImU32 text_on_fill(int style_colour) { return accent::text_on(rgba_of(ImGui::GetStyleColorVec4(style_colour))).packed(); }
+
+ImU32 readable_text(ImU32 colour) {
+  // WCAG AA for text of normal size.
+  constexpr float minimum_contrast = 4.5f;
+  const accent::Rgba text = rgba_of(ImGui::ColorConvertU32ToFloat4(colour));
+  return accent::readable_on(text, rgba_of(ImGui::GetStyleColorVec4(ImGuiCol_WindowBg)), minimum_contrast).packed();
 }
 
 Response last_item() {

@@ -78,6 +78,35 @@ TEST(Accent, AccentsReadOnTheirSurface) {
   }
 }
 
+// A panel's own text colour reads on either surface: kept when it reads already,
+// else darkened on the light surface and lightened on the dark one, keeping its hue.
+TEST(Readable, AnOwnTextColourIsMovedUntilItReads) {
+  struct Case {
+    const char* name;
+    Rgba text;
+    bool light;
+  };
+  const Case cases[] = {
+      {"a light blue on the light surface", {120, 200, 255, 255}, true},
+      {"an amber on the light surface", {230, 180, 90, 255}, true},
+      {"a mid grey on the light surface", Rgba::grey(150), true},
+      {"a dark grey on the dark surface", Rgba::grey(90), false},
+      {"a dark red on the dark surface", {120, 0, 0, 255}, false},
+  };
+  for (const Case& c : cases) {
+    const Rgba behind = surface(c.light);
+    ASSERT_LT(contrast(c.text, behind), 4.5f) << c.name << " does not read as it is";
+    const Rgba read = readable_on(c.text, behind, 4.5f);
+    EXPECT_GE(contrast(read, behind), 4.5f) << c.name;
+    EXPECT_EQ(luminance(read) < luminance(c.text), c.light) << c.name << " moves toward the readable side";
+    if (to_hsv(c.text).s > 0.1f) EXPECT_NEAR(to_hsv(read).h, to_hsv(c.text).h, 0.02f) << c.name << " keeps its hue";
+  }
+  const Rgba blue{20, 90, 160, 200};
+  EXPECT_EQ(readable_on(blue, surface(true), 4.5f), blue) << "a colour that reads stays as it is";
+  EXPECT_EQ(readable_on(Rgba::grey(128), Rgba::grey(128), 21.0f), text_on(Rgba::grey(128)))
+      << "what cannot be reached falls back to the text that reads best";
+}
+
 TEST(Colour, BlendRoundsHalfUpAndMixesAlpha) {
   const Rgba from{0, 100, 255, 0};
   const Rgba to{255, 200, 0, 255};

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "brevik/accent/apply.hpp"
+#include "brevik/accent/colour.hpp"
+#include "brevik/accent/theme.hpp"
 #include "brevik/controls/combo.hpp"
 #include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
@@ -267,6 +270,35 @@ TEST_F(ShellControls, ASectionRemembersWhetherItIsOpen) {
   EXPECT_GT(bodies, 0);
   gui.click({60.0f, 30.0f}, frame);
   EXPECT_FALSE(open);
+}
+
+// A section's title is drawn in the colour that reads on its header's fill: in the
+// light look the resting fill is the area's dark accent, on which the look's dark
+// text would not read.
+TEST_F(ShellControls, ASectionTitleReadsOnItsHeaderInBothLooks) {
+  accent::dress(1.0f);
+  for (const accent::Base look : {accent::Base::Dark, accent::Base::Light}) {
+    accent::set_base(look);
+    ImU32 title = 0;
+    ImU32 fill = 0;
+    gui.frame([&] {
+      fill_window("controls", [&](const Rect& area) {
+        const accent::Dressing dressing = accent::apply(area, 2, 1.0f, accent::is_light());
+        ImGui::SetCursorScreenPos({20.0f, 20.0f});
+        section(uikit::WidgetId::of("banks"), "Drums", false);
+        title = widgets::text_on_fill(ImGuiCol_Header);
+        fill = ImGui::GetColorU32(ImGuiCol_Header);
+      });
+    });
+    EXPECT_GT(gui.vertices_with_colour(title), 0u) << "the title in the colour that reads on the fill";
+    const ImVec4 a = ImGui::ColorConvertU32ToFloat4(title);
+    const ImVec4 b = ImGui::ColorConvertU32ToFloat4(fill);
+    const auto byte = [](float channel) { return static_cast<std::uint8_t>(channel * 255.0f + 0.5f); };
+    EXPECT_GE(accent::contrast(accent::Rgba{byte(a.x), byte(a.y), byte(a.z), 255},
+                               accent::Rgba{byte(b.x), byte(b.y), byte(b.z), 255}),
+              4.5f);
+  }
+  accent::set_base(accent::Base::Dark);
 }
 
 TEST_F(ShellControls, AGroupFrameSurroundsItsContent) {

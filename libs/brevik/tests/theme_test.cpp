@@ -5,6 +5,7 @@
 #include "brevik/accent/apply.hpp"
 #include "brevik/fonts.hpp"
 #include "brevik/panel.hpp"
+#include "brevik/widgets.hpp"
 #include "tavrin_test/headless_gui.hpp"
 #include "tavrin_test/program_fonts.hpp"
 
@@ -79,6 +80,37 @@ TEST(Theme, SwitchingWhileAnAreaIsDressedLeavesNoOldColourBehind) {
   });
   EXPECT_EQ(rgba(ImGui::GetStyle().Colors[ImGuiCol_WindowBg]), dressed_palette(Base::Light, 1.0f).window_fill);
   EXPECT_EQ(rgba(ImGui::GetStyle().Colors[ImGuiCol_Button]), dressed_palette(Base::Light, 1.0f).inactive.background);
+}
+
+// Every text colour of a look on every background it is drawn on reads at 4.5:1 or
+// better (WCAG AA), in both looks, in an area dressed as the program dresses its
+// panels; a section header's title on the strong selection fill included.
+TEST(Theme, EveryTextOfBothLooksReadsOnItsBackgrounds) {
+  test::HeadlessGui gui;
+  dress(1.0f);
+  const ImGuiCol backgrounds[] = {ImGuiCol_WindowBg,      ImGuiCol_PopupBg,       ImGuiCol_FrameBg,
+                                  ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive, ImGuiCol_Button,
+                                  ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive,  ImGuiCol_HeaderHovered,
+                                  ImGuiCol_HeaderActive};
+  for (const Base look : {Base::Dark, Base::Light}) {
+    set_base(look);
+    gui.frame([&] {
+      fill_window("root", [&](const Rect& area) {
+        const Dressing dressing = apply(area, 2, 1.0f, is_light());
+        const ImVec4* colours = ImGui::GetStyle().Colors;
+        for (const ImGuiCol background : backgrounds) {
+          EXPECT_GE(contrast(rgba(colours[ImGuiCol_Text]), rgba(colours[background])), 4.5f)
+              << (look == Base::Light ? "light " : "dark ") << ImGui::GetStyleColorName(background);
+        }
+        EXPECT_GE(contrast(rgba(colours[ImGuiCol_TextDisabled]), rgba(colours[ImGuiCol_WindowBg])), 4.5f)
+            << "weak text, " << (look == Base::Light ? "light" : "dark");
+        const ImU32 header_text = widgets::text_on_fill(ImGuiCol_Header);
+        EXPECT_GE(contrast(rgba(ImGui::ColorConvertU32ToFloat4(header_text)), rgba(colours[ImGuiCol_Header])), 4.5f)
+            << "a header's title, " << (look == Base::Light ? "light" : "dark");
+      });
+    });
+  }
+  set_base(Base::Dark);
 }
 
 TEST(Apply, PaintsTheAreaAndPointsItsWidgetsAtTheDomain) {

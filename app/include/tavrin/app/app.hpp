@@ -96,6 +96,7 @@ struct SheetView {
   float px_per_semitone = 8.0f;
   bool scroll_to_playhead = false;
   bool fit_request = true;
+  std::optional<float> fit_beat_width;
 };
 
 // Tab or Shift+Tab pressed in the lyric field this frame.
@@ -166,6 +167,9 @@ class App {
   float px_per_semitone = 8.0f;
   bool scroll_to_playhead = false;
   bool fit_request = true;
+  // The beat width the next fit keeps instead of fitting the length: a sheet opened
+  // from another keeps that sheet's grid, so a beat looks as wide in both.
+  std::optional<float> fit_beat_width;
   std::optional<ZoomRequest> pending_zoom;
   // The song toolbar's toggles: each layer in its own band, the volume lane.
   bool layer_rows = false;
@@ -521,6 +525,8 @@ class App {
   std::unique_ptr<AudioLoader> audio_loader;  // started by the first preload
   // The cached file's decoded audio, or none.
   const CachedAudio* cached_audio(const std::string& path_text) const;
+  // Why the file would not decode when it last failed, or none.
+  const FailedAudio* audio_failure(const std::string& path_text) const;
   // The cached file's length in beats at the current song's tempo, at least a
   // quarter beat; 1 beat when it is not cached.
   float audio_beats(const std::string& path_text) const;

@@ -13,7 +13,7 @@ namespace tavrin::io {
 bool skipped_as_headless(App& app);
 
 // Opens the dialog for the task; false when it could not open (another dialog is
-// open, or the dialog program failed to start, which the status line tells).
+// open, or the dialog program failed to start; the status line tells which).
 bool start_file_task(App& app, const DialogRequest& request, FileTask task);
 
 // Carries out the task of the dialog that has answered.

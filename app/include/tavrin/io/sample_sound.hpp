@@ -29,6 +29,9 @@ std::expected<std::string, std::string> sample_path_text(const App& app, const s
 // why and nothing else changes.
 std::string add_sample_sound(App& app, const std::filesystem::path& path);
 
+// "Could not read {} as audio", naming the file as the document writes it.
+std::string unreadable_audio_text(std::string_view path_text);
+
 // Open dialog for an audio file, whose answer is added as a sample zone of the sound.
 void pick_audio_file(App& app, std::string sound);
 void add_sample_zone(App& app, const std::string& sound, const std::filesystem::path& path);

@@ -24,10 +24,9 @@ std::optional<std::string> web_link_error(std::string_view url);
 // thread runs. False when it cannot start.
 bool start_network();
 
-// The text at the URL, or a whole status message: "Open failed: {}" for a failed
-// request (an unreachable host, an error answer, the time limit, a body over the
-// cap, a scheme other than http or https), "Read failed: {}" for a body that is not
-// UTF-8. A stop request ends the download early.
+// The body at the URL as it came, or a whole status message: "Open failed: {}" for a
+// failed request (an unreachable host, an error answer, the time limit, a body over
+// the cap, a scheme other than http or https). A stop request ends the download early.
 std::expected<std::string, std::string> fetch_source(const std::string& url, std::chrono::milliseconds time_limit,
                                                      std::stop_token stop = {});
 

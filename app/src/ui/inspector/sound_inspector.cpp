@@ -33,6 +33,7 @@ using ostrel::song::VoiceParam;
 using ui::widgets::Flow;
 
 constexpr ImU32 note_grey = IM_COL32(150, 150, 150, 255);
+constexpr ImU32 warning_amber = IM_COL32(220, 180, 80, 255);
 constexpr float voice_combo_width = 140.0f;
 constexpr float zone_box_width = 56.0f;
 constexpr float bound_field_width = 60.0f;
@@ -174,6 +175,17 @@ bool zone_range(Flow& row, uikit::WidgetId id, ostrel::song::SampleZone& zone) {
   return true;
 }
 
+// A zone file that would not decode shows an empty box; the end of its row names the
+// file, with why as its hover text, until the file changes on disk.
+void unreadable_zone_note(Flow& row, const App& app, const std::optional<std::string>& file) {
+  if (!file) return;
+  const FailedAudio* failed = app.audio_failure(*file);
+  if (failed == nullptr) return;
+  const std::string note = io::unreadable_audio_text(*file);
+  row.next(Flow::plain(note));
+  ui::widgets::hover_label(note, failed->message, warning_amber);
+}
+
 void zones(App& app, uikit::WidgetId scope, const std::string& name, Sound& sound, bool& changed) {
   Flow heading;
   ui::widgets::label(heading, "Samples", {}, Flow::framed("+ Sample"));
@@ -192,6 +204,7 @@ void zones(App& app, uikit::WidgetId scope, const std::string& name, Sound& soun
     ui::widgets::label(row, file.value_or(""));
     changed |= zone_range(row, scope.with("zone").with(index), zone);
     if (ui::widgets::button(row, "zone-remove", "\u00d7").clicked) removal = index;
+    unreadable_zone_note(row, app, file);
     ImGui::PopID();
   }
   if (removal) {
@@ -243,8 +256,7 @@ void sound_inspector(App& app, const std::string& name) {
   preload_zone_files(app, found->second);
   const bool own = app.model().own_sounds.contains(name);
   if (!own) {
-    ui::widgets::wrapped_label("imported \u2014 edits are not saved; duplicate to make a local copy",
-                               IM_COL32(220, 180, 80, 255));
+    ui::widgets::wrapped_label("imported \u2014 edits are not saved; duplicate to make a local copy", warning_amber);
   }
   ImGui::Separator();
   // A copy, written back once the rows are drawn.

@@ -132,7 +132,9 @@ void tuning_list(Flow& row, uikit::WidgetId id, const std::optional<std::string>
 
 void scale_list(Flow& row, uikit::WidgetId id, std::optional<std::string>& scale, bool& changed,
                 std::span<const std::string> scales) {
-  help_label(row, "Scale", optional_name_width(every_slot, layer_list_width));
+  brevik::widgets::hover_text(help_label(row, "Scale", optional_name_width(every_slot, layer_list_width)),
+                              "Metadata only \u2014 which pitches this layer is meant to use; never changes what a "
+                              "pitch sounds like");
   changed |= optional_name_combo(row, id, every_slot, scale, scales, layer_list_width);
 }
 
@@ -142,6 +144,9 @@ void volume_param_list(Flow& row, uikit::WidgetId id, ostrel::track::multisong::
   const std::optional<std::string> bound = binding ? std::optional<std::string>(binding->param) : std::nullopt;
   help_label(row, "Vol param", Flow::sized(-1.0f));
   const auto picked = pick(row, id, no_param, bound, params, -1.0f);
+  brevik::widgets::hover_text(brevik::widgets::last_item(),
+                              "Bind this layer's volume to a playtime parameter \u2014 the game (or the Params tab) "
+                              "fades it live; the static volume then only sets the starting value");
   if (!picked) return;
   editing::bind_volume(layer, *picked);
   changed = true;

@@ -93,12 +93,14 @@ void volume_row(uikit::WidgetId scope, Layer& layer, const Names& names, Pending
   volume_param_list(row, scope.with("layer-volume-param"), layer, pending.changed, names.params);
   if (!layer.volume_param) return;
   pending.changed |= drag_row(row, scope, "scale", layer.volume_param->scale, 0.01f, {}, row_field_width);
+  widgets::hover_text(widgets::last_item(), "Multiplier applied to the parameter value");
 }
 
 void subtrack_list(const App& app, uikit::WidgetId scope, std::size_t index, Layer& layer, const Names& names,
                    Pending& pending) {
   const std::vector<std::string>& candidates = subtrack_candidates(app, layer.name);
-  help_label("Subtracks");
+  widgets::hover_text(help_label("Subtracks"), "Whole layers placed inside this one \u2014 like a motif, but each "
+                                              "nested note keeps its own sound unless one is forced here");
   for (std::size_t placement = 0; placement < layer.subtracks.size(); ++placement) {
     ImGui::PushID(static_cast<int>(placement));
     pending.subtracks_changed |= subtrack_fields(scope, {index, placement}, layer.subtracks[placement],

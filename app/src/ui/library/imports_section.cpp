@@ -74,6 +74,16 @@ std::string joined(const std::vector<std::string>& parts) {
   return text;
 }
 
+// Why an import cannot be removed now: it is in use, the text it is read from does
+// not read, or the reading of the text as it is now is still under way.
+std::string kept_reason(const ImportUsage* usage, bool current) {
+  if (usage != nullptr && !usage->used.empty()) {
+    return "In use: " + describe(usage->used) + " \u2014 remove the notes using it first";
+  }
+  if (usage == nullptr && current) return "What this import provides is unknown until the source text reads";
+  return "Still working out what this import provides";
+}
+
 void remove_button(const ImportUsage* usage, bool current, std::size_t index, ImportRequests& requests) {
   const bool unused = usage != nullptr && current && usage->used.empty();
   const brevik::widgets::Response remove = brevik::widgets::button("remove", "\u00D7", {.enabled = unused});
@@ -85,11 +95,7 @@ void remove_button(const ImportUsage* usage, bool current, std::size_t index, Im
   // A disabled button is never hovered for the toolkit; its reason shows all the same.
   brevik::widgets::Response pointed = remove;
   pointed.hovered = remove.pointer_over && !ImGui::IsAnyItemActive();
-  if (usage != nullptr && !usage->used.empty()) {
-    brevik::widgets::hover_text(pointed, "In use: " + describe(usage->used) + " \u2014 remove the notes using it first");
-  } else {
-    brevik::widgets::hover_text(pointed, "Still working out what this import provides");
-  }
+  brevik::widgets::hover_text(pointed, kept_reason(usage, current));
 }
 
 void path_link(const std::string& path, ImportRequests& requests) {

@@ -31,8 +31,13 @@ constexpr float row_margin = 6.0f;
 void tab_body(App& app, const brevik::Rect& area, LibraryTab tab) {
   const TabSection draw = tab_section(tab);
   if (draw == nullptr) return;
-  brevik::controls::panel_body(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(tab)), area,
-                               [&] { draw(app); });
+  // The tabs' texts (a hint of an empty list, a notice) go on in the next line at the
+  // panel's edge: a narrow panel shows them whole instead of cutting them off.
+  brevik::controls::panel_body(uikit::WidgetId::of("library-panel").with(static_cast<std::uint64_t>(tab)), area, [&] {
+    ImGui::PushTextWrapPos(0.0f);
+    draw(app);
+    ImGui::PopTextWrapPos();
+  });
 }
 
 }  // namespace

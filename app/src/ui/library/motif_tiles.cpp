@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "brevik/accessibility.hpp"
 #include "brevik/controls/drag_drop.hpp"
 #include "brevik/fonts.hpp"
 #include "brevik/widgets.hpp"
@@ -87,10 +88,11 @@ void paint_tile(ImDrawList& painter, const App& app, const brevik::Rect& tile, c
 }
 
 // The lightning corner; true when clicked.
-bool stinger_corner(ImDrawList& painter, const brevik::Rect& tile, uikit::WidgetId tile_id) {
+bool stinger_corner(ImDrawList& painter, const brevik::Rect& tile, uikit::WidgetId tile_id, const std::string& name) {
   const brevik::Rect corner{{tile.max.x - 19.0f, tile.min.y + 2.0f}, {tile.max.x - 2.0f, tile.min.y + 16.0f}};
   const brevik::widgets::Response response =
       brevik::widgets::interact(corner, static_cast<ImGuiID>(tile_id.with("stinger").value));
+  brevik::accessibility::announce_button(response, "Stinger " + name);
   painter.AddRectFilled(corner.min, corner.max, response.hovered ? IM_COL32(96, 96, 96, 255) : IM_COL32(51, 51, 51, 255),
                         2.0f);
   ImFont& body = *brevik::fonts::font(brevik::fonts::TextStyle::Body);
@@ -156,16 +158,16 @@ bool motif_tile(App& app, const std::string& name) {
   const uikit::WidgetId id = uikit::WidgetId::of("motif-tile").with(app.active_document_id).with(name);
   const brevik::widgets::Response response =
       brevik::widgets::interact(tile, static_cast<ImGuiID>(id.value), true);
+  brevik::accessibility::announce_button(response, name);
   const auto* selected = std::get_if<Selection::Motif>(&app.selection.value);
   const bool highlighted = app.motif_subject == name || (selected != nullptr && selected->name == name);
   ImDrawList& painter = *ImGui::GetWindowDrawList();
   painter.PushClipRect(tile.min, tile.max, true);
   paint_tile(painter, app, tile, name, highlighted, response.pointer_over);
-  const bool stinger = stinger_corner(painter, tile, id);
+  const bool stinger = stinger_corner(painter, tile, id, name);
   painter.PopClipRect();
   const auto motif = app.model().motifs.find(name);
   const std::size_t count = motif == app.model().motifs.end() ? 0 : motif->second.size();
-  // The shell has no accessibility layer: the tile's label lives in its hover text.
   brevik::widgets::hover_text(response, "Motif \u00ab" + name + "\u00bb \u00b7 " + std::to_string(count) +
                                             " notes \u2014 click to edit, drag into the sheet to place an instance");
   if (response.pointer_over) app.hovered_motif = name;

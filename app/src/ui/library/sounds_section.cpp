@@ -35,7 +35,7 @@ std::optional<std::string> sound_rows(App& app) {
   for (const auto& [name, sound] : app.model().sounds) {
     ImGui::PushID(name.data(), name.data() + name.size());
     const bool chosen = app.chosen_sound == name;
-    ImGui::PushStyleColor(ImGuiCol_Text, sound_colour(app, name));
+    ImGui::PushStyleColor(ImGuiCol_Text, brevik::widgets::readable_text(sound_colour(app, name)));
     const brevik::widgets::Response row = brevik::widgets::button("sound", name, {.frame = chosen});
     ImGui::PopStyleColor();
     if (row.clicked) clicked = name;

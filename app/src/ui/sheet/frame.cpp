@@ -52,7 +52,7 @@ std::optional<std::pair<float, float>> apply_fit(App& app, std::pair<float, floa
   if (!app.fit_request) return std::nullopt;
   const std::optional<Zoom> zoom = fit_zoom(available, song_length(app), layout.fitted, layout.band_count);
   if (!zoom) return std::nullopt;
-  app.px_per_beat = zoom->px_per_beat;
+  app.px_per_beat = std::exchange(app.fit_beat_width, std::nullopt).value_or(zoom->px_per_beat);
   app.px_per_semitone = zoom->px_per_semitone;
   app.fit_request = false;
   return std::pair{0.0f, 0.0f};

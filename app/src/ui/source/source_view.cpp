@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "brevik/accessibility.hpp"
 #include "brevik/widgets.hpp"
 
 namespace tavrin::ui::source {
@@ -34,7 +35,10 @@ void source_content(App& app) {
   // becomes the pending text at the first change.
   std::string copy;
   std::string& shown = app.source_draft ? *app.source_draft : (copy = app.published_text());
-  if (app.text_editor.show(shown).changed) {
+  const kestrune::ShowResult edited = app.text_editor.show(shown);
+  brevik::accessibility::announce_text_field({.rect = {edited.response.rect.Min, edited.response.rect.Max}},
+                                             "Source text");
+  if (edited.changed) {
     if (!app.source_draft) app.source_draft = std::move(copy);
     app.source_typed();
     return;

@@ -25,12 +25,13 @@ void styled_label(std::string_view text, brevik::fonts::TextStyle style, std::op
   // An id of its own: hover texts tell items apart by their ids, and an item without
   // one would be taken for every other such item.
   ImGui::ItemAdd({at, {at.x + size.x, at.y + size.y}}, ImGui::GetID(shown.c_str()));
-  ImGui::GetWindowDrawList()->AddText(&font, font.FontSize, at, colour.value_or(ImGui::GetColorU32(ImGuiCol_Text)),
+  ImGui::GetWindowDrawList()->AddText(&font, font.FontSize, at,
+                                      colour ? brevik::widgets::readable_text(*colour) : ImGui::GetColorU32(ImGuiCol_Text),
                                       shown.data(), shown.data() + shown.size());
 }
 
 void hover_label(std::string_view text, std::string_view hover, std::optional<ImU32> colour) {
-  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, brevik::widgets::readable_text(*colour));
   brevik::widgets::label(text);
   if (colour) ImGui::PopStyleColor();
   last_item_hover(hover);
@@ -39,7 +40,7 @@ void hover_label(std::string_view text, std::string_view hover, std::optional<Im
 void wrapped_label(std::string_view text, std::optional<ImU32> colour) {
   // 0 wraps at the window's edge; below 0 never wraps, in a menu that grows to hold it.
   ImGui::PushTextWrapPos(std::isfinite(brevik::controls::row_end()) ? 0.0f : -1.0f);
-  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, *colour);
+  if (colour) ImGui::PushStyleColor(ImGuiCol_Text, brevik::widgets::readable_text(*colour));
   brevik::widgets::label(text);
   if (colour) ImGui::PopStyleColor();
   ImGui::PopTextWrapPos();

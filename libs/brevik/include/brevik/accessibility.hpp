@@ -12,7 +12,7 @@
 
 namespace brevik::accessibility {
 
-enum class Role { Button, Slider };
+enum class Role { Button, Slider, TextField };
 
 struct Description {
   Role role = Role::Button;
@@ -31,6 +31,8 @@ void announce_button(const widgets::Response& response, std::string_view label);
 void announce_toggle(const widgets::Response& response, bool on, std::string_view label);
 // A slider showing `value`.
 void announce_slider(const widgets::Response& response, double value, std::string_view label);
+// A field the user types text into.
+void announce_text_field(const widgets::Response& response, std::string_view label);
 
 // The descriptions of the current (or last drawn) frame.
 const std::vector<Description>& described();

@@ -65,6 +65,12 @@ void hover_text(const Response& response, std::string_view text);
 // The response of the item just drawn as far as its place and hovering go, for items
 // that report none of their own (Dear ImGui's sliders, combo boxes, plain text).
 Response last_item();
+// The text colour that reads best on a fill of the current style (an `ImGuiCol_`
+// value): a selection, a section header, in either look.
+ImU32 text_on_fill(int style_colour);
+// A text colour of a panel's own, made to read at 4.5:1 on the window's background
+// in the current look (see `accent::readable_on`).
+ImU32 readable_text(ImU32 colour);
 // A vertical line between items of one row.
 void vertical_separator();
 

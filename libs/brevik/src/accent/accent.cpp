@@ -92,4 +92,21 @@ Rgba text_on(const Rgba& fill) {
              : dark_text;
 }
 
+Rgba readable_on(const Rgba& text, const Rgba& background, float minimum_contrast) {
+  const float behind = luminance(background);
+  if (contrast(luminance(text), behind) >= minimum_contrast) return text;
+  const Rgba side = text_on(background);
+  const float step = luminance(side) < behind ? -0.02f : 0.02f;
+  Hsv moved = to_hsv(text);
+  for (int i = 0; i < 50; ++i) {
+    moved.v = std::clamp(moved.v + step, 0.0f, 1.0f);
+    Rgba candidate = to_rgb(moved);
+    candidate.a = text.a;
+    if (contrast(luminance(candidate), behind) >= minimum_contrast) return candidate;
+  }
+  Rgba fallback = side;
+  fallback.a = text.a;
+  return fallback;
+}
+
 }  // namespace brevik::accent

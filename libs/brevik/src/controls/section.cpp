@@ -30,7 +30,9 @@ bool section(uikit::WidgetId id, std::string_view title, bool open_by_default) {
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImGuiCol fill = header.held ? ImGuiCol_HeaderActive : header.hovered ? ImGuiCol_HeaderHovered : ImGuiCol_Header;
   list.AddRectFilled(header.rect.min, header.rect.max, ImGui::GetColorU32(fill), style.FrameRounding);
-  const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+  // The header's fill is the area's strong accent at rest, dark in the light look as
+  // in the dark one: the text takes whichever colour reads on it.
+  const ImU32 ink = widgets::text_on_fill(fill);
   ImGui::RenderArrow(&list, {start.x + style.FramePadding.x, start.y + style.FramePadding.y}, ink,
                      open ? ImGuiDir_Down : ImGuiDir_Right, 1.0f);
   const std::string shown = text::displayable(title);

@@ -1,6 +1,7 @@
 #pragma once
 // Labels, and hover texts on items that take no press: a label, a drag value, a
-// combo box; and labels that wrap to the panel.
+// combo box; and labels that wrap to the panel. A label's own colour is made to read
+// on the panel in either look (brevik::widgets::readable_text).
 
 #include <imgui.h>
 

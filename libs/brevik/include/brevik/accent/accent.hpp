@@ -28,4 +28,10 @@ Rgba on_filled(int domain, float vividness, bool light);
 // contrasts more.
 Rgba text_on(const Rgba& fill);
 
+// A text colour of its own (a warning's amber, a note's hue) made to read on the
+// background at the contrast asked for: as it is when it does, else with its value
+// moved toward the side `text_on` takes until it does; `text_on` itself when even the
+// end of that side does not.
+Rgba readable_on(const Rgba& text, const Rgba& background, float minimum_contrast);
+
 }  // namespace brevik::accent
