@@ -3,7 +3,10 @@
 // song, and a jump fired by hand into another song while the first plays. A thread
 // stands in for the device, pulling the bus a buffer at a time at real time; the
 // editor's frames go on at 60 a second meanwhile. The goals: a piano key within
-// 30 ms, Space and a jump within what a frame and the buffer take.
+// 30 ms, Space and a jump within what a frame and the buffer take. Then a song of
+// many layers plays on while the frames go on, and the device counts its underruns:
+// none is the goal, on two loaded cores too (run under `taskset -c 0,1` beside busy
+// loops on those cores).
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -18,6 +21,7 @@
 #include <thread>
 
 #include "headless_frames.hpp"
+#include "layered_song.hpp"
 #include "paced_device.hpp"
 #include "ostrel/system.hpp"
 #include "tavrin/app/app.hpp"
@@ -36,9 +40,10 @@ constexpr const char* two_songs =
 
 class LiveEditor {
  public:
-  LiveEditor() : folder_(std::filesystem::temp_directory_path() / ("tavrin-live-bench-" + std::to_string(::getpid()))) {
+  explicit LiveEditor(const std::string& song)
+      : folder_(std::filesystem::temp_directory_path() / ("tavrin-live-bench-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / "songs.track") << two_songs;
+    std::ofstream(folder_ / "songs.track") << song;
     tavrin::io::load_path(app, folder_ / "songs.track");
     app.audio = ostrel::system::SoundSystem::pulled_by_hand(
         {2, 48000, ostrel::system::requested_buffer_frames});
@@ -78,6 +83,8 @@ class LiveEditor {
     return std::chrono::duration<double>(device_->heard().value_or(Clock::now()) - start).count();
   }
 
+  bench::PacedDevice& device() { return *device_; }
+
   tavrin::App app{tavrin::App::Bare{}};
 
  private:
@@ -90,7 +97,7 @@ enum class Hand { PianoKey, Space, JumpByHand };
 
 void LiveFirstSound(benchmark::State& state) {
   const auto hand = static_cast<Hand>(state.range(0));
-  LiveEditor editor;
+  LiveEditor editor(two_songs);
   for (auto _ : state) {
     editor.app.stop_to_start();
     editor.app.release_held_keys();
@@ -124,5 +131,26 @@ BENCHMARK(LiveFirstSound)
     ->Repetitions(5)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
+
+// Forty layers of a hundred notes each, rendered on their threads while the mix of
+// them plays.
+constexpr int crowded_layers = 40;
+constexpr int crowded_notes = 100;
+
+void LiveMixKeepsUp(benchmark::State& state) {
+  LiveEditor editor(bench::layered_song(crowded_layers, crowded_notes));
+  for (auto _ : state) {
+    editor.app.stop_to_start();
+    editor.frames_for(std::chrono::milliseconds(500));
+    editor.device().restart_counts();
+    editor.app.toggle_play_pause();
+    editor.frames_for(std::chrono::seconds(20));
+  }
+  const bench::PacedDevice& device = editor.device();
+  state.counters["blocks"] = static_cast<double>(device.blocks());
+  state.counters["underruns"] = static_cast<double>(device.underruns());
+  state.counters["longest_pull_ms"] = std::chrono::duration<double, std::milli>(device.longest_pull()).count();
+}
+BENCHMARK(LiveMixKeepsUp)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // A stand-in for the output device: a thread that pulls the bus a device buffer at a
 // time at the pace of real time, and notes when the first sound after it was armed
-// leaves the device, which is a buffer after the block holding it was pulled.
+// leaves the device, which is a buffer after the block holding it was pulled. It
+// also counts underruns: blocks whose pull ended after the block before them had
+// played out, when a device would have run dry.
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +33,12 @@ class PacedDevice {
     return Clock::time_point(Clock::duration(heard_at_.load()));
   }
 
+  // Counted from here on.
+  void restart_counts() { counts_reset_.store(true); }
+  std::size_t blocks() const { return blocks_.load(); }
+  std::size_t underruns() const { return underruns_.load(); }
+  Clock::duration longest_pull() const { return Clock::duration(longest_pull_.load()); }
+
  private:
   static Clock::duration frames(std::size_t count) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(static_cast<double>(count) / 48000.0));
@@ -42,6 +50,7 @@ class PacedDevice {
       std::this_thread::sleep_until(next);
       const auto pulled = Clock::now();
       audio.bus()->pull(block);
+      count(next, Clock::now() - pulled);
       const auto loud = std::ranges::find_if(block, [](float sample) { return sample != 0.0f; });
       if (loud != block.end() && armed_.load() && !heard_.load()) {
         const auto into_block = static_cast<std::size_t>(loud - block.begin()) / 2;
@@ -52,7 +61,24 @@ class PacedDevice {
     }
   }
 
+  // The block was due at `due`; the device plays the one before it until a block
+  // later.
+  void count(Clock::time_point due, Clock::duration pull) {
+    if (counts_reset_.exchange(false)) {
+      blocks_.store(0);
+      underruns_.store(0);
+      longest_pull_.store(0);
+    }
+    blocks_.fetch_add(1);
+    if (Clock::now() > due + frames(block_frames_)) underruns_.fetch_add(1);
+    longest_pull_.store(std::max(longest_pull_.load(), pull.count()));
+  }
+
   std::size_t block_frames_;
+  std::atomic<bool> counts_reset_ = false;
+  std::atomic<std::size_t> blocks_ = 0;
+  std::atomic<std::size_t> underruns_ = 0;
+  std::atomic<Clock::rep> longest_pull_ = 0;
   std::atomic<bool> armed_ = false;
   std::atomic<bool> heard_ = false;
   std::atomic<Clock::rep> heard_at_ = 0;

@@ -172,6 +172,19 @@ void DrivenWindow::hover(int x, int y) {
   tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
 }
 
+void DrivenWindow::sweep(int x, int y, int dx, std::chrono::milliseconds length) {
+  // One run of the tool for the whole sweep: a run for each step would cost more
+  // than the program under test.
+  constexpr int step_ms = 5;
+  std::vector<std::string> argv{"xdotool"};
+  for (long step = 0; step < length.count() / step_ms; ++step) {
+    const int along = step % 2 == 0 ? 0 : dx;
+    argv.insert(argv.end(), {"mousemove", "--window", window_, std::to_string(x + along), std::to_string(y), "sleep",
+                             std::to_string(step_ms / 1000.0)});
+  }
+  tool(argv);
+}
+
 void DrivenWindow::type(const std::string& text) { tool({"xdotool", "type", "--delay", "40", text}); }
 
 void DrivenWindow::click_while_busy(int x, int y) {

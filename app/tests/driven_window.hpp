@@ -15,6 +15,12 @@
 
 namespace tavrin::test {
 
+// A place in the window, in its pixels from the top left corner.
+struct Point {
+  int x;
+  int y;
+};
+
 class PrivateDisplay {
  public:
   PrivateDisplay();
@@ -60,6 +66,9 @@ class DrivenWindow {
   void type(const std::string& text);
   // Moves the pointer to the point without pressing anything.
   void hover(int x, int y);
+  // Moves the pointer to and fro between the point and `dx` pixels to its right, a
+  // step every few milliseconds, for about that long, as a restless hand does.
+  void sweep(int x, int y, int dx, std::chrono::milliseconds length);
   // Moves the pointer to the point and clicks while the program is stopped, so the
   // move and the click reach it together, as they do after a frame that kept it busy.
   void click_while_busy(int x, int y);

@@ -1,14 +1,22 @@
 // Live playback on the beat, as a composer hears it: the whole program under a
-// private X server, driven by real keys, its sound written by SDL's disk driver at
-// 48000 Hz and timed sample by sample against the song's beats. A jump at a marker
-// and a loop region drawn from the selection each land on their beat's frame.
+// private X server, driven by real keys and clicks, its sound written by SDL's disk
+// driver at 48000 Hz and timed sample by sample against the song's beats. A jump at a
+// marker, the jump at a song's end, a stinger fired from the Live panel and a loop
+// region drawn from the selection each land on their beat's frame, and a song handed
+// over from ends at the seam with no click.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,6 +83,28 @@ std::vector<std::size_t> onsets(const std::vector<float>& stereo, std::size_t fr
   return found;
 }
 
+// The sound file as the device writes it, read on from where the last look ended.
+class CapturedSound {
+ public:
+  explicit CapturedSound(std::filesystem::path file) : file_(std::move(file)) {}
+
+  const std::vector<float>& samples() {
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(samples_.size() * sizeof(float)));
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t count = bytes.size() / sizeof(float);
+    const std::size_t old_size = samples_.size();
+    samples_.resize(old_size + count);
+    std::memcpy(samples_.data() + old_size, bytes.data(), count * sizeof(float));
+    return samples_;
+  }
+  std::size_t frames() { return samples().size() / 2; }
+
+ private:
+  std::filesystem::path file_;
+  std::vector<float> samples_;
+};
+
 class LiveTimingWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -83,12 +113,15 @@ class LiveTimingWindow : public testing::Test {
     ASSERT_FALSE(display_->name().empty());
   }
 
-  std::vector<float> sound() const { return read_floats(folder_ / "sound.raw"); }
+  const std::vector<float>& sound() { return sound_.samples(); }
 
-  // Waits until the sound written from the frame on holds that many onsets.
-  std::vector<std::size_t> onsets_heard(std::size_t from, std::size_t count) const {
+  // Waits until the sound written from the frame on holds that many onsets. The file
+  // grows by a device buffer every 21 ms: looked at more often, it would only take
+  // the processor from the program under test.
+  std::vector<std::size_t> onsets_heard(std::size_t from, std::size_t count) {
     std::vector<std::size_t> found;
     eventually([&] {
+      std::this_thread::sleep_for(20ms);
       found = onsets(sound(), from);
       return found.size() >= count;
     }, 30s);
@@ -97,6 +130,7 @@ class LiveTimingWindow : public testing::Test {
 
   ScratchFolder folder_{"live-timing"};
   std::optional<PrivateDisplay> display_;
+  CapturedSound sound_{folder_ / "sound.raw"};
 };
 
 TEST_F(LiveTimingWindow, AJumpAtAMarkerAndALoopRegionLandOnTheirBeats) {
@@ -118,7 +152,7 @@ TEST_F(LiveTimingWindow, AJumpAtAMarkerAndALoopRegionLandOnTheirBeats) {
   // The view followed into other: its two notes selected span beats 0 to 4, made the
   // loop region, and played on: each pass is four beats long to the frame.
   std::this_thread::sleep_for(500ms);
-  const std::size_t looped_from = sound().size() / 2;
+  const std::size_t looped_from = sound_.frames();
   window.keys({"ctrl+a", "ctrl+l", "space"}, 150ms);
   // The first onset is the restart wherever the pause left the playhead; the wraps
   // come after it.
@@ -130,6 +164,179 @@ TEST_F(LiveTimingWindow, AJumpAtAMarkerAndALoopRegionLandOnTheirBeats) {
   }
   EXPECT_EQ(window.quit().exit_code, 0);
 }
+
+// Three songs at one tempo. "main" sounds a short note at its beat 0 and a long one
+// from beat 2 to 6, and jumps at its marker (beat 4) into "second"; "second" sounds a
+// short note at its beat 0.5 and a long one from 6 to 10, and at its end (beat 8)
+// jumps into "third", whose short note at beat 0.5 and soft one at 1.25 make a loop
+// region of one beat. The long notes still sound at each seam; the short notes after
+// it come half a beat late, so the seam's end is heard before them.
+std::string handed_over_songs(int bpm) {
+  const std::string tempo = "@tempo " + std::to_string(bpm) + "\n";
+  return "# Songs\n\n## main\n" + tempo + "@length 16\n@marker 4 turn\n@layer opening\n@jump-at turn second\n\n" +
+         "## second\n" + tempo + "@length 8\n@layer middle\n@jump third\n\n" +
+         "## third\n" + tempo + "@length 16\n@layer closing\n\n" +
+         R"(# Layers
+
+## opening
+beep 0 0 0.25
+beep 2 0 4
+
+## middle
+beep 0.5 0 0.25
+beep 6 0 4
+
+## closing
+beep 0.5 0 0.25
+beep 1.25 0 0.25 volume 0.02
+
+# Sounds
+
+## beep
+sine 1
+
+# Motifs
+
+## hit
+0 0 0.25
+)";
+}
+
+// In the default layout's window: the Live tab of the right dock, the stinger button
+// of the motif "hit" in its panel, and a spot of the mixer panel where a moving
+// pointer changes nothing.
+constexpr Point live_tab{1175, 210};
+constexpr Point hit_stinger{1182, 510};
+constexpr Point quiet_spot{780, 719};
+
+// While alive, keeps the pointer moving over the quiet spot: every move is input, so
+// the program draws frames as fast as it can instead of at its playing pace.
+class RestlessPointer {
+ public:
+  explicit RestlessPointer(DrivenWindow& window)
+      : thread_([&window](const std::stop_token& stop) {
+          while (!stop.stop_requested()) window.sweep(quiet_spot.x, quiet_spot.y, 40, 250ms);
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+double peak(const std::vector<float>& stereo, double from, double to) {
+  float loudest = 0.0f;
+  for (auto frame = static_cast<std::size_t>(from); frame < static_cast<std::size_t>(to) && 2 * frame < stereo.size();
+       ++frame) {
+    loudest = std::max(loudest, std::fabs(stereo[2 * frame]));
+  }
+  return loudest;
+}
+
+// The onset nearest the frame, or none.
+std::optional<double> onset_near(const std::vector<std::size_t>& onsets, double frame) {
+  const auto nearest = std::ranges::min_element(
+      onsets, {}, [&](std::size_t onset) { return std::fabs(static_cast<double>(onset) - frame); });
+  if (nearest == onsets.end()) return std::nullopt;
+  return static_cast<double>(*nearest);
+}
+
+// The song handed over from sounds up to the seam's frame and is gone a few
+// milliseconds after it, faded rather than cut in one sample (a click).
+void expect_clean_seam(const std::vector<float>& stereo, double seam, const std::string& what) {
+  const double held = peak(stereo, seam - 10 * one_millisecond, seam - one_millisecond);
+  EXPECT_GT(held, 0.1) << what << ": the long note sounds up to the seam";
+  double last_heard = 0.0;
+  for (double frame = seam - 10 * one_millisecond; frame < seam + 20 * one_millisecond; ++frame) {
+    if (peak(stereo, frame, frame + 1) > 0.002) last_heard = frame;
+  }
+  EXPECT_GE(last_heard, seam - one_millisecond) << what << ": the long note ends before the seam";
+  EXPECT_LE(last_heard, seam + 5 * one_millisecond)
+      << what << ": the long note sounds " << (last_heard - seam) / one_millisecond << " ms past the seam";
+  EXPECT_LT(peak(stereo, last_heard - one_millisecond, last_heard + 1), 0.5 * held)
+      << what << ": the long note is cut off at full level, a click";
+}
+
+// How fast the window draws while the music plays, and the tempo.
+struct Pace {
+  std::string name;
+  int bpm = 120;
+  bool restless = false;
+};
+
+void PrintTo(const Pace& pace, std::ostream* out) { *out << pace.name; }
+
+class LiveTimingAtPace : public LiveTimingWindow, public testing::WithParamInterface<Pace> {};
+
+TEST_P(LiveTimingAtPace, JumpsAStingerAndALoopLandOnTheirFrames) {
+  const Pace pace = GetParam();
+  const double beat = 48000.0 * 60.0 / pace.bpm;
+  const double bar = 4.0 * beat;
+  const auto song = folder_.write("paced.track", handed_over_songs(pace.bpm));
+  DrivenWindow window(*display_, folder_, {song.string()});
+  ASSERT_TRUE(window.found());
+  ASSERT_TRUE(eventually([&] { return window.title() == "\"paced.track \u2014 Tavrin\""; }, 60s)) << window.title();
+  window.click(live_tab.x, live_tab.y);
+  std::optional<RestlessPointer> hand;
+  if (pace.restless) hand.emplace(window);
+
+  // From main's beat 0 on: its two notes, second's two, then third's loud one.
+  window.keys({"Home", "space"});
+  const std::vector<std::size_t> first = onsets_heard(0, 1);
+  ASSERT_FALSE(first.empty());
+  const auto start = static_cast<double>(first.front());
+  const std::vector<std::size_t> played = onsets_heard(first.front(), 5);
+  ASSERT_GE(played.size(), 5u);
+  const struct {
+    std::string what;
+    double seam;
+  } seams[] = {{"the jump at the marker", start + 4.0 * beat}, {"the jump at the song's end", start + 12.0 * beat}};
+  for (const auto& [what, seam] : seams) {
+    const std::optional<double> entered = onset_near(played, seam + 0.5 * beat);
+    ASSERT_TRUE(entered);
+    EXPECT_NEAR(*entered, seam + 0.5 * beat, one_millisecond)
+        << what << " came " << (*entered - seam - 0.5 * beat) / one_millisecond << " ms off its beat";
+    expect_clean_seam(sound(), seam, what);
+  }
+
+  // The stinger, fired by hand while third plays, sounds at the first bar line after
+  // the beat the mixer had reached when the click came: somewhere between the sound
+  // written before the click and what the device held after it.
+  const double third = start + 12.0 * beat;
+  hand.reset();
+  const auto before_click = static_cast<double>(sound_.frames());
+  window.click(hit_stinger.x, hit_stinger.y);
+  const auto after_click = static_cast<double>(sound_.frames()) + 2048.0;
+  if (pace.restless) hand.emplace(window);
+  const std::vector<std::size_t> stung = onsets_heard(static_cast<std::size_t>(third + beat), 1);
+  ASSERT_FALSE(stung.empty()) << "the stinger was not heard";
+  const double stinger = static_cast<double>(stung.front());
+  const double bar_line = third + std::round((stinger - third) / bar) * bar;
+  EXPECT_NEAR(stinger, bar_line, one_millisecond)
+      << "the stinger came " << (stinger - bar_line) / one_millisecond << " ms off its bar line";
+  EXPECT_GT(bar_line, before_click) << "the stinger's bar line had passed when it was fired";
+  EXPECT_LE(bar_line - bar, after_click) << "the stinger waited a bar too many";
+
+  // Third's two notes selected make the loop region, one beat long. Paused once the
+  // stinger has died away, so what the device still holds sounds nothing; on the
+  // resume the region starts over, and each of ten passes is a beat to the frame.
+  std::this_thread::sleep_for(500ms);
+  const std::size_t looped_from = sound_.frames();
+  window.keys({"space", "ctrl+a", "ctrl+l", "space"}, 150ms);
+  const std::vector<std::size_t> loop = onsets_heard(looped_from, 11);
+  window.keys({"space"});
+  hand.reset();
+  ASSERT_GE(loop.size(), 11u);
+  for (std::size_t pass = 1; pass < 11; ++pass) {
+    EXPECT_NEAR(static_cast<double>(loop[pass] - loop[pass - 1]), beat, 1.0) << "pass " << pass;
+  }
+  EXPECT_EQ(window.quit().exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, LiveTimingAtPace,
+                         testing::Values(Pace{"At96BpmDrawnAtItsPlayingPace", 96, false},
+                                         Pace{"At96BpmDrawnAsFastAsItCan", 96, true},
+                                         Pace{"At150BpmDrawnAtItsPlayingPace", 150, false},
+                                         Pace{"At150BpmDrawnAsFastAsItCan", 150, true}),
+                         [](const testing::TestParamInfo<Pace>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tavrin::test

@@ -38,10 +38,6 @@ struct Band {
 constexpr Band middle{450, 360, 500, 80};
 constexpr Band below_bar{470, 50, 460, 90};
 // The question's "Overwrite" button.
-struct Point {
-  int x;
-  int y;
-};
 constexpr Point overwrite_button{483, 430};
 // The status line, in the top bar after its buttons.
 constexpr Band status_line{270, 4, 700, 22};

@@ -38,11 +38,6 @@ std::string song_named(const std::string& name) {
          "# Sounds\n\n## beep\nsine 1\n";
 }
 
-struct Point {
-  int x;
-  int y;
-};
-
 // The Settings menu's button (the third of the bar: File, View, Settings) and its
 // "Light" row.
 constexpr Point settings_menu{80, 15};
