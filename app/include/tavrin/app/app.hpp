@@ -58,6 +58,7 @@ namespace tavrin {
 
 namespace ui::sheet {
 class NoteCache;
+class KeptSheetFacts;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -372,6 +373,8 @@ class App {
   // The notes the sheet collected, kept by the sheet for the frames after while what
   // they are made of stays as it was.
   std::shared_ptr<ui::sheet::NoteCache> sheet_notes;
+  // The song's length and pitches as the sheet lays it out, kept likewise.
+  std::shared_ptr<ui::sheet::KeptSheetFacts> sheet_facts;
   GestureModel gesture_model() const { return {active_document_id, model().song_name, model_generation}; }
   SheetSubject enter_subject(const SheetSubject& subject);
   bool focus_object(std::string_view kind, const std::string& name);
