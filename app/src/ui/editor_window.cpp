@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "tavrin/app/frame_due.hpp"
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
@@ -11,6 +12,8 @@
 namespace tavrin::ui {
 
 void EditorWindow::ui(WindowFrame& frame) { window_ui(*app_, uikit::current(), frame); }
+
+bool EditorWindow::frame_due() { return tavrin::frame_due(*app_); }
 
 bool EditorWindow::raw_wheel(WheelEvent& wheel) {
   const ImVec2 pointer = ImGui::GetIO().MousePos;

@@ -266,6 +266,8 @@ class App {
   // Clears the status 8 s after its text first appeared; the same text set again
   // does not restart the time, another does.
   void expire_status(Instant now);
+  // How long the status seen by `expire_status` has left; none without one.
+  std::optional<Clock::duration> status_time_left(Instant now) const;
 
   // Tabs.
   void open_document(DocumentState state);
