@@ -4,7 +4,10 @@
 // after its start, once the layers' render on the worker thread has finished. The
 // processor time of the interface thread, ImGui's layout and drawing included (no
 // GPU). The goal is at most 4 ms. A frame after an edit, which collects the sheet's
-// notes again, is measured apart.
+// notes again, is measured apart. The standard load, the ten-minute song of 64
+// layers, is measured in the first seconds of its playback, while the player still
+// renders it on the other cores (the whole song's render would hold gigabytes); its
+// goal is at most 4 ms too.
 
 #include <benchmark/benchmark.h>
 
@@ -34,13 +37,14 @@ constexpr int notes_per_editor_layer = 313;  // 5,008 notes in all
 // as it does in the window.
 constexpr std::size_t frame_sound_frames = ostrel::playback::bus_rate / 60;
 
-// The editor playing the song, settled: the start and the layers' render left behind.
+// The editor playing the song, settled: the start left behind, and the layers'
+// render too unless told otherwise.
 class PlayingEditor {
  public:
-  PlayingEditor()
+  explicit PlayingEditor(const std::string& song = bench::layered_song(editor_layers, notes_per_editor_layer))
       : folder_(std::filesystem::temp_directory_path() / ("tavrin-editor-bench-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder_);
-    std::ofstream(folder_ / "big.track") << bench::layered_song(editor_layers, notes_per_editor_layer);
+    std::ofstream(folder_ / "big.track") << song;
     tavrin::io::load_path(app, folder_ / "big.track");
     app.sheet_selection.insert({0, 0});
     app.mirror_sheet_selection();
@@ -62,9 +66,9 @@ class PlayingEditor {
   }
   void pull() { app.audio->bus()->pull(sound_); }
   // False when the layers' render did not finish.
-  bool settle() {
+  bool settle(bool until_rendered = true) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int settle = 0; settle < 3 || app.player.rendering_until(); ++settle) {
+    for (int settle = 0; settle < 3 || (until_rendered && app.player.rendering_until()); ++settle) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -115,5 +119,19 @@ void EditorFrameOfFiveThousandNotesAfterAnEdit(benchmark::State& state) {
   editor.count(state);
 }
 BENCHMARK(EditorFrameOfFiveThousandNotesAfterAnEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Four seconds of sound: what the render holds by then stays within a few gigabytes.
+constexpr int standard_song_frames = 240;
+
+void EditorFrameOfTheStandardSongPlaying(benchmark::State& state) {
+  PlayingEditor editor(bench::standard_song());
+  editor.settle(false);
+  bench::thread_cpu_iterations(state, [&] { editor.pull(); }, [&] { editor.frame(); });
+  editor.count(state);
+}
+BENCHMARK(EditorFrameOfTheStandardSongPlaying)
+    ->UseManualTime()
+    ->Iterations(standard_song_frames)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,4 +26,10 @@ inline std::string layered_song(int layers, int notes, int placed = 0) {
   return song + "\n" + body + "# Sounds\n\n## beep\nsine 1\n";
 }
 
+// The standard load of the editor's benchmarks: ten minutes at 120 beats a minute,
+// 64 layers of a note on every beat (76,800 notes).
+inline constexpr int standard_song_layers = 64;
+inline constexpr int standard_song_beats = 1200;
+inline std::string standard_song() { return layered_song(standard_song_layers, standard_song_beats); }
+
 }  // namespace bench

@@ -1,12 +1,18 @@
 // How soon the window asks for its next frame while a song plays or is paused: only
-// as often as something on screen moves.
+// as often as something on screen moves. Otherwise it asks only for looks, which
+// build a frame once something came in: a file changed on disk, the file dialog's
+// answer.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "playback_rig.hpp"
+#include "tamsel/work_count.hpp"
+#include "tavrin/app/frame_due.hpp"
+#include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 
 namespace tavrin::test {
@@ -16,11 +22,20 @@ using namespace std::chrono_literals;
 
 class Repaint : public PlaybackTest {
  protected:
-  WindowFrame::Delay next_frame() {
+  // The wakes one frame asks for.
+  struct Asked {
+    std::optional<WindowFrame::Delay> repaint;
+    std::optional<WindowFrame::Delay> look;
+  };
+  Asked asked() {
     WindowFrame window;
     gui.frame([&] { ui::window_ui(app, gui.widgets(), window); });
-    EXPECT_TRUE(window.repaint_after().has_value());
-    return window.repaint_after().value_or(WindowFrame::Delay::zero());
+    return {window.repaint_after(), window.look_after()};
+  }
+  WindowFrame::Delay next_frame() {
+    const std::optional<WindowFrame::Delay> repaint = asked().repaint;
+    EXPECT_TRUE(repaint.has_value());
+    return repaint.value_or(WindowFrame::Delay::zero());
   }
 };
 
@@ -39,7 +54,7 @@ TEST_F(Repaint, PlayingRepaintsAsThePlayheadMovesAPixelAtMostThirtyTimesASecond)
   EXPECT_EQ(next_frame(), 50ms) << "the meters still move";
 }
 
-TEST_F(Repaint, WhatTheFrameTimesRepaintsAtOnce) {
+TEST_F(Repaint, WhatTheMixerTimesRepaintsNoFasterThanThePlayhead) {
   load(steady_song);
   app.start_playback();
   app.loop_region = std::pair{0.0f, 8.0f};
@@ -51,7 +66,10 @@ TEST_F(Repaint, WhatTheFrameTimesRepaintsAtOnce) {
     return StingerSound{};
   });
   app.pending_stingers.push_back({"hit", 4.0f, render});
-  EXPECT_EQ(next_frame(), 0ms) << "the frame after a stinger's render hands it to the mixer";
+  // The render is work under way, which the window looks for as often as the display
+  // refreshes: the frame after its end hands it to the mixer.
+  EXPECT_GT(tamsel::work::underway(), 0u);
+  EXPECT_GT(next_frame(), 0ms) << "the playhead alone sets the repaints";
 }
 
 TEST_F(Repaint, PausedTheWindowIdlesAsWhenStopped) {
@@ -60,9 +78,52 @@ TEST_F(Repaint, PausedTheWindowIdlesAsWhenStopped) {
   play_for(0.1);
   app.toggle_play_pause();
   ASSERT_TRUE(app.player.is_paused());
-  next_frame();
-  // Twice a second, for a change of the file on disk.
-  EXPECT_EQ(next_frame(), 500ms);
+  app.status.reset();
+  asked();
+  const Asked paused = asked();
+  EXPECT_FALSE(paused.repaint.has_value()) << "nothing on screen moves";
+  EXPECT_EQ(paused.look, 500ms) << "twice a second, for a change of the file on disk";
+}
+
+TEST_F(Repaint, TheStatusLineAsksForTheFrameThatClearsItWhenItIsDue) {
+  app.set_status("Saved");
+  EXPECT_EQ(asked().repaint, 8000ms);
+  now += 5s;
+  EXPECT_EQ(asked().repaint, 3000ms) << "eight seconds from its first frame, not from the last";
+  now += 3s;
+  asked();
+  EXPECT_FALSE(app.status);
+  EXPECT_FALSE(asked().repaint.has_value());
+}
+
+TEST_F(Repaint, AnUntitledSongLeftAloneWaitsForInput) {
+  asked();
+  const Asked idle = asked();
+  EXPECT_FALSE(idle.repaint.has_value());
+  EXPECT_FALSE(idle.look.has_value());
+}
+
+TEST_F(Repaint, AChangeOfTheFileOnDiskMakesTheNextFrameDue) {
+  load(steady_song);
+  asked();
+  EXPECT_FALSE(frame_due(app));
+  std::ofstream(*app.doc.document.path, std::ios::app) << "\n";
+  EXPECT_TRUE(eventually([&] { return frame_due(app); })) << "the watcher's flag is looked at";
+  // The writer's open and close may raise the flag once more; a frame takes each in.
+  EXPECT_TRUE(eventually([&] {
+    asked();
+    return !frame_due(app);
+  })) << "the frame took the change in";
+}
+
+TEST_F(Repaint, TheFileDialogsAnswerMakesTheNextFrameDue) {
+  fake_zenity("");
+  io::open_dialog(app);
+  ASSERT_TRUE(app.file_dialog);
+  EXPECT_EQ(asked().look, 100ms);
+  EXPECT_TRUE(eventually([&] { return frame_due(app); })) << "the dialog's process ended";
+  asked();
+  EXPECT_FALSE(app.file_dialog) << "the frame took the answer";
 }
 
 }  // namespace

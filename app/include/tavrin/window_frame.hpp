@@ -32,20 +32,28 @@ class WindowFrame {
 
   void request_screenshot() { screenshot_requested_ = true; }
   void request_close() { close_requested_ = true; }
+  // A frame is due then: what the window shows moves or expires by itself.
   void request_repaint() { request_repaint_after(Delay::zero()); }
   // Several requests keep the earliest.
   void request_repaint_after(Delay delay);
+  // Only a look is due then: the runner wakes and asks the application whether a
+  // frame would show anything new (work that ended, a file changed on disk), and
+  // builds none when it would not. Several requests keep the earliest.
+  void request_look_after(Delay delay);
 
   bool screenshot_requested() const { return screenshot_requested_; }
   bool close_requested() const { return close_requested_; }
   // None: the next frame waits for input.
   std::optional<Delay> repaint_after() const { return repaint_after_; }
+  // None: nothing asks for a look before the next frame.
+  std::optional<Delay> look_after() const { return look_after_; }
 
  private:
   std::optional<Image> screenshot_;
   bool screenshot_requested_ = false;
   bool close_requested_ = false;
   std::optional<Delay> repaint_after_;
+  std::optional<Delay> look_after_;
 };
 
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #include "tavrin/app/app.hpp"
 
+#include <algorithm>
+
 #include "morvane/recent.hpp"
 #include "tavrin/edit/clips.hpp"
 #include "tavrin/settings/file.hpp"
@@ -68,6 +70,11 @@ bool App::reserialize(std::string_view refusal) {
 
 std::string App::window_title() const {
   return document_tab_title(doc.document.path) + (live_has_unsaved_changes() ? " *" : "") + " \u2014 Tavrin";
+}
+
+std::optional<Clock::duration> App::status_time_left(Instant now) const {
+  if (!status_seen) return std::nullopt;
+  return std::max(Clock::duration::zero(), status_seen->second + status_lifetime - now);
 }
 
 void App::expire_status(Instant now) {

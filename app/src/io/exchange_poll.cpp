@@ -7,16 +7,9 @@
 
 namespace tavrin::io {
 
-namespace {
-
-constexpr WindowFrame::Delay download_repaint(50);
-
-}  // namespace
-
-void poll_file_exchange(App& app, WindowFrame& frame) {
+void poll_file_exchange(App& app) {
   poll_fetch(app);
   handle_dropped_files(app);
-  if (app.files->fetch || !app.files->stopping.empty()) frame.request_repaint_after(download_repaint);
 }
 
 }  // namespace tavrin::io

@@ -148,6 +148,14 @@ void FileDialog::drain() {
   if (err_ >= 0) append_available(err_, err_text_);
 }
 
+bool FileDialog::answered() const {
+  if (child_ < 0) return false;
+  siginfo_t info{};
+  // WNOWAIT leaves the ended child for `poll` to reap and read.
+  if (::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+  return info.si_pid != 0;
+}
+
 std::optional<DialogResult> FileDialog::poll() {
   if (child_ < 0) return std::nullopt;
   drain();

@@ -6,6 +6,7 @@
 
 #include "ostrel/track/format/source.hpp"
 #include "quillet/import_resolution.hpp"
+#include "tamsel/work_count.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/format.hpp"
@@ -108,8 +109,15 @@ void start_download(App& app, const std::string& url, Fetch::Purpose purpose) {
   auto [sender, receiver] = tamsel::channel<FetchResult>();
   std::jthread thread;
   try {
-    thread = std::jthread([sender = std::move(sender), url, limit = app.files->fetch_time_limit](
-                              std::stop_token stop) { download(sender, url, limit, stop); });
+    thread = std::jthread([sender = std::move(sender), url, limit = app.files->fetch_time_limit,
+                           underway = tamsel::work::Underway()](std::stop_token stop) mutable {
+      {
+        // Gone before the end is counted: a result that never came reads as closed.
+        const tamsel::ChannelSender<FetchResult> sending = std::move(sender);
+        download(sending, url, limit, stop);
+      }
+      underway.end();
+    });
   } catch (const std::system_error& error) {
     app.set_status(failure_for(purpose, std::string("Open failed: could not start the download: ") + error.what()));
     return;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tamsel/work_count.hpp"
+
 namespace tavrin::settings {
 
 CatalogScan::~CatalogScan() {
@@ -22,13 +24,14 @@ void CatalogScan::start(const Settings& settings) {
     stopping_.push_back({std::move(shared_), std::move(thread_)});
   }
   shared_ = std::make_shared<Shared>();
-  thread_ = std::jthread([shared = shared_, settings](std::stop_token stop) {
+  thread_ = std::jthread([shared = shared_, settings, underway = tamsel::work::Underway()](std::stop_token stop) mutable {
     std::vector<CatalogEntry> catalog = scan_catalog(settings, stop);
     {
       const std::lock_guard lock(shared->mutex);
       if (!stop.stop_requested()) shared->result = std::move(catalog);
     }
     shared->finished = true;
+    underway.end();
   });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "tavrin/app/frame_due.hpp"
 #include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
@@ -15,6 +16,8 @@
 namespace tavrin::ui {
 
 void EditorWindow::ui(WindowFrame& frame) { window_ui(*app_, uikit::current(), frame); }
+
+bool EditorWindow::frame_due() { return tavrin::frame_due(*app_); }
 
 bool EditorWindow::raw_wheel(WheelEvent& wheel) {
   const ImVec2 pointer = ImGui::GetIO().MousePos;

@@ -41,9 +41,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto status_repaint = 8s;
-constexpr auto disk_repaint = 500ms;
-constexpr auto dialog_repaint = 100ms;
+constexpr auto disk_look = 500ms;
+constexpr auto dialog_look = 100ms;
 constexpr auto soon = 16ms;
 // While a song plays, the screen changes only as the playhead crosses a pixel and
 // the level meters move: 30 frames a second at most, 20 at least for the meters.
@@ -69,9 +68,19 @@ WindowFrame::Delay playing_repaint(const App& app) {
   return std::clamp<WindowFrame::Delay>(pixel, fastest_playing_repaint, slowest_playing_repaint);
 }
 
-// A stinger rendering for its bar line is handed to the mixer by the first frame
-// after its render: those frames come as fast as the display allows.
-bool frame_timed_playback(const App& app) { return !app.pending_stingers.empty(); }
+// What the window shows moves by itself, or a file or the file dialog may have
+// news: the frame after this one is asked for accordingly, and none while nothing of
+// that is so (work off the frame the window looks for itself).
+void ask_next_frame(const App& app, WindowFrame& frame) {
+  if (app.hum || !app.recording_notes.empty()) {
+    frame.request_repaint();
+  } else if (app.transport_running()) {
+    frame.request_repaint_after(playing_repaint(app));
+  } else if (app.file_dialog) {
+    frame.request_look_after(dialog_look);
+  }
+  if (app.doc.document.path) frame.request_look_after(disk_look);
+}
 
 }  // namespace
 
@@ -79,9 +88,11 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   const Instant now = app.clock();
   app.expire_status(now);
   app.hovered_motif.reset();
-  if (app.poll_audio_loads()) frame.request_repaint_after(soon);
-  if (app.poll_import_usage()) frame.request_repaint_after(soon);
-  if (app.status) frame.request_repaint_after(std::chrono::duration_cast<WindowFrame::Delay>(status_repaint));
+  app.poll_audio_loads();
+  app.poll_import_usage();
+  // The frame that clears the status comes when it is due, whatever frames came since
+  // it appeared.
+  if (const auto left = app.status_time_left(now)) frame.request_repaint_after(std::chrono::ceil<WindowFrame::Delay>(*left));
   screenshot::debug_screenshot(frame);
   // The frame opened by the last tick has seen that frame's views and shortcuts, so
   // their edits are closed into the history here, one step per frame (deferred while
@@ -99,10 +110,9 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   app.tick_stingers();
   if (app.advance_param_fade()) frame.request_repaint();
   io::poll_watcher(app);
-  io::poll_file_exchange(app, frame);
+  io::poll_file_exchange(app);
   io::poll_file_dialog(app, context);
-  browse::poll_catalog(app, frame);
-  browse::poll_deletion_question(app, frame);
+  browse::poll_catalog(app);
   source::advance_parse(app, frame);
   io::handle_close_request(app, context);
   tunings::tuning_dialog(app);
@@ -115,15 +125,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   toolbar::link_dialog(app);
   jumps::graph_window(app);
   if (!app.docked) shortcuts::shortcuts_window(app);
-  if (app.hum || !app.recording_notes.empty() || (app.transport_running() && frame_timed_playback(app))) {
-    frame.request_repaint();
-  } else if (app.transport_running()) {
-    frame.request_repaint_after(playing_repaint(app));
-  } else if (app.file_dialog) {
-    frame.request_repaint_after(dialog_repaint);
-  } else if (app.doc.document.path) {
-    frame.request_repaint_after(disk_repaint);
-  }
+  ask_next_frame(app, frame);
 }
 
 void conflict_dialog(App& app, uikit::Context& context) {

@@ -8,6 +8,7 @@
 
 #include "brevik/window.hpp"
 #include "tavrin/ui/frame_image.hpp"
+#include "tavrin/window_wakes.hpp"
 #include "uikit/context.hpp"
 #include "uikit/pointer_frames.hpp"
 #include "uikit/sdl_events.hpp"
@@ -18,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -195,24 +197,19 @@ std::optional<uikit::PointerPlace> pointer_seen() {
   return uikit::PointerPlace{at.x, at.y};
 }
 
-// Waits for input (none when an event is held over), or at most `delay` when one is
-// given, and hands the events to the toolkit and the frame's key list. Dear ImGui
+// Hands the events that wait to the toolkit and the frame's key list. Dear ImGui
 // 1.86 sees only whether a key is down when the frame starts, so two presses, or a
 // press and its release, in one frame reach it as one or none: a frame takes at most
 // one key event, and the next waits in `held_over` for the frame that follows at once.
 // A mouse press waits the same way when `pointer` says the frame has not yet seen the
 // pointer where it was pressed.
 Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input, uikit::PointerFrames& pointer,
-                   std::optional<WindowFrame::Delay> delay, std::optional<SDL_Event>& held_over) {
+                   std::optional<SDL_Event>& held_over) {
   SDL_Event event;
   bool have_event = false;
   if (held_over) {
     event = *std::exchange(held_over, std::nullopt);
     have_event = true;
-  } else if (!delay) {
-    have_event = SDL_WaitEvent(&event) == 1;
-  } else if (delay->count() > 0) {
-    have_event = SDL_WaitEventTimeout(&event, static_cast<int>(delay->count())) == 1;
   } else {
     have_event = SDL_PollEvent(&event) == 1;
   }
@@ -285,32 +282,56 @@ void render(SDL_Window* window) {
 // (a loop region playing, a stinger waiting for its bar) never spins the processor.
 constexpr WindowFrame::Delay unpresented_pacing{16};
 
-// Frames run on demand: on input, when the application asks for a repaint, and once
-// more right after input so the toolkit can settle hover and release states. A frame
-// is rendered and presented only when its image differs from the one on screen, the
-// window lost its image, or a screenshot reads it back.
+// Whether an event waits in the queue, after waiting for one at most `delay` (none:
+// for as long as it takes). The event stays queued for the frame.
+bool event_waits(std::optional<WindowFrame::Delay> delay) {
+  if (!delay) return SDL_WaitEvent(nullptr) == 1;
+  if (delay->count() > 0) return SDL_WaitEventTimeout(nullptr, static_cast<int>(delay->count())) == 1;
+  return SDL_PollEvent(nullptr) == 1;
+}
+
+// Waits until the next frame is to be built: an event held over or queued, a
+// repaint that is due, or a look that finds work ended or that the application
+// answers with a change. Wakes that find nothing build nothing and leave the
+// toolkit and the frame's input untouched.
+void wait_for_frame(WindowWakes& wakes, WindowApp& app, const std::optional<SDL_Event>& held_over) {
+  if (held_over) return;
+  for (;;) {
+    if (event_waits(wakes.wait(std::chrono::steady_clock::now()))) return;
+    if (wakes.builds_frame(std::chrono::steady_clock::now(), [&] { return app.frame_due(); })) return;
+  }
+}
+
+// Frames run on demand: on input, when the application asks for a repaint, when a
+// look it asked for finds something new, once more right after input so the toolkit
+// can settle hover and release states, and after a changed picture until it holds.
+// A wake that finds nothing new builds no frame. A frame is rendered and presented only when its image differs from the
+// one on screen, the window lost its image, or a screenshot reads it back.
 void frame_loop(WindowSession& session, WindowApp& app) {
   SDL_Window* window = session.window();
   FrameImage on_screen;
   std::optional<Image> screenshot;
-  std::optional<WindowFrame::Delay> wait;
+  WindowWakes wakes;
   std::optional<SDL_Event> held_over;
   uikit::PointerFrames pointer;
   for (;;) {
+    wait_for_frame(wakes, app, held_over);
     session.widgets().make_current();
     session.widgets().begin_frame(uikit::Modifiers::from_sdl(static_cast<Uint16>(SDL_GetModState())));
     pointer.begin_frame(pointer_seen());
-    const Events events = pump_events(window, app, session.widgets().input(), pointer, wait, held_over);
+    const Events events = pump_events(window, app, session.widgets().input(), pointer, held_over);
     // A close request of the window reaches the frame, which may hold it back.
     brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt)};
+    wakes.frame_begins();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     pass_pointer(pointer);
     ImGui::NewFrame();
     app.ui(frame);
     ImGui::Render();
-    const bool present = must_present({.image_changed = on_screen.changed(*ImGui::GetDrawData()),
+    const bool picture_changed = on_screen.changed(*ImGui::GetDrawData());
+    const bool present = must_present({.image_changed = picture_changed,
                                        .window_uncovered = events.window_uncovered,
                                        .screenshot = frame.screenshot_requested()});
     if (present) {
@@ -328,8 +349,9 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     if (!events.open && !commands.cancel_close) return;
     if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
     if (events.had_input) frame.request_repaint();
-    wait = frame.repaint_after();
-    if (!present && wait) wait = std::max(*wait, unpresented_pacing);
+    std::optional<WindowFrame::Delay> repaint = frame.repaint_after();
+    if (!present && repaint) repaint = std::max(*repaint, unpresented_pacing);
+    wakes.frame_built(std::chrono::steady_clock::now(), repaint, frame.look_after(), picture_changed);
   }
 }
 

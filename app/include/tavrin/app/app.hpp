@@ -58,6 +58,7 @@ namespace tavrin {
 
 namespace ui::sheet {
 class NoteCache;
+class KeptSheetFacts;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -270,6 +271,8 @@ class App {
   // Clears the status 8 s after its text first appeared; the same text set again
   // does not restart the time, another does.
   void expire_status(Instant now);
+  // How long the status seen by `expire_status` has left; none without one.
+  std::optional<Clock::duration> status_time_left(Instant now) const;
 
   // Tabs.
   void open_document(DocumentState state);
@@ -381,6 +384,8 @@ class App {
   // The notes the sheet collected, kept by the sheet for the frames after while what
   // they are made of stays as it was.
   std::shared_ptr<ui::sheet::NoteCache> sheet_notes;
+  // The song's length and pitches as the sheet lays it out, kept likewise.
+  std::shared_ptr<ui::sheet::KeptSheetFacts> sheet_facts;
   GestureModel gesture_model() const { return {active_document_id, model().song_name, model_generation}; }
   SheetSubject enter_subject(const SheetSubject& subject);
   bool focus_object(std::string_view kind, const std::string& name);

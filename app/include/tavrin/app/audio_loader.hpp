@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tamsel/channel.hpp"
+#include "tamsel/work_count.hpp"
 #include "tavrin/app/records.hpp"
 
 namespace tavrin {
@@ -49,6 +50,7 @@ class AudioLoader {
   struct Job {
     std::filesystem::path file;
     std::optional<FailedAudio> failed;  // set: decode only when the file changed
+    tamsel::work::Underway underway;    // from the ask until its result is sent
   };
 
   using Jobs = std::pair<tamsel::ChannelSender<Job>, tamsel::ChannelReceiver<Job>>;

@@ -1,6 +1,7 @@
 #pragma once
 // One piece of work at a time on a thread of its own: the frame starts it and polls
-// for its result, and never waits for it.
+// for its result, and never waits for it. The job is counted under way until its
+// result is stored, so the window looks for it and wakes for the frame that takes it.
 
 #include <atomic>
 #include <memory>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include "tamsel/work_count.hpp"
 
 namespace tavrin {
 
@@ -19,13 +22,14 @@ class BackgroundJob {
   void start(Work work) {
     if (busy()) return;
     shared_ = std::make_shared<Shared>();
-    thread_ = std::jthread([shared = shared_, work = std::move(work)]() mutable {
+    thread_ = std::jthread([shared = shared_, work = std::move(work), underway = tamsel::work::Underway()]() mutable {
       Result result = work();
       {
         const std::lock_guard lock(shared->mutex);
         shared->result = std::move(result);
       }
       shared->finished = true;
+      underway.end();
     });
   }
 

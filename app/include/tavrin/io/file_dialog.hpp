@@ -55,6 +55,9 @@ class FileDialog {
 
   // The answer once the child has ended; none while it runs. Never blocks.
   std::optional<DialogResult> poll();
+  // Whether `poll` would give the answer now: the child has ended (it stays to be
+  // reaped by `poll`). Never blocks.
+  bool answered() const;
 
  private:
   FileDialog(pid_t child, int out, int err);

@@ -16,6 +16,7 @@ class EditorWindow final : public WindowApp {
  public:
   explicit EditorWindow(std::unique_ptr<App> app) : app_(std::move(app)) {}
   void ui(WindowFrame& frame) override;
+  bool frame_due() override;
   bool raw_wheel(WheelEvent& wheel) override;
   bool raw_key(const uikit::KeyEvent& key) override;
   void dropped_file(std::string path) override;

@@ -30,6 +30,9 @@ class WindowApp {
   virtual ~WindowApp() = default;
   // Builds the frame's UI; the toolkit's frame has begun.
   virtual void ui(WindowFrame& frame) = 0;
+  // At a look the last frame asked for, without input: whether a frame now would
+  // show anything the last one did not. Asked on the window's thread between frames.
+  virtual bool frame_due() { return true; }
   // Sees each wheel event before the toolkit; false takes it out of the frame.
   virtual bool raw_wheel(WheelEvent& wheel) {
     (void)wheel;

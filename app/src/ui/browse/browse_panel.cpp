@@ -104,20 +104,9 @@ void delete_dialog(App& app) {
   }
 }
 
-void poll_deletion_question(App& app, WindowFrame& frame) {
-  if (app.pending_deletion && !app.pending_deletion->question.known()) {
-    frame.request_repaint_after(std::chrono::milliseconds(100));
-  }
-}
-
-void poll_catalog(App& app, WindowFrame& frame) {
+void poll_catalog(App& app) {
   if (!app.catalog_scan.pending()) return;
-  if (auto catalog = app.catalog_scan.poll()) {
-    app.catalog = std::move(*catalog);
-    frame.request_repaint();
-    return;
-  }
-  frame.request_repaint_after(std::chrono::milliseconds(100));
+  if (auto catalog = app.catalog_scan.poll()) app.catalog = std::move(*catalog);
 }
 
 }  // namespace tavrin::ui::browse

@@ -11,6 +11,7 @@
 #include "brevik/input.hpp"
 #include "tavrin/app/app.hpp"
 #include "tavrin/io/targets.hpp"
+#include "tavrin/ui/sheet/model_stamp.hpp"
 #include "tavrin/ui/sheet/sheet.hpp"
 #include "tavrin/ui/sheet/view.hpp"
 #include "uikit/context.hpp"
@@ -25,6 +26,11 @@ constexpr float default_px_per_semitone = 8.0f;
 
 SubtitleOverlay installed_overlay = nullptr;
 
+const SheetFacts& facts_of(App& app) {
+  if (!app.sheet_facts) app.sheet_facts = std::make_shared<KeptSheetFacts>();
+  return app.sheet_facts->of(app);
+}
+
 struct Layout {
   bool song = true;
   bool stacked = false;
@@ -33,14 +39,14 @@ struct Layout {
   std::pair<float, float> fitted;  // shown by a fit
 };
 
-Layout layout_of(const App& app) {
+Layout layout_of(App& app) {
   Layout layout;
   layout.song = !app.motif_subject && !app.instance_subject;
   layout.stacked = app.layer_rows && layout.song;
   layout.band_count = layout.stacked ? std::max<std::size_t>(1, app.model().layers.size()) : 1;
   // Bands of their own per layer stay as compact as a fit shows them, so the layers
   // can be seen together.
-  const std::pair<float, float> fold = pitch_range(app.model());
+  const std::pair<float, float> fold = facts_of(app).pitch_range;
   layout.fitted = fitted_range(fold);
   layout.range = layout.stacked ? layout.fitted : displayed_range(fold);
   return layout;
@@ -50,7 +56,7 @@ Layout layout_of(const App& app) {
 // it chooses, when it was applied.
 std::optional<std::pair<float, float>> apply_fit(App& app, std::pair<float, float> available, const Layout& layout) {
   if (!app.fit_request) return std::nullopt;
-  const std::optional<Zoom> zoom = fit_zoom(available, song_length(app), layout.fitted, layout.band_count);
+  const std::optional<Zoom> zoom = fit_zoom(available, facts_of(app).song_length, layout.fitted, layout.band_count);
   if (!zoom) return std::nullopt;
   app.px_per_beat = std::exchange(app.fit_beat_width, std::nullopt).value_or(zoom->px_per_beat);
   app.px_per_semitone = zoom->px_per_semitone;
@@ -191,7 +197,7 @@ CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
   FrameContext context;
   context.px_per_beat = app.px_per_beat;
   context.bands = LayerBands::make(0.0f, layout.range, app.px_per_semitone, layout.band_count, layout.stacked);
-  context.total_beats = total_beats(song_length(app), cursor, room.first, app.px_per_beat);
+  context.total_beats = total_beats(facts_of(app).song_length, cursor, room.first, app.px_per_beat);
   context.content_size = content_size(context.total_beats, app.px_per_beat, context.bands, app.volume_lane);
   context.beats_per_bar = static_cast<std::int32_t>(std::clamp<std::uint32_t>(app.model().signature.beats_per_bar, 1, 1u << 16));
   context.range = layout.range;

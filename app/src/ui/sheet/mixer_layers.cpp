@@ -26,7 +26,28 @@ namespace controls = brevik::controls;
 namespace accessibility = brevik::accessibility;
 using ostrel::track::multisong::Layer;
 
-void name_button(const App& app, std::size_t index, const Layer& layer, Requests& requests) {
+// What a row shows and edits of its layer, copied so the list never changes while
+// drawn; the layer's notes and effects stay where they are.
+struct RowMix {
+  std::string name;
+  bool mute = false;
+  bool solo = false;
+  float volume = 1.0f;
+  float pan = 0.0f;
+  std::size_t effects = 0;
+
+  static RowMix of(const Layer& layer) {
+    return {layer.name, layer.mute, layer.solo, layer.volume, layer.pan, layer.effects.size()};
+  }
+  void write_to(Layer& layer) const {
+    layer.mute = mute;
+    layer.solo = solo;
+    layer.volume = volume;
+    layer.pan = pan;
+  }
+};
+
+void name_button(const App& app, std::size_t index, const RowMix& layer, Requests& requests) {
   const widgets::Response name =
       widgets::button("layer-name", layer.name, {.frame = false, .selected = app.track_active(index), .width = 96.0f});
   widgets::hover_text(name, "Click to compose into this layer \u2014 shift-click adds it to the visible set");
@@ -39,7 +60,7 @@ void name_button(const App& app, std::size_t index, const Layer& layer, Requests
   }
 }
 
-void mute_solo(std::size_t index, Layer& layer, Requests& requests) {
+void mute_solo(std::size_t index, RowMix& layer, Requests& requests) {
   const widgets::Response mute = widgets::button("layer-mute", "M", {.selected = layer.mute});
   accessibility::announce_toggle(mute, layer.mute, layer.name + " mute");
   if (mute.clicked) {
@@ -58,7 +79,7 @@ void mute_solo(std::size_t index, Layer& layer, Requests& requests) {
 
 // Volume is heard at once through the live mix; pan reaches the running song only
 // through a restart, made once when the drag ends rather than on every frame of it.
-void volume_pan(const App& app, std::size_t index, Layer& layer, Requests& requests) {
+void volume_pan(const App& app, std::size_t index, RowMix& layer, Requests& requests) {
   const uikit::WidgetId row = uikit::WidgetId::of("mixer-layer").with(app.active_document_id).with(index);
   const controls::Edit volume =
       controls::slider(row.with("volume"), layer.volume,
@@ -76,8 +97,8 @@ void volume_pan(const App& app, std::size_t index, Layer& layer, Requests& reque
   requests.restart |= pan.ended;
 }
 
-void effects_button(App& app, std::size_t index, const Layer& layer) {
-  const std::string title = layer.effects.empty() ? "fx" : "fx " + std::to_string(layer.effects.size());
+void effects_button(App& app, std::size_t index, const RowMix& layer) {
+  const std::string title = layer.effects == 0 ? "fx" : "fx " + std::to_string(layer.effects);
   const widgets::Response button = widgets::button("layer-fx", title);
   widgets::hover_text(button, "Effects on this layer, in order");
   accessibility::announce_button(button, layer.name + " fx");
@@ -117,8 +138,7 @@ void group_choice(const App& app, std::size_t index, const std::string& name, co
 
 void layer_row(App& app, std::size_t index, const std::vector<ostrel::track::mixer::Levels>& levels,
                Requests& requests) {
-  // The row edits a copy, written back after the row, so the list never changes while drawn.
-  Layer layer = app.model().layers[index];
+  RowMix layer = RowMix::of(app.model().layers[index]);
   ImGui::PushID(static_cast<int>(index));
   name_button(app, index, layer, requests);
   ImGui::SameLine();
@@ -137,12 +157,7 @@ void layer_row(App& app, std::size_t index, const std::vector<ostrel::track::mix
   }
   ImGui::PopID();
   auto& stored = app.model().layers;
-  if (index < stored.size()) {
-    stored[index].mute = layer.mute;
-    stored[index].solo = layer.solo;
-    stored[index].volume = layer.volume;
-    stored[index].pan = layer.pan;
-  }
+  if (index < stored.size()) layer.write_to(stored[index]);
 }
 
 }  // namespace

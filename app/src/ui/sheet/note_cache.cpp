@@ -23,18 +23,13 @@ std::optional<std::pair<double, double>> beats_covered(const SheetNote& note) {
 bool NoteCache::inputs_are(const App& app, bool stacked) const {
   if (!inputs_) return false;
   const Inputs& kept = *inputs_;
-  return kept.document == app.active_document_id && kept.changes == app.doc.changes() &&
-         kept.generation == app.model_generation && kept.song == app.model().song_name &&
-         kept.path == app.doc.document.path && kept.motif_subject == app.motif_subject &&
-         kept.instance_subject == app.instance_subject && kept.visible_layers == app.selected_tracks &&
-         kept.hovered_motif == app.hovered_motif && kept.decoded_samples == app.audio_cache.size() &&
+  return kept.model.matches(app) && kept.instance_subject == app.instance_subject &&
+         kept.visible_layers == app.selected_tracks && kept.hovered_motif == app.hovered_motif &&
          kept.stacked == stacked;
 }
 
 NoteCache::Inputs NoteCache::inputs_of(const App& app, bool stacked) {
-  return {app.active_document_id, app.doc.changes(), app.model_generation, app.model().song_name,
-          app.doc.document.path,  app.motif_subject,  app.instance_subject, app.selected_tracks,
-          app.hovered_motif,      app.audio_cache.size(), stacked};
+  return {ModelStamp::of(app), app.instance_subject, app.selected_tracks, app.hovered_motif, stacked};
 }
 
 void NoteCache::refresh(const App& app, bool stacked) {

@@ -47,8 +47,8 @@ void source_content(App& app) {
 }
 
 void advance_parse(App& app, WindowFrame& frame) {
-  if (!app.advance_source_parse(app.text_editor.has_focus())) return;
-  // Soon enough to start the parse when the pause ends and to take it when it ends.
+  if (!app.advance_source_parse(app.text_editor.has_focus()) || app.source_parser.busy()) return;
+  // Soon enough to start the parse when the pause ends.
   frame.request_repaint_after(std::chrono::milliseconds(20));
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "brevik/browser/listing.hpp"
+#include "tamsel/work_count.hpp"
 
 namespace brevik::browser {
 
@@ -14,12 +15,16 @@ DeleteQuestion::DeleteQuestion(const std::filesystem::path& path, Count count) {
   }
   text_ = "Move the folder " + label_of(path) + " and the files in it to the trash? counting\u2026";
   shared_ = std::make_shared<Shared>();
-  worker_ = std::jthread([shared = shared_, path, count = std::move(count)](std::stop_token stop) {
+  worker_ = std::jthread([shared = shared_, path, count = std::move(count),
+                          underway = tamsel::work::Underway()](std::stop_token stop) mutable {
     const FileCount counted = count(path, stop);
     if (stop.stop_requested()) return;
     std::string question = delete_question(path, counted);
-    const std::lock_guard lock(shared->mutex);
-    shared->question = std::move(question);
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->question = std::move(question);
+    }
+    underway.end();
   });
 }
 

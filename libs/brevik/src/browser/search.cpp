@@ -11,6 +11,7 @@
 #include "arbolet/text.hpp"
 #include "brevik/browser/listing.hpp"
 #include "tamsel/unicode.hpp"
+#include "tamsel/work_count.hpp"
 
 namespace brevik::browser {
 
@@ -135,12 +136,15 @@ void SearchWorker::start(std::vector<fs::path> roots, std::string query, SearchL
   shared_ = std::make_shared<Shared>();
   std::string needle = arbolet::lower_case(tamsel::trim(query));
   thread_ = std::jthread([shared = shared_, roots = std::move(roots), query = std::move(query),
-                          needle = std::move(needle), limits](std::stop_token stop) mutable {
+                          needle = std::move(needle), limits, underway = tamsel::work::Underway()](std::stop_token stop) mutable {
     SearchResult result = search_files(roots, needle, limits, stop);
     result.query = std::move(query);
     if (stop.stop_requested()) return;
-    const std::lock_guard lock(shared->mutex);
-    shared->result = std::move(result);
+    {
+      const std::lock_guard lock(shared->mutex);
+      shared->result = std::move(result);
+    }
+    underway.end();
   });
 }
 

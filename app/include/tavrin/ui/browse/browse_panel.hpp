@@ -17,13 +17,9 @@ void browse_content(App& app);
 // The "Delete file" window, shown while a deletion waits for the user's answer.
 void delete_dialog(App& app);
 
-// While the files of a folder to delete are counted, frames keep coming to show the
-// question once it is known.
-void poll_deletion_question(App& app, WindowFrame& frame);
-
 // The frame's look at the catalogue scan, run by the tick: a finished scan replaces
-// the catalogue; while one runs, frames keep coming to take it.
-void poll_catalog(App& app, WindowFrame& frame);
+// the catalogue.
+void poll_catalog(App& app);
 
 // The panel dock's entry: the body in the panel's area.
 inline void body(App& app, const panels::PanelKind&, const brevik::Rect&) { browse_content(app); }

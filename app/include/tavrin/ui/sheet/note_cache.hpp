@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin/ui/sheet/model_stamp.hpp"
 #include "tavrin/ui/sheet/notes.hpp"
 
 namespace tavrin {
@@ -43,16 +44,10 @@ class NoteCache {
 
  private:
   struct Inputs {
-    std::uint64_t document = 0;
-    std::uint64_t changes = 0;
-    std::uint64_t generation = 0;
-    std::string song;
-    std::optional<std::filesystem::path> path;
-    std::optional<std::string> motif_subject;
+    ModelStamp model;
     std::optional<std::pair<std::size_t, std::size_t>> instance_subject;
     std::set<std::size_t> visible_layers;
     std::optional<std::string> hovered_motif;
-    std::size_t decoded_samples = 0;
     bool stacked = false;
   };
   // Compares in place, so that a frame whose inputs are unchanged copies nothing.

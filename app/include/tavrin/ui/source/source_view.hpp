@@ -17,7 +17,7 @@ void source_content(App& app);
 
 // The frame's step of the typed text, run by the tick before the panels: takes a
 // parse that has ended, starts the next when one is due, and keeps frames coming
-// while one is due or runs.
+// while one is due (a parse that runs is work the window looks for).
 void advance_parse(App& app, WindowFrame& frame);
 
 // The panel dock's entry: the body in the panel's area.
