@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app_fixture.hpp"
@@ -109,29 +110,39 @@ class CountedEditor : public ui::WindowApp {
 };
 
 // The editor over a song file, left alone: it looks at the file twice a second and
-// builds nothing while the file stays as it was. After its sixth look it closes.
+// builds nothing while the file stays as it was. The watch begins with the first look
+// that finds nothing new, as the frames of the window's own start-up (and of work it
+// started, on a loaded machine) may come later than the first looks; it closes four
+// looks later, or after twenty looks if none was ever quiet.
 class IdleEditor final : public CountedEditor {
  public:
-  static constexpr int looks_watched = 6;
+  static constexpr int looks_watched = 4;
+  static constexpr int most_looks = 20;
 
   using CountedEditor::CountedEditor;
   ~IdleEditor() override { outcome_ = {passed(), report()}; }
   void ui(WindowFrame& frame) override {
-    // The first look comes half a second after the start: the frames of the
-    // window's own start-up events are over by the second.
-    if (looks_ >= 2 && looks_ < looks_watched) ++idle_frames_;
+    if (quiet_since_ && !done()) ++idle_frames_;
     CountedEditor::ui(frame);
-    if (looks_ >= looks_watched) frame.request_close();
+    if (done()) frame.request_close();
   }
-  bool frame_due() override { return CountedEditor::frame_due() || looks_ >= looks_watched; }
+  bool frame_due() override {
+    const bool due = CountedEditor::frame_due();
+    if (!due && !quiet_since_) quiet_since_ = looks_;
+    return due || done();
+  }
 
-  bool passed() const { return looks_ >= looks_watched && idle_frames_ == 0; }
+  bool passed() const { return watched_enough() && idle_frames_ == 0; }
   std::string report() const {
-    return "looks " + std::to_string(looks_) + ", frames " + std::to_string(frames_) + ", idle frames " +
-           std::to_string(idle_frames_);
+    return std::string(quiet_since_ ? "quiet" : "never quiet") + ", frames " + std::to_string(frames_) +
+           ", idle frames " + std::to_string(idle_frames_);
   }
 
  private:
+  bool watched_enough() const { return quiet_since_ && looks_ >= *quiet_since_ + looks_watched; }
+  bool done() const { return watched_enough() || looks_ >= most_looks; }
+
+  std::optional<int> quiet_since_;
   int idle_frames_ = 0;
 };
 
@@ -146,7 +157,7 @@ TEST_F(WindowIdleEditor, OverASongFileLeftAloneItBuildsNoFrame) {
         io::load_path(*app, song);
         return std::make_unique<IdleEditor>(std::move(app), outcome);
       },
-      "looks 6, frames [0-9]+, idle frames 0");
+      "quiet, frames [0-9]+, idle frames 0");
 }
 
 // The editor with the Browse panel open over a folder: a second after the start,

@@ -50,7 +50,7 @@ constexpr Point add_sound_button{40, 302};
 constexpr Point new_sound_row{36, 298};  // the second sound, after "pad"
 constexpr Point sheet_spot{600, 400};
 constexpr Point tunings_tab{95, 210};
-constexpr Point add_tuning_button{40, 292};
+constexpr Point add_tuning_button{40, 306};
 constexpr Point apply_first_tuning{16, 270};  // the "»" of the first tuning's row
 constexpr Point song_plus{68, 124};           // the "+" after the song tab "one"
 constexpr Point jumps_tab{1330, 182};
