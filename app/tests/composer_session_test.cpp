@@ -553,8 +553,12 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
     return picture(window, "lane-toggle").pixels_where(vol_lane_toggle.x - 10, vol_lane_toggle.y - 10, 20, 20,
                                                        accent_green) > 10;
   };
-  window.click(vol_lane_toggle.x, vol_lane_toggle.y);
-  if (!eventually(lane_toggle_ticked, 10s)) window.click(vol_lane_toggle.x, vol_lane_toggle.y);
+  const auto click_lane_toggle = [&] {
+    rest_on(window, vol_lane_toggle);
+    window.click(vol_lane_toggle.x, vol_lane_toggle.y);
+  };
+  click_lane_toggle();
+  if (!eventually(lane_toggle_ticked, 10s)) click_lane_toggle();
   ASSERT_TRUE(eventually(lane_toggle_ticked, 10s)) << "the volume lane toggle ticked";
   const ScreenPoint curved = sheet_point(14.5f, -2);
   rest_on(window, curved);

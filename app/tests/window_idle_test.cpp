@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app_fixture.hpp"
+#include "tamsel/work_count.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/editor_window.hpp"
 #include "tavrin/ui/window_runner.hpp"
@@ -111,8 +112,8 @@ class CountedEditor : public ui::WindowApp {
 
 // The editor over a song file, left alone: it looks at the file twice a second and
 // builds nothing while the file stays as it was. The watch begins with the first look
-// that finds nothing new, as the frames of the window's own start-up (and of work it
-// started, on a loaded machine) may come later than the first looks; it closes four
+// that finds nothing new while no work of the start-up is under way any more, as on
+// a loaded machine that work may end later than the first looks; it closes four
 // looks later, or after twenty looks if none was ever quiet.
 class IdleEditor final : public CountedEditor {
  public:
@@ -128,7 +129,7 @@ class IdleEditor final : public CountedEditor {
   }
   bool frame_due() override {
     const bool due = CountedEditor::frame_due();
-    if (!due && !quiet_since_) quiet_since_ = looks_;
+    if (!due && !quiet_since_ && tamsel::work::underway() == 0) quiet_since_ = looks_;
     return due || done();
   }
 
