@@ -256,8 +256,9 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
 
   // A new layer from the Layers tab, the flute picked in the Sounds tab, and three
   // notes placed with Ctrl-clicks high above the others.
+  rest_on(window, layers_tab);
   window.click(layers_tab.x, layers_tab.y);
-  std::this_thread::sleep_for(300ms);
+  rest_on(window, add_layer_button);
   window.click(add_layer_button.x, add_layer_button.y);
   EXPECT_TRUE(saved_with(window, "@layer Layer 1")) << read_file(song());
   // The new row clicked until the tab shows it chosen (filled with the accent), as a

@@ -112,9 +112,10 @@ class CountedEditor : public ui::WindowApp {
 
 // The editor over a song file, left alone: it looks at the file twice a second and
 // builds nothing while the file stays as it was. The watch begins with the first look
-// that finds nothing new while no work of the start-up is under way any more, as on
-// a loaded machine that work may end later than the first looks; it closes four
-// looks later, or after twenty looks if none was ever quiet.
+// that finds nothing new, after a whole wait without a frame and with no work of the
+// start-up under way any more: on a loaded machine that work, and the frames that
+// settle its picture, may end later than the first looks. It closes four looks
+// later, or after twenty looks if none was ever quiet.
 class IdleEditor final : public CountedEditor {
  public:
   static constexpr int looks_watched = 4;
@@ -129,7 +130,9 @@ class IdleEditor final : public CountedEditor {
   }
   bool frame_due() override {
     const bool due = CountedEditor::frame_due();
-    if (!due && !quiet_since_ && tamsel::work::underway() == 0) quiet_since_ = looks_;
+    const bool framed_since_last_look = frames_ != frames_at_last_look_;
+    frames_at_last_look_ = frames_;
+    if (!due && !framed_since_last_look && !quiet_since_ && tamsel::work::underway() == 0) quiet_since_ = looks_;
     return due || done();
   }
 
@@ -144,6 +147,7 @@ class IdleEditor final : public CountedEditor {
   bool done() const { return watched_enough() || looks_ >= most_looks; }
 
   std::optional<int> quiet_since_;
+  int frames_at_last_look_ = 0;
   int idle_frames_ = 0;
 };
 
