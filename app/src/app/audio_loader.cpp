@@ -70,7 +70,7 @@ void AudioLoader::want(const fs::path& file, const FailedAudio* failed, std::chr
   }
   looked_at_.insert_or_assign(file, now);
   queued_.insert(file);
-  jobs_->send(Job{file, failed ? std::optional<FailedAudio>(*failed) : std::nullopt});
+  jobs_->send(Job{file, failed ? std::optional<FailedAudio>(*failed) : std::nullopt, {}});
 }
 
 std::vector<AudioLoad> AudioLoader::finished() {

@@ -42,7 +42,8 @@ SheetSubject App::enter_subject(const SheetSubject& subject) {
   if (resolved.subject == sheet_subject) return sheet_subject;
   sheet_views[sheet_subject] = SheetView{pending_zoom,       sheet_scroll,       px_per_beat,
                                          px_per_semitone,    scroll_to_playhead, fit_request, fit_beat_width};
-  SheetView view{.fit_beat_width = px_per_beat};
+  SheetView view;
+  view.fit_beat_width = px_per_beat;
   if (const auto kept = sheet_views.find(resolved.subject); kept != sheet_views.end()) {
     view = kept->second;
     sheet_views.erase(kept);

@@ -214,12 +214,13 @@ namespace {
 struct ButtonLabel {
   std::optional<icons::Leading> leading;
   std::string shown;  // the text after the icon
-  float icon_width;
+  float icon_width = 0.0f;
   ImVec2 size;        // icon and text
 };
 
 ButtonLabel button_label(std::string_view label_text) {
-  ButtonLabel label{.leading = icons::leading_icon(label_text)};
+  ButtonLabel label;
+  label.leading = icons::leading_icon(label_text);
   label.shown = text::displayable(label.leading ? label_text.substr(label.leading->bytes) : label_text);
   label.icon_width = label.leading ? ImGui::GetFontSize() : 0.0f;
   label.size = text_size(label.shown);

@@ -99,7 +99,9 @@ TEST(Readable, AnOwnTextColourIsMovedUntilItReads) {
     const Rgba read = readable_on(c.text, behind, 4.5f);
     EXPECT_GE(contrast(read, behind), 4.5f) << c.name;
     EXPECT_EQ(luminance(read) < luminance(c.text), c.light) << c.name << " moves toward the readable side";
-    if (to_hsv(c.text).s > 0.1f) EXPECT_NEAR(to_hsv(read).h, to_hsv(c.text).h, 0.02f) << c.name << " keeps its hue";
+    if (to_hsv(c.text).s > 0.1f) {
+      EXPECT_NEAR(to_hsv(read).h, to_hsv(c.text).h, 0.02f) << c.name << " keeps its hue";
+    }
   }
   const Rgba blue{20, 90, 160, 200};
   EXPECT_EQ(readable_on(blue, surface(true), 4.5f), blue) << "a colour that reads stays as it is";
