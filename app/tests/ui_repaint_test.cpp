@@ -117,10 +117,16 @@ TEST_F(Repaint, AChangeOfTheFileOnDiskMakesTheNextFrameDue) {
 }
 
 TEST_F(Repaint, TheFileDialogsAnswerMakesTheNextFrameDue) {
-  fake_zenity("");
+  // A dialog that answers only once the test lets it, so the first frame sees it open
+  // however soon a loaded machine would have run a dialog that answers at once.
+  const std::string answer_now = (scratch / "answer now").string();
+  const std::filesystem::path zenity =
+      scratch.write("bin/zenity", "#!/bin/sh\nwhile [ ! -e '" + answer_now + "' ]; do sleep 0.01; done\n");
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
   io::open_dialog(app);
   ASSERT_TRUE(app.file_dialog);
   EXPECT_EQ(asked().look, 100ms);
+  scratch.write("answer now", "");
   EXPECT_TRUE(eventually([&] { return frame_due(app); })) << "the dialog's process ended";
   asked();
   EXPECT_FALSE(app.file_dialog) << "the frame took the answer";
