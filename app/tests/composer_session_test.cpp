@@ -167,8 +167,7 @@ class ComposerSession : public testing::Test {
   // Saves, then waits for the saved text to hold the line (or, with `present` false,
   // to lose it).
   bool saved_with(DrivenWindow& window, const std::string& line, bool present = true) {
-    window.keys({"ctrl+s"});
-    return eventually([&] { return read_file(song()).contains("\n" + line + "\n") == present; }, 20s);
+    return window.save_until([&] { return read_file(song()).contains("\n" + line + "\n") == present; });
   }
 
   // Out of the way of what it shows: a pointer resting on the sheet opens its help.
