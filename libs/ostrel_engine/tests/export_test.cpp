@@ -1,5 +1,6 @@
 #include "ostrel/track/export.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -215,6 +216,47 @@ TEST_F(ExportTest, StemsAreNumberedByLayerAndSkipWhatIsNotHeard) {
   EXPECT_EQ(read_wav((*stems)[0]).samples.size(), read_wav((*stems)[1]).samples.size());
   EXPECT_EQ(stem_file_name(7, "a\\b/c"), "07 a-b-c.wav");
   EXPECT_EQ(stem_file_name(123, "x"), "123 x.wav");
+}
+
+// Holds the process's limit of open files at `files` while alive.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(rlim_t files) {
+    ::getrlimit(RLIMIT_NOFILE, &before_);
+    rlimit lower = before_;
+    lower.rlim_cur = std::min(files, before_.rlim_cur);
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+  }
+  ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+  OpenFileLimit(const OpenFileLimit&) = delete;
+  OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+TEST_F(ExportTest, StemsOfMoreLayersThanTheProcessMayOpenFiles) {
+  fixture.sound("sine", testing::tone());
+  std::vector<std::string> names;
+  for (int i = 0; i < 150; ++i) {
+    Layer& layer = fixture.layer("l" + std::to_string(i));
+    layer.notes = {Note::flat("sine", 0.05f * static_cast<float>(i), 0.0f, 0.1f)};
+    names.push_back(layer.name);
+  }
+  fixture.song("s", names);
+  const auto whole = render_song_stems_with(fixture.document, "s", std::nullopt, true);
+  ASSERT_TRUE(whole);
+  std::expected<std::vector<fs::path>, ExportError> stems = std::vector<fs::path>{};
+  {
+    const OpenFileLimit limit(100);
+    stems = export_stems(fixture.document, "s", std::nullopt, folder / "stems");
+  }
+  ASSERT_TRUE(stems) << stems.error().message();
+  ASSERT_EQ(stems->size(), names.size());
+  for (const std::size_t i : {std::size_t{0}, std::size_t{77}, names.size() - 1}) {
+    EXPECT_EQ((*stems)[i].filename(), stem_file_name(i + 1, names[i]));
+    EXPECT_EQ(read_wav((*stems)[i]).samples, (*whole)[i]) << i;
+  }
 }
 
 TEST_F(ExportTest, AllMutedGivesAnEmptyValidWav) {

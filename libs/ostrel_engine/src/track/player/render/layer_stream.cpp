@@ -163,39 +163,93 @@ constexpr std::uint64_t longest_lead_in = 40 * 44100;
 // The lead-in is rendered and thrown away this many frames at a time.
 constexpr std::uint64_t lead_in_step = 32 * LayerStream::block_frames;
 
-// What every stream of one layer shares: the layer made ready to mix, and its
-// effects before any frame has gone through them.
+// Frames [start, end) of a layer.
+struct FrameSpan {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// Where anything of the layer's notes and phrases sounds before its effects: the
+// frames their voices reach, overlapping reaches joined, in order.
+std::vector<FrameSpan> sounding_spans(const detail::PreparedLayer& prepared) {
+  std::vector<FrameSpan> spans;
+  const auto reach = [&](std::uint64_t start, std::uint64_t end) {
+    if (start < std::min(end, prepared.frames)) spans.push_back({start, std::min(end, prepared.frames)});
+  };
+  for (const detail::PlacedNote& note : prepared.placed) reach(note.start_frame, note.end_frame);
+  for (const detail::SungPhrase& phrase : prepared.phrases) {
+    reach(phrase.start_frame, detail::saturating_add(phrase.start_frame, phrase.samples.size()));
+  }
+  std::ranges::sort(spans, {}, &FrameSpan::start);
+  std::vector<FrameSpan> joined;
+  for (const FrameSpan& span : spans) {
+    if (!joined.empty() && span.start <= joined.back().end) {
+      joined.back().end = std::max(joined.back().end, span.end);
+    } else {
+      joined.push_back(span);
+    }
+  }
+  return joined;
+}
+
+// What every stream of one layer shares: the layer made ready to mix, its notes by
+// the stretch they start in, and its effects before any frame has gone through them.
 struct SharedLayer {
   detail::PreparedLayer prepared;
+  detail::Stretches stretches;
   detail::LayerEffects fresh_effects;
   std::optional<std::uint64_t> tail;
+  std::vector<FrameSpan> sounding;
+  // Silence before the first note comes out of the effects as silence.
+  bool effects_rest = false;
+
+  // The first frame from `frame` on where the layer may sound: its end when nothing
+  // sounds after it.
+  std::uint64_t next_sound(std::uint64_t frame) const {
+    const auto after = std::ranges::upper_bound(sounding, frame, {}, &FrameSpan::end);
+    const std::uint64_t start = after == sounding.end() ? prepared.frames : std::max(frame, after->start);
+    if (fresh_effects.chain.processors().empty()) return start;
+    const bool before_any = sounding.empty() || frame < sounding.front().start;
+    return effects_rest && before_any ? start : frame;
+  }
 };
 
 struct LayerStream::State {
   std::shared_ptr<SharedLayer> shared;
-  std::vector<std::vector<Sounding>> starting;  // by the stretch a note starts in
+  // By the stretch a note starts in, made when the frames reach the stretch and
+  // dropped once its notes are all done, so that only the notes sounding about now
+  // are held.
+  std::vector<std::vector<Sounding>> starting;
   std::vector<Sounding> spanning;
   std::vector<Sounding> phrases;
   effects::EffectChain chain;
   std::uint64_t position = 0;
+  std::size_t made = 0;     // stretches whose notes have been made (or passed over)
   std::size_t dropped = 0;  // stretches whose notes are all done
 
   static std::unique_ptr<State> at_start(std::shared_ptr<SharedLayer> shared) {
     const std::uint64_t frames = shared->prepared.frames;
     effects::EffectChain chain = shared->fresh_effects.chain;
-    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0});
-    const detail::Stretches stretches = detail::group_by_stretch(state->shared->prepared.placed, frames);
+    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0, 0});
+    const detail::Stretches& stretches = state->shared->stretches;
     state->starting.resize(stretches.starting.size());
-    for (std::size_t i = 0; i < stretches.starting.size(); ++i) {
-      for (const detail::PlacedNote* note : stretches.starting[i]) {
-        state->starting[i].push_back(note_sounding(*note, frames));
-      }
-    }
     for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
     for (const detail::SungPhrase& phrase : state->shared->prepared.phrases) {
       state->phrases.push_back(phrase_sounding(phrase, frames));
     }
     return state;
+  }
+
+  // The notes of the stretches a window in `stretch` hears: its own and the one
+  // before. Those of earlier stretches are all over by then and are never made.
+  void make_notes_up_to(std::size_t stretch) {
+    const std::uint64_t frames = shared->prepared.frames;
+    for (; made <= stretch && made < starting.size(); ++made) {
+      if (made + 1 < stretch) continue;
+      for (const detail::PlacedNote* note : shared->stretches.starting[made]) {
+        starting[made].push_back(note_sounding(*note, frames));
+      }
+    }
   }
 
   // Where a stream that is to sound as the whole render from `frame` on starts:
@@ -214,6 +268,7 @@ struct LayerStream::State {
     const std::size_t stretch = static_cast<std::size_t>(window.start / stretch_frames);
     const std::size_t even = stretch & ~std::size_t{1};
     const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
+    make_notes_up_to(stretch);
     if (even < starting.size()) mix_all(render, starting[even], window);
     if (odd < starting.size()) mix_all(render, starting[odd], window);
     mix_all(render, spanning, window);
@@ -243,7 +298,11 @@ std::expected<LayerStream, PlayerError> LayerStream::open(const multisong::Layer
     if (!effects) return std::unexpected(std::move(effects.error()));
     prepared->frames = effects->frames;
     const std::optional<std::uint64_t> tail = effects->chain.tail_frames();
-    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(*effects), tail});
+    detail::Stretches stretches = detail::group_by_stretch(prepared->placed, prepared->frames);
+    std::vector<FrameSpan> sounding = sounding_spans(*prepared);
+    const bool rest = effects->chain.rests_on_silence();
+    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(stretches),
+                                                            std::move(*effects), tail, std::move(sounding), rest});
     return LayerStream(State::at_start(std::move(shared)));
   });
 }
@@ -265,7 +324,23 @@ LayerStream LayerStream::from_frame(std::uint64_t frame) const {
   return stream;
 }
 
+LayerStream LayerStream::fork() const { return LayerStream(std::make_unique<State>(*state_)); }
+
 std::uint64_t LayerStream::frames() const { return state_->shared->prepared.frames; }
+
+std::uint64_t LayerStream::silent_frames(std::uint64_t most) const {
+  const State& state = *state_;
+  const std::uint64_t left = std::min(most, frames() - state.position);
+  const std::uint64_t silent = std::min(left, state.shared->next_sound(state.position) - state.position);
+  return state.position + silent == frames() ? silent : silent / block_frames * block_frames;
+}
+
+void LayerStream::skip_silence(std::uint64_t count) {
+  State& state = *state_;
+  state.chain.skip(count);
+  state.position += count;
+  state.drop_finished_stretches();
+}
 
 std::uint64_t LayerStream::position() const { return state_->position; }
 
