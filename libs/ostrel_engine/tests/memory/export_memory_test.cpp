@@ -61,6 +61,34 @@ TEST(ExportMemory, ThousandsOfShortLayersHoldWhatSoundsAtOnce) {
   }
 }
 
+// Eight layers of eighth notes for `minutes` at 120 beats a minute.
+testing::SongFixture eighth_notes(int minutes) {
+  testing::SongFixture fixture;
+  fixture.sound("sine", testing::tone());
+  std::vector<std::string> names;
+  for (int i = 0; i < 8; ++i) {
+    Layer& layer = fixture.layer("l" + std::to_string(i));
+    for (int step = 0; step < minutes * 240; ++step) {
+      layer.notes.push_back(Note::flat("sine", 0.5f * static_cast<float>(step), static_cast<float>((step + i) % 12), 0.4f));
+    }
+    names.push_back(layer.name);
+  }
+  fixture.song("s", names);
+  return fixture;
+}
+
+TEST(ExportMemory, ALongerSongHoldsLessForEachNoteThanTwiceTheNoteItself) {
+  const tavrin::test::ScratchFolder folder("export-memory");
+  std::vector<std::size_t> held;
+  for (const int minutes : {1, 4}) {
+    const testing::SongFixture fixture = eighth_notes(minutes);
+    held.push_back(held_by([&] { ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, folder / "song.wav")); }));
+  }
+  // It once kept a copy of every note and more, over three times the note itself.
+  const std::size_t more_notes = 8 * 3 * 240;
+  EXPECT_LE(held[1] - std::min(held[1], held[0]), 2 * sizeof(song::Note) * more_notes) << held[0] << " then " << held[1];
+}
+
 TEST(ExportMemory, StemsOfManyLayersHoldWhatSoundsAtOnce) {
   const testing::SongFixture fixture = short_layers(300, 8.0f);
   const tavrin::test::ScratchFolder folder("export-memory");

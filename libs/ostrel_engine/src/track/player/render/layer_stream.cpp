@@ -89,7 +89,7 @@ void pull(Voice& voice, VoiceCursor& cursor, std::uint64_t stop, const Window& w
 // A note or a sung phrase: planned when the frames reach its start, dropped once
 // every voice of it has ended.
 struct Sounding {
-  const flatten::FlatNote* note = nullptr;         // none for a phrase
+  const detail::PlacedNote* note = nullptr;       // none for a phrase
   const detail::SungPhrase* phrase = nullptr;      // none for a note
   std::uint64_t start = 0;
   std::uint64_t stop = 0;
@@ -100,7 +100,7 @@ struct Sounding {
 };
 
 Sounding note_sounding(const detail::PlacedNote& note, std::uint64_t frames) {
-  return {note.flat, nullptr, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, false};
+  return {&note, nullptr, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, false};
 }
 
 Sounding phrase_sounding(const detail::SungPhrase& phrase, std::uint64_t frames) {
@@ -109,13 +109,13 @@ Sounding phrase_sounding(const detail::SungPhrase& phrase, std::uint64_t frames)
 
 // Plans it as the whole render's mix does, a second time: the first planning
 // succeeded and filled the caches, so this only reads them.
-void begin(detail::LayerRender& render, Sounding& sounding) {
+void begin(const detail::PreparedLayer& layer, Sounding& sounding) {
   if (sounding.phrase != nullptr) {
     sounding.samples = voices::SampleSpan{sounding.phrase->samples};
     sounding.cursors.assign(1, VoiceCursor{sounding.start});
     return;
   }
-  auto plan = detail::plan_note(render, *sounding.note);
+  auto plan = detail::plan_note(*layer.render, layer.notes.note(sounding.note->note));
   if (!plan || !*plan) {
     sounding.done = true;
     return;
@@ -125,17 +125,18 @@ void begin(detail::LayerRender& render, Sounding& sounding) {
   sounding.cursors.assign(sounding.plan->sources.size(), VoiceCursor{sounding.start});
 }
 
-void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) {
+void mix(const detail::PreparedLayer& layer, Sounding& sounding, const Window& window) {
   if (sounding.done || sounding.start >= window.end) return;
   if (sounding.cursors.empty() && sounding.stop <= window.start) {
     // Over before a stream that starts in the middle: nothing of it is heard there.
     sounding.done = true;
     return;
   }
-  if (sounding.cursors.empty()) begin(render, sounding);
+  if (sounding.cursors.empty()) begin(layer, sounding);
   if (sounding.done) return;
+  const voices::PanGains gains = layer.render->gains;
   for (std::size_t i = 0; i < sounding.cursors.size(); ++i) {
-    const auto mix_voice = [&](auto& voice) { pull(voice, sounding.cursors[i], sounding.stop, window, render.gains); };
+    const auto mix_voice = [&](auto& voice) { pull(voice, sounding.cursors[i], sounding.stop, window, gains); };
     if (sounding.samples) {
       mix_voice(*sounding.samples);
     } else if (auto* sampled = std::get_if<resample::Resampled>(&sounding.plan->sources[i].voice)) {
@@ -151,8 +152,8 @@ void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) 
   }
 }
 
-void mix_all(detail::LayerRender& render, std::vector<Sounding>& soundings, const Window& window) {
-  for (Sounding& sounding : soundings) mix(render, sounding, window);
+void mix_all(const detail::PreparedLayer& layer, std::vector<Sounding>& soundings, const Window& window) {
+  for (Sounding& sounding : soundings) mix(layer, sounding, window);
 }
 
 }  // namespace
@@ -173,6 +174,7 @@ struct FrameSpan {
 // frames their voices reach, overlapping reaches joined, in order.
 std::vector<FrameSpan> sounding_spans(const detail::PreparedLayer& prepared) {
   std::vector<FrameSpan> spans;
+  spans.reserve(prepared.placed.size() + prepared.phrases.size());
   const auto reach = [&](std::uint64_t start, std::uint64_t end) {
     if (start < std::min(end, prepared.frames)) spans.push_back({start, std::min(end, prepared.frames)});
   };
@@ -181,15 +183,18 @@ std::vector<FrameSpan> sounding_spans(const detail::PreparedLayer& prepared) {
     reach(phrase.start_frame, detail::saturating_add(phrase.start_frame, phrase.samples.size()));
   }
   std::ranges::sort(spans, {}, &FrameSpan::start);
-  std::vector<FrameSpan> joined;
+  // Joined in place: each span either lengthens the last one kept or follows it.
+  std::size_t kept = 0;
   for (const FrameSpan& span : spans) {
-    if (!joined.empty() && span.start <= joined.back().end) {
-      joined.back().end = std::max(joined.back().end, span.end);
+    if (kept > 0 && span.start <= spans[kept - 1].end) {
+      spans[kept - 1].end = std::max(spans[kept - 1].end, span.end);
     } else {
-      joined.push_back(span);
+      spans[kept++] = span;
     }
   }
-  return joined;
+  spans.resize(kept);
+  spans.shrink_to_fit();
+  return spans;
 }
 
 // What every stream of one layer shares: the layer made ready to mix, its notes by
@@ -264,15 +269,15 @@ struct LayerStream::State {
 
   // The frames of one window inside one stretch, in the order of the whole render.
   void mix_window(const Window& window) {
-    detail::LayerRender& render = *shared->prepared.render;
+    const detail::PreparedLayer& layer = shared->prepared;
     const std::size_t stretch = static_cast<std::size_t>(window.start / stretch_frames);
     const std::size_t even = stretch & ~std::size_t{1};
     const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
     make_notes_up_to(stretch);
-    if (even < starting.size()) mix_all(render, starting[even], window);
-    if (odd < starting.size()) mix_all(render, starting[odd], window);
-    mix_all(render, spanning, window);
-    mix_all(render, phrases, window);
+    if (even < starting.size()) mix_all(layer, starting[even], window);
+    if (odd < starting.size()) mix_all(layer, starting[odd], window);
+    mix_all(layer, spanning, window);
+    mix_all(layer, phrases, window);
   }
 
   // No note of a stretch sounds past the stretch after it.
