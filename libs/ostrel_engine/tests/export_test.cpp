@@ -200,6 +200,28 @@ TEST_F(ExportTest, LoopingLayersRepeatUpToTheSongLength) {
   EXPECT_NE((*mix)[2 * (once + 2 * (once - wrap) + 11025 - wrap + 10)], 0.0f);
 }
 
+TEST_F(ExportTest, ALoopWhoseWrapLiesInSilenceBeforeItsFirstNoteRepeatsFromThere) {
+  // Silent from the start past the wrap and for longer than any stretch: nothing of
+  // it is rendered, and the repeats must start there all the same.
+  Layer& loop = constant_layer("late", 0.5f);
+  loop.loop_length = 8.0f;
+  loop.loop_skip = 0.25f;
+  loop.notes = {Note::flat("late", 4.0f, 0.0f, 0.2f)};
+  multisong::Song& song = fixture.song("s", {"late"});
+  song.length = 24.0f;
+  const auto mix = render_song_stereo(fixture.document, "s", std::nullopt);
+  ASSERT_TRUE(mix) << mix.error().message();
+  ASSERT_EQ(mix->size(), 2u * 12u * 44100u);
+  const std::size_t once = 4 * 44100;
+  const std::size_t wrap = 11025 / 2;
+  const std::size_t note = 2 * 44100 + 100;
+  EXPECT_NE((*mix)[2 * note], 0.0f);
+  for (std::size_t frame = once; frame < 12 * 44100; frame += 991) {
+    ASSERT_EQ((*mix)[2 * frame], (*mix)[2 * (wrap + (frame - once) % (once - wrap))]) << frame;
+  }
+  EXPECT_NE((*mix)[2 * (once + note - wrap)], 0.0f);
+}
+
 TEST_F(ExportTest, StemsAreNumberedByLayerAndSkipWhatIsNotHeard) {
   constant_layer("a", 0.5f).mute = true;
   constant_layer("b", 0.5f);
@@ -397,6 +419,27 @@ TEST_F(ExportTest, HostileSongs) {
     EXPECT_LE(mix->size(), 2u * 3600u * 44100u) << c.what;
     for (const float x : *mix) ASSERT_TRUE(std::isfinite(x)) << c.what;
   }
+}
+
+TEST_F(ExportTest, AMixOrStemsHeldWholePastTenMinutesAreRefused) {
+  // Looping, so that they sound up to the song's length.
+  constant_layer("a", 0.5f).loop_length = 1.0f;
+  constant_layer("b", 0.5f).loop_length = 1.0f;
+  const std::string refused = "song 's' would hold more than ten minutes of sound in memory; export it instead";
+  // Eleven minutes at 120 beats a minute; the two stems of six minutes hold twelve.
+  multisong::Song& song = fixture.song("s", {"a", "b"});
+  song.length = 11.0f * 120.0f;
+  const auto mix = render_song_stereo(fixture.document, "s", std::nullopt);
+  ASSERT_FALSE(mix);
+  EXPECT_EQ(mix.error().message(), refused);
+  song.length = 6.0f * 120.0f;
+  const auto stems = render_song_stems_with(fixture.document, "s", std::nullopt, false);
+  ASSERT_FALSE(stems);
+  EXPECT_EQ(stems.error().message(), refused);
+  // Under the limit the mix is held as before.
+  const auto held = render_song_stereo(fixture.document, "s", std::nullopt);
+  ASSERT_TRUE(held) << held.error().message();
+  EXPECT_GE(held->size(), 2u * 6u * 60u * 44100u);
 }
 
 }  // namespace

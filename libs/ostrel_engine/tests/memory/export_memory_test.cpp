@@ -52,7 +52,7 @@ TEST(ExportMemory, ThousandsOfShortLayersHoldWhatSoundsAtOnce) {
     float seconds;
   };
   const tavrin::test::ScratchFolder folder("export-memory");
-  for (const Case c : {Case{1000, 8.0f}, Case{1000, 32.0f}, Case{2500, 8.0f}}) {
+  for (const Case c : {Case{1000, 8.0f}, Case{1000, 32.0f}, Case{2500, 8.0f}, Case{5000, 20.0f}}) {
     const testing::SongFixture fixture = short_layers(c.layers, c.seconds);
     const std::size_t held = held_by([&] {
       ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, folder / "song.wav"));

@@ -115,7 +115,9 @@ struct SongLayer {
     part.frames = count;
     part.silent = is_silent(count);
     if (part.silent) {
-      stream.skip_silence(count);
+      // Nothing kept for a layer while it rests: what is held follows what sounds.
+      part.samples = render::StereoBuffer();
+      skip_silence(count);
       position += count;
       return;
     }
@@ -136,6 +138,19 @@ struct SongLayer {
   // lowpass still ringing.
   bool is_silent(std::uint64_t count) const {
     return !lowpass_heard && stream.position() + count <= stream.frames() && stream.silent_frames(count) == count;
+  }
+
+  // Skips `count` silent frames of the first pass, handing a copy of the stream to
+  // the repeats if it passes where they start.
+  void skip_silence(std::uint64_t count) {
+    if (repeats && !repeats->has_start() && stream.position() <= repeats->start_frame() &&
+        repeats->start_frame() < stream.position() + count) {
+      const std::uint64_t before = repeats->start_frame() - stream.position();
+      stream.skip_silence(before);
+      repeats->set_start(stream.fork());
+      count -= before;
+    }
+    stream.skip_silence(count);
   }
 
   // Renders what the stream still gives of `out`, handing a copy of it to the
@@ -183,6 +198,8 @@ struct SongStream::State {
   std::uint64_t frames = 0;
   std::uint64_t stretch_frames = longest_stretch;
   std::optional<Silence> silence;
+  // The parts of the stretch taken that sound, for the caller's mix.
+  std::vector<std::span<const float>> heard_parts;
   std::uint64_t position = 0;  // where the stretch to take next begins
   std::size_t next_stretch = 0;
   // A layer that ran out of memory leaves its stream unfinished: no layer renders
@@ -308,9 +325,10 @@ bool SongStream::holds_zeros(std::size_t layer) const {
 void SongStream::mix_into(std::vector<float>& mix) const {
   // The layers are summed from -0.0, which leaves the first one's samples as they
   // are. A silent part adds nothing to a sample, but that +0.0 turns a -0.0 sum
-  // into +0.0: such parts, like the zeros past the first layer's end, only lengthen
-  // the run of samples where that is done at the end.
-  std::ranges::fill(mix, -0.0f);
+  // into +0.0: such parts, like the zeros past the first layer's end, only mark the
+  // samples where that is done once the layers are summed.
+  std::vector<std::span<const float>>& heard = state_->heard_parts;
+  heard.clear();
   std::size_t plus_zero_to = 0;
   std::size_t first_end = mix.size();
   bool first = true;
@@ -320,14 +338,26 @@ void SongStream::mix_into(std::vector<float>& mix) const {
     if (first) first_end = samples.size();
     first = false;
     if (!state_->silence->holds(samples)) {
-      for (std::size_t k = 0; k < samples.size(); ++k) mix[k] += samples[k];
-    } else if (!std::signbit(samples.empty() ? 0.0f : samples.front())) {
+      heard.push_back(samples);
+    } else if (!samples.empty() && !std::signbit(samples.front())) {
       plus_zero_to = std::max(plus_zero_to, samples.size());
     }
   }
-  for (std::size_t k = 0; k < mix.size(); ++k) {
-    const float sample = k < plus_zero_to || k >= first_end ? mix[k] + 0.0f : mix[k];
-    mix[k] = render::soft_clip(sample);
+  // A block of samples at a time, every layer added into it while it stays in the
+  // first level of the cache, then clipped into the mix.
+  constexpr std::size_t block = 512;
+  std::array<float, block> sum;
+  for (std::size_t at = 0; at < mix.size(); at += block) {
+    const std::size_t count = std::min(block, mix.size() - at);
+    std::fill_n(sum.begin(), count, -0.0f);
+    for (const std::span<const float> samples : heard) {
+      const std::size_t here = std::min(count, samples.size() - std::min(samples.size(), at));
+      for (std::size_t k = 0; k < here; ++k) sum[k] += samples[at + k];
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t sample = at + k;
+      mix[sample] = render::soft_clip(sample < plus_zero_to || sample >= first_end ? sum[k] + 0.0f : sum[k]);
+    }
   }
 }
 

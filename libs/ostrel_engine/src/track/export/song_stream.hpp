@@ -35,7 +35,7 @@ struct LayerRange {
 class SongStream {
  public:
   // The longest and the shortest stretch: multiples of the layer streams' blocks.
-  static constexpr std::uint64_t longest_stretch = std::uint64_t{1} << 16;
+  static constexpr std::uint64_t longest_stretch = std::uint64_t{1} << 13;
   static constexpr std::uint64_t shortest_stretch = std::uint64_t{1} << 10;
   // What the stretches of all the layers may hold at once, in bytes, as long as
   // each can be a shortest one.
