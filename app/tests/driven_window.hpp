@@ -22,6 +22,9 @@ struct Point {
   int y;
 };
 
+// The window's title as xprop prints it while the file is open and unchanged.
+inline std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
+
 class PrivateDisplay {
  public:
   PrivateDisplay();

@@ -63,8 +63,6 @@ constexpr std::string_view one_song =
 // The bright green of the frame around a chosen row in the dark look.
 bool shows_accent(int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150; }
 
-std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
-
 class WindowSession : public testing::Test {
  protected:
   void SetUp() override {
