@@ -114,17 +114,24 @@ class CountedEditor : public ui::WindowApp {
 // builds nothing while the file stays as it was. The watch begins with the first look
 // that finds nothing new, after a whole wait without a frame and with no work of the
 // start-up under way any more: on a loaded machine that work, and the frames that
-// settle its picture, may end later than the first looks. It closes four looks
-// later, or after twenty looks if none was ever quiet.
+// settle its picture, may end later than the first looks. Input that reaches the
+// window all the same (the pointer of a neighbour on a shared display passing over
+// it, another window uncovering it) brings frames of its own: the watch begins again
+// after it. It closes four looks after the watch began, or after forty looks if it
+// never could.
 class IdleEditor final : public CountedEditor {
  public:
   static constexpr int looks_watched = 4;
-  static constexpr int most_looks = 20;
+  static constexpr int most_looks = 40;
 
   using CountedEditor::CountedEditor;
   ~IdleEditor() override { outcome_ = {passed(), report()}; }
   void ui(WindowFrame& frame) override {
-    if (quiet_since_ && !done()) ++idle_frames_;
+    if (frame.brought_by_input()) {
+      quiet_since_.reset();
+    } else if (quiet_since_ && !done()) {
+      ++idle_frames_;
+    }
     CountedEditor::ui(frame);
     if (done()) frame.request_close();
   }
