@@ -59,8 +59,6 @@ constexpr Point add_jump_button{1190, 270};
 constexpr std::string_view one_song =
     "# Songs\n\n## one\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\npad 0 0 1\n\n# Sounds\n\n## pad\nsine 1\n";
 
-std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
-
 class WindowSession : public testing::Test {
  protected:
   void SetUp() override {
