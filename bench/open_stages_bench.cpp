@@ -1,8 +1,8 @@
 // Opening the song of a long MIDI file (imported as File > Import MIDI does and
 // saved, about 10.4 MB; imported_midi_song.hpp) stage by stage: reading the file,
-// making its tab away from the window's thread, showing the tab on the window's
-// thread, and the first frame of the editor after it; and the whole open as File >
-// Open does it, with the memory it leaves resident. The goal for the whole way to the
+// reading its text into sections, making its tab away from the window's thread,
+// showing the tab on the window's thread, and the first frame of the editor after it;
+// and the whole open as File > Open does it, with the memory it leaves resident. The goal for the whole way to the
 // first frame is 300 ms, and for what the window's thread does at most 100 ms a frame.
 
 #include <benchmark/benchmark.h>
@@ -76,6 +76,14 @@ void OpenStageReadTheFile(benchmark::State& state) {
   file.count(state);
 }
 BENCHMARK(OpenStageReadTheFile)->Unit(benchmark::kMillisecond);
+
+// The reader alone: the text read into the sections of the song format, checked.
+void OpenStageReadTheSections(benchmark::State& state) {
+  const ImportedSongFile file;
+  for (auto _ : state) benchmark::DoNotOptimize(tavrin::edit_song::parse_document(file.text()));
+  file.count(state);
+}
+BENCHMARK(OpenStageReadTheSections)->Unit(benchmark::kMillisecond);
 
 // What the thread of the open does after the read: the format check, the model and
 // the tab with its undo history.

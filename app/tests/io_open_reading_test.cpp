@@ -121,12 +121,18 @@ TEST_F(Opening, TheTextReadIsTheDocumentsOwnUntilAnEditWritesItAgain) {
   EXPECT_EQ(app.source_text(), laid_out_by_hand);
 
   // An edit publishes a text that reads back to the edited model.
+  app.begin_undo_frame();
   app.sheet_set_pitch(0, 1, 7.0f);
   ASSERT_TRUE(app.reserialize());
   const auto again = edit_song::parse_resolved(app.source_text(), song.parent_path());
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, app.model());
   EXPECT_EQ(app.doc.handle()->read(), app.source_text());
+
+  // Its undo gives back the text as it was read.
+  app.undo();
+  EXPECT_EQ(app.source_text(), laid_out_by_hand);
+  EXPECT_EQ(app.doc.handle()->read(), laid_out_by_hand);
 }
 
 // A merge with the file folds in its change although the document's base is the text

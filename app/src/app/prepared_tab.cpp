@@ -7,7 +7,7 @@ namespace tavrin {
 namespace {
 
 PreparedTab prepared_of(morvane::Document<format::Track> document) {
-  Snapshot start{{}, document.history.current(), document.base_text, 0.0f};
+  Snapshot start{{}, document.history.current(), document.base_text, 0.0f, true};
   return {std::move(document), std::move(start)};
 }
 

@@ -9,8 +9,9 @@ Snapshot App::snapshot() const { return snapshot(source_text()); }
 // entry the layers the live model holds as they were there.
 Snapshot App::snapshot(std::string text) const {
   const KeptModel* live = kept_live_model();
+  const bool text_is_the_models = !source_draft;
   return {selection, live ? *live : KeptModel(model(), &history.current().model), std::move(text),
-          recorded_position()};
+          recorded_position(), text_is_the_models};
 }
 
 void App::begin_undo_frame() {
@@ -56,7 +57,11 @@ void App::apply_snapshot(const Snapshot& restored) {
   model() = restored.model.song();
   doc.document.modified = true;
   source_draft.reset();
-  doc.publish_changes();
+  if (restored.text_is_the_models) {
+    doc.publish_changes_as(restored.text);
+  } else {
+    doc.publish_changes();
+  }
   selection = restored.selection;
   source_error.reset();
   // As after any other edit, the transport goes on as it was: a playing song plays

@@ -56,18 +56,18 @@ NoteCache::Inputs NoteCache::inputs_of(const App& app, bool stacked) {
 
 NoteCache::Library NoteCache::library_of(const App& app) {
   const edit_song::Song& model = app.model();
-  return {app.active_document_id, app.model_generation, model.song_name,   model.bpm,
-          model.sounds,           model.samples,        model.motifs,      app.instance_subject,
-          app.motif_subject,      app.hovered_motif,    app.doc.document.path, app.audio_cache.size()};
+  return {app.active_document_id, model.song_name,   model.bpm,          model.sounds,
+          model.samples,          model.motifs,      app.instance_subject, app.motif_subject,
+          app.hovered_motif,      app.doc.document.path, app.audio_cache.size()};
 }
 
 bool NoteCache::library_is(const App& app) const {
   if (!library_) return false;
   const Library& kept = *library_;
   const edit_song::Song& model = app.model();
-  return kept.document == app.active_document_id && kept.generation == app.model_generation &&
-         kept.song == model.song_name && kept.bpm == model.bpm && kept.sounds == model.sounds &&
-         kept.samples == model.samples && kept.motifs == model.motifs && kept.instance_subject == app.instance_subject &&
+  return kept.document == app.active_document_id && kept.song == model.song_name && kept.bpm == model.bpm &&
+         kept.sounds == model.sounds && kept.samples == model.samples && kept.motifs == model.motifs &&
+         kept.instance_subject == app.instance_subject &&
          kept.motif_subject == app.motif_subject && kept.hovered_motif == app.hovered_motif &&
          kept.path == app.doc.document.path && kept.decoded_samples == app.audio_cache.size();
 }

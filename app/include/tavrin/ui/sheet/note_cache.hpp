@@ -93,7 +93,6 @@ class NoteCache {
   };
   struct Library {
     std::uint64_t document = 0;
-    std::uint64_t generation = 0;
     std::string song;
     float bpm = 0.0f;
     std::map<std::string, ostrel::song::Sound> sounds;
