@@ -16,9 +16,6 @@
 
 namespace tavrin::test {
 
-// The window's title for the file, quoted as the window manager's tools print it.
-inline std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
-
 // A place in the window, in its pixels from the top left corner.
 struct Point {
   int x;
