@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "ostrel/track/format/float_text.hpp"
 #include "playback_rig.hpp"
 
 namespace tavrin::test {
@@ -79,6 +80,42 @@ TEST_F(Stingers, AStingerAskedForAtBeat7Point9SoundsOnTheBarLine) {
   ASSERT_TRUE(onset) << "the stinger is silent";
   // The song is silent until beat 16: the first sound is the stinger, 0.05 s on.
   EXPECT_NEAR(static_cast<double>(*onset), bus_frame_after(7.9f, 8.0f), one_millisecond);
+}
+
+// Once the song has played a while its stingers are rendered ahead: one fired then
+// goes to the mixer at once, with no render to wait for, and starts on the bar line.
+TEST_F(Stingers, AStingerRenderedAheadGoesToTheMixerAtOnce) {
+  app.start_playback();
+  ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+  std::vector<float> sound;
+  for (int frame = 0; frame < 300 && !app.prepared_stingers; ++frame) {
+    const std::vector<float> part = step();
+    sound.insert(sound.end(), part.begin(), part.end());
+  }
+  ASSERT_TRUE(app.prepared_stingers) << "the stingers were never rendered ahead";
+  const float bar_line = std::floor(app.player.current_mix_beat().value_or(NAN) / 4.0f) * 4.0f + 4.0f;
+  app.trigger_stinger("hit");
+  EXPECT_TRUE(app.pending_stingers.empty()) << "nothing left to render";
+  EXPECT_EQ(app.status, "Stinger 'hit' at beat " + ostrel::track::format::trim_float(bar_line));
+  const std::vector<float> after = play_for(2.2);
+  sound.insert(sound.end(), after.begin(), after.end());
+  const auto onset = first_sound_frame(sound);
+  ASSERT_TRUE(onset) << "the stinger is silent";
+  EXPECT_NEAR(static_cast<double>(*onset), bus_frame_after(0.0f, bar_line), one_millisecond);
+}
+
+// A stinger whose render ended after its bar line had passed waits for the next bar
+// line rather than sounding off the beat.
+TEST_F(Stingers, AStingerRenderedTooLateForItsBarLineTakesTheNext) {
+  app.set_play_position(8.5f);
+  app.start_playback();
+  ASSERT_TRUE(app.play_started) << app.play_error.value_or("");
+  auto render = std::make_shared<BackgroundJob<StingerSound>>();
+  render->start([] { return StingerSound(std::vector<float>(2 * 4410, 0.5f)); });
+  app.pending_stingers.push_back({"hit", 8.0f, render});
+  const auto onset = first_sound_frame(play_for(2.0));
+  ASSERT_TRUE(onset) << "the stinger is silent";
+  EXPECT_NEAR(static_cast<double>(*onset), bus_frame_after(8.5f, 12.0f), one_millisecond);
 }
 
 TEST_F(Stingers, WhileStoppedAStingerPlaysAtOnceAndPausedOnesWait) {

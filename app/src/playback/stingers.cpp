@@ -1,10 +1,12 @@
 // Stingers and jumps fired by hand, and the fade towards a mix snapshot. A stinger
-// asked for while the song plays is rendered on a thread of its own and handed to
-// the song's mixer, which starts it at the exact frame of the next bar line.
+// fired while the song plays is handed to the song's mixer, which starts it at the
+// exact frame of the next bar line: rendered ahead with every other motif's, or, when
+// that render is not ready, on a thread of its own.
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "ostrel/playback/sources.hpp"
 #include "ostrel/track/export.hpp"
@@ -19,28 +21,77 @@ namespace {
 constexpr std::uint16_t stinger_channels = 2;
 constexpr std::uint32_t stinger_rate = 44100;
 
-// The sound of the first placement of the motif among the song's layers.
-std::optional<std::string> placed_sound(const edit_song::Song& model, const std::string& motif) {
-  for (const auto& layer : model.layers) {
+// The sound of the first placement of the motif among the song's layers, else the
+// sound the editor has active.
+std::string stinger_sound(App& app, const std::string& motif) {
+  for (const auto& layer : app.model().layers) {
     for (const auto& instance : layer.motifs) {
       if (instance.motif == motif) return instance.sound;
     }
   }
-  return std::nullopt;
+  return app.active_sound_name();
 }
 
-// The render of the motif alone, as a song of its own copied from the model now, so
-// that it can run on any thread whatever the editor changes meanwhile.
+// The motif alone, played by `sound` as a song of its own made from `model`.
+StingerSound render_stinger(const edit_song::Song& model, const std::string& motif, const std::string& sound,
+                            const std::optional<std::filesystem::path>& origin) {
+  const edit_song::Song stinger = playback::motif_song(model, motif, sound, "stinger");
+  auto samples = ostrel::track::song_export::render_song_stereo(stinger.build_document(true).sections,
+                                                                stinger.song_name, origin);
+  if (!samples) return std::unexpected("Stinger failed: " + samples.error().message());
+  return std::move(*samples);
+}
+
+// The render of one motif's stinger, with the model copied now, so that it can run
+// on any thread whatever the editor changes meanwhile.
 auto stinger_render(App& app, const std::string& motif) {
-  const std::optional<std::string> placed = placed_sound(app.model(), motif);
-  const std::string sound = placed ? *placed : app.active_sound_name();
-  const edit_song::Song stinger = playback::motif_song(app.model(), motif, sound, "stinger");
-  return [document = stinger.build_document(true), song = stinger.song_name,
-          origin = app.playback_origin()]() -> StingerSound {
-    auto samples = ostrel::track::song_export::render_song_stereo(document.sections, song, origin);
-    if (!samples) return std::unexpected("Stinger failed: " + samples.error().message());
-    return std::move(*samples);
+  return [model = app.model(), motif, sound = stinger_sound(app, motif), origin = app.playback_origin()] {
+    return render_stinger(model, motif, sound, origin);
   };
+}
+
+// The render of every motif's stinger from the model as it stands now.
+auto every_stinger_render(App& app) {
+  std::vector<std::pair<std::string, std::string>> sounds;
+  for (const auto& [motif, notes] : app.model().motifs) sounds.emplace_back(motif, stinger_sound(app, motif));
+  return [model = app.model(), sounds = std::move(sounds), origin = app.playback_origin(),
+          stamp = ui::sheet::ModelStamp::of(app)] {
+    PreparedStingers prepared{stamp, {}};
+    for (const auto& [motif, sound] : sounds) prepared.sounds.emplace(motif, render_stinger(model, motif, sound, origin));
+    return prepared;
+  };
+}
+
+// While the song plays, the stingers of the model as it stands are rendered, or
+// being rendered.
+void keep_stingers_prepared(App& app) {
+  if (std::optional<PreparedStingers> done = app.stinger_preparation.poll()) app.prepared_stingers = std::move(*done);
+  if (!app.play_started || app.stinger_preparation.busy() || app.model().motifs.empty()) return;
+  if (app.prepared_stingers && app.prepared_stingers->stamp.matches(app)) return;
+  app.stinger_preparation.start(every_stinger_render(app));
+}
+
+const StingerSound* prepared_stinger(const App& app, const std::string& motif) {
+  if (!app.prepared_stingers || !app.prepared_stingers->stamp.matches(app)) return nullptr;
+  const auto found = app.prepared_stingers->sounds.find(motif);
+  return found == app.prepared_stingers->sounds.end() ? nullptr : &found->second;
+}
+
+// The first bar line after the frame the mixer has reached: the sound the device
+// still holds was mixed before it.
+float next_bar_line(const App& app) {
+  const float beat = app.player.current_mix_beat().value_or(app.current_play_beat().value_or(app.play_position));
+  const auto beats_per_bar = app.model().signature.beats_per_bar;
+  const float bar = beats_per_bar == 0 ? 1.0f : static_cast<float>(beats_per_bar);
+  return (std::floor(beat / bar) + 1.0f) * bar;
+}
+
+void lay_stinger(App& app, StingerSound sound, float beat) {
+  if (sound) {
+    app.player.lay_stinger_at(std::move(*sound), beat);
+  } else {
+    app.set_status(sound.error());
+  }
 }
 
 }  // namespace
@@ -69,13 +120,12 @@ void App::trigger_stinger(std::string motif) {
     return;
   }
   if (!model().motifs.contains(motif)) return;
-  // The bar after the frame the mixer has reached: the sound the device still holds
-  // was mixed before it.
-  const float beat = player.current_mix_beat().value_or(current_play_beat().value_or(play_position));
-  const auto beats_per_bar = model().signature.beats_per_bar;
-  const float bar = beats_per_bar == 0 ? 1.0f : static_cast<float>(beats_per_bar);
-  const float at = (std::floor(beat / bar) + 1.0f) * bar;
+  const float at = next_bar_line(*this);
   set_status("Stinger '" + motif + "' at beat " + ostrel::track::format::trim_float(at));
+  if (const StingerSound* ready = prepared_stinger(*this, motif)) {
+    lay_stinger(*this, *ready, at);
+    return;
+  }
   auto render = std::make_shared<BackgroundJob<StingerSound>>();
   render->start(stinger_render(*this, motif));
   pending_stingers.push_back({std::move(motif), at, std::move(render)});
@@ -93,6 +143,7 @@ void App::trigger_jump(std::size_t index) {
 }
 
 void App::tick_stingers() {
+  keep_stingers_prepared(*this);
   if (pending_stingers.empty()) return;
   if (!play_started) {
     pending_stingers.clear();
@@ -103,11 +154,9 @@ void App::tick_stingers() {
     if (!stinger.render) return true;
     std::optional<StingerSound> sound = stinger.render->poll();
     if (!sound) return false;
-    if (*sound) {
-      player.lay_stinger_at(std::move(**sound), stinger.beat);
-    } else {
-      set_status(sound->error());
-    }
+    // A render that ended after its bar line waits for the next one rather than
+    // sounding off the beat.
+    lay_stinger(*this, std::move(*sound), std::max(stinger.beat, next_bar_line(*this)));
     return true;
   });
 }

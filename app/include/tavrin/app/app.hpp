@@ -556,6 +556,8 @@ class App {
   ostrel::track::player::song_player::SongPlayer player;
   std::optional<ostrel::playback::Sink> stinger_player;
   std::vector<PendingStinger> pending_stingers;
+  std::optional<PreparedStingers> prepared_stingers;
+  BackgroundJob<PreparedStingers> stinger_preparation;
   std::optional<ParamFade> param_fade;
   // Plays the current song from the play position (held inside a loop region), or,
   // while the sheet edits a motif, that motif alone; a refusal lands in `play_error`.
@@ -592,9 +594,13 @@ class App {
   // program to the player, which sets `play_error` and `play_started`.
   void start_motif_alone(const std::string& motif);
   void start_program(ostrel::track::multisong::SongProgram program, float beat);
-  // Stingers: played at once while stopped, else rendered off the frame for the next
-  // bar line, and handed by the frame's `tick_stingers` to the mixer, which starts
-  // them at its frame; `play_stinger` renders and plays one now.
+  // Stingers: played at once while stopped, else handed to the mixer, which starts
+  // them at the frame of the next bar line. While the song plays every motif's
+  // stinger is rendered ahead, off the frame, once for each state of the model; one
+  // fired before that render is ready renders on its own and waits in
+  // `pending_stingers` for the frame's `tick_stingers`, which moves it to the bar
+  // line after if its own has passed meanwhile. `play_stinger` renders and plays one
+  // now.
   void trigger_stinger(std::string motif);
   void play_stinger(const std::string& motif);
   void tick_stingers();

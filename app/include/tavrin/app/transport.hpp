@@ -4,16 +4,25 @@
 
 #include <chrono>
 #include <expected>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tavrin/app/background_job.hpp"
+#include "tavrin/ui/sheet/model_stamp.hpp"
 
 namespace tavrin {
 
 // A stinger's sound (44100 Hz stereo), or why it could not be rendered.
 using StingerSound = std::expected<std::vector<float>, std::string>;
+
+// The stinger of every motif, rendered ahead while the song plays, so that one fired
+// just before a bar line still starts on it.
+struct PreparedStingers {
+  ui::sheet::ModelStamp stamp;  // the model they were rendered from
+  std::map<std::string, StingerSound> sounds;
+};
 
 // A stinger queued for a beat of the running playback, rendering on a thread of its
 // own until the frame hands it to the mixer, which starts it at the beat's frame.
