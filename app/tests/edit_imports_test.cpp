@@ -99,7 +99,9 @@ TEST_F(Imports, UsageRowsTellProvidedFromUsed) {
   EXPECT_TRUE(rows[1].used.empty());
   EXPECT_TRUE(rows[1].shadowed.empty());
   EXPECT_EQ(rows[2].provides, (std::vector<Name>{{Name::Kind::Wave, "only_b"}}));
-  EXPECT_EQ(rows[2].shadowed, (std::vector<imports::Shadowed>{{{Name::Kind::Sound, "lead"}, "lib/a.track"}}));
+  ASSERT_EQ(rows[2].shadowed.size(), 1u);
+  EXPECT_EQ(rows[2].shadowed[0].name, (Name{Name::Kind::Sound, "lead"}));
+  EXPECT_EQ(rows[2].shadowed[0].by, "lib/a.track");
 }
 
 // The melody's bell, defined by two imports, is the first one's, which the usage

@@ -38,7 +38,7 @@ TEST(CatalogScan, ALargeTreeWithLinkLoopsIsScannedCompletelyOffTheFrame) {
   for (int folder = 0; folder < 100; ++folder) {
     const fs::path path = root / ("group " + std::to_string(folder / 10)) / ("set " + std::to_string(folder));
     fs::create_directories(path);
-    for (int file = 0; file < 100; ++file) root.write(path / ("f" + std::to_string(file) + ".track"), "");
+    for (int file = 0; file < 100; ++file) root.write(path / (std::to_string(file) + ".track"), "");
     fs::create_directory_symlink(root.path(), path / "to root");
     fs::create_directory_symlink(path, path / "to itself");
   }

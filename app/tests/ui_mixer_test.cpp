@@ -23,7 +23,9 @@ namespace mixer = ui::sheet::mixer;
 std::vector<Layer> mixer_layers(std::initializer_list<float> volumes) {
   std::vector<Layer> layers;
   for (const float volume : volumes) {
-    Layer layer("l" + std::to_string(layers.size()));
+    std::string name = "l";
+    name += std::to_string(layers.size());
+    Layer layer(name);
     layer.volume = volume;
     layers.push_back(layer);
   }
