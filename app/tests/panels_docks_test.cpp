@@ -13,6 +13,7 @@
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/panels/songs.hpp"
+#include "tavrin/ui/theme.hpp"
 #include "tavrin_test/draw_text.hpp"
 
 namespace tavrin::panels {
@@ -134,6 +135,32 @@ TEST_F(Docks, DocumentTitlesCarryTheConflictAndUnsavedMarks) {
   Files files(app, &docked_body);
   EXPECT_EQ(files.title(9999), "untitled");
   EXPECT_EQ(files.domain(9999), 2);
+}
+
+TEST_F(Docks, TheDefaultWindowShowsEveryRowOfTheMixerForAHandfulOfLayers) {
+  // The program's own look and fonts, whose sizes the layout is made for.
+  ASSERT_TRUE(ui::set_up_theme({}).has_value());
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  const std::vector<std::string> names{"strings", "brass", "winds", "drums", "choir"};
+  std::string text = "# Songs\n\n## tune\n@tempo 120\n";
+  for (const std::string& name : names) text += "@layer " + name + "\n";
+  text += "\n# Layers\n\n";
+  for (const std::string& name : names) text += "## " + name + "\nbeep 0 0 1\n\n";
+  open("five.track", text + "# Sounds\n\n## beep\nsine 1\n");
+  frame();
+  frame();
+  const TileId pane = *app.panel_dock->layout.find({PanelKind::Mixer{}});
+  const auto mixer = app.panel_dock->layout.layout.rect_of(pane);
+  ASSERT_TRUE(mixer);
+  for (const std::string& name : names) {
+    const auto row = test::find_text(gui.draw_data(), name);
+    ASSERT_TRUE(row.has_value()) << name;
+    EXPECT_TRUE(mixer->contains(row->min) && mixer->contains({row->max.x, row->max.y + 4.0f})) << name << " in the mixer";
+  }
+  EXPECT_EQ(test::count_text(gui.draw_data(), "fx"), names.size()) << "each row with its effects button";
 }
 
 TEST_F(Docks, AnImportDocumentShowsAGreyTabOnlyWhileItIsLive) {
