@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <set>
 
 #include "app_fixture.hpp"
 #include "playback_rig.hpp"
 #include "brevik/dock/one_bar.hpp"
+#include "brevik/tiles/drop.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/panel_dock.hpp"
@@ -358,21 +361,44 @@ TEST_F(Docks, APendingPanelFocusShowsThePanelOnce) {
   EXPECT_EQ(panel_bar_of({PanelKind::Info{}}), (std::vector<std::string>{"Inspector", "Jumps", "Live", "Info"}));
 }
 
+TEST_F(Docks, AMotifsSheetOpensBesideTheSongsSheetAndItsTitleReadsWhole) {
+  frame();
+  app.pending_panel_focus = riff_sheet;
+  frame();
+  EXPECT_EQ(panel_bar_of(riff_sheet), (std::vector<std::string>{"Sheet", "Source", "Motif \u00ABriff\u00BB"}));
+  // Behind the song's sheet again, its tab still shows its whole title inside its bar.
+  click(text_at("Sheet"));
+  frame();
+  const TileId bar = *app.panel_dock->tabs_holding(riff_sheet);
+  EXPECT_EQ(active_key(*app.panel_dock, bar), song_sheet);
+  const auto bar_area = app.panel_dock->layout.layout.rect_of(bar);
+  const auto title = test::find_text(gui.draw_data(), "Motif \u00ABriff\u00BB");
+  ASSERT_TRUE(bar_area && title);
+  EXPECT_GE(title->min.x, bar_area->min.x);
+  EXPECT_LE(title->max.x, bar_area->max.x);
+}
+
 TEST_F(Docks, AClickIntoASheetPanelMakesItsSubjectTheActiveOne) {
   frame();
   app.pending_panel_focus = riff_sheet;
   frame();
-  frame();
+  // Both sheets side by side: the motif's dragged out of the song's sheet's bar.
   const TileId pane = *app.panel_dock->layout.find(riff_sheet);
+  brevik::tiles::move(app.panel_dock->layout.layout, pane,
+                      brevik::tiles::Split{*app.panel_dock->tabs_holding(song_sheet), brevik::tiles::Side::Right});
+  frame();
+  click(text_at("Sheet"));
+  frame();
   const auto area = app.panel_dock->layout.layout.rect_of(pane);
   ASSERT_TRUE(area);
+  const auto song_area = app.panel_dock->layout.layout.rect_of(*app.panel_dock->layout.find(song_sheet));
+  ASSERT_TRUE(song_area);
+  click(song_area->centre());
   EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
   click(area->centre());
   EXPECT_EQ(app.active_sheet_subject, (SheetSubject{SheetSubject::Motif{"riff"}}));
-  // The song's sheet, shown again by its tab, takes over once pressed in.
-  click(text_at("Sheet"));
-  frame();
-  click(app.panel_dock->layout.layout.rect_of(*app.panel_dock->layout.find(song_sheet))->centre());
+  // The song's sheet takes over once pressed in again.
+  click(song_area->centre());
   EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
 }
 
@@ -405,18 +431,10 @@ class SheetOnScreen : public test::PlaybackTest {
     gui.click(text_at(text), view());
     frame();
   }
-  // The motif sheet's tab, its title cut short in the narrow bar: the "Mo" that does
-  // not begin "Motifs".
+  // The motif sheet's tab, by its title.
   void click_riff_tab(ImGuiMouseButton button) {
-    const auto library_tab = test::find_text(gui.draw_data(), "Motifs");
-    for (std::size_t index = 0; index < test::count_text(gui.draw_data(), "Mo"); ++index) {
-      const test::Rect found = *test::find_text(gui.draw_data(), "Mo", index);
-      if (library_tab && library_tab->contains(found.centre())) continue;
-      gui.click(found.centre(), view(), button);
-      frame();
-      return;
-    }
-    ADD_FAILURE() << "no tab of the motif's sheet";
+    gui.click(text_at("Motif \u00ABriff\u00BB"), view(), button);
+    frame();
   }
   // A press in the middle of the motif's sheet, where its notes are drawn.
   void press_in_riff() {
@@ -461,13 +479,13 @@ class SheetOnScreen : public test::PlaybackTest {
 TEST_F(SheetOnScreen, PlayPlaysWhatTheSheetOnScreenShows) {
   open_riff_and_draw_there();
   EXPECT_EQ(played_layers(), std::vector<std::string>{"audition"});
-  // The motif's tab goes behind another tab of its bar.
-  click_text("Layers");
+  // The motif's tab goes behind another tab of its bar, the song's sheet's.
+  click_text("Sheet");
   EXPECT_FALSE(app.motif_subject);
   EXPECT_EQ(played_layers(), std::vector<std::string>{"lead"});
 
-  // Shown from its tile and pressed in again, then closed by its tab; the song's
-  // Sheet tab is clicked.
+  // Shown from its tile and pressed in again, then closed by its tab, the song's
+  // sheet shown in its place; its tab is clicked too.
   click_text("Motifs");
   click_text("riff");
   press_in_riff();
@@ -482,8 +500,9 @@ TEST_F(SheetOnScreen, PlayPlaysWhatTheSheetOnScreenShows) {
 TEST_F(SheetOnScreen, RecordedNotesGoIntoTheSheetOnScreen) {
   open_riff_and_draw_there();
   const std::size_t riff_notes = app.model().motifs.at("riff").size();
-  // The motif's tab goes behind the Layers tab, where the song's layer is focused;
-  // the song's sheet is on screen.
+  // The motif's tab goes behind the song's sheet's, which is on screen again; the
+  // song's layer is focused in the Layers tab.
+  click_text("Sheet");
   click_text("Layers");
   click_text("lead");
   click_text("Rec");
