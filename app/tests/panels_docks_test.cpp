@@ -140,6 +140,23 @@ TEST_F(Docks, DocumentTitlesCarryTheConflictAndUnsavedMarks) {
   EXPECT_EQ(files.domain(9999), 2);
 }
 
+TEST_F(Docks, TheConflictBarCoversNoControlOfTheStripOrThePanels) {
+  open("a.track");
+  frame();
+  app.conflict = ConflictKind::Disk;
+  frame();
+  frame();
+  const ImGuiWindow* bar = ImGui::FindWindowByName("File changed on disk###brevik::conflict");
+  ASSERT_TRUE(bar != nullptr && bar->Active);
+  const ImRect covered = bar->Rect();
+  for (const std::string_view text : {"Edit", "Play", "Rec", "Oct", "Mic", "recording", "Hum", "Zoom", "Quantize",
+                                      "layer rows", "Tempo", "Sounds", "Sheet", "Mixer", "Inspector"}) {
+    const auto drawn = test::find_text(gui.draw_data(), text);
+    ASSERT_TRUE(drawn.has_value()) << text;
+    EXPECT_FALSE(covered.Overlaps(ImRect(drawn->min, drawn->max))) << text << " under the conflict bar";
+  }
+}
+
 TEST_F(Docks, TheDefaultWindowShowsEveryRowOfTheMixerForAHandfulOfLayers) {
   // The program's own look and fonts, whose sizes the layout is made for.
   ASSERT_TRUE(ui::set_up_theme({}).has_value());
