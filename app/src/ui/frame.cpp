@@ -31,6 +31,7 @@
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/shortcuts/window.hpp"
+#include "tavrin/ui/shown_characters.hpp"
 #include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/link_dialog.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
@@ -223,6 +224,7 @@ void editor_frame(App& app, uikit::Context& context, WindowFrame& frame, const s
   static const bool bodies_installed = (install_panel_bodies(), true);
   (void)bodies_installed;
   tick(app, context, frame);
+  note_shown_characters(app);
   const bool keys_free = keys_are_free(app);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));
