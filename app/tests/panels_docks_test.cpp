@@ -183,6 +183,34 @@ TEST_F(Docks, TheDefaultWindowShowsEveryRowOfTheMixerForAHandfulOfLayers) {
   EXPECT_EQ(test::count_text(gui.draw_data(), "fx"), names.size()) << "each row with its effects button";
 }
 
+// The group list of the mixer's last row, at the foot of the default window, opens
+// upward inside the window, and its entry puts the layer into the group.
+TEST_F(Docks, TheGroupListOfTheMixersLastRowOpensInsideTheWindow) {
+  ASSERT_TRUE(ui::set_up_theme({}).has_value());
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  open("three.track",
+       "# Songs\n\n## tune\n@tempo 120\n@layer melody\n@layer bass\n@layer pad\n\n# Layers\n\n"
+       "## melody\nbeep 0 0 1\n\n## bass\nbeep 0 0 1\n\n## pad\nbeep 0 0 1\n\n# Sounds\n\n## beep\nsine 1\n");
+  app.settings.groups = {{"Group 1", {}}};
+  frame();
+  frame();
+  const std::optional<test::Rect> list = test::find_in_row(gui.draw_data(), "pad", "\u2014");
+  ASSERT_TRUE(list) << "the pad's group list";
+  click(list->centre());
+  frame();
+  frame();
+  ASSERT_EQ(test::count_text(gui.draw_data(), "Group 1"), 2u) << "the list open beside the group's row";
+  const test::Rect entry = *test::find_text(gui.draw_data(), "Group 1", 1);
+  EXPECT_GE(entry.min.y, 0.0f);
+  EXPECT_LE(entry.max.y, ImGui::GetIO().DisplaySize.y) << "the entry inside the window";
+  click(entry.centre());
+  frame();
+  EXPECT_EQ(app.settings.groups[0].layers, (std::vector<std::string>{"pad"}));
+}
+
 TEST_F(Docks, AnImportDocumentShowsAGreyTabOnlyWhileItIsLive) {
   scratch.write("lib.track", std::string(library_song));
   open("main.track", "@import lib.track\n" + std::string(small_song));

@@ -360,7 +360,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     if (frame.close_requested() || commands.close) return;
     if (!events.open && !commands.cancel_close) return;
     if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
-    if (events.had_input || brevik::fonts::rebuild_due()) frame.request_repaint();
+    if (events.had_input || brevik::fonts::rebuild_due() || brevik::window::shows_next_frame()) frame.request_repaint();
     std::optional<WindowFrame::Delay> repaint = frame.repaint_after();
     if (!present && repaint) repaint = std::max(*repaint, unpresented_pacing);
     wakes.frame_built(std::chrono::steady_clock::now(), repaint, frame.look_after(), picture_changed);
