@@ -42,6 +42,16 @@ class Docks : public test::EditorTest {
     return found.value_or(test::Rect{}).centre();
   }
   void click(ImVec2 at, ImGuiMouseButton button = ImGuiMouseButton_Left) { gui.click(at, view(), button); }
+  // The program's own look and fonts, whose sizes the layout is made for, the atlas
+  // built; false when they could not be set up.
+  static bool dress_as_the_program() {
+    if (!ui::set_up_theme({})) return false;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return true;
+  }
   // The "+" ending the document bar (0) or the song bar (1): the "+" signs below the
   // transport strip, whose octave text and button hold "+" signs of their own.
   ImVec2 tab_bar_plus(std::size_t bar) {
@@ -158,12 +168,7 @@ TEST_F(Docks, TheConflictBarCoversNoControlOfTheStripOrThePanels) {
 }
 
 TEST_F(Docks, TheDefaultWindowShowsEveryRowOfTheMixerForAHandfulOfLayers) {
-  // The program's own look and fonts, whose sizes the layout is made for.
-  ASSERT_TRUE(ui::set_up_theme({}).has_value());
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  ASSERT_TRUE(dress_as_the_program());
   const std::vector<std::string> names{"strings", "brass", "winds", "drums", "choir"};
   std::string text = "# Songs\n\n## tune\n@tempo 120\n";
   for (const std::string& name : names) text += "@layer " + name + "\n";
@@ -186,11 +191,7 @@ TEST_F(Docks, TheDefaultWindowShowsEveryRowOfTheMixerForAHandfulOfLayers) {
 // The group list of the mixer's last row, at the foot of the default window, opens
 // upward inside the window, and its entry puts the layer into the group.
 TEST_F(Docks, TheGroupListOfTheMixersLastRowOpensInsideTheWindow) {
-  ASSERT_TRUE(ui::set_up_theme({}).has_value());
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  ASSERT_TRUE(dress_as_the_program());
   open("three.track",
        "# Songs\n\n## tune\n@tempo 120\n@layer melody\n@layer bass\n@layer pad\n\n# Layers\n\n"
        "## melody\nbeep 0 0 1\n\n## bass\nbeep 0 0 1\n\n## pad\nbeep 0 0 1\n\n# Sounds\n\n## beep\nsine 1\n");
