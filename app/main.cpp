@@ -3,6 +3,7 @@
 #include "tavrin/command_line.hpp"
 #include "tavrin/io/url_fetch.hpp"
 #include "tavrin/ui/editor_window.hpp"
+#include "tavrin/ui/shown_characters.hpp"
 #include "tavrin/ui/theme.hpp"
 #include "tavrin/ui/window_runner.hpp"
 
@@ -28,7 +29,9 @@ int open_window(std::vector<std::string> paths) {
   const tavrin::ui::WindowOptions options{"Tavrin", window_width, window_height};
   auto create = [paths = std::move(paths)](tavrin::ui::CreationContext&) -> std::unique_ptr<tavrin::ui::WindowApp> {
     std::unique_ptr<tavrin::App> app = tavrin::ui::start_editor(paths);
-    // Before the first frame builds the font atlas into a texture.
+    // Before the first frame builds the font atlas into a texture, with the glyphs of
+    // the files opened.
+    tavrin::ui::note_shown_characters(*app);
     if (auto themed = tavrin::ui::set_up_theme(app->accent); !themed) {
       write(stderr, "Warning: " + themed.error().message() + "\n");
     }

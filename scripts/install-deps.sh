@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libimgui-dev libgl1-mesa-dev libgl1-mesa-dri fonts-dejavu-core
+  libsdl2-dev libimgui-dev libgl1-mesa-dev libgl1-mesa-dri fonts-dejavu-core fonts-droid-fallback
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libsndfile1-dev libmp3lame-dev libsamplerate0-dev
   libgit2-dev libcurl4-openssl-dev libfftw3-dev zenity

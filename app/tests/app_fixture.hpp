@@ -26,6 +26,9 @@ inline constexpr std::string_view small_song =
 
 class EditorTest : public ::testing::Test {
  protected:
+  EditorTest() = default;
+  explicit EditorTest(ImVec2 display_size) : gui(display_size) {}
+
   ScratchFolder scratch{"editor"};
   ScopedEnvironment data{"XDG_DATA_HOME", (scratch / "data").string()};
   ScopedEnvironment config{"XDG_CONFIG_HOME", (scratch / "config").string()};

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,7 +21,9 @@
 #include "driven_window.hpp"
 #include "live_window.hpp"
 #include "screen_picture.hpp"
+#include "settled_picture.hpp"
 #include "program_run.hpp"
+#include "brevik/accent/colour.hpp"
 #include "ostrel/track/export.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
@@ -52,12 +55,12 @@ struct ScreenPoint {
 };
 
 // Places in the window of the default layout over the example song, which fits its
-// sixteen beats at about 45 pixels a beat and 7.2 pixels a semitone: beat 0 at
-// x = 322, pitch -24 at y = 572.
+// sixteen beats at about 45 pixels a beat and 5.5 pixels a semitone: beat 0 at
+// x = 322, pitch -24 at y = 490.
 constexpr int first_beat_x = 322;
 constexpr float pixels_per_beat = 45.25f;
-constexpr int low_pitch_y = 572;
-constexpr float pixels_per_semitone = 7.2f;
+constexpr int low_pitch_y = 490;
+constexpr float pixels_per_semitone = 5.486f;
 ScreenPoint sheet_point(float beat, float pitch) {
   return {int(std::lround(first_beat_x + beat * pixels_per_beat)), int(std::lround(low_pitch_y - (pitch + 24) * pixels_per_semitone))};
 }
@@ -68,13 +71,74 @@ constexpr ScreenPoint sounds_tab{30, 182};
 constexpr ScreenPoint flute_row{26, 326};
 constexpr ScreenPoint layers_tab{106, 182};
 constexpr ScreenPoint add_layer_button{36, 416};
-// The mixer shows one layer's row at a time: scrolled to its end and back two notches,
-// the bass's.
-constexpr ScreenPoint mixer_rows{800, 780};
+// The mixer's rows, a layer's each, from the melody's down.
+constexpr int melody_row_y = 677;
+constexpr int mixer_row_pitch = 26;
+constexpr int mixer_row_y(int row) { return melody_row_y + row * mixer_row_pitch; }
 // Left of the middle of the melody's volume slider in its mixer row, where a press
 // alone would set a lower volume than its 0.8.
-constexpr ScreenPoint melody_volume_slider{462, 780};
-constexpr ScreenPoint bass_mute{404, 776};
+constexpr ScreenPoint melody_volume_slider{462, mixer_row_y(0)};
+constexpr ScreenPoint bass_mute{404, mixer_row_y(1)};
+constexpr ScreenPoint bass_name{330, mixer_row_y(1)};
+// With a group, its row stands above the layers' rows and moves them down.
+constexpr int group_row_height = 28;
+constexpr ScreenPoint bass_group_menu{755, mixer_row_y(1) + group_row_height};
+constexpr ScreenPoint mixer_all{302, 617};
+constexpr ScreenPoint add_group_button{427, 617};
+// The middle panels, where the mixer's menus open.
+constexpr ScreenPoint mixer_area{282, 170};
+
+// Texts of the window in the places the light look is read at: labels of the strip,
+// the song's bar and the mixer, the tabs' titles, the inspector's hint.
+struct TextPlace {
+  const char* what;
+  int x, y, w, h;
+};
+constexpr std::array<TextPlace, 9> light_texts{{
+    {"Vol", 358, 35, 25, 16},
+    {"Oct +0", 636, 35, 45, 16},
+    {"layer rows", 110, 63, 70, 16},
+    {"Tempo", 3, 142, 45, 14},
+    {"Sounds, the active tab", 8, 175, 50, 16},
+    {"Layers, a tab behind it", 85, 175, 50, 16},
+    {"Info, a tab behind the inspector", 1255, 175, 40, 16},
+    {"Master", 290, 636, 60, 14},
+    {"the inspector's hint", 1160, 230, 220, 16},
+}};
+
+// The contrast of the text in the place with the panel behind it: the commonest
+// colour there is the panel, and the pixel that stands out from it most the text.
+double text_contrast(const ScreenPicture& picture, const TextPlace& place) {
+  std::map<std::array<int, 3>, int> counts;
+  for (int y = place.y; y < place.y + place.h; ++y) {
+    for (int x = place.x; x < place.x + place.w; ++x) ++counts[picture.colour(x, y)];
+  }
+  if (counts.empty()) return 0.0;
+  const auto rgba = [](const std::array<int, 3>& c) {
+    return brevik::accent::Rgba{std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]), 255};
+  };
+  const auto panel = std::ranges::max_element(counts, {}, [](const auto& entry) { return entry.second; })->first;
+  double best = 1.0;
+  for (const auto& [colour, count] : counts) best = std::max(best, double(brevik::accent::contrast(rgba(colour), rgba(panel))));
+  return best;
+}
+
+// The box, in the area right of and below `from` and outside the control around
+// `control`, in which the pictures differ; none when they do not.
+std::optional<std::pair<ScreenPoint, ScreenPoint>> changed_box(const ScreenPicture& now, const ScreenPicture& before,
+                                                               ScreenPoint from, ScreenPoint control) {
+  std::optional<std::pair<ScreenPoint, ScreenPoint>> box;
+  for (int y = from.y; y < now.height; ++y) {
+    for (int x = from.x; x < now.width; ++x) {
+      if (std::abs(x - control.x) < 40 && std::abs(y - control.y) < 13) continue;
+      if (now.pixels_changed_from(before, x, y, 1, 1) == 0) continue;
+      if (!box) box = std::pair{ScreenPoint{x, y}, ScreenPoint{x, y}};
+      box->first = {std::min(box->first.x, x), std::min(box->first.y, y)};
+      box->second = {std::max(box->second.x, x), std::max(box->second.y, y)};
+    }
+  }
+  return box;
+}
 // The new layer's row in the Layers tab, below the song's three.
 constexpr ScreenPoint new_layer_row{40, 372};
 constexpr ScreenPoint quiet_spot{700, 153};
@@ -104,7 +168,7 @@ constexpr ScreenPoint echo_row{1190, 604};
 constexpr ScreenPoint import_midi_row{62, 329};
 // The rows of the sheet the playhead crosses, below the ruler, above the scroll bar.
 constexpr int sheet_top = 230;
-constexpr int sheet_height = 410;
+constexpr int sheet_height = 318;
 
 // The column of the sheet the playhead's white line stands in: the one with the most
 // white pixels from top to bottom, when it has more than half of them.
@@ -181,12 +245,18 @@ class ComposerSession : public testing::Test {
     std::this_thread::sleep_for(200ms);
   }
 
+  // The window's picture with the pointer away from the controls, for a test that
+  // waits until it shows what it looks for.
   ScreenPicture picture(DrivenWindow& window, const std::string& name) {
     window.hover(quiet_spot.x, quiet_spot.y);
     const fs::path file = folder_ / (name + ".ppm");
-    std::this_thread::sleep_for(400ms);
     EXPECT_TRUE(window.screenshot(file)) << name;
     return read_screen_picture(file);
+  }
+  // The same once the area (from `at`, `size` wide and high) has stopped changing.
+  ScreenPicture settled_shot(DrivenWindow& window, const std::string& name, Point at, Point size) {
+    window.hover(quiet_spot.x, quiet_spot.y);
+    return settled_picture(window, folder_ / (name + ".ppm"), at, size);
   }
 
   // An open text field stands out by its accent outline and its selected text, both
@@ -233,13 +303,13 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
 
   // A click on the melody's note at beat 3 outlines it.
   const ScreenPoint note = sheet_point(3.5f, 0);
-  const ScreenPicture before = picture(window, "before-select");
+  const ScreenPicture before = settled_shot(window, "before-select", Point{note.x - 30, note.y - 5}, Point{60, 10});
+  ASSERT_TRUE(before.valid());
+  EXPECT_EQ(before.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 0);
   rest_on(window, note);
   window.click(note.x, note.y);
-  const ScreenPicture selected = picture(window, "selected");
-  ASSERT_TRUE(before.valid() && selected.valid());
-  EXPECT_EQ(before.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 0);
-  EXPECT_GT(selected.bright_pixels(note.x - 30, note.y - 5, 60, 10, 230), 20) << "the selected note's outline";
+  EXPECT_TRUE(eventually([&] { return picture(window, "selected").bright_pixels(note.x - 30, note.y - 5, 60, 10, 230) > 20; }, 20s))
+      << "the selected note's outline";
 
   // A beat later and an octave up.
   rest_on(window, note);
@@ -283,11 +353,7 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   // The bass muted in the mixer is saved so, and Space plays the song without it: the
   // live sound is as loud as the export of the song without the bass, and clearly
   // softer than the export with it.
-  window.hover(mixer_rows.x, mixer_rows.y);
-  std::this_thread::sleep_for(200ms);
-  window.wheel(8);
-  window.wheel(-2);
-  picture(window, "mixer");
+  rest_on(window, bass_mute);
   window.click(bass_mute.x, bass_mute.y);
   EXPECT_TRUE(saved_with(window, "## bass\n@mute true")) << read_file(song());
   const std::size_t heard_from = read_floats(folder_ / "sound.raw").size() / 2;
@@ -385,10 +451,13 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   window.type("6 turn");
   EXPECT_TRUE(saved_with(window, "@marker 6 turn")) << read_file(song());
   window.click(sheet_tab.x, sheet_tab.y);
-  const ScreenPicture moved_marker = picture(window, "marker-moved");
   const ScreenPoint beat_six = sheet_point(6, 0);
   const ScreenPoint beat_eight = sheet_point(8, 0);
-  EXPECT_GT(moved_marker.pixels_where(beat_six.x - 4, ruler_y - 8, 40, 16, marker_orange), 8) << "the flag at beat 6";
+  ScreenPicture moved_marker;
+  EXPECT_TRUE(eventually([&] {
+    moved_marker = picture(window, "marker-moved");
+    return moved_marker.pixels_where(beat_six.x - 4, ruler_y - 8, 40, 16, marker_orange) > 8;
+  }, 20s)) << "the flag at beat 6";
   EXPECT_EQ(moved_marker.pixels_where(beat_eight.x - 4, ruler_y - 8, 40, 16, marker_orange), 0) << "none at beat 8";
 
   // A typing error shows the red banner; Revert takes it away and leaves the text of
@@ -465,10 +534,10 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   std::this_thread::sleep_for(400ms);
   window.click(import_midi_row.x, import_midi_row.y);
   EXPECT_TRUE(eventually([&] { return window.title() == "\"untitled * \u2014 Tavrin\""; }, 20s)) << window.title();
-  // Fitted into the sheet, a beat is 120 pixels and a semitone 9: each note fills its
+  // Fitted into the sheet, a beat is 120 pixels and a semitone 6.9: each note fills its
   // beat on its row, and its row is empty on the next beat.
-  const ScreenPicture imported = picture(window, "imported");
-  const std::array<int, 3> note_rows{415, 379, 352};
+  const ScreenPicture imported = settled_shot(window, "imported", Point{first_beat_x, sheet_top}, Point{800, sheet_height});
+  const std::array<int, 3> note_rows{371, 343, 323};
   for (std::size_t step = 0; step < note_rows.size(); ++step) {
     const int beat_x = first_beat_x + 120 * int(step);
     EXPECT_GT(imported.pixels_where(beat_x + 20, note_rows[step] - 2, 80, 4, piano_blue), 100) << "note " << step;
@@ -522,8 +591,10 @@ TEST_F(ComposerSession, ASittingFromOpeningTheExampleToStartingAgain) {
   EXPECT_EQ(again.quit().exit_code, 0);
 }
 
-// The sheet worked by hand: a volume point dragged straight down, a bass note placed
-// at E1 and the view scrolled sideways.
+// The sheet and the mixer worked by hand: a volume point dragged straight down, a bass
+// note placed at E1, the view scrolled sideways, a volume typed into its slider, a
+// layer put into a group by its menu; then the Controls window searched and closed by
+// its ×, and the light look read.
 TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   // The melody's last note gets a volume curve of three points, the middle one at
   // half the note.
@@ -607,6 +678,9 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   ASSERT_TRUE(eventually([&] {
     return picture(window, "zoomed").pixels_where(first_melody_note.x - 6, first_melody_note.y - 4, 12, 8, piano_blue) > 10;
   }, 20s)) << "the zoomed-out sheet";
+  // The bass chosen by its name in the mixer, where every layer has its row.
+  rest_on(window, bass_name);
+  window.click(bass_name.x, bass_name.y);
   const ScreenPoint e1 = zoomed_point(2.1f, -41);
   rest_on(window, e1);
   window.command_click(e1.x, e1.y);
@@ -616,11 +690,13 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
     if (!model) return false;
     for (const auto& layer : model->layers) {
       for (const auto& note : layer.notes) {
-        if (layer.name == "melody" && note.start == 2.0f && note.pitch == -41.0f) return true;
+        if (layer.name == "bass" && note.start == 2.0f && note.pitch == -41.0f) return true;
       }
     }
     return false;
-  }, 20s)) << "a note at E1 beside the melody's own at beat 2\n" << read_file(song());
+  }, 20s)) << "a bass note at E1, beat 2\n" << read_file(song());
+  rest_on(window, mixer_all);
+  window.click(mixer_all.x, mixer_all.y);
 
   // Shift+wheel turned towards the user scrolls the sheet to the right, as far as the
   // song's end: of its sixteen beats only the last notes' ends stay in view.
@@ -643,6 +719,62 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   window.keys({"ctrl+z"});
   EXPECT_TRUE(saved_with(window, "@volume 0.8")) << "one undo gives the volume before the double click back\n"
                                                  << read_file(song());
+
+  // A group made in the mixer; the bass's group menu opens inside the window and
+  // puts the bass into "Group 1".
+  rest_on(window, add_group_button);
+  window.click(add_group_button.x, add_group_button.y);
+  ASSERT_TRUE(eventually([&] { return read_file(settings_file()).contains("group: Group 1 = \n"); }, 20s))
+      << read_file(settings_file());
+  // Looked at before and after the click with the pointer resting on the menu's box,
+  // so that only the menu differs.
+  rest_on(window, bass_group_menu);
+  const ScreenPicture closed_menu = settled_picture(window, folder_ / "group-menu-closed.ppm", Point{mixer_area.x, mixer_area.y},
+                                                    Point{1400 - mixer_area.x, 800 - mixer_area.y});
+  window.click(bass_group_menu.x, bass_group_menu.y);
+  const fs::path menu_shot = folder_ / "group-menu.ppm";
+  std::optional<std::pair<ScreenPoint, ScreenPoint>> menu;
+  ASSERT_TRUE(eventually([&] {
+    if (!window.screenshot(menu_shot)) return false;
+    menu = changed_box(read_screen_picture(menu_shot), closed_menu, mixer_area, bass_group_menu);
+    return menu && menu->second.y - menu->first.y > 40;
+  }, 20s)) << "the group menu opens without the pointer moving";
+  const auto [menu_min, menu_max] = *menu;
+  EXPECT_GE(menu_min.y, 0);
+  EXPECT_LT(menu_max.y, closed_menu.height) << "the group menu inside the window";
+  // Its entries, "\u2014" and "Group 1", one above the other, whichever way it opened.
+  const ScreenPoint group_one{(menu_min.x + menu_max.x) / 2, menu_max.y - 20};
+  rest_on(window, group_one);
+  window.click(group_one.x, group_one.y);
+  EXPECT_TRUE(eventually([&] { return read_file(settings_file()).contains("group: Group 1 = bass\n"); }, 20s))
+      << read_file(settings_file());
+
+  // The Controls window, opened with Alt+H, finds the commands that jump; its × closes it.
+  window.hover(quiet_spot.x, quiet_spot.y);
+  const WatchedArea list = controls_list(window, folder_ / "controls.ppm");
+  const auto [without_controls, every_command] = open_controls(window, list);
+  ASSERT_GT(list.changed(every_command, without_controls), 2000) << "the Controls window shows";
+  window.type("jump");
+  EXPECT_GT(list.changed(list.settled(), every_command), 500) << "the commands that jump, listed alone";
+  rest_on(window, {controls_close.x, controls_close.y});
+  window.click(controls_close.x, controls_close.y);
+  EXPECT_TRUE(eventually([&] { return list.changed(list.settled(), without_controls) == 0; }, 20s))
+      << "closed by its \u00D7";
+
+  // The light look chosen in the Settings menu, once the menu shows: its texts read on
+  // their panels.
+  const ScreenPicture dark = settled_shot(window, "dark", Point{light_row.x - 40, light_row.y - 8}, Point{80, 16});
+  window.click(settings_menu.x, settings_menu.y);
+  ASSERT_TRUE(eventually([&] {
+    return picture(window, "settings-menu").pixels_changed_from(dark, light_row.x - 40, light_row.y - 8, 80, 16) > 50;
+  }, 20s)) << "the Settings menu opens";
+  window.click(light_row.x, light_row.y);
+  ASSERT_TRUE(eventually([&] { return read_file(settings_file()).contains("theme: light\n"); }, 30s));
+  ASSERT_TRUE(eventually([&] { return picture(window, "light-shown").mean_brightness() > 120.0; }, 30s));
+  const ScreenPicture light = settled_picture(window, folder_ / "light.ppm", Point{0, 0}, Point{1400, 800});
+  for (const TextPlace& place : light_texts) {
+    EXPECT_GE(text_contrast(light, place), 4.5) << place.what;
+  }
   window.quit();
 }
 

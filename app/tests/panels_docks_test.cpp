@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <set>
 
 #include "app_fixture.hpp"
 #include "playback_rig.hpp"
 #include "brevik/dock/one_bar.hpp"
+#include "brevik/tiles/drop.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/save.hpp"
 #include "tavrin/panels/panel_dock.hpp"
 #include "tavrin/panels/songs.hpp"
+#include "tavrin/ui/theme.hpp"
 #include "tavrin_test/draw_text.hpp"
 
 namespace tavrin::panels {
@@ -38,6 +42,16 @@ class Docks : public test::EditorTest {
     return found.value_or(test::Rect{}).centre();
   }
   void click(ImVec2 at, ImGuiMouseButton button = ImGuiMouseButton_Left) { gui.click(at, view(), button); }
+  // The program's own look and fonts, whose sizes the layout is made for, the atlas
+  // built; false when they could not be set up.
+  static bool dress_as_the_program() {
+    if (!ui::set_up_theme({})) return false;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return true;
+  }
   // The "+" ending the document bar (0) or the song bar (1): the "+" signs below the
   // transport strip, whose octave text and button hold "+" signs of their own.
   ImVec2 tab_bar_plus(std::size_t bar) {
@@ -134,6 +148,68 @@ TEST_F(Docks, DocumentTitlesCarryTheConflictAndUnsavedMarks) {
   Files files(app, &docked_body);
   EXPECT_EQ(files.title(9999), "untitled");
   EXPECT_EQ(files.domain(9999), 2);
+}
+
+TEST_F(Docks, TheConflictBarCoversNoControlOfTheStripOrThePanels) {
+  open("a.track");
+  frame();
+  app.conflict = ConflictKind::Disk;
+  frame();
+  frame();
+  const ImGuiWindow* bar = ImGui::FindWindowByName("File changed on disk###brevik::conflict");
+  ASSERT_TRUE(bar != nullptr && bar->Active);
+  const ImRect covered = bar->Rect();
+  for (const std::string_view text : {"Edit", "Play", "Rec", "Oct", "Mic", "recording", "Hum", "Zoom", "Quantize",
+                                      "layer rows", "Tempo", "Sounds", "Sheet", "Mixer", "Inspector"}) {
+    const auto drawn = test::find_text(gui.draw_data(), text);
+    ASSERT_TRUE(drawn.has_value()) << text;
+    EXPECT_FALSE(covered.Overlaps(ImRect(drawn->min, drawn->max))) << text << " under the conflict bar";
+  }
+}
+
+TEST_F(Docks, TheDefaultWindowShowsEveryRowOfTheMixerForAHandfulOfLayers) {
+  ASSERT_TRUE(dress_as_the_program());
+  const std::vector<std::string> names{"strings", "brass", "winds", "drums", "choir"};
+  std::string text = "# Songs\n\n## tune\n@tempo 120\n";
+  for (const std::string& name : names) text += "@layer " + name + "\n";
+  text += "\n# Layers\n\n";
+  for (const std::string& name : names) text += "## " + name + "\nbeep 0 0 1\n\n";
+  open("five.track", text + "# Sounds\n\n## beep\nsine 1\n");
+  frame();
+  frame();
+  const TileId pane = *app.panel_dock->layout.find({PanelKind::Mixer{}});
+  const auto mixer = app.panel_dock->layout.layout.rect_of(pane);
+  ASSERT_TRUE(mixer);
+  for (const std::string& name : names) {
+    const auto row = test::find_text(gui.draw_data(), name);
+    ASSERT_TRUE(row.has_value()) << name;
+    EXPECT_TRUE(mixer->contains(row->min) && mixer->contains({row->max.x, row->max.y + 4.0f})) << name << " in the mixer";
+  }
+  EXPECT_EQ(test::count_text(gui.draw_data(), "fx"), names.size()) << "each row with its effects button";
+}
+
+// The group list of the mixer's last row, at the foot of the default window, opens
+// upward inside the window, and its entry puts the layer into the group.
+TEST_F(Docks, TheGroupListOfTheMixersLastRowOpensInsideTheWindow) {
+  ASSERT_TRUE(dress_as_the_program());
+  open("three.track",
+       "# Songs\n\n## tune\n@tempo 120\n@layer melody\n@layer bass\n@layer pad\n\n# Layers\n\n"
+       "## melody\nbeep 0 0 1\n\n## bass\nbeep 0 0 1\n\n## pad\nbeep 0 0 1\n\n# Sounds\n\n## beep\nsine 1\n");
+  app.settings.groups = {{"Group 1", {}}};
+  frame();
+  frame();
+  const std::optional<test::Rect> list = test::find_in_row(gui.draw_data(), "pad", "\u2014");
+  ASSERT_TRUE(list) << "the pad's group list";
+  click(list->centre());
+  frame();
+  frame();
+  ASSERT_EQ(test::count_text(gui.draw_data(), "Group 1"), 2u) << "the list open beside the group's row";
+  const test::Rect entry = *test::find_text(gui.draw_data(), "Group 1", 1);
+  EXPECT_GE(entry.min.y, 0.0f);
+  EXPECT_LE(entry.max.y, ImGui::GetIO().DisplaySize.y) << "the entry inside the window";
+  click(entry.centre());
+  frame();
+  EXPECT_EQ(app.settings.groups[0].layers, (std::vector<std::string>{"pad"}));
 }
 
 TEST_F(Docks, AnImportDocumentShowsAGreyTabOnlyWhileItIsLive) {
@@ -331,21 +407,44 @@ TEST_F(Docks, APendingPanelFocusShowsThePanelOnce) {
   EXPECT_EQ(panel_bar_of({PanelKind::Info{}}), (std::vector<std::string>{"Inspector", "Jumps", "Live", "Info"}));
 }
 
+TEST_F(Docks, AMotifsSheetOpensBesideTheSongsSheetAndItsTitleReadsWhole) {
+  frame();
+  app.pending_panel_focus = riff_sheet;
+  frame();
+  EXPECT_EQ(panel_bar_of(riff_sheet), (std::vector<std::string>{"Sheet", "Source", "Motif \u00ABriff\u00BB"}));
+  // Behind the song's sheet again, its tab still shows its whole title inside its bar.
+  click(text_at("Sheet"));
+  frame();
+  const TileId bar = *app.panel_dock->tabs_holding(riff_sheet);
+  EXPECT_EQ(active_key(*app.panel_dock, bar), song_sheet);
+  const auto bar_area = app.panel_dock->layout.layout.rect_of(bar);
+  const auto title = test::find_text(gui.draw_data(), "Motif \u00ABriff\u00BB");
+  ASSERT_TRUE(bar_area && title);
+  EXPECT_GE(title->min.x, bar_area->min.x);
+  EXPECT_LE(title->max.x, bar_area->max.x);
+}
+
 TEST_F(Docks, AClickIntoASheetPanelMakesItsSubjectTheActiveOne) {
   frame();
   app.pending_panel_focus = riff_sheet;
   frame();
-  frame();
+  // Both sheets side by side: the motif's dragged out of the song's sheet's bar.
   const TileId pane = *app.panel_dock->layout.find(riff_sheet);
+  brevik::tiles::move(app.panel_dock->layout.layout, pane,
+                      brevik::tiles::Split{*app.panel_dock->tabs_holding(song_sheet), brevik::tiles::Side::Right});
+  frame();
+  click(text_at("Sheet"));
+  frame();
   const auto area = app.panel_dock->layout.layout.rect_of(pane);
   ASSERT_TRUE(area);
+  const auto song_area = app.panel_dock->layout.layout.rect_of(*app.panel_dock->layout.find(song_sheet));
+  ASSERT_TRUE(song_area);
+  click(song_area->centre());
   EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
   click(area->centre());
   EXPECT_EQ(app.active_sheet_subject, (SheetSubject{SheetSubject::Motif{"riff"}}));
-  // The song's sheet, shown again by its tab, takes over once pressed in.
-  click(text_at("Sheet"));
-  frame();
-  click(app.panel_dock->layout.layout.rect_of(*app.panel_dock->layout.find(song_sheet))->centre());
+  // The song's sheet takes over once pressed in again.
+  click(song_area->centre());
   EXPECT_EQ(app.active_sheet_subject, SheetSubject{});
 }
 
@@ -378,18 +477,10 @@ class SheetOnScreen : public test::PlaybackTest {
     gui.click(text_at(text), view());
     frame();
   }
-  // The motif sheet's tab, its title cut short in the narrow bar: the "Mo" that does
-  // not begin "Motifs".
+  // The motif sheet's tab, by its title.
   void click_riff_tab(ImGuiMouseButton button) {
-    const auto library_tab = test::find_text(gui.draw_data(), "Motifs");
-    for (std::size_t index = 0; index < test::count_text(gui.draw_data(), "Mo"); ++index) {
-      const test::Rect found = *test::find_text(gui.draw_data(), "Mo", index);
-      if (library_tab && library_tab->contains(found.centre())) continue;
-      gui.click(found.centre(), view(), button);
-      frame();
-      return;
-    }
-    ADD_FAILURE() << "no tab of the motif's sheet";
+    gui.click(text_at("Motif \u00ABriff\u00BB"), view(), button);
+    frame();
   }
   // A press in the middle of the motif's sheet, where its notes are drawn.
   void press_in_riff() {
@@ -434,13 +525,13 @@ class SheetOnScreen : public test::PlaybackTest {
 TEST_F(SheetOnScreen, PlayPlaysWhatTheSheetOnScreenShows) {
   open_riff_and_draw_there();
   EXPECT_EQ(played_layers(), std::vector<std::string>{"audition"});
-  // The motif's tab goes behind another tab of its bar.
-  click_text("Layers");
+  // The motif's tab goes behind another tab of its bar, the song's sheet's.
+  click_text("Sheet");
   EXPECT_FALSE(app.motif_subject);
   EXPECT_EQ(played_layers(), std::vector<std::string>{"lead"});
 
-  // Shown from its tile and pressed in again, then closed by its tab; the song's
-  // Sheet tab is clicked.
+  // Shown from its tile and pressed in again, then closed by its tab, the song's
+  // sheet shown in its place; its tab is clicked too.
   click_text("Motifs");
   click_text("riff");
   press_in_riff();
@@ -455,8 +546,9 @@ TEST_F(SheetOnScreen, PlayPlaysWhatTheSheetOnScreenShows) {
 TEST_F(SheetOnScreen, RecordedNotesGoIntoTheSheetOnScreen) {
   open_riff_and_draw_there();
   const std::size_t riff_notes = app.model().motifs.at("riff").size();
-  // The motif's tab goes behind the Layers tab, where the song's layer is focused;
-  // the song's sheet is on screen.
+  // The motif's tab goes behind the song's sheet's, which is on screen again; the
+  // song's layer is focused in the Layers tab.
+  click_text("Sheet");
   click_text("Layers");
   click_text("lead");
   click_text("Rec");

@@ -81,7 +81,7 @@ TEST(DefaultLayout, TheTreeOfTheFirstStart) {
   const auto* centre = layout.get_as<brevik::tiles::Linear>(root->children[1]);
   ASSERT_NE(centre, nullptr);
   EXPECT_EQ(centre->direction, brevik::tiles::Direction::Vertical);
-  EXPECT_FLOAT_EQ(centre->share_of(centre->children[0]), 4.0f);
+  EXPECT_FLOAT_EQ(centre->share_of(centre->children[0]), 1.75f);
   EXPECT_FLOAT_EQ(centre->share_of(centre->children[1]), 1.0f);
   const auto bar = [&](TileId tabs) { return titles(dock.row_of(tabs)); };
   EXPECT_EQ(bar(root->children[0]), (std::vector<std::string>{"Sounds", "Layers", "Motifs", "Subs", "Tunings", "Scales",
@@ -131,12 +131,12 @@ TEST(DefaultLayout, AFirstFrameShowsTheActiveTabsAtTheirShares) {
   EXPECT_NEAR(inspector.width(), width * 0.175f, 1.0f);
   EXPECT_LT(sounds.max.x, sheet.min.x);
   EXPECT_LT(sheet.max.x, inspector.min.x);
-  // The sheet's row takes four fifths of the middle column, the mixer's one fifth
-  // (each less its tab bar).
+  // The sheet's row takes 1.75 parts of the middle column, the mixer's one (each less
+  // its tab bar).
   const auto top_row = frame.dock.layout.layout.rect_of(*frame.dock.tabs_holding({PanelKind::Sheet{SheetSubject{}}}));
   const auto bottom_row = frame.dock.layout.layout.rect_of(*frame.dock.tabs_holding({PanelKind::Mixer{}}));
   ASSERT_TRUE(top_row && bottom_row);
-  EXPECT_NEAR(top_row->height() / (top_row->height() + bottom_row->height()), 0.8f, 0.002f);
+  EXPECT_NEAR(top_row->height() / (top_row->height() + bottom_row->height()), 1.75f / 2.75f, 0.002f);
   EXPECT_LT(sheet.max.y, mixer.min.y);
   for (const char* title : {"Sounds", "Browse", "Sheet", "Source", "Mixer", "Inspector", "Live"}) {
     EXPECT_TRUE(test::find_text(frame.gui.draw_data(), title).has_value()) << title;

@@ -168,7 +168,7 @@ std::vector<Route> motif_tile_routes() {
              }),
        nullptr,
        live_song},
-      // The motif opens in a sheet of its own, a tab that comes in front of the Motifs tab.
+      // The motif opens in a sheet of its own, a tab beside the song's sheet's.
       {"Motifs: Place on layer",
        {click("Motifs"), tile, click("Motifs"), click("Place on layer")},
        holds("a placement of the motif",

@@ -137,6 +137,10 @@ void PrintTo(const Route& route, std::ostream* out);
 
 class Reach : public EditorTest {
  public:
+  // A window taller than the default one, whose sheet rows are tall enough to carry
+  // the notes' lyrics, by which routes find their notes.
+  Reach() : EditorTest({1400, 1000}) {}
+
   using EditorTest::answer_dialog;
   using EditorTest::app;
   using EditorTest::arm_question;

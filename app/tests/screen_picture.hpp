@@ -4,6 +4,7 @@
 // picture of the same window.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +21,11 @@ struct ScreenPicture {
   std::string pixels;
 
   bool valid() const { return width > 0 && pixels.size() >= std::size_t(width) * std::size_t(height) * 3; }
+  // The red, green and blue of the pixel, which lies in the picture.
+  std::array<int, 3> colour(int x, int y) const {
+    const std::size_t at = (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3;
+    return {channel(at, 0), channel(at, 1), channel(at, 2)};
+  }
   // The mean of every channel of every pixel, 0 to 255.
   double mean_brightness() const {
     double sum = 0.0;

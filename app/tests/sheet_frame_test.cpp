@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "brevik/panel.hpp"
 #include "tavrin/app/app.hpp"
@@ -84,6 +86,58 @@ TEST_F(SheetFrame, TheRulerNumbersBarsAndTheGutterNamesTheCs) {
   const auto gutter = gui.bounds_of_colour(IM_COL32(200, 200, 200, 255));
   ASSERT_TRUE(gutter.has_value());
   EXPECT_LE(gutter->max.x, 40);
+}
+
+// The places in the draw list of the vertices of a colour, in paint order.
+std::vector<int> painted(const ImDrawList& list, ImU32 colour) {
+  std::vector<int> places;
+  for (int vertex = 0; vertex < list.VtxBuffer.Size; ++vertex) {
+    if (list.VtxBuffer[vertex].col == colour) places.push_back(vertex);
+  }
+  return places;
+}
+
+TEST_F(SheetFrame, TheGutterNamesItsCsOverTheKeysHoweverSmallTheRows) {
+  layer("lead").notes = {Note::flat("beep", 0, 0, 4)};
+  app.px_per_semitone = 5;
+  frame();
+  frame();
+  ASSERT_TRUE(test::find_text(gui.draw_data(), "C4").has_value());
+  // The sheet's own list: the one that paints the names of the Cs.
+  const ImDrawData& data = gui.draw_data();
+  const ImDrawList* sheet = nullptr;
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    if (!painted(*data.CmdLists[list], IM_COL32(10, 10, 10, 255)).empty()) sheet = data.CmdLists[list];
+  }
+  ASSERT_NE(sheet, nullptr);
+  const int first_name = painted(*sheet, IM_COL32(10, 10, 10, 255)).front();
+  for (const ImU32 key : {IM_COL32(200, 200, 200, 255), IM_COL32(30, 30, 30, 255)}) {
+    const std::vector<int> keys = painted(*sheet, key);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_LT(keys.back(), first_name) << "a key painted over a name, which a smaller row would cut in half";
+  }
+  // Under the name, over the keys beside its own, a patch of its key's white: one
+  // shape of that colour (its vertices and their smoothed edges one run of the list)
+  // that holds the whole name.
+  const ImU32 white = IM_COL32(200, 200, 200, 255);
+  const test::Rect name = *test::find_text(gui.draw_data(), "C4");
+  bool patched = false;
+  std::optional<test::Rect> shape;
+  for (int vertex = 0; vertex <= sheet->VtxBuffer.Size; ++vertex) {
+    const ImU32 colour = vertex < sheet->VtxBuffer.Size ? sheet->VtxBuffer[vertex].col : 0;
+    if ((colour | IM_COL32_A_MASK) != white) {
+      patched |= shape && shape->min.x <= name.min.x + 0.5f && shape->max.x >= name.max.x - 0.5f &&
+                 shape->min.y <= name.min.y + 0.5f && shape->max.y >= name.max.y - 0.5f;
+      shape.reset();
+      continue;
+    }
+    if (colour != white) continue;
+    const ImVec2 at = sheet->VtxBuffer[vertex].pos;
+    if (!shape) shape = test::Rect{at, at};
+    shape->min = {std::min(shape->min.x, at.x), std::min(shape->min.y, at.y)};
+    shape->max = {std::max(shape->max.x, at.x), std::max(shape->max.y, at.y)};
+  }
+  EXPECT_TRUE(patched) << "the name on a patch of its key's colour";
 }
 
 TEST_F(SheetFrame, ScrolledDownTheRulerAndGutterStayInView) {

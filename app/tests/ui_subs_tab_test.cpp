@@ -3,8 +3,11 @@
 // overlay the sheet draws during playback.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "io_tools.hpp"
 #include "playback_rig.hpp"
@@ -178,6 +181,46 @@ TEST_F(SubtitleOverlay, TheLineOfThePlayingBeatIsDrawnOnABandAlongTheSheetsBotto
   app.subtitle_overlay = false;
   frame();
   EXPECT_FALSE(gui.bounds_of_colour(band));
+}
+
+// Where a colour is first drawn, in the order the frame is painted: the draw list's
+// place and the vertex's place in it.
+std::optional<std::pair<std::size_t, std::size_t>> first_painted(const ImDrawData& data, ImU32 colour) {
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    const ImVector<ImDrawVert>& vertices = data.CmdLists[list]->VtxBuffer;
+    for (int vertex = 0; vertex < vertices.Size; ++vertex) {
+      if (vertices[vertex].col == colour) return std::pair{std::size_t(list), std::size_t(vertex)};
+    }
+  }
+  return std::nullopt;
+}
+
+// The part of the sheet in view: its scroll area less its scroll bars.
+std::optional<Rect> sheet_in_view() {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (window->Active && std::string_view(window->Name).contains("sheet-scroll")) {
+      return Rect{window->InnerClipRect.Min, window->InnerClipRect.Max};
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(SubtitleOverlay, TheBandStandsWholeOverTheSheetInView) {
+  load("# Songs\n\n## tune\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\nbeep 0 0 32\n\n"
+       "# Sounds\n\n## beep\nsine 1\n\n# Subtitles\n\n## tune\n0 Alpha\n\n");
+  app.subtitle_overlay = true;
+  frame();
+  frame();
+  const ImU32 band = IM_COL32(0, 0, 0, 215);
+  const auto band_painted = first_painted(gui.draw_data(), band);
+  const auto canvas_painted = first_painted(gui.draw_data(), IM_COL32(24, 24, 24, 255));
+  ASSERT_TRUE(band_painted && canvas_painted);
+  EXPECT_GT(*band_painted, *canvas_painted) << "painted over the canvas, not under it";
+  const std::optional<Rect> drawn = gui.bounds_of_colour(band);
+  const std::optional<Rect> view = sheet_in_view();
+  ASSERT_TRUE(drawn && view);
+  EXPECT_TRUE(view->contains(drawn->min) && view->contains(drawn->max)) << "the band inside the sheet in view";
+  EXPECT_FLOAT_EQ(drawn->max.y, view->max.y) << "along its bottom edge";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "driven_window.hpp"
 #include "program_run.hpp"
 #include "screen_picture.hpp"
+#include "settled_picture.hpp"
 #include "ostrel/track/export.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
@@ -155,9 +156,9 @@ TEST_F(WindowSession, ANoteDraggedInTheSheetMovesByThePixelsDraggedAndIsSaved) {
   ASSERT_TRUE(window.found());
   expect_title_stays(window, "demo.track");
   // The bass's first note (beat 0, two beats long) at the demo's fit of about 45
-  // pixels a beat; four beats to the right.
+  // pixels a beat, its row at y = 490; four beats to the right.
   ASSERT_NE(read_file(song).find("\nbass 0 -24 2\n"), std::string::npos);
-  window.drag(400, 572, 180, 0);
+  window.drag(400, 490, 180, 0);
   window.keys({"ctrl+s"});
   EXPECT_TRUE(eventually([&] { return read_file(song).find("\nbass 4 -24 2\n") != std::string::npos; }, 30s))
       << read_file(song);
@@ -198,23 +199,6 @@ TEST_F(WindowSession, FastKeysInTheControlsFilterAllActInOrder) {
 
 // The Controls window of the default 1400 × 800 window: its close button, and the
 // part of it below the search field that holds the list.
-constexpr Point controls_close{528, 70};
-constexpr Point controls_list{70, 130};
-constexpr Point controls_list_size{440, 500};
-
-// The window's picture as it is once it has stopped changing: two shots a moment
-// apart that agree in the area.
-ScreenPicture settled_picture(DrivenWindow& window, const fs::path& file, Point at, Point size) {
-  ScreenPicture last;
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    std::this_thread::sleep_for(250ms);
-    if (!window.screenshot(file)) continue;
-    ScreenPicture shot = read_screen_picture(file);
-    if (last.valid() && shot.pixels_changed_from(last, at.x, at.y, size.x, size.y) == 0) return shot;
-    last = std::move(shot);
-  }
-  return last;
-}
 
 // The Controls window as a composer meets it: its list laid out on opening as it is
 // after a search typed and cleared, "jump" finding the rows that jump the playhead
@@ -224,28 +208,23 @@ TEST_F(WindowSession, TheControlsWindowListsWholeFindsJumpAndClosesByItsCross) {
   DrivenWindow window(*display_, folder_, {song.string()});
   ASSERT_TRUE(window.found());
   expect_title_stays(window, "song.track");
-  const fs::path shot = folder_ / "shot.ppm";
-  const auto settled = [&] { return settled_picture(window, shot, controls_list, controls_list_size); };
-  const auto changed = [&](const ScreenPicture& a, const ScreenPicture& b) {
-    return a.pixels_changed_from(b, controls_list.x, controls_list.y, controls_list_size.x, controls_list_size.y);
-  };
-  const ScreenPicture closed = settled();
-  window.keys({"alt+h"});
-  const ScreenPicture opened = settled();
-  ASSERT_GT(changed(opened, closed), 2000) << "the Controls window shows";
+  const WatchedArea list = controls_list(window, folder_ / "shot.ppm");
+  const auto [closed, opened] = open_controls(window, list);
+  ASSERT_GT(list.changed(opened, closed), 2000) << "the Controls window shows";
 
   window.type("qqqq");
-  const ScreenPicture nothing = settled();
+  const ScreenPicture nothing = list.settled();
   window.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace"});
   window.type("jump");
-  const ScreenPicture jumps = settled();
-  EXPECT_GT(changed(jumps, nothing), 500) << "rows that jump the playhead are listed";
+  const ScreenPicture jumps = list.settled();
+  EXPECT_GT(list.changed(jumps, nothing), 500) << "rows that jump the playhead are listed";
   window.keys({"BackSpace", "BackSpace", "BackSpace", "BackSpace"});
-  const ScreenPicture cleared = settled();
-  EXPECT_EQ(changed(cleared, opened), 0) << "the list on opening is laid out as after a search";
+  const ScreenPicture cleared = list.settled();
+  EXPECT_EQ(list.changed(cleared, opened), 0) << "the list on opening is laid out as after a search";
 
   click_resting(window, controls_close);
-  EXPECT_TRUE(eventually([&] { return changed(settled(), closed) == 0; }, 20s)) << "the close button closes the window";
+  EXPECT_TRUE(eventually([&] { return list.changed(list.settled(), closed) == 0; }, 20s))
+      << "the close button closes the window";
   EXPECT_EQ(window.quit().exit_code, 0);
 }
 

@@ -37,7 +37,9 @@ brevik::dock::Dock<PanelKind> default_dock_layout() {
   const TileId centre_bottom = layout.insert_tabs({mixer});
   const TileId centre_top = layout.insert_tabs({sheet, source});
   const TileId centre = layout.insert_linear(brevik::tiles::Direction::Vertical, {centre_top, centre_bottom});
-  layout.set_share(centre, centre_top, 4.0f);
+  // Room in the middle for the mixer to show, in the default window, the rows of a
+  // song of five layers without a drag of the splitter.
+  layout.set_share(centre, centre_top, 1.75f);
   layout.set_share(centre, centre_bottom, 1.0f);
   const TileId root = layout.insert_linear(brevik::tiles::Direction::Horizontal, {left_tabs, centre, right_tabs});
   layout.set_share(root, left_tabs, 1.6f);

@@ -27,6 +27,17 @@ SheetSubject subject_on_screen(const brevik::dock::Dock<PanelKind>& dock, const 
   return shown.front();
 }
 
+// Shows the panel asked for. A motif's or an instance's sheet opened for the first
+// time joins the song's sheet, in the wide middle of the window: a narrow side bar has
+// no room for a sheet, nor its tab row for another title.
+void focus(brevik::dock::Dock<PanelKind>& dock, PanelKind kind) {
+  if (std::holds_alternative<PanelKind::Sheet>(kind.kind)) {
+    dock.focus_or_add_beside(std::move(kind), PanelKind{PanelKind::Sheet{SheetSubject{}}});
+  } else {
+    dock.focus_or_add(std::move(kind));
+  }
+}
+
 }  // namespace
 
 PanelBodies& panel_bodies() {
@@ -53,9 +64,7 @@ void docked_body(App& app, const brevik::Rect& area) {
   brevik::dock::Dock<PanelKind> dock = take_panel_dock(app);
   Panels panels(app);
   dock.ui(area, panels);
-  if (const std::optional<PanelKind> focus = std::exchange(app.pending_panel_focus, std::nullopt)) {
-    dock.focus_or_add(*focus);
-  }
+  if (std::optional<PanelKind> asked = std::exchange(app.pending_panel_focus, std::nullopt)) focus(dock, std::move(*asked));
   app.active_sheet_subject = subject_on_screen(dock, app.active_sheet_subject);
   app.panel_dock = std::move(dock);
 }

@@ -31,6 +31,7 @@
 #include "tavrin/ui/recording_dialog.hpp"
 #include "tavrin/ui/shortcuts.hpp"
 #include "tavrin/ui/shortcuts/window.hpp"
+#include "tavrin/ui/shown_characters.hpp"
 #include "tavrin/ui/source/source_view.hpp"
 #include "tavrin/ui/toolbar/link_dialog.hpp"
 #include "tavrin/ui/toolbar/toolbar.hpp"
@@ -116,7 +117,6 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   source::advance_parse(app, frame);
   io::handle_close_request(app, context);
   tunings::tuning_dialog(app);
-  conflict_dialog(app, context);
   save_over_conflict_question(app, context);
   open_failure_notice(app, context);
   upgrade_dialog(app);
@@ -128,12 +128,17 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   ask_next_frame(app, frame);
 }
 
-void conflict_dialog(App& app, uikit::Context& context) {
+void conflict_bar(App& app, uikit::Context& context) {
   if (!app.conflict) return;
   const std::string name = app.doc.document.path ? io::display_path(*app.doc.document.path) : std::string();
+  // The bar takes a band of its own across the window, which the panels below give
+  // up while it is shown.
+  const brevik::Rect band = brevik::available_area();
+  ImGui::SetCursorScreenPos({band.min.x, band.min.y + brevik::confirm::conflict_bar_height()});
   // Merging folds in the file on disk; a conflict with another tab's text is not
   // on disk, so merging could only report success while dropping that tab's work.
-  const auto choice = brevik::confirm::resolve_conflict(context, name, app.conflict == ConflictKind::Disk);
+  const auto choice =
+      brevik::confirm::resolve_conflict(context, name, app.conflict == ConflictKind::Disk, band.min, band.width());
   if (!choice) return;
   switch (*choice) {
     case brevik::confirm::ConflictChoice::Reload: io::reload_conflict(app); break;
@@ -219,6 +224,7 @@ void editor_frame(App& app, uikit::Context& context, WindowFrame& frame, const s
   static const bool bodies_installed = (install_panel_bodies(), true);
   (void)bodies_installed;
   tick(app, context, frame);
+  note_shown_characters(app);
   const bool keys_free = keys_are_free(app);
   handle_shortcuts(app, context);
   brevik::field::release_on_change(editing_id(app));
@@ -236,6 +242,7 @@ void editor_body(App& app, uikit::Context& context, const brevik::Rect& area, pa
   ImGui::SetCursorScreenPos(area.min);
   const brevik::accent::Dressing dressing = brevik::accent::apply(area, 2, 1.0f, brevik::accent::is_light());
   toolbar::toolbar(app, context, uikit::WidgetId::of("tavrin"));
+  conflict_bar(app, context);
   panels::files_ui(app, brevik::available_area(), body);
 }
 

@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include "brevik/fonts.hpp"
 #include "brevik/window.hpp"
 #include "tavrin/ui/frame_image.hpp"
 #include "tavrin/window_wakes.hpp"
@@ -267,6 +268,15 @@ void pass_pointer(uikit::PointerFrames& pointer) {
   }
 }
 
+// A text shown in the last frame held characters the font atlas lacks: the atlas
+// takes them and goes to the graphics card again before the next frame draws.
+void renew_fonts() {
+  if (!brevik::fonts::rebuild_due()) return;
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  brevik::fonts::rebuild(*ImGui::GetIO().Fonts);
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 void render(SDL_Window* window) {
   int width = 0;
   int height = 0;
@@ -324,7 +334,9 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     brevik::window::set_close_requested(session.widgets(), !events.open);
     WindowFrame frame{std::exchange(screenshot, std::nullopt), events.had_input};
     wakes.frame_begins();
+    // The backend makes its objects and the atlas's first texture here.
     ImGui_ImplOpenGL3_NewFrame();
+    renew_fonts();
     ImGui_ImplSDL2_NewFrame();
     pass_pointer(pointer);
     ImGui::NewFrame();
@@ -348,7 +360,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     if (frame.close_requested() || commands.close) return;
     if (!events.open && !commands.cancel_close) return;
     if (commands.repaint) frame.request_repaint_after(WindowFrame::Delay(16));
-    if (events.had_input) frame.request_repaint();
+    if (events.had_input || brevik::fonts::rebuild_due() || brevik::window::shows_next_frame()) frame.request_repaint();
     std::optional<WindowFrame::Delay> repaint = frame.repaint_after();
     if (!present && repaint) repaint = std::max(*repaint, unpresented_pacing);
     wakes.frame_built(std::chrono::steady_clock::now(), repaint, frame.look_after(), picture_changed);

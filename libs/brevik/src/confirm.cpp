@@ -16,7 +16,6 @@ namespace {
 
 constexpr double arming_seconds = 0.5;
 constexpr float gap = 4.0f;
-constexpr float conflict_top = 40.0f;
 
 struct Opened {
   double since = 0.0;
@@ -122,7 +121,16 @@ std::optional<UnsavedChoice> confirm_unsaved_with_option(uikit::Context& context
   return asked(context, message, Option{option_label, &flag});
 }
 
-std::optional<ConflictChoice> resolve_conflict(uikit::Context& context, std::string_view name, bool merge_possible) {
+float conflict_bar_height() {
+  // Its title bar, two lines of text, the gap and the row of buttons.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float title = ImGui::GetFontSize() + 2.0f * style.FramePadding.y;
+  return title + 2.0f * style.WindowPadding.y + 2.0f * ImGui::GetTextLineHeight() + gap + ImGui::GetFrameHeight() +
+         3.0f * style.ItemSpacing.y;
+}
+
+std::optional<ConflictChoice> resolve_conflict(uikit::Context& context, std::string_view name, bool merge_possible,
+                                               ImVec2 top_left, float width) {
   std::optional<ConflictChoice> answer;
   const bool armed = ready(context, conflict_id());
   const bool focused = ImGui::GetActiveID() != 0;
@@ -133,10 +141,11 @@ std::optional<ConflictChoice> resolve_conflict(uikit::Context& context, std::str
     if (merge_possible && plain_press(input, SDLK_m)) answer = ConflictChoice::Merge;
   }
   const labels::Labels texts = labels::labels();
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(viewport->GetCenter().x, viewport->Pos.y + conflict_top), ImGuiCond_Always,
-                          ImVec2(0.5f, 0.0f));
-  if (ImGui::Begin(window_name(texts.conflict_title, "brevik::conflict").c_str(), nullptr, fixed_window)) {
+  ImGui::SetNextWindowPos(top_left, ImGuiCond_Always);
+  ImGui::SetNextWindowSize({width, conflict_bar_height()}, ImGuiCond_Always);
+  constexpr ImGuiWindowFlags bar =
+      ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar;
+  if (ImGui::Begin(window_name(texts.conflict_title, "brevik::conflict").c_str(), nullptr, bar)) {
     const std::string first_line = std::string(name) + " " + std::string(texts.conflict_message);
     ImGui::TextUnformatted(first_line.c_str());
     ImGui::TextUnformatted(std::string(texts.conflict_question).c_str());

@@ -1,5 +1,8 @@
 #include "brevik/window.hpp"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 namespace brevik::window {
 
 namespace {
@@ -51,6 +54,16 @@ void window_title(uikit::Context& context, std::string_view title) {
   }
   context.memory().set(title_slot(), std::string(title));
   commands(context).title = std::string(title);
+}
+
+bool shows_next_frame() {
+  for (const ImGuiWindow* shown : GImGui->Windows) {
+    if (!shown->Active) continue;
+    if (shown->HiddenFramesCanSkipItems > 0 || shown->HiddenFramesCannotSkipItems > 0 || shown->HiddenFramesForRenderOnly > 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace brevik::window

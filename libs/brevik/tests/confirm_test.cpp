@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "tavrin_test/headless_gui.hpp"
 
@@ -25,7 +26,7 @@ class Question : public ::testing::Test {
   }
   void ask_conflict(bool merge, int frames = 1) {
     for (int round = 0; round < frames; ++round) {
-      gui.frame([&] { conflict = resolve_conflict(gui.widgets(), "song.track", merge); });
+      gui.frame([&] { conflict = resolve_conflict(gui.widgets(), "song.track", merge, {0.0f, 40.0f}, 900.0f); });
     }
   }
   // Past the half second in which the answers are disarmed.
@@ -78,6 +79,25 @@ TEST_F(Question, ConflictKeysFollowTheirOrderAndMergeOnlyWhenPossible) {
   gui.press_key(SDLK_ESCAPE);
   ask_conflict(true);
   EXPECT_EQ(conflict, std::nullopt) << "the conflict cannot be dismissed";
+}
+
+TEST_F(Question, TheConflictBarFillsTheBandItIsGivenWithItsWholeContent) {
+  ImRect drawn;
+  float last_button_bottom = 0.0f;
+  for (int round = 0; round < 3; ++round) {
+    gui.frame([&] {
+      resolve_conflict(gui.widgets(), "song.track", true, {10.0f, 40.0f}, 700.0f);
+      const ImGuiWindow* bar = ImGui::FindWindowByName("File changed on disk###brevik::conflict");
+      ASSERT_NE(bar, nullptr);
+      drawn = bar->Rect();
+      last_button_bottom = bar->DC.CursorMaxPos.y;
+    });
+  }
+  EXPECT_FLOAT_EQ(drawn.Min.x, 10.0f);
+  EXPECT_FLOAT_EQ(drawn.Min.y, 40.0f);
+  EXPECT_FLOAT_EQ(drawn.GetWidth(), 700.0f);
+  EXPECT_FLOAT_EQ(drawn.GetHeight(), conflict_bar_height());
+  EXPECT_LE(last_button_bottom, drawn.Max.y) << "the buttons inside the band";
 }
 
 TEST_F(Question, TheOptionIsWrittenBackOnlyWithSaveOrDiscard) {

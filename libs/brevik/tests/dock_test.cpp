@@ -100,6 +100,23 @@ TEST(Dock, AClosedPaneComesBackAsTheLastTabOfItsContainer) {
   EXPECT_TRUE(dock.remembered.empty());
 }
 
+TEST(Dock, ANewPaneJoinsTheBarOfItsKinUnlessItHasAHomeOfItsOwn) {
+  const Fixture fixture;
+  Dock<Key> dock = fixture.dock();
+  // The first bar in tile order is the left one; "e" sits in the inner bar.
+  dock.focus_or_add_beside("g", "e");
+  EXPECT_EQ(row(dock, fixture.inner), (std::vector<Key>{"e", "f", "g"}));
+  EXPECT_EQ(*dock.layout.key_of(active_of(dock, fixture.inner)), "g");
+  EXPECT_EQ(active_of(dock, fixture.right), fixture.inner);
+  // Closed from the left bar, it goes back there whatever its kin.
+  dock.hide("a");
+  dock.focus_or_add_beside("a", "e");
+  EXPECT_EQ(row(dock, fixture.left), (std::vector<Key>{"b", "c", "a"}));
+  // Without its kin in the layout, the first bar takes it.
+  dock.focus_or_add_beside("h", "nobody");
+  EXPECT_EQ(row(dock, fixture.left), (std::vector<Key>{"b", "c", "a", "h"}));
+}
+
 TEST(Dock, WithoutItsHomeAPaneGetsANewBarWhereItsBarStood) {
   const Fixture fixture;
   Dock<Key> dock = fixture.dock();

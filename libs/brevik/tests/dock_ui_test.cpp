@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "brevik/accent/accent.hpp"
+#include "brevik/accent/colour.hpp"
+#include "brevik/accent/theme.hpp"
+#include "brevik/dock/tab.hpp"
 #include "brevik/panel.hpp"
 #include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/headless_gui.hpp"
@@ -142,11 +145,12 @@ TEST(DockUi, ActiveTabsAreTintedAndInactiveOnesFaded) {
   EXPECT_GT(fixture.gui.vertices_with_colour(tinted), 0u);
   EXPECT_GT(fixture.gui.vertices_with_colour(grey_tinted), 0u);
   EXPECT_GT(fixture.gui.vertices_with_colour(accent::accent(5, 1.0f, light).packed()), 0u);
-  // The inactive tab's text: the accent mixed 45 % toward the panel fill.
+  // The inactive tab's text: the accent mixed 45 % toward the panel fill, as far as
+  // it still reads on the panel.
   const ImU32 panel = ImGui::GetColorU32(ImGuiCol_WindowBg);
   const accent::Rgba fill{static_cast<std::uint8_t>(panel), static_cast<std::uint8_t>(panel >> 8),
                           static_cast<std::uint8_t>(panel >> 16), 255};
-  const ImU32 faded = accent::blend(accent::accent(2, 1.0f, light), fill, 0.45f).packed();
+  const ImU32 faded = accent::readable_on(accent::blend(accent::accent(2, 1.0f, light), fill, 0.45f), fill, 6.0f).packed();
   const auto faded_box = fixture.gui.bounds_of_colour(faded);
   ASSERT_TRUE(faded_box.has_value());
   EXPECT_TRUE(fixture.text("Pane b").contains(faded_box->centre()));
@@ -154,6 +158,23 @@ TEST(DockUi, ActiveTabsAreTintedAndInactiveOnesFaded) {
   const auto tinted_box = fixture.gui.bounds_of_colour(tinted);
   ASSERT_TRUE(tinted_box.has_value());
   EXPECT_GE(tinted_box->max.y, tiles::tab_row_height() - 1.0f);
+}
+
+TEST(DockUi, AnInactiveTabsTitleReadsOnThePanelInBothLooks) {
+  for (const bool light : {false, true}) {
+    DockView fixture({{"a", "b"}});
+    accent::dress(1.0f);
+    accent::set_base(light ? accent::Base::Light : accent::Base::Dark);
+    fixture.frame();
+    const ImU32 panel = ImGui::GetColorU32(ImGuiCol_WindowBg);
+    const accent::Rgba fill{static_cast<std::uint8_t>(panel), static_cast<std::uint8_t>(panel >> 8),
+                            static_cast<std::uint8_t>(panel >> 16), 255};
+    const ImU32 text = tab_colours(true, 2, false).text;
+    const accent::Rgba title{static_cast<std::uint8_t>(text), static_cast<std::uint8_t>(text >> 8),
+                             static_cast<std::uint8_t>(text >> 16), 255};
+    EXPECT_GE(accent::contrast(title, fill), 6.0f) << (light ? "light" : "dark");
+    EXPECT_GT(fixture.gui.vertices_with_colour(text), 0u) << "the title of the tab behind";
+  }
 }
 
 TEST(DockUi, BarsWrapIntoAtMostTheirRowCount) {

@@ -9,7 +9,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "brevik/accent/accent.hpp"
+#include "brevik/accent/colour.hpp"
+#include "brevik/accent/theme.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/number_field.hpp"
 #include "brevik/controls/slider.hpp"
@@ -430,6 +434,91 @@ TEST_F(NumberControls, ASliderFollowsThePointerInWholeSteps) {
   gui.set_button(ImGuiMouseButton_Left, false);
   gui.frame(frame);
   EXPECT_EQ(ends, 1);
+}
+
+// A triangle drawn over a box: its bounds within the clip rectangle of its command,
+// and its colour.
+struct Painted {
+  ImVec2 min;
+  ImVec2 max;
+  ImU32 colour;
+};
+
+// The triangles drawn after the vertex `after` that reach into the box, in paint order.
+std::vector<Painted> painted_over(const ImDrawList& list, const test::Rect& box, int after) {
+  std::vector<Painted> painted;
+  for (const ImDrawCmd& command : list.CmdBuffer) {
+    const ImVec4& clip = command.ClipRect;
+    for (unsigned int index = command.IdxOffset; index + 2 < command.IdxOffset + command.ElemCount; index += 3) {
+      const auto vertex = [&](unsigned int corner) -> const ImDrawVert& {
+        return list.VtxBuffer[static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(index + corner)])];
+      };
+      if (static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(index)]) <= after) continue;
+      ImVec2 min{FLT_MAX, FLT_MAX};
+      ImVec2 max{-FLT_MAX, -FLT_MAX};
+      for (unsigned int corner = 0; corner < 3; ++corner) {
+        min = {std::min(min.x, vertex(corner).pos.x), std::min(min.y, vertex(corner).pos.y)};
+        max = {std::max(max.x, vertex(corner).pos.x), std::max(max.y, vertex(corner).pos.y)};
+      }
+      const ImVec2 seen_min{std::max({min.x, clip.x, box.min.x}), std::max({min.y, clip.y, box.min.y})};
+      const ImVec2 seen_max{std::min({max.x, clip.z, box.max.x}), std::min({max.y, clip.w, box.max.y})};
+      if (seen_min.x < seen_max.x && seen_min.y < seen_max.y) painted.push_back({seen_min, seen_max, vertex(0).col});
+    }
+  }
+  return painted;
+}
+
+// The value on a slider reads in both looks where its handle lies under it: what
+// is drawn there last reads on the handle.
+TEST_F(NumberControls, ASlidersValueReadsOverItsHandle) {
+  for (const bool light : {false, true}) {
+    accent::dress(1.0f);
+    accent::set_base(light ? accent::Base::Light : accent::Base::Dark);
+    float value = 5.0f;
+    const auto frame = view([&] { return slider(uikit::WidgetId::of("middle"), value, {.min = 0.0, .max = 10.0}); });
+    gui.move_pointer({400.0f, 400.0f});
+    gui.frame(frame);
+    gui.frame(frame);
+    const ImU32 grab = ImGui::GetColorU32(ImGuiCol_SliderGrab);
+    const ImDrawList* drawn = nullptr;
+    int last_grab = 0;
+    for (int index = 0; index < gui.draw_data().CmdListsCount; ++index) {
+      const ImDrawList* list = gui.draw_data().CmdLists[index];
+      for (int vertex = 0; vertex < list->VtxBuffer.Size; ++vertex) {
+        if (list->VtxBuffer[vertex].col != grab) continue;
+        drawn = list;
+        last_grab = vertex;
+      }
+    }
+    ASSERT_NE(drawn, nullptr) << "the handle";
+    const std::optional<test::Rect> handle = gui.bounds_of_colour(grab);
+    const std::optional<test::Rect> text = test::find_text(gui.draw_data(), shown(5.0, {}));
+    ASSERT_TRUE(handle && text) << "the value, whole";
+    EXPECT_EQ(test::count_text(gui.draw_data(), shown(5.0, {})), 1u) << "the value found once, where it reads";
+    ASSERT_LT(text->min.x, handle->min.x) << "the value reaches under the handle";
+    ASSERT_GT(text->max.x, handle->max.x);
+    const ImU32 frame_fill = ImGui::GetColorU32(ImGuiCol_FrameBg);
+    accent::Rgba under = accent::blend(accent::Rgba::unpacked(frame_fill), accent::Rgba::unpacked(grab),
+                                       static_cast<float>(accent::Rgba::unpacked(grab).a) / 255.0f);
+    under.a = 255;
+    const auto readable = [&](ImU32 colour) {
+      accent::Rgba letter = accent::Rgba::unpacked(colour);
+      letter.a = 255;
+      return accent::contrast(letter, under) >= 4.5f;
+    };
+    const std::vector<Painted> over = painted_over(*drawn, *handle, last_grab);
+    EXPECT_FALSE(over.empty()) << "the value drawn over the handle";
+    for (std::size_t at = 0; at < over.size(); ++at) {
+      if (readable(over[at].colour) || (over[at].colour | IM_COL32_A_MASK) == (grab | IM_COL32_A_MASK)) continue;
+      // Unreadable there unless the same place is painted again, later, in a colour that reads.
+      const bool covered = std::any_of(over.begin() + static_cast<std::ptrdiff_t>(at) + 1, over.end(), [&](const Painted& later) {
+        return later.min.x == over[at].min.x && later.min.y == over[at].min.y && later.max.x == over[at].max.x &&
+               later.max.y == over[at].max.y && readable(later.colour);
+      });
+      EXPECT_TRUE(covered) << (light ? "light" : "dark") << ": a letter in an unreadable colour over the handle";
+    }
+  }
+  accent::set_base(accent::Base::Dark);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "brevik/window.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include "tavrin_test/headless_gui.hpp"
 #include "uikit/context.hpp"
 
 namespace brevik::window {
@@ -46,6 +48,33 @@ TEST(WindowTitle, IsSentOnlyWhenItChanges) {
   EXPECT_EQ(take_commands(context).title, std::nullopt);
   window_title(context, "b");
   EXPECT_EQ(take_commands(context).title, "b");
+}
+
+// A list opened in a frame is held back in that frame while its size is measured, and
+// shows in the next one, which the runner must therefore draw.
+TEST(ShowsNextFrame, WhileAJustOpenedListIsMeasured) {
+  tavrin::test::HeadlessGui gui;
+  bool open = false;
+  const auto frame = [&] {
+    ImGui::Begin("panel");
+    if (open) ImGui::OpenPopup("list");
+    open = false;
+    if (ImGui::BeginPopup("list", ImGuiWindowFlags_AlwaysAutoResize)) {
+      ImGui::TextUnformatted("Group 1");
+      ImGui::EndPopup();
+    }
+    ImGui::End();
+  };
+  gui.frame(frame);
+  EXPECT_TRUE(shows_next_frame()) << "the new panel, measured in its first frame";
+  gui.frame(frame);
+  EXPECT_FALSE(shows_next_frame()) << "nothing held back";
+  open = true;
+  gui.frame(frame);
+  EXPECT_TRUE(shows_next_frame()) << "the list, measured in this frame";
+  gui.frame(frame);
+  EXPECT_FALSE(shows_next_frame()) << "the list, shown";
+  EXPECT_GT(gui.draw_data().CmdListsCount, 1);
 }
 
 }  // namespace

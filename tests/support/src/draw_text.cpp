@@ -32,6 +32,16 @@ std::optional<std::vector<GlyphUv>> glyphs_of(const ImFont& font, std::string_vi
 
 bool same(ImVec2 a, ImVec2 b) { return a.x == b.x && a.y == b.y; }
 
+// Whether the glyph quad at `next` follows the one at `previous` as text reads: to its
+// right, or on a lower line. A glyph drawn again over its own place (a value redrawn
+// in another colour over a slider's handle) starts another run.
+bool follows(const ImVector<ImDrawVert>& vertices, std::size_t previous, std::size_t next) {
+  const ImVec2 before = vertices[static_cast<int>(previous)].pos;
+  const ImVec2 before_end = vertices[static_cast<int>(previous + 2)].pos;
+  const ImVec2 after = vertices[static_cast<int>(next)].pos;
+  return after.x > before.x || after.y > (before.y + before_end.y) / 2.0f;
+}
+
 // Calls `found(box)` for each run of the glyph quads, in draw order.
 template <typename Found>
 void for_each_run(const ImDrawData& data, const std::vector<GlyphUv>& glyphs, Found found) {
@@ -44,7 +54,8 @@ void for_each_run(const ImDrawData& data, const std::vector<GlyphUv>& glyphs, Fo
       for (std::size_t g = 0; g < glyphs.size() && matches; ++g) {
         const std::size_t at = start + g * 4;
         matches = same(vertices[static_cast<int>(at)].uv, glyphs[g].first) &&
-                  same(vertices[static_cast<int>(at + 2)].uv, glyphs[g].second);
+                  same(vertices[static_cast<int>(at + 2)].uv, glyphs[g].second) &&
+                  (g == 0 || follows(vertices, at - 4, at));
       }
       if (!matches) continue;
       Rect box{vertices[static_cast<int>(start)].pos, vertices[static_cast<int>(start + 2)].pos};

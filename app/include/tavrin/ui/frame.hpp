@@ -31,8 +31,10 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame);
 // bar also its open, save, save as, undo and redo.
 void file_shortcuts(App& app, uikit::Context& context);
 
+// The bar that asks which version of a document changed on disk to keep, in a band
+// of its own at the cursor, which then stands below it; nothing without a conflict.
+void conflict_bar(App& app, uikit::Context& context);
 // The modal windows, each shown only while its state asks for it.
-void conflict_dialog(App& app, uikit::Context& context);
 void upgrade_dialog(App& app);
 void confirm_dialog(App& app, uikit::Context& context);
 

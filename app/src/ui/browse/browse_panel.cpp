@@ -7,6 +7,7 @@
 #include <string>
 
 #include "brevik/browser/trash.hpp"
+#include "brevik/fonts.hpp"
 #include "brevik/widgets.hpp"
 #include "tamsel/overloaded.hpp"
 #include "tamsel/unicode.hpp"
@@ -106,7 +107,13 @@ void delete_dialog(App& app) {
 
 void poll_catalog(App& app) {
   if (!app.catalog_scan.pending()) return;
-  if (auto catalog = app.catalog_scan.poll()) app.catalog = std::move(*catalog);
+  std::optional<std::vector<settings::CatalogEntry>> catalog = app.catalog_scan.poll();
+  if (!catalog) return;
+  app.catalog = std::move(*catalog);
+  for (const settings::CatalogEntry& entry : app.catalog) {
+    brevik::fonts::sight(entry.name);
+    brevik::fonts::sight(entry.path.string());
+  }
 }
 
 }  // namespace tavrin::ui::browse

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brevik/fonts.hpp"
 #include "tamsel/saturate.hpp"
@@ -190,45 +192,67 @@ void draw_grid_columns(ImDrawList& painter, const brevik::Rect& area, double tot
   }
 }
 
+namespace {
+
+// One row of the gutter: its key and the name it carries, if any.
+struct GutterKey {
+  bool wide = true;
+  ImU32 fill = palette::white_key;
+  std::string label;
+  ImU32 label_colour = palette::c_label;
+  float label_size = octave_label_size;
+};
+
+GutterKey gutter_key(std::int64_t p, const ostrel::song::Tuning* tuning, const ostrel::song::Scale* scale,
+                     std::int64_t slots, float px_per_semitone) {
+  GutterKey key;
+  if (tuning == nullptr) {
+    key.wide = !black_key_class(p);
+    key.fill = key.wide ? palette::white_key : palette::black_key;
+    // The note names, one an octave, stay readable however small the rows are.
+    if (floor_mod(p + 69, 12) == 0) key.label = octave_label(floor_div(p + 69, 12) - 1);
+    return key;
+  }
+  const std::int64_t slot = floor_mod(p, slots);
+  key.wide = slot == 0;
+  key.fill = key.wide ? palette::period_start_key : palette::slot_key;
+  const bool in_scale = scale == nullptr || scale->contains(tamsel::saturate_cast<std::int32_t>(static_cast<double>(p)),
+                                                            static_cast<std::size_t>(slots));
+  if (!in_scale) key.fill = palette::outside_scale_key;
+  key.label = tuning_label_of(p, slot, floor_div(p, slots), px_per_semitone);
+  key.label_colour = palette::tuning_label;
+  if (slot != 0) key.label_size = std::clamp(px_per_semitone - 1.0f, 6.0f, 10.0f);
+  return key;
+}
+
+}  // namespace
+
 void draw_pitch_gutter(ImDrawList& painter, const brevik::Rect& gutter, std::pair<float, float> range,
                        const LayerBands& bands, std::size_t band, const ostrel::song::Tuning* tuning,
                        const ostrel::song::Scale* scale) {
   const brevik::Rect clip = clip_of(painter);
   const WholeSpan rows = visible_rows(bands, band, range, clip.min.y, clip.max.y);
   const float ps = bands.px_per_semitone;
-  const float slot_size = std::clamp(ps - 1.0f, 6.0f, 10.0f);
   const float left = gutter.min.x;
   const auto slots = static_cast<std::int64_t>(tuning ? std::max<std::size_t>(tuning->slots_per_period(), 1) : 12);
+  // The names go on after every key, each on a patch of its own key's colour: a name
+  // is taller than a small row, and the keys beside its own would cut it in half or
+  // darken half of it.
+  std::vector<std::pair<GutterKey, ImVec2>> named;
   for (std::int64_t p = rows.first; p <= rows.last; ++p) {
     const float y = bands.pitch_y(band, static_cast<float>(p));
-    bool wide = true;
-    ImU32 fill = palette::white_key;
-    std::string label;
-    ImU32 label_colour = palette::c_label;
-    // The note names, one an octave, stay readable however small the rows are.
-    float size = octave_label_size;
-    if (tuning == nullptr) {
-      wide = !black_key_class(p);
-      fill = wide ? palette::white_key : palette::black_key;
-      if (floor_mod(p + 69, 12) == 0) label = octave_label(floor_div(p + 69, 12) - 1);
-    } else {
-      const std::int64_t slot = floor_mod(p, slots);
-      wide = slot == 0;
-      fill = wide ? palette::period_start_key : palette::slot_key;
-      const bool in_scale =
-          scale == nullptr || scale->contains(tamsel::saturate_cast<std::int32_t>(static_cast<double>(p)),
-                                              static_cast<std::size_t>(slots));
-      if (!in_scale) fill = palette::outside_scale_key;
-      label = tuning_label_of(p, slot, floor_div(p, slots), ps);
-      label_colour = palette::tuning_label;
-      if (slot != 0) size = slot_size;
-    }
-    const float right = left + (wide ? wide_key : narrow_key);
-    painter.AddRectFilled({left, y - ps / 2.0f + 0.5f}, {right, y + ps / 2.0f - 0.5f}, fill, 1.0f);
-    if (label.empty()) continue;
-    const ImVec2 extent = text_size(size, label);
-    text(painter, size, {right - 3.0f - extent.x, y - extent.y / 2.0f}, label_colour, label);
+    GutterKey key = gutter_key(p, tuning, scale, slots, ps);
+    const float right = left + (key.wide ? wide_key : narrow_key);
+    painter.AddRectFilled({left, y - ps / 2.0f + 0.5f}, {right, y + ps / 2.0f - 0.5f}, key.fill, 1.0f);
+    if (key.label.empty()) continue;
+    const ImVec2 extent = text_size(key.label_size, key.label);
+    named.emplace_back(std::move(key), ImVec2{right - 3.0f - extent.x, y - extent.y / 2.0f});
   }
+  for (const auto& [key, at] : named) {
+    const ImVec2 extent = text_size(key.label_size, key.label);
+    painter.AddRectFilled({at.x - 1.0f, at.y}, {at.x + extent.x + 1.0f, at.y + extent.y}, key.fill, 1.0f);
+  }
+  for (const auto& [key, at] : named) text(painter, key.label_size, at, key.label_colour, key.label);
 }
 
 void draw_band_label(ImDrawList& painter, const brevik::Rect& band, std::string_view name, bool emphasised) {

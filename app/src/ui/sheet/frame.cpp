@@ -1,6 +1,6 @@
 // The sheet panel's frame: band layout, the fit and zoom requests, the sample files
 // it needs decoded, the content's size and the scroll, then the canvas in a scroll
-// area and the subtitle overlay over it.
+// area and the subtitle overlay over the part of it in view.
 
 #include <imgui.h>
 
@@ -223,10 +223,12 @@ CanvasPass sheet_panel(App& app, const brevik::Rect& available) {
   const ImVec2 window = ImGui::GetWindowPos();
   static TieCache ties;
   CanvasPass pass = canvas(app, context, {window.x - offset.first, window.y - offset.second}, ties);
+  // Over the canvas, on the part of the sheet in view: painted on the window around
+  // the scroll area, it would lie under the canvas and its scroll bar.
+  if (installed_overlay) installed_overlay(app, painter, context.viewport);
   ImGui::EndChild();
   ImGui::PopID();
   app.sheet_scroll = {offset.first + pass.scroll_shift, offset.second};
-  if (installed_overlay) installed_overlay(app, *ImGui::GetWindowDrawList(), available);
   return pass;
 }
 

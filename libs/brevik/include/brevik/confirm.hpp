@@ -5,6 +5,8 @@
 // For the first half second of a showing the answers are disarmed, so a click or a
 // key press meant for something else cannot answer by accident.
 
+#include <imgui.h>
+
 #include <optional>
 #include <string_view>
 
@@ -27,9 +29,14 @@ std::optional<UnsavedChoice> confirm_unsaved_with_option(uikit::Context& context
 std::optional<UnsavedChoice> asked(uikit::Context& context, std::string_view message,
                                    std::optional<Option> option);
 
-// `name` is the document's path as the host shows it (empty without a file).
+// The conflict question as a bar from `top_left`, `width` wide and
+// `conflict_bar_height` high, over a band that the host keeps free of its own
+// controls, so that the bar hides none of them. `name` is the document's path as the
+// host shows it (empty without a file).
 std::optional<ConflictChoice> resolve_conflict(uikit::Context& context, std::string_view name,
-                                               bool merge_possible);
+                                               bool merge_possible, ImVec2 top_left, float width);
+// The height of the bar's title, texts and buttons in the current style.
+float conflict_bar_height();
 
 // True once the window of that id has been shown for 0.5 s without a gap of a pass;
 // until then it takes the keyboard focus from any widget and asks for a repaint.

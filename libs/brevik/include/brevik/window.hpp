@@ -47,4 +47,9 @@ class Quitting {
 // Sends the title only when it differs from the last one sent.
 void window_title(uikit::Context& context, std::string_view title);
 
+// The runner's side, after a frame: whether a window of the frame was held back while
+// its size was measured (a list, menu or tip that has just opened). It shows in the
+// next frame, which must be drawn although no input comes.
+bool shows_next_frame();
+
 }  // namespace brevik::window

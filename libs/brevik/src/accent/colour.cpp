@@ -62,6 +62,11 @@ std::uint32_t Rgba::packed() const {
          static_cast<std::uint32_t>(a) << 24;
 }
 
+Rgba Rgba::unpacked(std::uint32_t packed) {
+  return {static_cast<std::uint8_t>(packed & 0xFFu), static_cast<std::uint8_t>((packed >> 8) & 0xFFu),
+          static_cast<std::uint8_t>((packed >> 16) & 0xFFu), static_cast<std::uint8_t>((packed >> 24) & 0xFFu)};
+}
+
 Rgba to_rgb(const Hsv& colour) {
   const Linear linear = hsv_to_linear(colour.h, colour.s, linear_from_gamma(colour.v));
   return {byte_from_linear(linear.r), byte_from_linear(linear.g), byte_from_linear(linear.b), 255};

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brevik/accent/accent.hpp"
 #include "brevik/controls/number_field.hpp"
 #include "brevik/controls/wrap.hpp"
 #include "brevik/text.hpp"
@@ -64,17 +65,27 @@ void paint_track(const widgets::Response& response, double fraction, const std::
   list.AddRectFilled(rect.min, rect.max, fill, style.FrameRounding);
   const float grab = grab_width(rect.width() - 4.0f);
   const float left = rect.min.x + 2.0f + static_cast<float>(fraction) * (rect.width() - 4.0f - grab);
-  list.AddRectFilled({left, rect.min.y + 2.0f}, {left + grab, rect.max.y - 2.0f},
-                     ImGui::GetColorU32(response.held ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab),
-                     style.GrabRounding);
+  const ImVec2 grab_min{left, rect.min.y + 2.0f};
+  const ImVec2 grab_max{left + grab, rect.max.y - 2.0f};
+  const ImU32 grab_fill = ImGui::GetColorU32(response.held ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab);
+  list.AddRectFilled(grab_min, grab_max, grab_fill, style.GrabRounding);
   if (text.empty()) return;
   const std::string displayed = text::displayable(text);
   const ImVec2 size = ImGui::CalcTextSize(displayed.c_str());
-  ImGui::PushClipRect(rect.min, rect.max, true);
-  list.AddText({rect.min.x + std::max(style.FramePadding.x, (rect.width() - size.x) / 2.0f),
-                rect.min.y + (rect.height() - size.y) / 2.0f},
-               ImGui::GetColorU32(ImGuiCol_Text), displayed.c_str());
-  ImGui::PopClipRect();
+  const ImVec2 at{rect.min.x + std::max(style.FramePadding.x, (rect.width() - size.x) / 2.0f),
+                  rect.min.y + (rect.height() - size.y) / 2.0f};
+  // The value reads whole: in the text colour on the track, and again, over the
+  // handle, in the colour that reads on the handle.
+  const accent::Rgba grab_colour = accent::Rgba::unpacked(grab_fill);
+  accent::Rgba under = accent::blend(accent::Rgba::unpacked(fill), grab_colour, static_cast<float>(grab_colour.a) / 255.0f);
+  under.a = 255;
+  const auto text_in = [&](ImVec2 min, ImVec2 max, ImU32 colour) {
+    list.PushClipRect(min, max, true);
+    list.AddText(at, colour, displayed.c_str());
+    list.PopClipRect();
+  };
+  text_in(rect.min, rect.max, ImGui::GetColorU32(ImGuiCol_Text));
+  text_in(grab_min, grab_max, accent::text_on(under).packed());
 }
 
 // While held, the value is the one under the pointer (its handle centred there).

@@ -15,14 +15,15 @@ namespace brevik::dock {
 namespace {
 
 constexpr float close_box = 12.0f;
+// Text of normal size reads at 4.5:1 against its background; the smoothing of a
+// title's thin strokes, which rarely fall on whole pixels, takes up to an eighth of
+// that away on screen, which the margin gives back.
+constexpr float readable_contrast = 6.0f;
 constexpr std::string_view ellipsis = "\u2026";
 
 ImU32 packed(const ImVec4& colour) { return ImGui::ColorConvertFloat4ToU32(colour); }
 
-accent::Rgba rgba_of(ImU32 colour) {
-  return {static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
-          static_cast<std::uint8_t>((colour >> 16) & 0xFF), static_cast<std::uint8_t>((colour >> 24) & 0xFF)};
-}
+accent::Rgba rgba_of(ImU32 colour) { return accent::Rgba::unpacked(colour); }
 
 float text_width(std::string_view shown) { return ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x; }
 
@@ -96,7 +97,8 @@ TabColours tab_colours(bool is_pane, int domain, bool active) {
   const bool light = accent::is_light();
   const accent::Rgba stroke = accent::accent(domain, 1.0f, light);
   if (active) return {accent::tinted(domain, 1.0f, light).packed(), stroke.packed()};
-  accent::Rgba faded = accent::blend(stroke, rgba_of(panel), 0.45f);
+  // Faded towards the panel, but never below the contrast that text needs to read.
+  accent::Rgba faded = accent::readable_on(accent::blend(stroke, rgba_of(panel), 0.45f), rgba_of(panel), readable_contrast);
   faded.a = stroke.a;
   return {0, faded.packed()};
 }

@@ -89,7 +89,8 @@ CanvasPass canvas(App& app, FrameContext& context, ImVec2 origin, TieCache& ties
 // gestures and the volume lane when editable.
 void draw_notes(const App& app, NoteCache& cache, ImDrawList& painter, CanvasPass& pass);
 
-// The subtitle overlay the frame paints over the sheet's area after the canvas.
+// The subtitle overlay the frame paints over the visible part of the sheet after the
+// canvas, inside its scroll area.
 // The subtitles panel installs it; until then the sheet paints none.
 using SubtitleOverlay = void (*)(const App& app, ImDrawList& painter, const brevik::Rect& area);
 void set_subtitle_overlay(SubtitleOverlay overlay);

@@ -14,8 +14,9 @@ struct Rgba {
 
   static Rgba grey(std::uint8_t level) { return {level, level, level, 255}; }
   bool operator==(const Rgba&) const = default;
-  // Dear ImGui's packed form.
+  // Dear ImGui's packed form, and back.
   std::uint32_t packed() const;
+  static Rgba unpacked(std::uint32_t packed);
 };
 
 struct Hsv {

@@ -117,18 +117,12 @@ class Dock {
   // container beside the tile that stood next to that one, else into the first tab
   // container in tile order, else into the root container. With no root, or a single
   // pane as root, the new pane is attached to nothing and is not shown.
-  void focus_or_add(Key key) {
-    if (const auto present = layout.find(key)) {
-      layout.layout.make_active(*present);
-      return;
-    }
-    const std::optional<TileId> home = take_home(key);
-    const std::optional<TileId> parent = home ? home : fallback_parent();
-    if (!parent || !layout.layout.is_container(*parent)) return;
-    const TileId pane = layout.insert_pane(std::move(key));
-    layout.layout.append_child(*parent, pane);
-    layout.layout.make_active(pane);
-  }
+  void focus_or_add(Key key) { focus_or_add(std::move(key), std::nullopt); }
+
+  // The same, except that a pane without a home of its own joins the tab container
+  // that holds the pane of `kin` (a view of the same kind, which has room for its
+  // like) when that pane is in the layout.
+  void focus_or_add_beside(Key key, const Key& kin) { focus_or_add(std::move(key), tabs_holding(kin)); }
 
   // A new tab directly after the reference key's tab, made active; false (and the key
   // dropped) when the reference pane or its tab container is missing.
@@ -218,6 +212,19 @@ class Dock {
     if (layout.layout.is_container(home.container)) return home.container;
     if (!home.beside) return std::nullopt;
     return rebuild_home(layout.layout, *home.beside);
+  }
+
+  void focus_or_add(Key key, std::optional<TileId> preferred) {
+    if (const auto present = layout.find(key)) {
+      layout.layout.make_active(*present);
+      return;
+    }
+    const std::optional<TileId> home = take_home(key);
+    const std::optional<TileId> parent = home ? home : preferred ? preferred : fallback_parent();
+    if (!parent || !layout.layout.is_container(*parent)) return;
+    const TileId pane = layout.insert_pane(std::move(key));
+    layout.layout.append_child(*parent, pane);
+    layout.layout.make_active(pane);
   }
 
   std::optional<TileId> fallback_parent() const {
