@@ -35,6 +35,8 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
                                            .follower = nullptr,
                                            .stingers = {},
                                            .position = start.start_frame,
+                                           .played = 0,
+                                           .planned_loop = std::nullopt,
                                            .meter_frames = 0,
                                            .master_meter = {},
                                            .waiting = false})) {
@@ -44,6 +46,7 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
   state.slots.reserve(state.layers.size());
   for (std::size_t i = 0; i < state.layers.size(); ++i) state.slots.emplace_back(*state.shared, i);
   state.shared->set_position_frames(state.position);
+  publish_plan();
 }
 
 MasterMix::~MasterMix() = default;
@@ -68,7 +71,15 @@ bool MasterMix::try_seek(playback::Duration time) {
   state.position = frame;
   state.shared->set_position_frames(frame);
   state.shared->set_wrapped_in(std::nullopt);
+  publish_plan();
   return true;
+}
+
+// Where the frames go from here, for the render that streams the layers.
+void MasterMix::publish_plan() {
+  State& state = *state_;
+  state.planned_loop = active_loop();
+  state.shared->publish_plan(state.played, state.position, state.planned_loop);
 }
 
 std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
@@ -86,7 +97,10 @@ std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
 }
 
 std::optional<StereoFrame> MasterMix::own_frame(playback::Retirer& retirer) {
-  if (waits_for_render()) return StereoFrame{};
+  if (waits_for_render()) {
+    state_->shared->count_render_miss();
+    return StereoFrame{};
+  }
   if (has_ended()) return std::nullopt;
   StereoFrame sum = mix_layers();
   receive_stingers();
@@ -112,7 +126,9 @@ void MasterMix::wrap_or_hand_over(playback::Retirer& retirer) {
     if (take_cued(retirer)) return;
   }
   State& state = *state_;
-  if (const std::optional<LoopRegion> loop = active_loop()) {
+  const std::optional<LoopRegion> loop = active_loop();
+  if (loop != state.planned_loop) publish_plan();
+  if (loop) {
     if (state.position >= loop->end) {
       for (MixerLayer& layer : state.layers) layer.seek_to_frame(loop->start);
       state.position = loop->start;
@@ -121,6 +137,12 @@ void MasterMix::wrap_or_hand_over(playback::Retirer& retirer) {
     return;
   }
   if (!may_hand_over || !state.follower || !state.handover_frame || state.position < *state.handover_frame) return;
+  // A follower its player has withdrawn goes back to be freed; this mix plays on.
+  if (!state.follower->state_->shared->cue_armed()) {
+    state.follower->state_->shared->set_cue_outcome(CueOutcome::Refused);
+    playback::retire(retirer, state.follower);
+    return;
+  }
   take_over(std::move(state.follower));
 }
 
@@ -245,7 +267,9 @@ void MasterMix::advance_meters(StereoFrame out) {
   State& state = *state_;
   state.master_meter.add(out.left, out.right);
   ++state.position;
+  ++state.played;
   state.shared->set_position_frames(state.position);
+  state.shared->set_played_frames(state.played);
   if (++state.meter_frames < meter_window) return;
   const std::size_t published = std::min(state.slots.size(), state.shared->layer_count());
   for (std::size_t i = 0; i < published; ++i) {

@@ -130,6 +130,9 @@ class MasterMix final : public playback::Source {
     std::unique_ptr<MasterMix> follower;
     std::array<ActiveStinger, stinger_slots> stingers;
     std::uint64_t position = 0;
+    std::uint64_t played = 0;
+    // The region of the plan last published.
+    std::optional<LoopRegion> planned_loop;
     std::size_t meter_frames = 0;
     Accumulator master_meter;
     bool waiting = false;
@@ -144,6 +147,7 @@ class MasterMix final : public playback::Source {
   bool take_cued(playback::Retirer& retirer);
   void take_over(std::unique_ptr<MasterMix> incoming);
   std::optional<LoopRegion> active_loop() const;
+  void publish_plan();
   bool has_ended() const;
   bool waits_for_render();
   StereoFrame mix_layers();
