@@ -40,10 +40,6 @@ track::multisong::SongProgram stretches_song() {
   return std::move(*program);
 }
 
-bool same_bits(std::span<const float> a, std::span<const float> b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
-}
-
 // The stretches song's layers, resolved, with what they are rendered with.
 struct StretchesLayers {
   track::multisong::SongProgram program = stretches_song();

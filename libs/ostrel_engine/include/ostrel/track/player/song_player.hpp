@@ -50,6 +50,10 @@ struct OpenedSong;
 struct StreamProgress;
 struct SongSetup;
 
+// The frames a streamed song is rendered ahead of the mixer playing it: about 1.5 s,
+// so that the mix is fed however the render's threads are held up.
+inline constexpr std::uint64_t look_ahead_frames = std::uint64_t{1} << 16;
+
 // Beats from..to of the song playing.
 using BeatRegion = std::pair<float, float>;
 

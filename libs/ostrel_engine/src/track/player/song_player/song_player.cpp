@@ -182,12 +182,15 @@ bool SongPlayer::waits_for_render() const { return shared_ && shared_->waits_for
 
 std::optional<std::uint64_t> SongPlayer::rendering_until() const {
   const OpenedSong* stream = playing_stream();
-  if (!stream || stream->has_failed() || !playing_progress_ || !shared_ ||
-      playing_progress_->filled.load(std::memory_order_acquire)) {
-    return std::nullopt;
-  }
-  const std::uint64_t ahead = playing_progress_->ahead.load(std::memory_order_relaxed);
+  if (!stream || stream->has_failed() || !playing_progress_ || !shared_) return std::nullopt;
+  const StreamProgress& progress = *playing_progress_;
+  const bool filled = progress.filled.load(std::memory_order_acquire);
   const std::uint64_t position = shared_->position_frames();
+  if (progress.epoch.load(std::memory_order_relaxed) != shared_->plan().epoch) return position;
+  const std::uint64_t played_since = shared_->played_frames() - progress.played.load(std::memory_order_relaxed);
+  if (filled && played_since == 0) return std::nullopt;
+  const std::uint64_t measured = progress.ahead.load(std::memory_order_relaxed);
+  const std::uint64_t ahead = measured > played_since ? measured - played_since : 0;
   return position + std::min(ahead, std::numeric_limits<std::uint64_t>::max() - position);
 }
 

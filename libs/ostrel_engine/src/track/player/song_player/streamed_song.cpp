@@ -95,7 +95,7 @@ std::vector<std::vector<StreamedSong::Lane*>> StreamedSong::plan_round(
       if (!lane.timeline) lane.timeline.emplace(feeds_[lane.feed]->frames(), lane.loop_start);
       if (lane.timeline->epoch() != plan.epoch) lane.timeline->follow(plan);
       const std::uint64_t ahead = lane.timeline->played() > played ? lane.timeline->played() - played : 0;
-      if (ahead < lead_frames && lane.samples->room() > 0 && lane.timeline->next_stretch()) {
+      if (ahead < look_ahead_frames && lane.samples->room() > 0 && lane.timeline->next_stretch()) {
         by_feed[lane.feed].push_back(&lane);
       }
     }
@@ -108,16 +108,20 @@ void StreamedSong::report(const std::vector<std::shared_ptr<Consumer>>& consumer
   for (const auto& consumer : consumers) {
     const auto mix = consumer->mix.lock();
     if (!mix) continue;
+    const std::uint64_t epoch = mix->plan().epoch;
     const std::uint64_t played = mix->played_frames();
     std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max();
     bool filled = true;
     for (Lane& lane : consumer->lanes) {
+      if (lane.timeline && lane.timeline->epoch() != epoch) filled = false;
       if (!lane.timeline || !lane.timeline->next_stretch()) continue;
       const std::uint64_t ahead = lane.timeline->played() > played ? lane.timeline->played() - played : 0;
       fewest = std::min(fewest, ahead);
-      filled = filled && (ahead >= lead_frames || lane.samples->room() == 0);
+      filled = filled && (ahead >= look_ahead_frames || lane.samples->room() == 0);
     }
     consumer->progress->ahead.store(fewest, std::memory_order_relaxed);
+    consumer->progress->epoch.store(epoch, std::memory_order_relaxed);
+    consumer->progress->played.store(played, std::memory_order_relaxed);
     consumer->progress->filled.store(filled, std::memory_order_release);
   }
 }

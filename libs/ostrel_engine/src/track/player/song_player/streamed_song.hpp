@@ -20,6 +20,7 @@
 #include "lane_timeline.hpp"
 #include "ostrel/track/mixer/shared.hpp"
 #include "ostrel/track/player/mixer_build.hpp"
+#include "ostrel/track/player/song_player.hpp"
 #include "ostrel/track/player/song_player/renderer.hpp"
 
 namespace ostrel::track::player::song_player {
@@ -31,12 +32,14 @@ struct StreamProgress {
   std::atomic<std::uint64_t> ahead{0};
   // Whether every layer is as far ahead as the render goes, or at its end.
   std::atomic<bool> filled{false};
+  // The mixer's plan and frames played these were measured at: a seek since makes
+  // them stale, and frames played since take from the look-ahead.
+  std::atomic<std::uint64_t> epoch{0};
+  std::atomic<std::uint64_t> played{0};
 };
 
 class StreamedSong {
  public:
-  // The frames rendered ahead of a mixer: about 1.5 s.
-  static constexpr std::uint64_t lead_frames = std::uint64_t{1} << 16;
   // The most chunks one layer renders in a round: about 93 ms.
   static constexpr std::size_t round_chunks = 16;
 
