@@ -112,6 +112,8 @@ class SongPlayer {
 
   // Whether the mix stands silent where a layer has not been rendered yet.
   bool waits_for_render() const;
+  // The frames the mix playing has stood silent so, since it began.
+  std::uint64_t render_misses() const;
   // While the render of the song playing has not filled its look-ahead: the mixer
   // frame up to which every layer is rendered. None once it has (it then renders
   // only as the mix moves on), for a song rendered whole, or once its render has

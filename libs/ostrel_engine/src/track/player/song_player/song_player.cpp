@@ -180,6 +180,8 @@ const OpenedSong* SongPlayer::playing_stream() const { return plays_opened_ ? op
 
 bool SongPlayer::waits_for_render() const { return shared_ && shared_->waits_for_render(); }
 
+std::uint64_t SongPlayer::render_misses() const { return shared_ ? shared_->render_misses() : 0; }
+
 std::optional<std::uint64_t> SongPlayer::rendering_until() const {
   const OpenedSong* stream = playing_stream();
   if (!stream || stream->has_failed() || !playing_progress_ || !shared_) return std::nullopt;
