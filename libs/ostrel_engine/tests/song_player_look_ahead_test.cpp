@@ -185,13 +185,15 @@ struct Streaming {
 
 // From the start, from the middle, and inside a loop region that comes round several
 // times, the streamed song sounds to the bit as the song rendered whole: where a
-// stream starts in the middle, where a looping layer wraps and where the region does.
+// stream starts in the middle, where a looping layer wraps and where the region does,
+// also when a layer runs out before the region's end and sounds again once it wraps.
 TEST(LookAhead, StreamsStartingAnywhereAndComingRoundLoopsSoundAsTheWholeRender) {
   struct Case {
     double seconds;
     std::optional<track::player::song_player::BeatRegion> loop;
   };
-  for (const Case& c : {Case{0.0, std::nullopt}, Case{31.3, std::nullopt}, Case{20.0, std::pair(40.5f, 41.75f)}}) {
+  for (const Case& c : {Case{0.0, std::nullopt}, Case{31.3, std::nullopt}, Case{20.0, std::pair(40.5f, 41.75f)},
+                       Case{59.5, std::pair(118.5f, 120.0f)}}) {
     SCOPED_TRACE(c.seconds);
     PlayStart from;
     from.time = std::chrono::duration_cast<playback::Duration>(std::chrono::duration<double>(c.seconds));

@@ -25,7 +25,14 @@ std::optional<std::uint64_t> LaneTimeline::layer_frame(std::uint64_t mix_frame) 
 std::optional<LaneTimeline::Stretch> LaneTimeline::next_stretch() {
   // The mixer wraps a frame at or past the region's end before it mixes it.
   if (region_ && mix_frame_ >= region_->end) mix_frame_ = region_->start;
-  const std::optional<std::uint64_t> first = layer_frame(mix_frame_);
+  std::optional<std::uint64_t> first = layer_frame(mix_frame_);
+  // A layer that runs out inside the region stays silent until the region wraps,
+  // and sounds again from there when the region starts within it.
+  if (!first && region_ && mix_frame_ < region_->end && layer_frame(region_->start)) {
+    played_ += region_->end - mix_frame_;
+    mix_frame_ = region_->start;
+    first = layer_frame(mix_frame_);
+  }
   if (!first) return std::nullopt;
   std::uint64_t count = frames_ - *first;
   if (region_) count = std::min(count, region_->end - mix_frame_);

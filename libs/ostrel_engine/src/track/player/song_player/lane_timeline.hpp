@@ -29,7 +29,8 @@ class LaneTimeline {
   // The mixer's count of frames played at which the next frame sounds.
   std::uint64_t played() const { return played_; }
 
-  // The stretch from the next frame on; none past the end of a layer that plays once.
+  // The stretch from the next frame on; none past the end of a layer that plays once
+  // and that no loop region brings back.
   std::optional<Stretch> next_stretch();
   // The next `count` frames have been handed to the mixer (no more than a stretch).
   void advance(std::uint64_t count);
