@@ -59,28 +59,44 @@ double play_for(ostrel::track::player::song_player::SongPlayer& player, ostrel::
   return (process_cpu_seconds() - cpu) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A song set playing through the paced device, the peak resident memory counted
+// from just before.
+struct DevicePlayback {
+  DevicePlayback(const std::string& text, const std::string& song) {
+    reset_peak_resident();
+    start = Clock::now();
+    device.arm();
+    (void)player.play(audio, program_of(text, song));
+  }
+  ~DevicePlayback() { player.stop(); }
+  DevicePlayback(const DevicePlayback&) = delete;
+  DevicePlayback& operator=(const DevicePlayback&) = delete;
+
+  double play_for(std::chrono::milliseconds length) { return ::play_for(player, audio, length); }
+  double first_sound_ms() const {
+    return std::chrono::duration<double, std::milli>(device.heard().value_or(Clock::now()) - start).count();
+  }
+
+  ostrel::system::SoundSystem audio = ostrel::system::SoundSystem::pulled_by_hand();
+  bench::PacedDevice device{audio, ostrel::system::requested_buffer_frames};
+  ostrel::track::player::song_player::SongPlayer player;
+  Clock::time_point start;
+};
+
 void StandardSongPlaybackMemory(benchmark::State& state) {
   const std::string text = bench::standard_song();
   for (auto _ : state) {
-    auto audio = ostrel::system::SoundSystem::pulled_by_hand();
-    bench::PacedDevice device(audio, ostrel::system::requested_buffer_frames);
-    ostrel::track::player::song_player::SongPlayer player;
-    reset_peak_resident();
-    const auto start = Clock::now();
-    device.arm();
-    (void)player.play(audio, program_of(text, "big"));
-    const double playing = play_for(player, audio, std::chrono::seconds(10));
-    player.pause();
-    (void)play_for(player, audio, std::chrono::milliseconds(500));
-    const double paused = play_for(player, audio, std::chrono::seconds(3));
+    DevicePlayback playback(text, "big");
+    const double playing = playback.play_for(std::chrono::seconds(10));
+    playback.player.pause();
+    (void)playback.play_for(std::chrono::milliseconds(500));
+    const double paused = playback.play_for(std::chrono::seconds(3));
     state.counters["peak_resident_mb"] = peak_resident_mb();
     state.counters["cores_playing"] = playing;
     state.counters["cores_paused"] = paused;
-    state.counters["first_sound_ms"] =
-        std::chrono::duration<double, std::milli>(device.heard().value_or(Clock::now()) - start).count();
-    state.counters["missed_frames"] = static_cast<double>(player.render_misses());
-    state.counters["late_blocks"] = static_cast<double>(device.underruns());
-    player.stop();
+    state.counters["first_sound_ms"] = playback.first_sound_ms();
+    state.counters["missed_frames"] = static_cast<double>(playback.player.render_misses());
+    state.counters["late_blocks"] = static_cast<double>(playback.device.underruns());
   }
 }
 BENCHMARK(StandardSongPlaybackMemory)->Iterations(1)->Unit(benchmark::kSecond);
@@ -100,24 +116,19 @@ std::string one_note_layers() {
 void ManyOneNoteLayersPlayback(benchmark::State& state) {
   const std::string text = one_note_layers();
   for (auto _ : state) {
-    auto audio = ostrel::system::SoundSystem::pulled_by_hand();
-    bench::PacedDevice device(audio, ostrel::system::requested_buffer_frames);
-    ostrel::track::player::song_player::SongPlayer player;
-    reset_peak_resident();
-    const auto start = Clock::now();
-    device.arm();
-    (void)player.play(audio, program_of(text, "many"));
-    while (!device.heard() && Clock::now() - start < std::chrono::seconds(20)) (void)play_for(player, audio, std::chrono::milliseconds(16));
-    const auto heard = device.heard().value_or(Clock::now());
-    const std::uint64_t missed_at_start = player.render_misses();
-    device.restart_counts();
-    const double cores = play_for(player, audio, std::chrono::seconds(8));
+    DevicePlayback playback(text, "many");
+    while (!playback.device.heard() && Clock::now() - playback.start < std::chrono::seconds(20)) {
+      (void)playback.play_for(std::chrono::milliseconds(16));
+    }
+    const double first_sound_ms = playback.first_sound_ms();
+    const std::uint64_t missed_at_start = playback.player.render_misses();
+    playback.device.restart_counts();
+    const double cores = playback.play_for(std::chrono::seconds(8));
     state.counters["peak_resident_mb"] = peak_resident_mb();
-    state.counters["first_sound_ms"] = std::chrono::duration<double, std::milli>(heard - start).count();
-    state.counters["missed_frames_after_start"] = static_cast<double>(player.render_misses() - missed_at_start);
-    state.counters["late_blocks"] = static_cast<double>(device.underruns());
+    state.counters["first_sound_ms"] = first_sound_ms;
+    state.counters["missed_frames_after_start"] = static_cast<double>(playback.player.render_misses() - missed_at_start);
+    state.counters["late_blocks"] = static_cast<double>(playback.device.underruns());
     state.counters["cores_playing"] = cores;
-    player.stop();
   }
 }
 BENCHMARK(ManyOneNoteLayersPlayback)->Iterations(1)->Unit(benchmark::kSecond);

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
+#include "forwarding_renderer.hpp"
 #include "signal_measure.hpp"
 #include "song_player_rig.hpp"
 
@@ -26,20 +26,9 @@ using track::player::song_player::StreamedLayers;
 
 // The engine's renderer as it was before songs streamed: every song rendered whole
 // before it sounds.
-class WholeRenderer final : public SongRenderer {
- public:
-  std::expected<track::player::mixer_build::LayerBuffers, PlayerError> render_song_layers(
-      std::span<const track::multisong::Layer* const> layers, const RenderContext& context) const override {
-    return engine->render_song_layers(layers, context);
-  }
-  std::expected<std::vector<float>, PlayerError> render_layer(const track::multisong::Layer& layer,
-                                                              const RenderContext& context) const override {
-    return engine->render_layer(layer, context);
-  }
-
- private:
-  std::shared_ptr<const SongRenderer> engine = track::player::song_player::engine_renderer();
-};
+std::shared_ptr<SongRenderer> whole_renderer() {
+  return std::make_shared<ForwardingRenderer>(track::player::song_player::engine_renderer());
+}
 
 // What the engine's feeds were asked to render: the first frame of every render
 // since the last `clear`, with the length of its layer, and the frames in all.
@@ -87,28 +76,19 @@ class LoggedFeed final : public LayerFeed {
 
 // The engine's renderer, its feeds logged; the layers of songs holding a layer of the
 // gated name are opened only once the test lets them.
-class LoggedRenderer final : public SongRenderer {
+class LoggedRenderer final : public ForwardingRenderer {
  public:
   std::shared_ptr<RenderLog> log = std::make_shared<RenderLog>();
   std::string gated_layer;
 
-  std::expected<track::player::mixer_build::LayerBuffers, PlayerError> render_song_layers(
-      std::span<const track::multisong::Layer* const> layers, const RenderContext& context) const override {
-    return engine->render_song_layers(layers, context);
-  }
-  std::expected<std::vector<float>, PlayerError> render_layer(const track::multisong::Layer& layer,
-                                                              const RenderContext& context) const override {
-    return engine->render_layer(layer, context);
-  }
+  LoggedRenderer() : ForwardingRenderer(track::player::song_player::engine_renderer()) {}
+
   std::optional<StreamedLayers> stream_song_layers(std::span<const track::multisong::Layer* const> layers,
                                                    const RenderContext& context) const override {
-    auto streamed = engine->stream_song_layers(layers, context);
+    auto streamed = base().stream_song_layers(layers, context);
     const bool gated = std::ranges::any_of(layers, [&](const auto* layer) { return layer->name == gated_layer; });
     streamed->open = [this, gated, open = std::move(streamed->open)]() -> std::expected<LayerFeeds, PlayerError> {
-      if (gated) {
-        std::unique_lock lock(mutex);
-        allowed.wait_for(lock, std::chrono::seconds(5), [&] { return released; });
-      }
+      if (gated) gate.wait(std::chrono::seconds(5));
       auto feeds = open();
       if (!feeds) return feeds;
       for (auto& feed : *feeds) feed = std::make_unique<LoggedFeed>(std::move(feed), log);
@@ -117,19 +97,10 @@ class LoggedRenderer final : public SongRenderer {
     return streamed;
   }
 
-  void release() {
-    {
-      const std::lock_guard lock(mutex);
-      released = true;
-    }
-    allowed.notify_all();
-  }
+  void release() { gate.release(); }
 
  private:
-  std::shared_ptr<const SongRenderer> engine = track::player::song_player::engine_renderer();
-  mutable std::mutex mutex;
-  mutable std::condition_variable allowed;
-  bool released = false;
+  OpeningGate gate;
 };
 
 // A minute of two layers without effects: a chord held all along and a note on every
@@ -170,6 +141,11 @@ struct Streaming {
       return !player.rendering_until();
     });
   }
+  // Plays the minute song from its start, its look-ahead filled.
+  void play_minute_song() {
+    ASSERT_TRUE(player.play(audio, PlayerRig::program(minute_song_text(), "a")));
+    until_filled();
+  }
   std::vector<float> pull(std::size_t frames) {
     std::vector<float> out(2 * frames);
     for (std::size_t at = 0; at < out.size(); at += 2048) {
@@ -198,7 +174,7 @@ TEST(LookAhead, StreamsStartingAnywhereAndComingRoundLoopsSoundAsTheWholeRender)
     PlayStart from;
     from.time = std::chrono::duration_cast<playback::Duration>(std::chrono::duration<double>(c.seconds));
     from.loop = c.loop;
-    Streaming whole(std::make_shared<WholeRenderer>());
+    Streaming whole(whole_renderer());
     ASSERT_TRUE(whole.player.start(whole.audio, PlayerRig::program(minute_song_text(), "a"), from));
     Streaming streamed;
     ASSERT_TRUE(streamed.player.start(streamed.audio, PlayerRig::program(minute_song_text(), "a"), from));
@@ -217,8 +193,7 @@ TEST(LookAhead, StreamsStartingAnywhereAndComingRoundLoopsSoundAsTheWholeRender)
 TEST(LookAhead, NothingIsRenderedWhilePausedOnceTheLookAheadIsFull) {
   auto renderer = std::make_shared<LoggedRenderer>();
   Streaming streaming(renderer);
-  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(minute_song_text(), "a")));
-  streaming.until_filled();
+  streaming.play_minute_song();
   streaming.pull(24000);
   streaming.player.pause();
   streaming.pull(4800);
@@ -241,8 +216,7 @@ TEST(LookAhead, NothingIsRenderedWhilePausedOnceTheLookAheadIsFull) {
 TEST(LookAhead, ASeekRendersFromWhereItLands) {
   auto renderer = std::make_shared<LoggedRenderer>();
   Streaming streaming(renderer);
-  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(minute_song_text(), "a")));
-  streaming.until_filled();
+  streaming.play_minute_song();
   streaming.pull(4800);
   renderer->log->clear();
   streaming.player.seek(std::chrono::seconds(45));

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "ostrel/track/multisong/resolve.hpp"
@@ -17,6 +15,7 @@
 #include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/song_layers.hpp"
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
+#include "forwarding_renderer.hpp"
 #include "signal_measure.hpp"
 #include "song_player_rig.hpp"
 #include "tavrin_test/source_tree.hpp"
@@ -126,19 +125,13 @@ class WholeFeed final : public LayerFeed {
 
 // Renders like the level renderer, but streams, and opens the layers only once the
 // test lets it, on the render's own thread.
-class GatedRenderer final : public SongRenderer {
+class GatedRenderer final : public ForwardingRenderer {
  public:
-  std::expected<track::player::mixer_build::LayerBuffers, PlayerError> render_song_layers(
-      std::span<const track::multisong::Layer* const> layers, const RenderContext& context) const override {
-    return levels.render_song_layers(layers, context);
-  }
-  std::expected<std::vector<float>, PlayerError> render_layer(const track::multisong::Layer& layer,
-                                                              const RenderContext& context) const override {
-    return levels.render_layer(layer, context);
-  }
+  GatedRenderer() : ForwardingRenderer(std::make_shared<LevelRenderer>()) {}
+
   std::optional<StreamedLayers> stream_song_layers(std::span<const track::multisong::Layer* const> layers,
                                                    const RenderContext& context) const override {
-    auto whole = levels.render_song_layers(layers, context);
+    auto whole = base().render_song_layers(layers, context);
     if (!whole) return std::nullopt;
     StreamedLayers streamed;
     auto buffers = std::make_shared<std::vector<std::vector<float>>>();
@@ -147,9 +140,8 @@ class GatedRenderer final : public SongRenderer {
       if (buffer) buffers->push_back(std::move(*buffer));
     }
     streamed.open = [this, buffers]() -> std::expected<LayerFeeds, PlayerError> {
-      std::unique_lock lock(mutex);
       // An opening is never cut short: a stopped render waits on until released.
-      allowed.wait_for(lock, std::chrono::seconds(2), [&] { return released; });
+      gate.wait(std::chrono::seconds(2));
       LayerFeeds feeds;
       for (const auto& buffer : *buffers) feeds.push_back(std::make_unique<WholeFeed>(buffer));
       return feeds;
@@ -157,19 +149,10 @@ class GatedRenderer final : public SongRenderer {
     return streamed;
   }
 
-  void release() {
-    {
-      const std::lock_guard lock(mutex);
-      released = true;
-    }
-    allowed.notify_all();
-  }
+  void release() { gate.release(); }
 
  private:
-  LevelRenderer levels;
-  mutable std::mutex mutex;
-  mutable std::condition_variable allowed;
-  bool released = false;
+  OpeningGate gate;
 };
 
 constexpr std::string_view one_song = R"(# Songs

@@ -10,6 +10,7 @@
 #include "heap_peak.hpp"
 #include "ostrel/system.hpp"
 #include "ostrel/track/player/song_player.hpp"
+#include "tavrin_test/note_lanes_song.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 #include "tavrin_test/track_document.hpp"
 
@@ -18,18 +19,8 @@ namespace {
 
 // Eight layers of a note on every beat for forty minutes at 120 bpm.
 std::string forty_minute_song() {
-  std::string song = "# Songs\n\n## long\n@tempo 120\n";
-  std::string layers = "# Layers\n\n";
-  for (int layer = 0; layer < 8; ++layer) {
-    const std::string name = "lane" + std::to_string(layer);
-    song += "@layer " + name + "\n";
-    layers += "## " + name + "\n";
-    for (int beat = 0; beat < 4800; ++beat) {
-      layers += "beep " + std::to_string(beat) + " " + std::to_string((beat + layer) % 12) + " 0.5\n";
-    }
-    layers += "\n";
-  }
-  return song + "\n" + layers + "# Sounds\n\n## beep\nsine 1\n";
+  return tavrin::test::note_lanes_song(
+      "long", {.lanes = 8, .notes = 4800, .step_beats = 1.0, .note_beats = 0.5, .echoed_lane = std::nullopt});
 }
 
 TEST(PlaybackMemory, AFortyMinuteSongPlaysWithinAFewMegabytes) {
