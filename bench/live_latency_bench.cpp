@@ -149,7 +149,8 @@ void LiveMixKeepsUp(benchmark::State& state) {
   const bench::PacedDevice& device = editor.device();
   state.counters["blocks"] = static_cast<double>(device.blocks());
   state.counters["underruns"] = static_cast<double>(device.underruns());
-  state.counters["longest_pull_ms"] = std::chrono::duration<double, std::milli>(device.longest_pull()).count();
+  state.counters["longest_pull_ms"] = bench::milliseconds(device.longest_pull());
+  state.counters["mean_pull_ms"] = bench::milliseconds(device.mean_pull());
 }
 BENCHMARK(LiveMixKeepsUp)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -17,6 +17,10 @@
 
 namespace bench {
 
+inline double milliseconds(std::chrono::steady_clock::duration length) {
+  return std::chrono::duration<double, std::milli>(length).count();
+}
+
 class PacedDevice {
  public:
   using Clock = std::chrono::steady_clock;
@@ -38,6 +42,10 @@ class PacedDevice {
   std::size_t blocks() const { return blocks_.load(); }
   std::size_t underruns() const { return underruns_.load(); }
   Clock::duration longest_pull() const { return Clock::duration(longest_pull_.load()); }
+  Clock::duration mean_pull() const {
+    const std::size_t count = blocks_.load();
+    return count == 0 ? Clock::duration{} : Clock::duration(pulling_.load() / static_cast<Clock::rep>(count));
+  }
 
  private:
   static Clock::duration frames(std::size_t count) {
@@ -68,10 +76,12 @@ class PacedDevice {
       blocks_.store(0);
       underruns_.store(0);
       longest_pull_.store(0);
+      pulling_.store(0);
     }
     blocks_.fetch_add(1);
     if (Clock::now() > due + frames(block_frames_)) underruns_.fetch_add(1);
     longest_pull_.store(std::max(longest_pull_.load(), pull.count()));
+    pulling_.fetch_add(pull.count());
   }
 
   std::size_t block_frames_;
@@ -79,6 +89,7 @@ class PacedDevice {
   std::atomic<std::size_t> blocks_ = 0;
   std::atomic<std::size_t> underruns_ = 0;
   std::atomic<Clock::rep> longest_pull_ = 0;
+  std::atomic<Clock::rep> pulling_ = 0;
   std::atomic<bool> armed_ = false;
   std::atomic<bool> heard_ = false;
   std::atomic<Clock::rep> heard_at_ = 0;

@@ -128,6 +128,9 @@ void ManyOneNoteLayersPlayback(benchmark::State& state) {
     state.counters["first_sound_ms"] = first_sound_ms;
     state.counters["missed_frames_after_start"] = static_cast<double>(playback.player.render_misses() - missed_at_start);
     state.counters["late_blocks"] = static_cast<double>(playback.device.underruns());
+    state.counters["blocks"] = static_cast<double>(playback.device.blocks());
+    state.counters["longest_pull_ms"] = bench::milliseconds(playback.device.longest_pull());
+    state.counters["mean_pull_ms"] = bench::milliseconds(playback.device.mean_pull());
     state.counters["cores_playing"] = cores;
   }
 }

@@ -26,6 +26,7 @@
 #include "ostrel/playback/lockfree_channel.hpp"
 #include "ostrel/playback/source.hpp"
 #include "ostrel/track/mixer/glide.hpp"
+#include "ostrel/track/mixer/lane_schedule.hpp"
 #include "ostrel/track/mixer/meter.hpp"
 #include "ostrel/track/mixer/mixer_layer.hpp"
 #include "ostrel/track/mixer/shared.hpp"
@@ -119,6 +120,7 @@ class MasterMix final : public playback::Source {
   struct State {
     std::vector<MixerLayer> layers;
     std::vector<LayerSlot> slots;
+    LaneSchedule schedule;
     std::shared_ptr<SharedMix> shared;
     std::optional<LoopRegion> loop_region;
     std::optional<std::uint64_t> handover_frame;
@@ -151,6 +153,7 @@ class MasterMix final : public playback::Source {
   bool has_ended() const;
   bool waits_for_render();
   StereoFrame mix_layers();
+  MixLanes lanes();
   void receive_stingers();
   void mix_stingers(StereoFrame& sum, playback::Retirer& retirer);
   StereoFrame master_stage(StereoFrame sum);

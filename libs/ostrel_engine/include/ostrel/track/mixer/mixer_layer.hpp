@@ -6,7 +6,9 @@
 // length comes.
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +56,21 @@ class MixerLayer {
     return !run_.holds(frame) && !find_run(frame);
   }
   void seek_to_frame(std::uint64_t frame);
+
+  // Once `waits` has said no: the frames from the cursor on that come from the run
+  // it is in, before the layer ends or wraps; as many as there may be for a layer
+  // that has run out.
+  std::uint64_t steady_frames() const {
+    if (is_exhausted()) return std::numeric_limits<std::uint64_t>::max();
+    return std::min((size_ - cursor_) / 2, run_.first + run_.count - cursor_ / 2);
+  }
+  // Once `waits` has said no: whether those frames have samples (else they are
+  // silence).
+  bool sounds() const { return run_.samples != nullptr && !is_exhausted(); }
+  // Moves past frames of silence without reading them: at most `steady_frames`.
+  void skip(std::uint64_t frames) {
+    if (!is_exhausted()) cursor_ += 2 * frames;
+  }
 
   // Whether running out wraps to the loop start.
   bool loops() const { return loop_start_ && *loop_start_ + 1 < size_; }
