@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
 #include "forwarding_renderer.hpp"
+#include "../src/track/player/song_player/render_priority.hpp"
 #include "signal_measure.hpp"
 #include "song_player_rig.hpp"
 
@@ -31,11 +37,14 @@ std::shared_ptr<SongRenderer> whole_renderer() {
 }
 
 // What the engine's feeds were asked to render: the first frame of every render
-// since the last `clear`, with the length of its layer, and the frames in all.
+// since the last `clear`, with the length of its layer, and the frames in all; and
+// the lowest nice any render ran at, and whether every one ran as batch work.
 struct RenderLog {
   std::mutex mutex;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> firsts;
   std::atomic<std::uint64_t> frames = 0;
+  int least_nice = INT_MAX;
+  bool all_batch = true;
 
   void clear() {
     const std::lock_guard lock(mutex);
@@ -63,6 +72,8 @@ class LoggedFeed final : public LayerFeed {
     {
       const std::lock_guard lock(log_->mutex);
       log_->firsts.emplace_back(feed_->frames(), frame);
+      log_->least_nice = std::min(log_->least_nice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+      log_->all_batch = log_->all_batch && sched_getscheduler(0) == SCHED_BATCH;
     }
     const std::uint64_t rendered = feed_->render(frame, out);
     log_->frames += rendered;
@@ -211,6 +222,19 @@ TEST(LookAhead, NothingIsRenderedWhilePausedOnceTheLookAheadIsFull) {
   streaming.pull(24000);
   streaming.until_filled();
   EXPECT_GT(renderer->log->frames, rendered);
+}
+
+// The render never preempts the audio thread when it wakes, and asks for less of
+// the processor than the rest of the player.
+TEST(LookAhead, TheRenderGivesWayToTheSound) {
+  auto renderer = std::make_shared<LoggedRenderer>();
+  Streaming streaming(renderer);
+  streaming.play_minute_song();
+  const int nice_here = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  const std::lock_guard lock(renderer->log->mutex);
+  ASSERT_FALSE(renderer->log->firsts.empty());
+  EXPECT_TRUE(renderer->log->all_batch);
+  EXPECT_EQ(renderer->log->least_nice, std::min(nice_here + track::player::song_player::render_nice_step, 19));
 }
 
 TEST(LookAhead, ASeekRendersFromWhereItLands) {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "../parallel_rounds.hpp"
-#include "../usable_cores.hpp"
+#include "render_priority.hpp"
 
 namespace ostrel::track::player::song_player {
 
@@ -174,6 +174,7 @@ void StreamedSong::idle() {
 
 std::expected<void, PlayerError> StreamedSong::run() {
   if (stopping()) return {};
+  give_way_to_playback();
   std::expected<LayerFeeds, PlayerError> feeds = std::unexpected(PlayerError::OutOfMemory{});
   try {
     feeds = layers_.open();
@@ -189,7 +190,7 @@ std::expected<void, PlayerError> StreamedSong::run() {
       for (Lane& lane : consumer->lanes) lane.samples->open(feeds_[lane.feed]->frames());
     }
   }
-  detail::ParallelRounds rounds(detail::usable_cores());
+  detail::ParallelRounds rounds(render_threads());
   std::atomic<bool> out_of_memory = false;
   while (!stopping()) {
     const auto consumers = consumers_now();
