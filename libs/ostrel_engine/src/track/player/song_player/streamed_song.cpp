@@ -17,6 +17,9 @@ constexpr std::uint64_t chunk_frames = mixer::LayerSamples::chunk_frames;
 // How long the render sleeps once every mixer has its look-ahead, before it looks
 // again: short beside the look-ahead, long beside the work of a look.
 constexpr auto idle_wait = std::chrono::milliseconds(2);
+// The part of the look-ahead that a lane short of it is given before any other
+// lane is topped up: about 0.75 s.
+constexpr std::uint64_t first_look_ahead_frames = look_ahead_frames / 2;
 
 std::uint64_t chunks_over(std::uint64_t frames) { return (frames + chunk_frames - 1) / chunk_frames; }
 
@@ -81,10 +84,15 @@ std::vector<std::shared_ptr<StreamedSong::Consumer>> StreamedSong::consumers_now
 }
 
 // Every lane behind its look-ahead gets a step, grouped by layer, since a layer's
-// feed renders on one thread at a time.
+// feed renders on one thread at a time. Lanes short of a first part of their
+// look-ahead come first, alone: a follower just attached (a jump's target, cued for
+// a frame soon) gets its first frames before the mix already playing, which has
+// its look-ahead to live on meanwhile, is topped up again.
 std::vector<std::vector<StreamedSong::Lane*>> StreamedSong::plan_round(
     const std::vector<std::shared_ptr<Consumer>>& consumers) {
   std::vector<std::vector<Lane*>> by_feed(feeds_.size());
+  std::vector<std::vector<Lane*>> short_by_feed(feeds_.size());
+  bool any_short = false;
   for (const auto& consumer : consumers) {
     const auto mix = consumer->mix.lock();
     if (!mix) continue;
@@ -95,13 +103,17 @@ std::vector<std::vector<StreamedSong::Lane*>> StreamedSong::plan_round(
       if (!lane.timeline) lane.timeline.emplace(feeds_[lane.feed]->frames(), lane.loop_start);
       if (lane.timeline->epoch() != plan.epoch) lane.timeline->follow(plan);
       const std::uint64_t ahead = lane.timeline->played() > played ? lane.timeline->played() - played : 0;
-      if (ahead < look_ahead_frames && lane.samples->room() > 0 && lane.timeline->next_stretch()) {
-        by_feed[lane.feed].push_back(&lane);
+      if (ahead >= look_ahead_frames || lane.samples->room() == 0 || !lane.timeline->next_stretch()) continue;
+      by_feed[lane.feed].push_back(&lane);
+      if (ahead < first_look_ahead_frames) {
+        short_by_feed[lane.feed].push_back(&lane);
+        any_short = true;
       }
     }
   }
-  std::erase_if(by_feed, [](const std::vector<Lane*>& lanes) { return lanes.empty(); });
-  return by_feed;
+  std::vector<std::vector<Lane*>>& round = any_short ? short_by_feed : by_feed;
+  std::erase_if(round, [](const std::vector<Lane*>& lanes) { return lanes.empty(); });
+  return std::move(round);
 }
 
 void StreamedSong::report(const std::vector<std::shared_ptr<Consumer>>& consumers) {
