@@ -1,24 +1,28 @@
 // From the user's hand to the first sound, through an output device of the buffer
-// the sound system asks for (1024 frames): a piano key pressed, Space on a short
-// song, and a jump fired by hand into another song while the first plays. A thread
-// stands in for the device, pulling the bus a buffer at a time at real time; the
-// editor's frames go on at 60 a second meanwhile. The goals: a piano key within
-// 30 ms, Space and a jump within what a frame and the buffer take. Then a song of
-// many layers plays on while the frames go on, and the device counts its underruns:
-// none is the goal, on two loaded cores too (run under `taskset -c 0,1` beside busy
-// loops on those cores).
+// the sound system asks for: a piano key pressed, Space on a short song, and a jump
+// fired by hand into another song while the first plays. A thread stands in for the
+// device, pulling the bus a buffer at a time at real time and at the device thread's
+// priority; the editor's frames go on at 60 a second meanwhile. The goals: a piano
+// key within 30 ms, Space and a jump within what a frame and the buffer take. Each
+// first sound is split into where its time went: the hand (the editor's own work on
+// the action), the wait for the device's next pull, and the device's buffer. Then a
+// song of many layers plays on while the frames go on, and the device counts its
+// underruns: none is the goal, on two loaded cores too (run under `taskset -c 0,1`
+// beside busy loops on those cores).
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "headless_frames.hpp"
 #include "layered_song.hpp"
@@ -72,15 +76,25 @@ class LiveEditor {
     }
   }
 
-  // The action, then frames until the device lets its first sound out: the seconds
-  // from the action to that sound.
+  // Where the time from an action to its first sound went.
+  struct FirstSound {
+    Clock::duration hand{};     // the action itself, on the editor's thread
+    Clock::duration to_pull{};  // from then to the device's pull that took the sound
+    Clock::duration buffer{};   // from that pull to the sound leaving the device
+    Clock::duration total() const { return hand + to_pull + buffer; }
+  };
+
+  // The action, then frames until the device lets its first sound out.
   template <class Action>
-  double time_to_sound(Action action) {
+  FirstSound time_to_sound(Action action) {
     device_->arm();
     const auto start = Clock::now();
     action();
+    const auto acted = Clock::now();
     while (!device_->heard() && Clock::now() - start < std::chrono::seconds(10)) frames_for(std::chrono::milliseconds(1));
-    return std::chrono::duration<double>(device_->heard().value_or(Clock::now()) - start).count();
+    const auto never = bench::PacedDevice::Heard{Clock::now(), Clock::now()};
+    const bench::PacedDevice::Heard heard = device_->heard().value_or(never);
+    return {acted - start, std::max(heard.pulled - acted, Clock::duration::zero()), heard.out - std::max(heard.pulled, acted)};
   }
 
   bench::PacedDevice& device() { return *device_; }
@@ -92,6 +106,17 @@ class LiveEditor {
   bench::HeadlessFrames frames_;
   std::optional<bench::PacedDevice> device_;
 };
+
+// The first sound's parts as counters, and its whole as the iteration's time.
+void report(benchmark::State& state, const LiveEditor::FirstSound& sound, const bench::PacedDevice& device) {
+  state.SetIterationTime(std::chrono::duration<double>(sound.total()).count());
+  state.counters["hand_ms"] = bench::milliseconds(sound.hand);
+  state.counters["to_pull_ms"] = bench::milliseconds(sound.to_pull);
+  state.counters["buffer_ms"] = bench::milliseconds(sound.buffer);
+  state.counters["real_time"] = device.real_time() ? 1.0 : 0.0;
+}
+
+double worst(const std::vector<double>& values) { return *std::ranges::max_element(values); }
 
 enum class Hand { PianoKey, Space, JumpByHand };
 
@@ -108,19 +133,19 @@ void LiveFirstSound(benchmark::State& state) {
       editor.app.toggle_play_pause();
       editor.frames_for(std::chrono::milliseconds(300));
     }
-    double seconds = 0.0;
+    LiveEditor::FirstSound sound;
     switch (hand) {
       case Hand::PianoKey:
-        seconds = editor.time_to_sound([&] { editor.app.press_piano_key(SDL_SCANCODE_Z, 0); });
+        sound = editor.time_to_sound([&] { editor.app.press_piano_key(SDL_SCANCODE_Z, 0); });
         break;
       case Hand::Space:
-        seconds = editor.time_to_sound([&] { editor.app.toggle_play_pause(); });
+        sound = editor.time_to_sound([&] { editor.app.toggle_play_pause(); });
         break;
       case Hand::JumpByHand:
-        seconds = editor.time_to_sound([&] { editor.app.trigger_jump(0); });
+        sound = editor.time_to_sound([&] { editor.app.trigger_jump(0); });
         break;
     }
-    state.SetIterationTime(seconds);
+    report(state, sound, editor.device());
   }
 }
 BENCHMARK(LiveFirstSound)
@@ -129,6 +154,25 @@ BENCHMARK(LiveFirstSound)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(5)
+    ->ComputeStatistics("max", worst)
+    ->ReportAggregatesOnly()
+    ->Unit(benchmark::kMillisecond);
+
+// A piano key on the editor's standard large song (64 layers, 76,800 notes): the
+// song's size must not come between the key and its sound.
+void PianoKeyOnALargeSong(benchmark::State& state) {
+  LiveEditor editor(bench::standard_song());
+  for (auto _ : state) {
+    editor.app.release_held_keys();
+    editor.frames_for(std::chrono::seconds(1));
+    report(state, editor.time_to_sound([&] { editor.app.press_piano_key(SDL_SCANCODE_Z, 0); }), editor.device());
+  }
+}
+BENCHMARK(PianoKeyOnALargeSong)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", worst)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
 
@@ -151,6 +195,8 @@ void LiveMixKeepsUp(benchmark::State& state) {
   state.counters["underruns"] = static_cast<double>(device.underruns());
   state.counters["longest_pull_ms"] = bench::milliseconds(device.longest_pull());
   state.counters["mean_pull_ms"] = bench::milliseconds(device.mean_pull());
+  state.counters["latest_wake_ms"] = bench::milliseconds(device.latest_wake());
+  state.counters["real_time"] = device.real_time() ? 1.0 : 0.0;
 }
 BENCHMARK(LiveMixKeepsUp)->Iterations(1)->Unit(benchmark::kSecond);
 

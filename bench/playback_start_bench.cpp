@@ -95,7 +95,7 @@ class ImportedSongEditor {
       longest = std::max(longest, frame([] {}));
       std::this_thread::sleep_until(next);
     }
-    const auto heard = device_->heard().value_or(Clock::now());
+    const auto heard = device_->heard() ? device_->heard()->out : Clock::now();
     return {std::chrono::duration<double>(heard - start).count(), std::chrono::duration<double, std::milli>(longest).count()};
   }
 

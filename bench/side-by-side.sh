@@ -1,31 +1,22 @@
 #!/usr/bin/env bash
-# side-by-side.sh [TRACKS BARS]: the export of the program against FluidSynth on the
-# same Standard MIDI File (the render benchmark's song, 16 tracks of 90 bars unless
-# given), alternately five times: the program on one core and on four, FluidSynth
-# on one core, the cores being the first of those the script may run on
-# (`taskset -c 4-7 bench/side-by-side.sh` keeps it on cores 4 to 7). Prints each
-# round and the medians: the real-time factor per CPU-second of each, their ratio,
-# the program's speed-up on four cores, its peak memory, its share of system
-# time, how many of the four cores its export kept busy on average and the share
-# of their time its render threads spent blocked on the rest of the export (not
-# waiting for a core). Installs FluidSynth and its General MIDI sound font when missing. Not part
-# of the tests.
+# side-by-side.sh [TRACKS BARS]...: the whole import and export of the program, as
+# File > Import MIDI and Export audio do them, on one core against four, on
+# generated General MIDI files (drums, chords and melodies: bench/eighth_note_midi.hpp)
+# of 16 tracks of 90 bars, 16 of 300 and 64 of 90 unless given, alternately five
+# times each. The cores are the first of those the script may run on (`taskset -c
+# 4-7 bench/side-by-side.sh` keeps it on cores 4 to 7). Prints each round and, per
+# file, the medians: the seconds of the whole run on one core and on four, the
+# speed-up, the share of the one-core run the import took (which stays serial), the
+# peak memory, how many of the four cores the export kept busy on average and the
+# share of their time its render threads spent blocked on the rest of the export
+# (not waiting for a core). The machine's load is printed with them: the figures
+# are only worth comparing on an otherwise idle machine. Not part of the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tracks=${1:-16}
-bars=${2:-90}
 rounds=5
 build="$root/build/release"
 tool="$build/bench/export_song"
-font=/usr/share/sounds/sf2/FluidR3_GM.sf2
-
-install_fluidsynth() {
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update >/dev/null
-  "${sudo[@]}" apt-get install -y --no-install-recommends fluidsynth fluid-soundfont-gm >/dev/null
-}
-if ! command -v fluidsynth >/dev/null || [ ! -f "$font" ]; then install_fluidsynth; fi
+if [ "$#" -eq 0 ]; then set -- 16 90 16 300 64 90; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVRIN_BENCH=ON >/dev/null
 cmake --build "$build" --target export_song -j 2 >/dev/null
@@ -43,44 +34,40 @@ four_cores=$(echo "$allowed" | head -4 | paste -sd,)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$tool" midi "$work/song.mid" "$tracks" "$bars"
 
-# "audio wall user system peak_mb busy_cores blocked_share" of one export of the
-# program on the given cores.
-ours() {
-  taskset -c "$1" "$tool" export "$work/song.mid" "$work/ours.wav" |
-    awk 'NR == 1 {line = $2 " " $4 " " $6 " " $8 " " $10 " " $16}
-         NR == 2 {print line, $15 / ($11 + $13 + $15 + 1e-9)}'
-}
-# "wall user system peak_mb" of FluidSynth on one core.
-theirs() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" \
-    taskset -c "$one_core" fluidsynth -ni -F "$work/theirs.wav" -r 44100 "$font" "$work/song.mid" >/dev/null 2>&1
-  awk '{print $1, $2, $3, $4 / 1024}' "$work/time"
+# "whole import peak_mb busy_cores blocked_share" of one import and export on the given cores.
+run() {
+  taskset -c "$1" "$tool" export "$2" "$work/out.wav" |
+    awk 'NR == 1 {for (i = 1; i < NF; i += 2) v[$i] = $(i + 1)}
+         NR == 2 {print v["import"] + v["wall"], v["import"], v["peak_mb"], v["busy_cores"], $15 / ($11 + $13 + $15 + 1e-9)}'
 }
 
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-row='%-6s %12s %12s %7s %9s %9s %8s %11s %10s\n'
+row='%-10s %-6s %9s %9s %7s %8s %8s %11s %10s %6s\n'
 # shellcheck disable=SC2059
-printf "$row" round ours/cpu-s fluid/cpu-s ratio 4-core-x peak-MB system 4-core-busy 4c-blocked
-: >"$work/rounds"
-for round in $(seq 1 "$rounds"); do
-  read -r audio wall1 user1 system1 peak1 _ _ < <(ours "$one_core")
-  read -r _ wall4 user4 system4 peak4 busy4 blocked4 < <(ours "$four_cores")
-  read -r _ fuser fsystem _ < <(theirs)
-  line=$(awk -v a="$audio" -v w1="$wall1" -v u1="$user1" -v s1="$system1" -v w4="$wall4" -v u4="$user4" \
-    -v s4="$system4" -v fu="$fuser" -v fs="$fsystem" -v p1="$peak1" -v p4="$peak4" -v b4="$busy4" -v k4="$blocked4" 'BEGIN {
-      ours = a / (u1 + s1); theirs = a / (fu + fs)
-      printf "%.2f %.2f %.2f %.2f %.1f %.3f %.2f %.3f", ours, theirs, ours / theirs, w1 / w4, (p1 > p4 ? p1 : p4),
-             (s1 + s4) / (u1 + s1 + u4 + s4), b4, k4
-    }')
-  echo "$line" >>"$work/rounds"
-  # shellcheck disable=SC2086,SC2059
-  printf "$row" "$round" $line
+printf "$row" file round 1-core-s 4-core-s 4c-x import peak-MB 4-core-busy 4c-blocked load
+while [ "$#" -ge 2 ]; do
+  tracks=$1 bars=$2
+  shift 2
+  name="${tracks}x${bars}"
+  "$tool" midi "$work/$name.mid" "$tracks" "$bars" band
+  : >"$work/rounds"
+  for round in $(seq 1 "$rounds"); do
+    read -r whole1 import1 peak1 _ _ < <(run "$one_core" "$work/$name.mid")
+    read -r whole4 _ peak4 busy4 blocked4 < <(run "$four_cores" "$work/$name.mid")
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    line=$(awk -v w1="$whole1" -v w4="$whole4" -v i1="$import1" -v p1="$peak1" -v p4="$peak4" -v b4="$busy4" \
+      -v k4="$blocked4" -v l="$load" 'BEGIN {
+        printf "%.2f %.2f %.2f %.3f %.1f %.2f %.3f %s", w1, w4, w1 / w4, i1 / w1, (p1 > p4 ? p1 : p4), b4, k4, l
+      }')
+    echo "$line" >>"$work/rounds"
+    # shellcheck disable=SC2086,SC2059
+    printf "$row" "$name" "$round" $line
+  done
+  medians=()
+  for column in 1 2 3 4 5 6 7 8; do medians+=("$(awk -v c="$column" '{print $c}' "$work/rounds" | median)"); done
+  # shellcheck disable=SC2059
+  printf "$row" "$name" median "${medians[@]}"
 done
-medians=()
-for column in 1 2 3 4 5 6 7 8; do medians+=("$(awk -v c="$column" '{print $c}' "$work/rounds" | median)"); done
-# shellcheck disable=SC2059
-printf "$row" median "${medians[@]}"
-echo "song: $tracks tracks, $bars bars, $audio s; ours/cpu-s and fluid/cpu-s are seconds of song per CPU-second"
+echo "import is the share of the one-core run spent importing; load is the one-minute load average after the round"

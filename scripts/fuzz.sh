@@ -24,11 +24,14 @@ flags=(-std=c++2b -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
        -I"$root/libs/tamsel/include" -I"$root/libs/quillet/include" -I"$root/libs/ostrel/include"
        -I"$root/libs/ostrel/tests")
 mapfile -t sources < <(find "$root/libs/tamsel/src" "$root/libs/quillet/src" "$root/libs/ostrel/src" -name '*.cpp' | sort)
+# A header changed since the last build makes every object stale: which source
+# includes it is not tracked here.
+newest_header=$(find "$root"/libs/{tamsel,quillet,ostrel} -name '*.hpp' -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2)
 objects=()
 for source in "${sources[@]}"; do
   object="$out/obj/${source#"$root"/}.o"
   objects+=("$object")
-  if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
+  if [[ ! -f "$object" || "$source" -nt "$object" || "$newest_header" -nt "$object" ]]; then
     mkdir -p "$(dirname "$object")"
     clang++-16 "${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}" -c "$source" -o "$object" &
     while (( $(jobs -r | wc -l) >= 2 )); do wait -n; done  # shares the machine

@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "captured_sound.hpp"
 #include "driven_window.hpp"
+#include "live_window.hpp"
 #include "screen_picture.hpp"
 #include "program_run.hpp"
 #include "ostrel/track/export.hpp"
@@ -167,8 +169,7 @@ class ComposerSession : public testing::Test {
   // Saves, then waits for the saved text to hold the line (or, with `present` false,
   // to lose it).
   bool saved_with(DrivenWindow& window, const std::string& line, bool present = true) {
-    window.keys({"ctrl+s"});
-    return eventually([&] { return read_file(song()).contains("\n" + line + "\n") == present; }, 20s);
+    return window.save_until([&] { return read_file(song()).contains("\n" + line + "\n") == present; });
   }
 
   // Out of the way of what it shows: a pointer resting on the sheet opens its help.
@@ -643,6 +644,92 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   EXPECT_TRUE(saved_with(window, "@volume 0.8")) << "one undo gives the volume before the double click back\n"
                                                  << read_file(song());
   window.quit();
+}
+
+
+// A composer's song of a verse that jumps at its "chorus" marker into the refrain,
+// with the motif "hit" to fire as a stinger. At 120 bpm a beat is 24000 frames of the
+// bus. The verse and the refrain each open with a short note; the refrain's soft one
+// at beat 0.75 closes the beat its notes span, the loop region made from them.
+constexpr std::string_view live_song = R"(# Songs
+
+## verse
+@tempo 120
+@length 8
+@marker 4 chorus
+@layer verse beat
+@jump-at chorus refrain
+
+## refrain
+@tempo 120
+@length 32
+@layer refrain beat
+
+# Layers
+
+## verse beat
+beep 0 0 0.25
+
+## refrain beat
+beep 0 0 0.25
+beep 0.75 0 0.25 volume 0.02
+
+)";
+
+constexpr double live_beat = 24000.0;
+constexpr double live_bar = 4.0 * live_beat;
+
+// Live playback as the composer hears it, from the captured sound: played from the
+// start, the jump at the marker enters the refrain on the verse's beat 4; a stinger
+// fired from the Live panel while the refrain plays sounds on a bar line of the
+// refrain, the first after the click; and the refrain's first beat, selected and made
+// the loop region, repeats a beat long. Each to the millisecond.
+TEST_F(ComposerSession, LivePlaybackPutsTheJumpTheStingerAndTheLoopOnTheirBeats) {
+  const fs::path file = folder_.write("live.track", std::string(live_song) + std::string(beep_and_hit));
+  DrivenWindow window(*display_, folder_, {file.string()});
+  ASSERT_TRUE(window.found());
+  ASSERT_TRUE(eventually([&] { return window.title() == quoted_title("live.track"); }, 60s)) << window.title();
+  CapturedSound sound(folder_ / "sound.raw");
+
+  // The Live panel, shown once its stinger button is drawn: its label reads bright
+  // where the panel before it was dark.
+  rest_on(window, {live_tab.x, live_tab.y});
+  window.click(live_tab.x, live_tab.y);
+  ASSERT_TRUE(eventually([&] {
+    return picture(window, "live").bright_pixels(hit_stinger.x - 16, hit_stinger.y - 8, 40, 17, 150) > 20;
+  }, 20s)) << "the Live panel's stinger button";
+
+  window.hover(quiet_spot.x, quiet_spot.y);
+  window.keys({"Home", "space"});
+  const std::vector<std::size_t> opened = sound.onsets_heard(0, 2);
+  ASSERT_GE(opened.size(), 2u);
+  const auto verse = static_cast<double>(opened[0]);
+  const auto refrain = static_cast<double>(opened[1]);
+  EXPECT_NEAR(refrain - verse, 4.0 * live_beat, bus_millisecond)
+      << "the jump at the marker came " << (refrain - verse - 4.0 * live_beat) / bus_millisecond << " ms off its beat";
+
+  // The stinger waits for the bar line after the mixer's beat when the click came.
+  rest_on(window, {hit_stinger.x, hit_stinger.y});
+  const auto before_click = static_cast<double>(sound.frames());
+  window.click(hit_stinger.x, hit_stinger.y);
+  const auto after_click = static_cast<double>(sound.frames());
+  const std::vector<std::size_t> stung = sound.onsets_heard(static_cast<std::size_t>(refrain + live_beat), 1);
+  ASSERT_FALSE(stung.empty()) << "the stinger was not heard";
+  expect_on_the_bar_after_the_click(static_cast<double>(stung.front()), refrain, live_bar, before_click, after_click);
+
+  // Paused, the refrain's notes selected and made the loop region, and resumed: the
+  // region starts over, and each pass is a beat long.
+  window.hover(quiet_spot.x, quiet_spot.y);
+  std::this_thread::sleep_for(300ms);
+  const std::size_t looped_from = sound.frames();
+  window.keys({"space", "ctrl+a", "ctrl+l", "space"}, 150ms);
+  const std::vector<std::size_t> passes = sound.onsets_heard(looped_from, 5);
+  window.keys({"space"});
+  ASSERT_GE(passes.size(), 5u);
+  for (std::size_t pass = 1; pass < 5; ++pass) {
+    EXPECT_NEAR(static_cast<double>(passes[pass] - passes[pass - 1]), live_beat, bus_millisecond) << "pass " << pass;
+  }
+  EXPECT_EQ(window.quit().exit_code, 0);
 }
 
 }  // namespace

@@ -100,6 +100,15 @@ void DrivenWindow::keys(const std::vector<std::string>& names, std::chrono::mill
   tool(argv);
 }
 
+bool DrivenWindow::save_until(const std::function<bool()>& saved, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    keys({"ctrl+s"});
+    if (eventually(saved, 2s)) return true;
+  }
+  return saved();
+}
+
 void DrivenWindow::click(int x, int y) {
   tool({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
   std::this_thread::sleep_for(100ms);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct Point {
   int x;
   int y;
 };
+
+// The window's title as xprop prints it while the file is open and unchanged.
+inline std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
 
 class PrivateDisplay {
  public:
@@ -53,6 +57,10 @@ class DrivenWindow {
   std::string property(const std::string& name);
   // The title as the window manager reads it.
   std::string title() { return property("_NET_WM_NAME"); }
+  // Ctrl+S until `saved` holds, pressed again every couple of seconds, as a user
+  // saves again when the window took the last change after the save; false when it
+  // never held within the limit.
+  bool save_until(const std::function<bool()>& saved, std::chrono::milliseconds limit = std::chrono::seconds(20));
   // Ctrl+Q, then the program's end.
   ProgramRun quit();
   // Two clicks of the left button a moment apart, as a double click.

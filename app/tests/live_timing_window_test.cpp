@@ -11,17 +11,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "captured_sound.hpp"
 #include "driven_window.hpp"
+#include "live_window.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 
@@ -64,46 +63,7 @@ sine 1
 )";
 
 constexpr double frames_per_beat = 30000.0;
-// A millisecond of the bus.
-constexpr double one_millisecond = 48.0;
-
-// Frames where a loud note starts: a sample above the floor after at least 50 ms
-// below it.
-std::vector<std::size_t> onsets(const std::vector<float>& stereo, std::size_t from) {
-  std::vector<std::size_t> found;
-  std::size_t quiet = 2400;
-  for (std::size_t frame = from; 2 * frame < stereo.size(); ++frame) {
-    if (std::fabs(stereo[2 * frame]) < 0.05f) {
-      ++quiet;
-      continue;
-    }
-    if (quiet >= 2400) found.push_back(frame);
-    quiet = 0;
-  }
-  return found;
-}
-
-// The sound file as the device writes it, read on from where the last look ended.
-class CapturedSound {
- public:
-  explicit CapturedSound(std::filesystem::path file) : file_(std::move(file)) {}
-
-  const std::vector<float>& samples() {
-    std::ifstream in(file_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(samples_.size() * sizeof(float)));
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    const std::size_t count = bytes.size() / sizeof(float);
-    const std::size_t old_size = samples_.size();
-    samples_.resize(old_size + count);
-    std::memcpy(samples_.data() + old_size, bytes.data(), count * sizeof(float));
-    return samples_;
-  }
-  std::size_t frames() { return samples().size() / 2; }
-
- private:
-  std::filesystem::path file_;
-  std::vector<float> samples_;
-};
+constexpr double one_millisecond = bus_millisecond;
 
 class LiveTimingWindow : public testing::Test {
  protected:
@@ -115,18 +75,7 @@ class LiveTimingWindow : public testing::Test {
 
   const std::vector<float>& sound() { return sound_.samples(); }
 
-  // Waits until the sound written from the frame on holds that many onsets. The file
-  // grows by a device buffer every 21 ms: looked at more often, it would only take
-  // the processor from the program under test.
-  std::vector<std::size_t> onsets_heard(std::size_t from, std::size_t count) {
-    std::vector<std::size_t> found;
-    eventually([&] {
-      std::this_thread::sleep_for(20ms);
-      found = onsets(sound(), from);
-      return found.size() >= count;
-    }, 30s);
-    return found;
-  }
+  std::vector<std::size_t> onsets_heard(std::size_t from, std::size_t count) { return sound_.onsets_heard(from, count); }
 
   ScratchFolder folder_{"live-timing"};
   std::optional<PrivateDisplay> display_;
@@ -190,23 +139,10 @@ beep 6 0 4
 beep 0.5 0 0.25
 beep 1.25 0 0.25 volume 0.02
 
-# Sounds
-
-## beep
-sine 1
-
-# Motifs
-
-## hit
-0 0 0.25
-)";
+)" + std::string(beep_and_hit);
 }
 
-// In the default layout's window: the Live tab of the right dock, the stinger button
-// of the motif "hit" in its panel, and a spot of the mixer panel where a moving
-// pointer changes nothing.
-constexpr Point live_tab{1175, 210};
-constexpr Point hit_stinger{1182, 510};
+// A spot of the mixer panel where a moving pointer changes nothing.
 constexpr Point quiet_spot{780, 719};
 
 // While alive, keeps the pointer moving over the quiet spot: every move is input, so
@@ -221,23 +157,6 @@ class RestlessPointer {
  private:
   std::jthread thread_;
 };
-
-double peak(const std::vector<float>& stereo, double from, double to) {
-  float loudest = 0.0f;
-  for (auto frame = static_cast<std::size_t>(from); frame < static_cast<std::size_t>(to) && 2 * frame < stereo.size();
-       ++frame) {
-    loudest = std::max(loudest, std::fabs(stereo[2 * frame]));
-  }
-  return loudest;
-}
-
-// The onset nearest the frame, or none.
-std::optional<double> onset_near(const std::vector<std::size_t>& onsets, double frame) {
-  const auto nearest = std::ranges::min_element(
-      onsets, {}, [&](std::size_t onset) { return std::fabs(static_cast<double>(onset) - frame); });
-  if (nearest == onsets.end()) return std::nullopt;
-  return static_cast<double>(*nearest);
-}
 
 // The song handed over from sounds up to the seam's frame and is gone a few
 // milliseconds after it, faded rather than cut in one sample (a click).
@@ -298,22 +217,16 @@ TEST_P(LiveTimingAtPace, JumpsAStingerAndALoopLandOnTheirFrames) {
   }
 
   // The stinger, fired by hand while third plays, sounds at the first bar line after
-  // the beat the mixer had reached when the click came: somewhere between the sound
-  // written before the click and what the device held after it.
+  // the beat the mixer had reached when the click came.
   const double third = start + 12.0 * beat;
   hand.reset();
   const auto before_click = static_cast<double>(sound_.frames());
   window.click(hit_stinger.x, hit_stinger.y);
-  const auto after_click = static_cast<double>(sound_.frames()) + 2048.0;
+  const auto after_click = static_cast<double>(sound_.frames());
   if (pace.restless) hand.emplace(window);
   const std::vector<std::size_t> stung = onsets_heard(static_cast<std::size_t>(third + beat), 1);
   ASSERT_FALSE(stung.empty()) << "the stinger was not heard";
-  const double stinger = static_cast<double>(stung.front());
-  const double bar_line = third + std::round((stinger - third) / bar) * bar;
-  EXPECT_NEAR(stinger, bar_line, one_millisecond)
-      << "the stinger came " << (stinger - bar_line) / one_millisecond << " ms off its bar line";
-  EXPECT_GT(bar_line, before_click) << "the stinger's bar line had passed when it was fired";
-  EXPECT_LE(bar_line - bar, after_click) << "the stinger waited a bar too many";
+  expect_on_the_bar_after_the_click(static_cast<double>(stung.front()), third, bar, before_click, after_click);
 
   // Third's two notes selected make the loop region, one beat long. Paused once the
   // stinger has died away, so what the device still holds sounds nothing; on the

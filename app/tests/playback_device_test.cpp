@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_fixture.hpp"
+#include "ostrel/system.hpp"
 #include "playback_rig.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin_test/file_audio_driver.hpp"
@@ -16,9 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A device buffer of 1024 frames lasts 21.3 ms at 48000 Hz.
-constexpr int real_time_pace_ms = 21;
-constexpr float buffer_seconds = 1024.0f / 48000.0f;
+// How long the device's buffer lasts at 48000 Hz, and the file driver's pace: its
+// wait between two buffers, in whole milliseconds, the nearest to real time.
+constexpr float buffer_seconds = static_cast<float>(ostrel::system::requested_buffer_frames) / 48000.0f;
+constexpr int real_time_pace_ms = static_cast<int>(buffer_seconds * 1000.0f + 0.5f);
+constexpr auto real_time_pace = std::chrono::milliseconds(real_time_pace_ms);
 
 class PlaybackDevice : public EditorTest {
  protected:
@@ -41,13 +44,13 @@ class PlaybackDevice : public EditorTest {
     return moves;
   }
 
-  // The device mixes a buffer in a burst of small steps, one buffer every 21 ms:
-  // the last move of each burst is the end of a buffer. The final burst may still be
-  // under way and is left out.
+  // The device mixes a buffer in a burst of small steps, one buffer at each step of
+  // its pace: the last move of each burst is the end of a buffer. The final burst may
+  // still be under way and is left out.
   static std::vector<Move> buffer_ends(const std::vector<Move>& moves) {
     std::vector<Move> ends;
     for (std::size_t index = 0; index + 1 < moves.size(); ++index) {
-      if (moves[index + 1].when - moves[index].when > 8ms) ends.push_back(moves[index]);
+      if (moves[index + 1].when - moves[index].when > real_time_pace / 2) ends.push_back(moves[index]);
     }
     return ends;
   }
@@ -84,7 +87,8 @@ TEST_F(PlaybackDevice, PlayedFromBeat8TheBeatAdvancesTwoBeatsASecondAt120Bpm) {
     ASSERT_GE(ends.size(), 8u);
     const double seconds = std::chrono::duration<double>(ends.back().when - ends.front().when).count();
     const double beats_per_second = (ends.back().beat - ends.front().beat) / seconds;
-    EXPECT_NEAR(beats_per_second, 2.0, 0.1);
+    // The driver's pace is real time to the millisecond it is rounded to.
+    EXPECT_NEAR(beats_per_second, 2.0 * buffer_seconds * 1000.0 / real_time_pace_ms, 0.1);
     RecordProperty("beats_per_second", std::to_string(beats_per_second));
 
     app.toggle_play_pause();

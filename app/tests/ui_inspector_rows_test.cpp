@@ -8,6 +8,7 @@
 #include "ostrel/waveform.hpp"
 #include "tavrin/ui/inspector/note_rows.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
+#include "tavrin/ui/inspector/sound_inspector.hpp"
 #include "tavrin/ui/inspector/subtrack_fields.hpp"
 
 namespace tavrin::test {
@@ -71,6 +72,37 @@ TEST_F(NarrowInspectorRows, RowsBelowKeepTheirPlacesWhenAGlideIsSet) {
   note.set_pitch_curve(ostrel::waveform::ramp_curve(3.0f, true, true));
   frames();
   EXPECT_EQ(below(), before_glide) << "a glide";
+}
+
+// A release set or cleared while the pointer is over the panel brings in or takes
+// away no row: the rows below keep their places until the pointer leaves, and then
+// follow the stage.
+TEST_F(NarrowInspectorRows, RowsBelowAReleaseKeepTheirPlacesWhileThePointerIsOverThem) {
+  ostrel::song::EnvelopeStage release;
+  narrow([&] { return inspector::sound::envelope_row(scope, "release", release, 4.0f); });
+  const ImVec2 over_panel{100.0f, 40.0f};
+  const ImVec2 outside{600.0f, 650.0f};
+  gui.move_pointer(over_panel);
+  frames();
+  const float instant = below();
+  ASSERT_GT(instant, 0.0f);
+
+  release.seconds = 0.5f;
+  frames();
+  EXPECT_EQ(below(), instant) << "set under the pointer";
+  gui.move_pointer(outside);
+  frames();
+  const float timed = below();
+  EXPECT_GT(timed, instant) << "the ease toggles come once the pointer has left";
+
+  gui.move_pointer(over_panel);
+  frames();
+  release.seconds = 0.0f;
+  frames();
+  EXPECT_EQ(below(), timed) << "cleared under the pointer";
+  gui.move_pointer(outside);
+  frames();
+  EXPECT_EQ(below(), instant);
 }
 
 TEST_F(InspectorRows, AModulationWithASilentRateIsShownAsItIs) {

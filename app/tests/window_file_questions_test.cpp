@@ -44,8 +44,6 @@ constexpr Band status_line{270, 4, 700, 22};
 // A point of the library panel with nothing under it that shows a hover text.
 constexpr Point out_of_the_way{150, 620};
 
-std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
-
 class WindowFileQuestions : public testing::Test {
  protected:
   void SetUp() override {

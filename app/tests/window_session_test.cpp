@@ -48,6 +48,7 @@ constexpr Point master_volume_knob{445, 42};
 // Places in the window of the default layout over `one_song`.
 constexpr Point add_sound_button{40, 302};
 constexpr Point new_sound_row{36, 298};  // the second sound, after "pad"
+constexpr Point sounds_panel_blank{140, 600};
 constexpr Point sheet_spot{600, 400};
 constexpr Point tunings_tab{95, 210};
 constexpr Point add_tuning_button{40, 306};
@@ -59,7 +60,8 @@ constexpr Point add_jump_button{1190, 270};
 constexpr std::string_view one_song =
     "# Songs\n\n## one\n@tempo 120\n@layer lead\n\n# Layers\n\n## lead\npad 0 0 1\n\n# Sounds\n\n## pad\nsine 1\n";
 
-std::string quoted_title(const std::string& file) { return "\"" + file + " \u2014 Tavrin\""; }
+// The bright green of the frame around a chosen row in the dark look.
+bool shows_accent(int r, int g, int b) { return g >= 170 && r <= 150 && b <= 150; }
 
 class WindowSession : public testing::Test {
  protected:
@@ -94,8 +96,7 @@ class WindowSession : public testing::Test {
 
   // Saves, then waits for the saved file to hold the text.
   static bool saved_with(DrivenWindow& window, const fs::path& song, const std::string& text) {
-    window.keys({"ctrl+s"});
-    return eventually([&] { return read_file(song).contains(text); }, 20s);
+    return window.save_until([&] { return read_file(song).contains(text); });
   }
   // A click as a hand makes it: the pointer brought there and left to rest first.
   static void click_resting(DrivenWindow& window, Point point) {
@@ -418,7 +419,16 @@ TEST_F(WindowSession, ASoundATuningAndASongMadeWithPlusAreUsedSavedAndOpenAgain)
     // "+ Sound", the new sound chosen and a note of it placed.
     click_resting(window, add_sound_button);
     ASSERT_TRUE(saved_with(window, song, "\n## sound1\n")) << read_file(song);
-    click_resting(window, new_sound_row);
+    // The new row clicked until the tab frames it as chosen, as a user clicks again
+    // when a busy window drew the row late: choosing a sound is idempotent.
+    const fs::path shot = folder_ / "sounds.ppm";
+    ASSERT_TRUE(eventually([&] {
+      click_resting(window, new_sound_row);
+      window.hover(sounds_panel_blank.x, sounds_panel_blank.y);
+      std::this_thread::sleep_for(300ms);
+      return window.screenshot(shot) &&
+             read_screen_picture(shot).pixels_where(4, new_sound_row.y - 14, 64, 30, shows_accent) > 60;
+    }, 20s)) << "the new sound chosen in the Sounds tab";
     window.hover(sheet_spot.x + 1, sheet_spot.y);
     std::this_thread::sleep_for(600ms);
     window.command_click(sheet_spot.x, sheet_spot.y);

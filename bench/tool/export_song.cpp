@@ -1,10 +1,12 @@
-// The export of the program from the command line, for timing it against other
-// renderers: `midi FILE [TRACKS BARS]` writes the benchmark's MIDI song; `export
+// The export of the program from the command line, for timing it: `midi FILE
+// [TRACKS BARS [band]]` writes the benchmark's MIDI song, or with `band` a General
+// MIDI file of drums, chords and melodies (see eighth_note_midi.hpp); `export
 // IN.mid OUT` imports it as File > Import MIDI does (a song file ending in
 // ".track" is read as it is) and exports it as Export audio
 // does (MP3 for a name ending in ".mp3", else WAV; a folder of stems with
-// `stems IN.mid FOLDER`), then prints the seconds of audio, the wall, user and
-// system seconds and the peak resident megabytes of the process; then, of the
+// `stems IN.mid FOLDER`), then prints the seconds of audio, of the import and
+// of the export's wall, the user and system seconds and the peak resident
+// megabytes of the process; then, of the
 // export alone, the processor seconds of all threads, of the calling thread (which
 // mixes, encodes and writes, and renders while it waits), and how many cores were
 // busy on average: the overlap of rendering with mixing and writing; and the
@@ -42,8 +44,9 @@ int fail(const std::string& message) {
   return 1;
 }
 
-int write_midi(const fs::path& path, int tracks, int bars) {
-  const std::vector<std::uint8_t> bytes = tavrin::bench::eighth_note_midi(tracks, bars);
+int write_midi(const fs::path& path, int tracks, int bars, bool band) {
+  const std::vector<std::uint8_t> bytes =
+      band ? tavrin::bench::band_midi(tracks, bars) : tavrin::bench::eighth_note_midi(tracks, bars);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return out ? 0 : fail("could not write " + path.string());
@@ -90,8 +93,10 @@ double song_seconds(const SongProgram& program) {
 }
 
 int export_song(std::string_view kind, const fs::path& midi, const fs::path& out) {
+  const auto import_start = std::chrono::steady_clock::now();
   auto program = imported(midi);
   if (!program) return fail(program.error());
+  const double import_wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - import_start).count();
   const auto& document = program->document.sections;
   const double cpu_before = process_cpu();
   const double caller_before = thread_cpu();
@@ -113,8 +118,9 @@ int export_song(std::string_view kind, const fs::path& midi, const fs::path& out
   if (!exported) return fail(exported.error().message());
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("audio %.3f wall %.3f user %.3f system %.3f peak_mb %.1f export_cpu %.3f caller_cpu %.3f busy_cores %.2f\n",
-              song_seconds(*program), wall, seconds_of(usage.ru_utime), seconds_of(usage.ru_stime),
+  std::printf("audio %.3f import %.3f wall %.3f user %.3f system %.3f peak_mb %.1f export_cpu %.3f caller_cpu %.3f "
+              "busy_cores %.2f\n",
+              song_seconds(*program), import_wall, wall, seconds_of(usage.ru_utime), seconds_of(usage.ru_stime),
               static_cast<double>(usage.ru_maxrss) / 1024.0, export_cpu, caller_cpu, export_cpu / wall);
   std::printf("caller running %.3f queued %.3f blocked %.3f; render threads running %.3f queued %.3f blocked %.3f\n",
               threads.caller.running, threads.caller.queued, threads.caller.blocked, threads.others.running,
@@ -130,9 +136,9 @@ int main(int argc, char** argv) {
     const int tracks = args.size() >= 4 ? std::atoi(argv[3]) : tavrin::bench::eighth_note_tracks;
     const int bars = args.size() >= 4 ? std::atoi(argv[4]) : tavrin::bench::eighth_note_bars;
     if (tracks < 1 || tracks > 65535 || bars < 1) return fail("tracks and bars must be positive");
-    return write_midi(argv[2], tracks, bars);
+    return write_midi(argv[2], tracks, bars, args.size() >= 5 && args[4] == "band");
   }
   if (args.size() == 3 && (args[0] == "export" || args[0] == "stems")) return export_song(args[0], argv[2], argv[3]);
-  std::fprintf(stderr, "usage: export_song midi FILE [TRACKS BARS] | export IN.mid OUT.wav|OUT.mp3 | stems IN.mid FOLDER\n");
+  std::fprintf(stderr, "usage: export_song midi FILE [TRACKS BARS [band]] | export IN.mid OUT.wav|OUT.mp3 | stems IN.mid FOLDER\n");
   return 2;
 }

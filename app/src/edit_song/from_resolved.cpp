@@ -146,9 +146,15 @@ void take_kept_text(const TrackDocument& document, Song& model) {
   for (const quillet::imports::Import& import : quillet::imports::imports_of(document.preamble, document.unknown)) {
     model.imports.push_back(Import{import.path, import.alias, import.refresh});
   }
+  // Blank lines that end the text before the first section are left to the writer,
+  // which puts one between that text and the section: kept, they would make the
+  // model read back from its own text differ from the model written.
+  std::vector<std::string_view> kept;
   for (const std::string_view line : document.preamble) {
-    if (!is_import_line(line)) model.preamble.push_back(line);
+    if (!is_import_line(line)) kept.push_back(line);
   }
+  while (!kept.empty() && kept.back().empty()) kept.pop_back();
+  for (const std::string_view line : kept) model.preamble.push_back(line);
   model.meta = clone_meta(document.meta);
   for (const quillet::UnknownSection& section : document.unknown) {
     if (section.name != "Imports") model.unknown_sections.push_back(section);

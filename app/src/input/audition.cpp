@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "ostrel/playback/sources.hpp"
-#include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/voices.hpp"
 #include "ostrel/track/speech.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/input/model_bank.hpp"
 
 namespace tavrin {
 
@@ -47,8 +47,7 @@ void App::sound_note(const std::string& sound, float pitch, std::string_view tex
     if (clip) audio->play(std::make_unique<GeneratorSource<ostrel::track::speech::SungClip>>(std::move(*clip), master_volume));
     return;
   }
-  const edit_song::TrackDocument document = model().build_document(true);
-  const ostrel::track::player::bank::DocumentBank bank(document.sections);
+  const input::ModelBank bank(model());
   auto voice = voices::sound_oneshot(bank, sound, pitch, std::chrono::duration<double>(seconds), 0);
   if (voice) play_preview(std::move(*voice));
 }

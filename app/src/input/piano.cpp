@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ostrel/playback/sources.hpp"
-#include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/voices.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/input/model_bank.hpp"
 
 namespace tavrin {
 
@@ -42,8 +42,7 @@ void App::press_piano_key(input::PianoKey key, std::int32_t offset) {
     piano_voices.erase(held);
   }
   const std::string sound = active_sound_name();
-  const edit_song::TrackDocument document = model().build_document(true);
-  const ostrel::track::player::bank::DocumentBank bank(document.sections);
+  const input::ModelBank bank(model());
   auto sustained = voices::sound_sustained(bank, sound, static_cast<float>(pitch));
   if (sustained) {
     if (audio) audio->play(std::make_unique<GeneratorSource<ostrel::synth::Voice>>(std::move(sustained->first), piano_gain));

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "midi_fixture.hpp"
 #include "midi_writer.hpp"
 #include "track_round_trip.hpp"
 
@@ -220,6 +221,18 @@ TEST(MidiImportTest, ALongBentNoteKeepsItsLengthAndCurveThroughEverySave) {
       written = reopened->serialize();
     }
   }
+}
+
+// A file whose bends build a curve that settles only after its note's length has
+// moved by a float: the text written at the import reads back to itself.
+TEST(MidiImportTest, BendsWhoseCurveSettlesLateReadBackToTheTextImported) {
+  const auto result = song_from_midi(read_midi_fixture("bends_settling_late.mid"));
+  ASSERT_TRUE(result) << result.error().message();
+  const std::string written = result->document.serialize();
+  const auto reopened = ostrel::testing::read_track(written);
+  ASSERT_TRUE(reopened) << reopened.error().message();
+  const std::string rewritten = reopened->serialize();
+  EXPECT_TRUE(rewritten == written) << ostrel::testing::first_difference(written, rewritten);
 }
 
 TEST(MidiImportTest, OverlappingNotesOfOneKeyEachEndAtTheirOwnRelease) {

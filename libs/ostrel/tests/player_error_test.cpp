@@ -44,6 +44,8 @@ TEST(PlayerError, EveryCaseShowsItsText) {
       {PlayerError::TooManyNotes{"drums", 262144}, "layer 'drums' expands to more than 262144 notes"},
       {PlayerError::TooManyPlacements{"drums", 65536}, "layer 'drums' expands to more than 65536 placements"},
       {PlayerError::TooLong{"layer 'pad'"}, "layer 'pad' would last longer than the longest render of one hour"},
+      {PlayerError::TooLongToHold{"song 'intro'"},
+       "song 'intro' would hold more than ten minutes of sound in memory; export it instead"},
       {PlayerError::RenderFailed{"bass", "out of memory"}, "could not render layer 'bass': out of memory"},
       {PlayerError::OutOfMemory{}, "out of memory"},
       {PlayerError::SingFailed{"choir", "too many singers"}, "could not sing sound 'choir': too many singers"},

@@ -1,6 +1,8 @@
 #include "ostrel/system.hpp"
 
 #include <SDL.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <span>
@@ -13,13 +15,31 @@ namespace {
 
 constexpr int playback_device = 0;
 
-// The device thread's whole work: pull the bus into the device buffer.
-void fill_device(void* bus, Uint8* stream, int length) {
-  const auto samples = static_cast<std::size_t>(std::max(length, 0)) / sizeof(float);
-  static_cast<tee::MixBus*>(bus)->pull(std::span(reinterpret_cast<float*>(stream), samples));
+// A middle real-time level: above every ordinary thread of the editor and of the
+// machine, well below the system's own real-time threads.
+constexpr int device_thread_level = 20;
+
+// The device thread's callback.
+void fill_device(void* feed, Uint8* stream, int length);
+
+// Round robin, so that threads of one level share; a child the thread starts runs as
+// an ordinary one.
+bool run_in_real_time(int level) {
+  sched_param parameters{};
+  parameters.sched_priority = level;
+  return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &parameters) == 0;
 }
 
 }  // namespace
+
+bool raise_device_thread_priority() {
+  if (run_in_real_time(device_thread_level)) return true;
+  // Without the right to raise priorities, the user's limits may still allow a
+  // lower real-time level.
+  rlimit allowed{};
+  if (getrlimit(RLIMIT_RTPRIO, &allowed) != 0 || allowed.rlim_cur == 0) return false;
+  return run_in_real_time(static_cast<int>(std::min<rlim_t>(allowed.rlim_cur, device_thread_level)));
+}
 
 std::uint32_t fixed_buffer_frames(std::optional<BufferRange> supported) {
   if (!supported) return requested_buffer_frames;
@@ -32,7 +52,15 @@ playback::Duration latency_of(const StreamConfig& config) {
 }
 
 struct SoundSystem::Backend {
+  // What the device's thread holds: the bus it pulls, and whether it has asked for
+  // its priority yet.
+  struct Feed {
+    tee::MixBus* bus = nullptr;
+    bool priority_asked = false;
+  };
+
   std::unique_ptr<tee::MixBus> bus = std::make_unique<tee::MixBus>();
+  Feed feed{bus.get()};
   StreamConfig config;
   SDL_AudioDeviceID device = 0;
   bool holds_subsystem = false;
@@ -56,7 +84,7 @@ struct SoundSystem::Backend {
     // Zero asks for the device's default buffer.
     wanted.samples = static_cast<Uint16>(std::min<std::uint32_t>(buffer_frames.value_or(0), 32768));
     wanted.callback = fill_device;
-    wanted.userdata = bus.get();
+    wanted.userdata = &feed;
     SDL_AudioSpec granted{};
     // No changes allowed: the library converts the bus format to the hardware's.
     device = SDL_OpenAudioDevice(nullptr, playback_device, &wanted, &granted, 0);
@@ -65,6 +93,22 @@ struct SoundSystem::Backend {
     return true;
   }
 };
+
+namespace {
+
+// The device thread's whole work: pull the bus into the device buffer. SDL starts
+// the thread at its own highest priority; the first call asks for a real-time one.
+void fill_device(void* feed_pointer, Uint8* stream, int length) {
+  auto& feed = *static_cast<SoundSystem::Backend::Feed*>(feed_pointer);
+  if (!feed.priority_asked) {
+    feed.priority_asked = true;
+    raise_device_thread_priority();
+  }
+  const auto samples = static_cast<std::size_t>(std::max(length, 0)) / sizeof(float);
+  feed.bus->pull(std::span(reinterpret_cast<float*>(stream), samples));
+}
+
+}  // namespace
 
 SoundSystem::SoundSystem(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 SoundSystem::SoundSystem(SoundSystem&&) noexcept = default;

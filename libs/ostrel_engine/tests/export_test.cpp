@@ -1,5 +1,6 @@
 #include "ostrel/track/export.hpp"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,28 @@ TEST_F(ExportTest, LoopingLayersRepeatUpToTheSongLength) {
   EXPECT_NE((*mix)[2 * (once + 2 * (once - wrap) + 11025 - wrap + 10)], 0.0f);
 }
 
+TEST_F(ExportTest, ALoopWhoseWrapLiesInSilenceBeforeItsFirstNoteRepeatsFromThere) {
+  // Silent from the start past the wrap and for longer than any stretch: nothing of
+  // it is rendered, and the repeats must start there all the same.
+  Layer& loop = constant_layer("late", 0.5f);
+  loop.loop_length = 8.0f;
+  loop.loop_skip = 0.25f;
+  loop.notes = {Note::flat("late", 4.0f, 0.0f, 0.2f)};
+  multisong::Song& song = fixture.song("s", {"late"});
+  song.length = 24.0f;
+  const auto mix = render_song_stereo(fixture.document, "s", std::nullopt);
+  ASSERT_TRUE(mix) << mix.error().message();
+  ASSERT_EQ(mix->size(), 2u * 12u * 44100u);
+  const std::size_t once = 4 * 44100;
+  const std::size_t wrap = 11025 / 2;
+  const std::size_t note = 2 * 44100 + 100;
+  EXPECT_NE((*mix)[2 * note], 0.0f);
+  for (std::size_t frame = once; frame < 12 * 44100; frame += 991) {
+    ASSERT_EQ((*mix)[2 * frame], (*mix)[2 * (wrap + (frame - once) % (once - wrap))]) << frame;
+  }
+  EXPECT_NE((*mix)[2 * (once + note - wrap)], 0.0f);
+}
+
 TEST_F(ExportTest, StemsAreNumberedByLayerAndSkipWhatIsNotHeard) {
   constant_layer("a", 0.5f).mute = true;
   constant_layer("b", 0.5f);
@@ -215,6 +238,47 @@ TEST_F(ExportTest, StemsAreNumberedByLayerAndSkipWhatIsNotHeard) {
   EXPECT_EQ(read_wav((*stems)[0]).samples.size(), read_wav((*stems)[1]).samples.size());
   EXPECT_EQ(stem_file_name(7, "a\\b/c"), "07 a-b-c.wav");
   EXPECT_EQ(stem_file_name(123, "x"), "123 x.wav");
+}
+
+// Holds the process's limit of open files at `files` while alive.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(rlim_t files) {
+    ::getrlimit(RLIMIT_NOFILE, &before_);
+    rlimit lower = before_;
+    lower.rlim_cur = std::min(files, before_.rlim_cur);
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+  }
+  ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
+  OpenFileLimit(const OpenFileLimit&) = delete;
+  OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+TEST_F(ExportTest, StemsOfMoreLayersThanTheProcessMayOpenFiles) {
+  fixture.sound("sine", testing::tone());
+  std::vector<std::string> names;
+  for (int i = 0; i < 150; ++i) {
+    Layer& layer = fixture.layer("l" + std::to_string(i));
+    layer.notes = {Note::flat("sine", 0.05f * static_cast<float>(i), 0.0f, 0.1f)};
+    names.push_back(layer.name);
+  }
+  fixture.song("s", names);
+  const auto whole = render_song_stems_with(fixture.document, "s", std::nullopt, true);
+  ASSERT_TRUE(whole);
+  std::expected<std::vector<fs::path>, ExportError> stems = std::vector<fs::path>{};
+  {
+    const OpenFileLimit limit(100);
+    stems = export_stems(fixture.document, "s", std::nullopt, folder / "stems");
+  }
+  ASSERT_TRUE(stems) << stems.error().message();
+  ASSERT_EQ(stems->size(), names.size());
+  for (const std::size_t i : {std::size_t{0}, std::size_t{77}, names.size() - 1}) {
+    EXPECT_EQ((*stems)[i].filename(), stem_file_name(i + 1, names[i]));
+    EXPECT_EQ(read_wav((*stems)[i]).samples, (*whole)[i]) << i;
+  }
 }
 
 TEST_F(ExportTest, AllMutedGivesAnEmptyValidWav) {
@@ -355,6 +419,27 @@ TEST_F(ExportTest, HostileSongs) {
     EXPECT_LE(mix->size(), 2u * 3600u * 44100u) << c.what;
     for (const float x : *mix) ASSERT_TRUE(std::isfinite(x)) << c.what;
   }
+}
+
+TEST_F(ExportTest, AMixOrStemsHeldWholePastTenMinutesAreRefused) {
+  // Looping, so that they sound up to the song's length.
+  constant_layer("a", 0.5f).loop_length = 1.0f;
+  constant_layer("b", 0.5f).loop_length = 1.0f;
+  const std::string refused = "song 's' would hold more than ten minutes of sound in memory; export it instead";
+  // Eleven minutes at 120 beats a minute; the two stems of six minutes hold twelve.
+  multisong::Song& song = fixture.song("s", {"a", "b"});
+  song.length = 11.0f * 120.0f;
+  const auto mix = render_song_stereo(fixture.document, "s", std::nullopt);
+  ASSERT_FALSE(mix);
+  EXPECT_EQ(mix.error().message(), refused);
+  song.length = 6.0f * 120.0f;
+  const auto stems = render_song_stems_with(fixture.document, "s", std::nullopt, false);
+  ASSERT_FALSE(stems);
+  EXPECT_EQ(stems.error().message(), refused);
+  // Under the limit the mix is held as before.
+  const auto held = render_song_stereo(fixture.document, "s", std::nullopt);
+  ASSERT_TRUE(held) << held.error().message();
+  EXPECT_GE(held->size(), 2u * 6u * 60u * 44100u);
 }
 
 }  // namespace

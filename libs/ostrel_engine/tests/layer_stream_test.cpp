@@ -170,6 +170,87 @@ TEST_F(LayerStreamTest, AStreamFromAFrameInTheMiddleGivesTheWholeRendersSamplesF
   }
 }
 
+// A few notes with long silences between them, the first one 5 s in.
+Layer sparse(std::string name) {
+  Layer layer(std::move(name));
+  for (const float start : {10.0f, 11.0f, 40.0f, 90.0f}) layer.notes.push_back(Note::flat("pluck", start, 3.0f, 0.5f));
+  return layer;
+}
+
+// The stream's frames, `block` at a time, the silence it finds skipped and written as +0.0.
+std::vector<float> skipping_silence(LayerStream& stream, std::uint64_t block, std::uint64_t& skipped) {
+  std::vector<float> out(2 * stream.frames());
+  skipped = 0;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::uint64_t count = std::min<std::uint64_t>(block, (out.size() - at) / 2);
+    if (const std::uint64_t silent = stream.silent_frames(count); silent > 0) {
+      stream.skip_silence(silent);
+      skipped += silent;
+      at += 2 * silent;
+      continue;
+    }
+    at += 2 * stream.render_next(std::span(out).subspan(at, 2 * count));
+  }
+  return out;
+}
+
+TEST_F(LayerStreamTest, SilenceSkippedGivesTheWholeRendersSamples) {
+  struct Case {
+    const char* name;
+    std::vector<Effect> effects;
+    // Silence is found between the notes, only before the first one, or nowhere.
+    enum { between, before_first, nowhere } silence;
+  };
+  const std::vector<Case> cases = {
+      {"no effects", {}, Case::between},
+      {"effects that rest on silence",
+       {Effect{Effect::Echo{0.3f, 0.5f, 0.4f}}, Effect{Effect::Reverb{0.7f, 0.6f, 0.3f, 0.02f}},
+        Effect{Effect::Tremolo{5.3f, 0.8f}}, Effect{Effect::Compressor{0.3f, 4.0f, 0.005f, 0.1f}},
+        Effect{Effect::Lowpass{3000.0f}}},
+       Case::before_first},
+      // Silence is louder than its threshold: its gain moves even then.
+      {"a compressor set below silence", {Effect{Effect::Compressor{0.0f, 4.0f, 0.005f, 0.1f}}}, Case::nowhere},
+  };
+  const std::uint64_t first_note = 5 * 44100;
+  for (const Case& c : cases) {
+    Layer layer = sparse(c.name);
+    layer.effects = c.effects;
+    const auto whole = render_layer_buffer(layer, bank, std::nullopt, long_steady, {}, false);
+    ASSERT_TRUE(whole);
+    for (const std::uint64_t block : {std::uint64_t{256}, std::uint64_t{256} * 37, std::uint64_t{1} << 16}) {
+      auto stream = LayerStream::open(layer, bank, std::nullopt, long_steady, {}, false);
+      ASSERT_TRUE(stream);
+      std::uint64_t skipped = 0;
+      EXPECT_TRUE(same_bits(skipping_silence(*stream, block, skipped), *whole)) << c.name << " in blocks of " << block;
+      switch (c.silence) {
+        case Case::between: EXPECT_GT(skipped, stream->frames() * 3 / 4) << c.name; break;
+        case Case::before_first:
+          EXPECT_LE(skipped, first_note) << c.name;
+          EXPECT_GE(skipped, first_note - block) << c.name;
+          break;
+        case Case::nowhere: EXPECT_EQ(skipped, 0u) << c.name; break;
+      }
+    }
+  }
+}
+
+TEST_F(LayerStreamTest, AForkGoesOnAsTheStreamItWasTakenFrom) {
+  Layer layer = shorter_busy(busy("layer"));
+  layer.effects = {Effect{Effect::Echo{0.3f, 0.5f, 0.4f}}, Effect{Effect::Tremolo{3.0f, 0.5f}}};
+  const auto whole = render_layer_buffer(layer, bank, std::nullopt, long_steady, {}, false);
+  ASSERT_TRUE(whole);
+  auto stream = LayerStream::open(layer, bank, std::nullopt, long_steady, {}, false);
+  ASSERT_TRUE(stream);
+  // Into a note that sounds on, past a stretch of the renderer.
+  std::vector<float> head(2 * 256 * 2100);
+  ASSERT_EQ(stream->render_next(head), head.size() / 2);
+  LayerStream fork = stream->fork();
+  EXPECT_EQ(fork.position(), stream->position());
+  const std::span<const float> rest = std::span(*whole).subspan(head.size());
+  EXPECT_TRUE(same_bits(rest_of(fork), rest));
+  EXPECT_TRUE(same_bits(rest_of(*stream), rest));
+}
+
 TEST_F(LayerStreamTest, OpeningFailsAsTheWholeRenderDoesAndAnEmptyLayerHasNoFrames) {
   Layer unknown("unknown");
   unknown.notes = {Note::flat("sine", 0.0f, 0.0f, 1.0f), Note::flat("nowhere", 1.0f, 0.0f, 1.0f)};

@@ -23,8 +23,8 @@ TEST(SoundSystem, TheFixedBufferIsHeldWithinWhatTheDeviceSupports) {
     std::optional<BufferRange> range;
     std::uint32_t frames;
   };
-  for (const Case& c : {Case{BufferRange{256, 4096}, 1024}, Case{BufferRange{16384, 32768}, 16384},
-                        Case{BufferRange{2048, 4096}, 2048}, Case{std::nullopt, 1024}, Case{BufferRange{128, 65536}, 1024}}) {
+  for (const Case& c : {Case{BufferRange{256, 4096}, 512}, Case{BufferRange{16384, 32768}, 16384},
+                        Case{BufferRange{2048, 4096}, 2048}, Case{std::nullopt, 512}, Case{BufferRange{128, 65536}, 512}}) {
     EXPECT_EQ(fixed_buffer_frames(c.range), c.frames);
   }
 }
@@ -53,8 +53,8 @@ TEST(SoundSystem, TheSilentDriverPlaysAndHandsBackWhatEnded) {
   auto audio = SoundSystem::open();
   ASSERT_TRUE(audio.has_output());
   EXPECT_EQ(audio.stream_config()->sample_rate, 48000u);
-  // Small enough to play from the keyboard: 21 ms.
-  EXPECT_NEAR(playback::seconds_of(audio.output_latency()), 1024.0 / 48000.0, 1e-6);
+  // Small enough to play from the keyboard: 11 ms.
+  EXPECT_NEAR(playback::seconds_of(audio.output_latency()), 512.0 / 48000.0, 1e-6);
   audio.play(tone(64));
   auto sink = audio.create_sink();
   ASSERT_TRUE(sink);

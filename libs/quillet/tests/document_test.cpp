@@ -47,6 +47,7 @@ TEST(DocumentTest, ALeadingByteOrderMarkIsDroppedAndHidesNoLine) {
   EXPECT_TRUE(heading.preamble.empty());
   EXPECT_EQ(heading.sections.tones.items.size(), 1u);
   EXPECT_EQ(read("\xEF\xBB\xBF").serialize(), "");
+  EXPECT_EQ(read("\xEF\xBB\xBF\xEF\xBB\xBFx\n").preamble, Lines{"x"}) << "a run of marks";
   EXPECT_TRUE(Doc::parse_with("\xEF\xBB\xBF", true).has_value());
   // Only a mark at the very start is one; elsewhere it is text of the line.
   EXPECT_EQ(read("x\n\xEF\xBB\xBFy\n").preamble, (Lines{"x", "\xEF\xBB\xBFy"}));

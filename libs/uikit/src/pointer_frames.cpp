@@ -3,6 +3,8 @@
 #include <SDL_events.h>
 #include <SDL_mouse.h>
 
+#include <utility>
+
 namespace uikit {
 
 namespace {
@@ -28,13 +30,15 @@ void PointerFrames::begin_frame(std::optional<PointerPlace> seen) {
   pressed_now_ = {};
   press_taken_ = false;
   press_is_double_.reset();
+  moves_wait_ = std::exchange(release_shows_next_, false);
 }
 
 bool PointerFrames::takes(const SDL_Event& event) {
   if (event.type == SDL_MOUSEMOTION) {
     // A move after the frame's press is the next frame's, so the press acts where it
-    // was made.
-    if (press_taken_) return false;
+    // was made; a move after a release waits for the frame after the one that shows
+    // the button up, so the release too is seen where it was made.
+    if (press_taken_ || moves_wait_) return false;
     place_ = PointerPlace{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
     return true;
   }
@@ -42,7 +46,12 @@ bool PointerFrames::takes(const SDL_Event& event) {
   if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) return true;
   const std::optional<std::size_t> index = button_index(event.button.button);
   if (event.type == SDL_MOUSEBUTTONUP) {
-    if (index) held_[*index] = false;
+    if (index) {
+      held_[*index] = false;
+      // Pressed in this frame too, the button is shown up only in the next one.
+      if (pressed_now_[*index]) release_shows_next_ = true;
+    }
+    moves_wait_ = true;
     place_ = PointerPlace{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
     return true;
   }

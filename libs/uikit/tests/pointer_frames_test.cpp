@@ -103,15 +103,54 @@ TEST(PointerFrames, ClicksQueuedTogetherEachActWhereTheyWereMadeNotWhereThePoint
   pointer.begin_frame(PointerPlace{80, 340});
   EXPECT_TRUE(pointer.takes(press(80, 340)));
   EXPECT_TRUE(pointer.takes(release(80, 340)));
-  // The move to the second click belongs to the next frame: this one's click stays
-  // at its own place.
+  // The move to the second click belongs to a later frame: this one's click stays
+  // at its own place, and so does the release the next frame shows.
   EXPECT_FALSE(pointer.takes(motion(400, 120)));
   EXPECT_EQ(pointer.place()->x, 80);
   EXPECT_EQ(pointer.place()->y, 340);
   pointer.begin_frame(PointerPlace{80, 340});
+  EXPECT_FALSE(pointer.takes(motion(400, 120)));
+  pointer.begin_frame(PointerPlace{80, 340});
   EXPECT_TRUE(pointer.takes(motion(400, 120)));
   EXPECT_EQ(pointer.place()->x, 400);
   EXPECT_EQ(pointer.place()->y, 120);
+}
+
+// Dear ImGui counts a click when it sees the release with the pointer on the item:
+// the frame that shows the button up keeps the pointer where the release was made,
+// whatever moves came after it, whether the press came in the same frame (the up is
+// shown by the next) or in an earlier one (a drag, whose up this frame shows).
+TEST(PointerFrames, MovesAfterAReleaseWaitUntilAFrameHasShownTheButtonUpWhereItWasReleased) {
+  struct Case {
+    const char* what;
+    bool pressed_in_the_release_frame;
+    int released_at_x;
+  };
+  const Case cases[] = {{"a click taken whole in one frame", true, 1182}, {"the end of a drag", false, 1240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerFrames pointer;
+    pointer.begin_frame(PointerPlace{1182, 510});
+    ASSERT_TRUE(pointer.takes(press(1182, 510)));
+    if (!c.pressed_in_the_release_frame) {
+      EXPECT_EQ(pointer.down(sdl_left_down), left_only);
+      pointer.begin_frame(PointerPlace{1182, 510});
+      ASSERT_TRUE(pointer.takes(motion(c.released_at_x, 510)));
+    }
+    ASSERT_TRUE(pointer.takes(release(c.released_at_x, 510)));
+    EXPECT_FALSE(pointer.takes(motion(780, 719)));
+    if (c.pressed_in_the_release_frame) {
+      EXPECT_EQ(pointer.down(0), left_only);
+      pointer.begin_frame(PointerPlace{1182, 510});
+      EXPECT_FALSE(pointer.takes(motion(780, 719))) << "the frame that shows the button up";
+    }
+    EXPECT_EQ(pointer.down(0), none);
+    ASSERT_TRUE(pointer.place());
+    EXPECT_EQ(pointer.place()->x, c.released_at_x) << "the release is seen where it was made";
+    pointer.begin_frame(PointerPlace{float(c.released_at_x), 510});
+    EXPECT_TRUE(pointer.takes(motion(780, 719)));
+    EXPECT_EQ(pointer.place()->x, 780);
+  }
 }
 
 TEST(PointerFrames, APressIsADoubleClickWhenSdlCountedItSoWhateverTheFramesTook) {

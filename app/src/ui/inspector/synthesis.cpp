@@ -3,12 +3,14 @@
 
 #include <imgui.h>
 
+#include "brevik/controls/disabled.hpp"
 #include "brevik/controls/drag.hpp"
 #include "brevik/controls/slider.hpp"
 #include "brevik/widgets.hpp"
 #include "tavrin/ui/inspector/rows.hpp"
 #include "tavrin/ui/inspector/sound_inspector.hpp"
 #include "tavrin/ui/widgets/flow.hpp"
+#include "uikit/context.hpp"
 
 namespace tavrin::ui::inspector::sound {
 
@@ -101,6 +103,19 @@ bool randomisation_row(uikit::WidgetId scope, ostrel::song::Sound& sound) {
   return changed;
 }
 
+// Whether a part of a row that comes and goes with a value is laid out: as the value
+// says while the pointer is elsewhere, and as it was when the pointer came while it
+// stays over the panel, so that setting a value there moves no row below under the
+// pointer. The part shows disabled while it is kept for a value that no longer has it.
+bool keeps_its_place(uikit::WidgetId id, bool wanted) {
+  bool& laid_out = uikit::current().memory().get_or_insert(id, wanted);
+  constexpr ImGuiHoveredFlags over_panel = ImGuiHoveredFlags_ChildWindows |
+                                           ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
+                                           ImGuiHoveredFlags_AllowWhenBlockedByPopup;
+  if (!ImGui::IsWindowHovered(over_panel)) laid_out = wanted;
+  return laid_out;
+}
+
 }  // namespace
 
 bool curve_editor(Flow& row, uikit::WidgetId scope, ostrel::song::CurveShape& shape) {
@@ -118,7 +133,11 @@ bool envelope_row(uikit::WidgetId scope, std::string_view stage, ostrel::song::E
   bool changed = controls::slider(scope.with(stage), envelope.seconds,
                                   {.max = longest, .value_text = false, .width = envelope_width})
                      .changed;
-  if (envelope.seconds > 0.0f) changed |= curve_editor(row, scope.with(stage).with("curve"), envelope.shape);
+  const bool takes_time = envelope.seconds > 0.0f;
+  if (keeps_its_place(scope.with(stage).with("curve-shown"), takes_time)) {
+    const controls::Disabled instant(!takes_time);
+    changed |= curve_editor(row, scope.with(stage).with("curve"), envelope.shape);
+  }
   return changed;
 }
 

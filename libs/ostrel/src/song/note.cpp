@@ -58,6 +58,15 @@ float exact_fraction(float time, float total) {
   return nearest_reaching(time / total, [time, total](float x) { return x * total == time; });
 }
 
+// The fraction of `total` that a build of a piece from `from` turns back into
+// `time`: the exact one where there is one; else a near one whose time the build,
+// unable to land on it from `from`, takes back to `time`. Without it a point would
+// step by a float at every write and read.
+float rebuilt_fraction(float from, float time, float total) {
+  const float plain = exact_fraction(time, total);
+  return nearest_reaching(plain, [from, time, total](float x) { return from + exact_duration(from, x * total) == time; });
+}
+
 }  // namespace
 
 namespace {
@@ -151,8 +160,10 @@ void Note::write_pitch_curve(std::vector<WavePoint>& points) const {
   // The fraction nearest a time may step below the one before it when two times
   // lie a float apart; a curve whose x goes back would not read, so x never does.
   float furthest = 0.0f;
-  const auto position = [total, &furthest](float time) {
-    const float x = exact_fraction(time, total);
+  float piece_start = 0.0f;
+  const auto position = [total, &furthest, &piece_start](float time) {
+    const float x = rebuilt_fraction(piece_start, time, total);
+    piece_start = time;
     if (x < furthest) return furthest;
     if (x > furthest) furthest = x;
     return x;
@@ -208,10 +219,13 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   thread_local std::vector<WavePoint> rebuilt;
   write_pitch_curve(curve);
   const bool settled = builds_alike(curve, laid) && same_bits(duration(), length);
+  // Settled means the curve built over the length gives back both: a build that
+  // moves the length by a float has the reader build over another length.
   for (int round = 0; round < most_rebuilds && !settled; ++round) {
-    build_trajectory(curve, duration(), segments, last_segment);
+    const float built_over = duration();
+    build_trajectory(curve, built_over, segments, last_segment);
     write_pitch_curve(rebuilt);
-    if (rebuilt == curve) break;
+    if (builds_alike(rebuilt, curve) && same_bits(duration(), built_over)) break;
     std::swap(curve, rebuilt);
   }
   if (std::max(curve.capacity(), rebuilt.capacity()) > most_points_kept) {

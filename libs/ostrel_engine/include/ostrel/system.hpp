@@ -20,10 +20,11 @@ struct BufferRange {
   std::uint32_t max_frames = 0;
 };
 
-// The buffer asked of every device: short enough (21 ms at 48 kHz) that a key played
+// The buffer asked of every device: short enough (11 ms at 48 kHz) that a key played
 // or a change made is heard at once. The mix the device pulls only sums what is
-// rendered ahead, so even a small buffer is filled in time.
-inline constexpr std::uint32_t requested_buffer_frames = 1024;
+// rendered ahead, and its thread runs ahead of the editor's (see
+// `raise_device_thread_priority`), so even a small buffer is filled in time.
+inline constexpr std::uint32_t requested_buffer_frames = 512;
 
 // The requested buffer held within the range a device reports; as requested when it
 // reports none.
@@ -40,6 +41,13 @@ struct StreamConfig {
 // How long the device buffers ahead: the fixed buffer over the rate; zero with the
 // device's default buffer.
 playback::Duration latency_of(const StreamConfig& config);
+
+// Gives the calling thread, the one that fills the device's buffer, a real-time
+// priority, so that the editor's frames and the render's threads never keep it from
+// its next buffer on a busy machine. Where the system does not allow it (no right to
+// raise priorities and no real-time allowance in the user's limits) nothing changes
+// and the thread keeps the priority it had; false then.
+bool raise_device_thread_priority();
 
 class SoundSystem {
  public:

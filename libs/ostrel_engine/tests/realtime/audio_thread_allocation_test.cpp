@@ -121,9 +121,9 @@ TEST_F(AudioThreadAllocations, TenSecondsOfTheBusWithJumpsStingersAndHandOversAl
 
 TEST_F(AudioThreadAllocations, TheOutputDevicesThreadAllocatesNothing) {
   tavrin::test::ScratchFolder folder("realtime");
-  // Paced near real time (a device buffer is 1024 frames, 21 ms): a driver racing
+  // Paced near real time (a device buffer is 512 frames, 11 ms): a driver racing
   // far ahead of the player would pass song ends before their follower is rendered.
-  const tavrin::test::FileAudioDriver driver(folder / "out.raw", 18);
+  const tavrin::test::FileAudioDriver driver(folder / "out.raw", 9);
   watch_threads_named("SDLAudio");
   auto audio = system::SoundSystem::open();
   ASSERT_TRUE(audio.has_output());

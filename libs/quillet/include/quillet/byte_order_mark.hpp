@@ -5,11 +5,13 @@
 
 namespace quillet {
 
-// The text without a byte order mark at its start: the mark is no character of the
-// text, and left in it would hide the first line from every reader of lines.
+// The text without the byte order marks at its start: a mark is no character of the
+// text, and left in it would hide the first line from every reader of lines. A run of
+// them goes whole, or the text written back would start with the next one and read
+// differently again.
 constexpr std::string_view without_byte_order_mark(std::string_view text) {
   constexpr std::string_view mark = "\xEF\xBB\xBF";
-  if (text.starts_with(mark)) text.remove_prefix(mark.size());
+  while (text.starts_with(mark)) text.remove_prefix(mark.size());
   return text;
 }
 

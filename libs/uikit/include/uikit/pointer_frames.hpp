@@ -9,7 +9,9 @@
 // and the frame's buttons are the ones its own events leave, not SDL's look-ahead.
 // The pointer's place is likewise the one the taken events leave: SDL reports where
 // the pointer is now, which after a busy frame is where the last of the queued
-// clicks went, not the place of the click this frame takes.
+// clicks went, not the place of the click this frame takes. Moves queued after a
+// release wait until a frame has shown the button up where it was released, since
+// Dear ImGui counts a click only when the release is seen on the item.
 // Dear ImGui also counts a press only after a frame that showed the button up: a
 // press of a button the last frame showed down waits one frame, so the two clicks of
 // a double click queued behind a busy frame stay two presses, not one long hold.
@@ -58,6 +60,8 @@ class PointerFrames {
   std::array<bool, buttons> shown_down_{};
   bool press_taken_ = false;
   bool press_waited_ = false;
+  bool moves_wait_ = false;          // moves are a later frame's
+  bool release_shows_next_ = false;  // a release this frame is shown up by the next
 };
 
 }  // namespace uikit

@@ -47,6 +47,9 @@ std::string PlayerError::message() const {
                 {quoted("layer", e.layer), " expands to more than ", std::to_string(e.limit), " placements"});
           },
           [](const TooLong& e) { return format::concat({e.subject, " would last longer than the longest render of one hour"}); },
+          [](const TooLongToHold& e) {
+            return format::concat({e.subject, " would hold more than ten minutes of sound in memory; export it instead"});
+          },
           [](const RenderFailed& e) { return format::concat({quoted("could not render layer", e.layer), ": ", e.reason}); },
           [](const OutOfMemory&) { return std::string("out of memory"); },
           [](const SingFailed& e) { return format::concat({quoted("could not sing sound", e.sound), ": ", e.reason}); },

@@ -64,7 +64,9 @@ using StereoSamples = std::vector<float>;
 // The song's layers rendered on their own threads and summed with their gains,
 // cutoff bindings and pans, looping layers repeated up to the song's length as
 // the player repeats them, then soft-clipped. With `respect_mute_solo` muted
-// layers, and while any layer is soloed the others, are left out.
+// layers, and while any layer is soloed the others, are left out. Held whole, so
+// a song of more than ten minutes is refused ("... would hold more than ten
+// minutes of sound in memory"); the exports to files take it a stretch at a time.
 std::expected<StereoSamples, PlayerError> render_song_stereo_with(const multisong::TrackSections& document,
                                                                   std::string_view song,
                                                                   const std::optional<std::filesystem::path>& base_folder,
@@ -74,7 +76,8 @@ std::expected<StereoSamples, PlayerError> render_song_stereo(const multisong::Tr
                                                              const std::optional<std::filesystem::path>& base_folder);
 
 // One buffer per layer of the song in layer order, with its gain and without the
-// soft clip: empty for a layer left out, the others padded to the longest.
+// soft clip: empty for a layer left out, the others padded to the longest. Refused
+// as the mix is when they would hold more than ten minutes of sound together.
 std::expected<std::vector<StereoSamples>, PlayerError> render_song_stems_with(
     const multisong::TrackSections& document, std::string_view song,
     const std::optional<std::filesystem::path>& base_folder, bool respect_mute_solo);

@@ -17,10 +17,10 @@ namespace ostrel::track::song_export::detail {
 
 class RenderAhead {
  public:
-  // The stretches of a layer in memory at once: the one the caller holds and the
-  // one rendered ahead of it, enough since the caller holds a stretch only while it
-  // mixes and writes it. Stretch s goes into slot s % depth.
-  static constexpr std::size_t depth = 2;
+  // The stretches of a lane in memory at once: the one the caller holds and two
+  // rendered ahead of it, so that a lane slower in one stretch than the others can
+  // catch up in the next while they go on. Stretch s goes into slot s % depth.
+  static constexpr std::size_t depth = 3;
 
   // Renders stretch `stretch` of lane `lane` into the lane's slot for it. Called for
   // each lane stretch after stretch, from 0, on one thread at a time; never for a

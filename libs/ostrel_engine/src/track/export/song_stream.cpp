@@ -15,6 +15,7 @@
 #include "ostrel/track/player/render_time.hpp"
 #include "ostrel/track/player/song_layers.hpp"
 #include "render_ahead.hpp"
+#include "repeated_pass.hpp"
 
 namespace ostrel::track::song_export::detail {
 namespace {
@@ -68,46 +69,121 @@ std::optional<Repeat> repeat_of(const multisong::Layer& layer, const song::Tempo
   return Repeat{from, song_frames};
 }
 
+// Silence as a layer's stretch gives it: +0.0 times its gain, one stretch of each
+// sign, shared by the layers.
+struct Silence {
+  std::vector<float> positive;
+  std::vector<float> negative;
+
+  explicit Silence(std::uint64_t frames)
+      : positive(2 * static_cast<std::size_t>(frames), 0.0f), negative(2 * static_cast<std::size_t>(frames), -0.0f) {}
+
+  std::span<const float> of(float gain, std::uint64_t frames) const {
+    return std::span(std::signbit(gain) ? negative : positive).first(2 * static_cast<std::size_t>(frames));
+  }
+  bool holds(std::span<const float> samples) const {
+    return samples.data() == positive.data() || samples.data() == negative.data();
+  }
+};
+
+// A layer's part of one stretch: its samples, or silence of that many frames.
+struct Part {
+  render::StereoBuffer samples;
+  std::uint64_t frames = 0;
+  bool silent = false;
+};
+
 // One heard layer on its way into the mix.
 struct SongLayer {
   render::LayerStream stream;
   std::optional<Repeat> repeat;
-  render::StereoBuffer once;  // a repeating layer's frames through once, kept for the repeats
+  std::optional<RepeatedPass> repeats;
   std::optional<player::effects::EffectChain> lowpass;
+  // Whether anything has gone through the lowpass: its state may sound on after.
+  bool lowpass_heard = false;
   float gain = 1.0f;
   std::uint64_t position = 0;
   // The stretches rendered and not yet given back, each in its slot.
-  std::array<render::StereoBuffer, RenderAhead::depth> out;
+  std::array<Part, RenderAhead::depth> out;
 
   std::uint64_t frames() const { return repeat ? repeat->length : stream.frames(); }
 
   // The layer's part of the next stretch of the song, cut at the layer's end.
-  void render_stretch(std::size_t slot) {
-    const std::uint64_t count = std::min(SongStream::stretch_frames, frames() - std::min(frames(), position));
-    render::StereoBuffer& samples = out[slot];
-    samples.resize(2 * static_cast<std::size_t>(count));
-    const std::span<float> all(samples);
-    std::uint64_t done = 0;
-    if (stream.position() < stream.frames()) {
-      done = stream.render_next(all);
-      if (repeat) once.insert(once.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(2 * done));
+  void render_stretch(std::size_t slot, std::uint64_t stretch_frames) {
+    const std::uint64_t count = std::min(stretch_frames, frames() - std::min(frames(), position));
+    Part& part = out[slot];
+    part.frames = count;
+    part.silent = is_silent(count);
+    if (part.silent) {
+      // Nothing kept for a layer while it rests: what is held follows what sounds.
+      part.samples = render::StereoBuffer();
+      skip_silence(count);
+      position += count;
+      return;
     }
-    if (repeat) repeat_into(all.subspan(2 * static_cast<std::size_t>(done)), position + done);
-    if (lowpass) lowpass->run(all);
-    for (float& sample : samples) sample *= gain;
+    part.samples.resize(2 * static_cast<std::size_t>(count));
+    const std::span<float> all(part.samples);
+    const std::uint64_t done = first_pass(all);
+    if (repeats) repeats->render(all.subspan(2 * static_cast<std::size_t>(done)), position + done);
+    if (lowpass) {
+      lowpass->run(all);
+      lowpass_heard = true;
+    }
+    for (float& sample : all) sample *= gain;
     position += count;
   }
 
-  // The repeats' samples for the rest of the stretch, which begins at frame `from`.
-  void repeat_into(std::span<float> rest, std::uint64_t from) {
-    const std::size_t wrap = 2 * static_cast<std::size_t>(repeat->wrap);
-    const std::size_t period = once.size() - wrap;
-    std::size_t k = 2 * static_cast<std::size_t>(from);
-    for (float& sample : rest) sample = once[wrap + (k++ - once.size()) % period];
+ private:
+  // The whole part lies in the stream's first pass, which is silent there, with no
+  // lowpass still ringing.
+  bool is_silent(std::uint64_t count) const {
+    return !lowpass_heard && stream.position() + count <= stream.frames() && stream.silent_frames(count) == count;
+  }
+
+  // Skips `count` silent frames of the first pass, handing a copy of the stream to
+  // the repeats if it passes where they start.
+  void skip_silence(std::uint64_t count) {
+    if (repeats && !repeats->has_start() && stream.position() <= repeats->start_frame() &&
+        repeats->start_frame() < stream.position() + count) {
+      const std::uint64_t before = repeats->start_frame() - stream.position();
+      stream.skip_silence(before);
+      repeats->set_start(stream.fork());
+      count -= before;
+    }
+    stream.skip_silence(count);
+  }
+
+  // Renders what the stream still gives of `out`, handing a copy of it to the
+  // repeats where they start; returns the frames rendered.
+  std::uint64_t first_pass(std::span<float> out) {
+    std::uint64_t done = 0;
+    while (2 * done < out.size() && stream.position() < stream.frames()) {
+      std::uint64_t count = out.size() / 2 - done;
+      if (repeats && !repeats->has_start()) {
+        if (stream.position() == repeats->start_frame()) repeats->set_start(stream.fork());
+        if (stream.position() < repeats->start_frame()) {
+          count = std::min(count, repeats->start_frame() - stream.position());
+        }
+      }
+      done += stream.render_next(out.subspan(2 * static_cast<std::size_t>(done), 2 * static_cast<std::size_t>(count)));
+    }
+    return done;
   }
 };
 
+// Layers share the render threads' turns in lanes of a few, so that a song of
+// thousands of layers is handed over in as many pieces as a song of a hundred.
+constexpr std::size_t most_lanes = 64;
+
 }  // namespace
+
+std::uint64_t SongStream::stretch_frames_for(std::size_t layers, std::size_t looping) {
+  // Each layer holds a part per slot; a looping one may keep its pass as long.
+  const std::size_t parts = layers * RenderAhead::depth + looping;
+  std::uint64_t frames = longest_stretch;
+  while (frames > shortest_stretch && parts * 2 * sizeof(float) * frames > held_bytes) frames /= 2;
+  return frames;
+}
 
 struct SongStream::State {
   std::shared_ptr<const player::bank::DocumentBank> bank;
@@ -117,7 +193,13 @@ struct SongStream::State {
   // Each layer's frames, fixed once opened, for the caller to read while the
   // layers render.
   std::vector<std::uint64_t> layer_frames;
+  // The layers each lane renders: lane i those from lane_starts[i] to lane_starts[i + 1].
+  std::vector<std::size_t> lane_starts;
   std::uint64_t frames = 0;
+  std::uint64_t stretch_frames = longest_stretch;
+  std::optional<Silence> silence;
+  // The parts of the stretch taken that sound, for the caller's mix.
+  std::vector<std::span<const float>> heard_parts;
   std::uint64_t position = 0;  // where the stretch to take next begins
   std::size_t next_stretch = 0;
   // A layer that ran out of memory leaves its stream unfinished: no layer renders
@@ -129,14 +211,21 @@ struct SongStream::State {
   std::size_t stretches() const { return static_cast<std::size_t>((frames + stretch_frames - 1) / stretch_frames); }
   std::size_t held_slot() const { return (next_stretch - 1) % RenderAhead::depth; }
 
-  void render(std::size_t layer, std::size_t stretch) {
-    if (!layers[layer] || out_of_memory) return;
-    try {
-      layers[layer]->render_stretch(stretch % RenderAhead::depth);
-    } catch (const std::bad_alloc&) {
-      out_of_memory = true;
-    } catch (const std::length_error&) {
-      out_of_memory = true;
+  void split_into_lanes() {
+    const std::size_t lanes = std::min(layers.size(), most_lanes);
+    for (std::size_t lane = 0; lane <= lanes; ++lane) lane_starts.push_back(lane * layers.size() / std::max<std::size_t>(lanes, 1));
+  }
+
+  void render(std::size_t lane, std::size_t stretch) {
+    for (std::size_t layer = lane_starts[lane]; layer < lane_starts[lane + 1]; ++layer) {
+      if (!layers[layer] || out_of_memory) continue;
+      try {
+        layers[layer]->render_stretch(stretch % RenderAhead::depth, stretch_frames);
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      } catch (const std::length_error&) {
+        out_of_memory = true;
+      }
     }
   }
 };
@@ -149,7 +238,7 @@ SongStream::~SongStream() = default;
 std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSections& document,
                                                         std::string_view name,
                                                         const std::optional<std::filesystem::path>& base_folder,
-                                                        bool respect_mute_solo) {
+                                                        bool respect_mute_solo, LayerRange rendered) {
   auto song = player::song_layers::resolve_song_layers(document, name);
   if (!song) return std::unexpected(std::move(song.error()));
   const float length = player::song_layers::song_length(document, *document.songs.get(name), song->layers);
@@ -161,6 +250,7 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
   std::vector<std::optional<std::expected<render::LayerStream, PlayerError>>> opened(song->layers.size());
   player::detail::ParallelRounds(song->layers.size()).run(song->layers.size(), [&](std::size_t i) {
     const multisong::Layer& layer = *song->layers[i];
+    if (i < rendered.first || i >= rendered.last) return;
     if (respect_mute_solo && render::is_silenced(layer, song->layers)) return;
     opened[i] = render::LayerStream::open(layer, *bank, base_folder, song->tempo, song->params, false);
   });
@@ -170,7 +260,7 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
     if (!opened[i]) continue;
     if (!*opened[i]) return std::unexpected(std::move(opened[i]->error()));
     const multisong::Layer& layer = *song->layers[i];
-    SongLayer& heard = state->layers[i].emplace(SongLayer{std::move(**opened[i]), {}, {}, {}, 1.0f, 0, {}});
+    SongLayer& heard = state->layers[i].emplace(SongLayer{std::move(**opened[i]), {}, {}, {}, false, 1.0f, 0, {}});
     heard.repeat = repeat_of(layer, song->tempo, heard.stream.frames(), *frames);
     if (layer.cutoff_param) {
       const float cutoff = layer.cutoff_param->cutoff_at(render::param_value(song->params, layer.cutoff_param->param));
@@ -183,13 +273,26 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
     state->frames = std::max(state->frames, heard.frames());
   }
   state->bank = std::move(bank);
-  State& rendered = *state;
-  state->ahead.emplace(rendered.layers.size(), rendered.stretches(), rendered.layers.size(),
-                       [&rendered](std::size_t layer, std::size_t stretch) { rendered.render(layer, stretch); });
+  const auto heard = std::ranges::count_if(state->layers, [](const auto& layer) { return layer.has_value(); });
+  const auto looping = std::ranges::count_if(state->layers, [](const auto& layer) { return layer && layer->repeat; });
+  state->stretch_frames = stretch_frames_for(static_cast<std::size_t>(heard), static_cast<std::size_t>(looping));
+  state->silence.emplace(state->stretch_frames);
+  for (auto& layer : state->layers) {
+    if (layer && layer->repeat) {
+      layer->repeats.emplace(layer->repeat->wrap, layer->stream.frames(), state->stretch_frames);
+    }
+  }
+  state->split_into_lanes();
+  State& running = *state;
+  const std::size_t lanes = running.lane_starts.size() - 1;
+  state->ahead.emplace(lanes, running.stretches(), lanes,
+                       [&running](std::size_t lane, std::size_t stretch) { running.render(lane, stretch); });
   return SongStream(std::move(state));
 }
 
 std::uint64_t SongStream::frames() const { return state_->frames; }
+
+std::uint64_t SongStream::stretch_frames() const { return state_->stretch_frames; }
 
 std::size_t SongStream::layer_count() const { return state_->layers.size(); }
 
@@ -198,7 +301,7 @@ bool SongStream::sounds(std::size_t layer) const { return state_->layer_frames[l
 std::uint64_t SongStream::next() {
   State& state = *state_;
   if (state.position >= state.frames) return 0;
-  const std::uint64_t count = std::min(stretch_frames, state.frames - state.position);
+  const std::uint64_t count = std::min(state.stretch_frames, state.frames - state.position);
   state.ahead->take(state.next_stretch);
   if (state.out_of_memory) throw std::bad_alloc();
   ++state.next_stretch;
@@ -209,23 +312,53 @@ std::uint64_t SongStream::next() {
 std::span<const float> SongStream::stretch(std::size_t layer) const {
   const auto& heard = state_->layers[layer];
   if (!heard || state_->next_stretch == 0) return {};
-  return heard->out[state_->held_slot()];
+  const Part& part = heard->out[state_->held_slot()];
+  if (part.silent) return state_->silence->of(heard->gain, part.frames);
+  return std::span(part.samples).first(2 * static_cast<std::size_t>(part.frames));
+}
+
+bool SongStream::holds_zeros(std::size_t layer) const {
+  const auto& heard = state_->layers[layer];
+  return heard && state_->next_stretch > 0 && heard->out[state_->held_slot()].silent && !std::signbit(heard->gain);
 }
 
 void SongStream::mix_into(std::vector<float>& mix) const {
+  // The layers are summed from -0.0, which leaves the first one's samples as they
+  // are. A silent part adds nothing to a sample, but that +0.0 turns a -0.0 sum
+  // into +0.0: such parts, like the zeros past the first layer's end, only mark the
+  // samples where that is done once the layers are summed.
+  std::vector<std::span<const float>>& heard = state_->heard_parts;
+  heard.clear();
+  std::size_t plus_zero_to = 0;
+  std::size_t first_end = mix.size();
   bool first = true;
   for (std::size_t i = 0; i < layer_count(); ++i) {
     if (!sounds(i)) continue;
     const std::span<const float> samples = stretch(i);
-    if (first) {
-      std::copy(samples.begin(), samples.end(), mix.begin());
-      std::fill(mix.begin() + static_cast<std::ptrdiff_t>(samples.size()), mix.end(), 0.0f);
-      first = false;
-    } else {
-      for (std::size_t k = 0; k < samples.size(); ++k) mix[k] += samples[k];
+    if (first) first_end = samples.size();
+    first = false;
+    if (!state_->silence->holds(samples)) {
+      heard.push_back(samples);
+    } else if (!samples.empty() && !std::signbit(samples.front())) {
+      plus_zero_to = std::max(plus_zero_to, samples.size());
     }
   }
-  for (float& sample : mix) sample = render::soft_clip(sample);
+  // A block of samples at a time, every layer added into it while it stays in the
+  // first level of the cache, then clipped into the mix.
+  constexpr std::size_t block = 512;
+  std::array<float, block> sum;
+  for (std::size_t at = 0; at < mix.size(); at += block) {
+    const std::size_t count = std::min(block, mix.size() - at);
+    std::fill_n(sum.begin(), count, -0.0f);
+    for (const std::span<const float> samples : heard) {
+      const std::size_t here = std::min(count, samples.size() - std::min(samples.size(), at));
+      for (std::size_t k = 0; k < here; ++k) sum[k] += samples[at + k];
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t sample = at + k;
+      mix[sample] = render::soft_clip(sample < plus_zero_to || sample >= first_end ? sum[k] + 0.0f : sum[k]);
+    }
+  }
 }
 
 }  // namespace ostrel::track::song_export::detail

@@ -43,7 +43,7 @@ std::expected<std::string, ExportError> wav_bytes(std::span<const float> samples
 namespace detail {
 
 WavStream::WavStream(morvane::AtomicFile file, std::uint64_t offset, std::size_t samples)
-    : file_(std::move(file)), offset_(offset), remaining_(samples) {}
+    : file_(std::move(file)), offset_(offset), remaining_(samples), written_end_(offset) {}
 
 std::expected<WavStream, ExportError> WavStream::create(const std::filesystem::path& path, std::size_t samples) {
   if (!wav_holds(samples)) return std::unexpected(too_large());
@@ -61,12 +61,25 @@ std::expected<void, ExportError> WavStream::write(std::span<const float> samples
   }
   offset_ += samples.size_bytes();
   remaining_ -= samples.size();
+  written_end_ = offset_;
+  return {};
+}
+
+std::expected<void, ExportError> WavStream::write_zeros(std::size_t count) {
+  if (count > remaining_) return std::unexpected(too_large());
+  offset_ += count * sizeof(float);
+  remaining_ -= count;
   return {};
 }
 
 std::expected<void, ExportError> WavStream::finish() {
   // The header gave the data's size up front: a file short of it would be damaged.
   if (remaining_ != 0) return std::unexpected(ExportError::WriteAudio{std::make_error_code(std::errc::io_error)});
+  if (written_end_ < offset_) {
+    if (auto written = file_.write_at(offset_ - 1, std::string_view("\0", 1)); !written) {
+      return std::unexpected(ExportError::WriteAudio{written.error()});
+    }
+  }
   if (auto committed = file_.commit(); !committed) return std::unexpected(ExportError::WriteAudio{committed.error()});
   return {};
 }

@@ -24,6 +24,10 @@ class WavStream {
 
   // Fails for more samples than were announced.
   std::expected<void, ExportError> write(std::span<const float> samples);
+  // `count` samples of +0.0, whose bytes are all zero: left unwritten, a hole in the
+  // file that reads as zeros, so a stem that is mostly silence is written as fast
+  // as its sound and takes no room for the rest.
+  std::expected<void, ExportError> write_zeros(std::size_t count);
   // Fails unless exactly the announced samples were written.
   std::expected<void, ExportError> finish();
 
@@ -33,6 +37,9 @@ class WavStream {
   morvane::AtomicFile file_;
   std::uint64_t offset_ = 0;
   std::size_t remaining_ = 0;
+  // The file ends where the last bytes were written: the zeros after them still
+  // need their last byte written.
+  std::uint64_t written_end_ = 0;
 };
 
 }  // namespace ostrel::track::song_export::detail

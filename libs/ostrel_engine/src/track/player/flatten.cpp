@@ -41,17 +41,56 @@ PlacementContext placed_context(const PlacementContext& received, const Instance
                           snap};
 }
 
+// Each placement's notes go into a list of flat notes as copies, or into placed
+// notes as what places them.
+void place_into(FlatNotes& out, std::span<const song::Note> notes, const PlacementContext& context) {
+  push_placed_notes(notes, context, out);
+}
+void place_into(PlacedNotes& out, std::span<const song::Note> notes, const PlacementContext& context) {
+  out.place(notes, context);
+}
+
+// The note with one placement applied, as `push_placed_notes` places it: an
+// override of its index, sound, transposition, start offset, then snapping.
+FlatNote placed_note(const song::Note& written, std::size_t index, const PlacementContext& context) {
+  const song::NoteOverride* change = context.changes ? song::find_override(context.changes->overrides, index) : nullptr;
+  song::Note note = change != nullptr ? written.apply_override(*change) : written;
+  if (context.sound) note.sound = std::string(*context.sound);
+  note.pitch += context.transposition;
+  note.start += context.start_offset;
+  if (context.snap != nullptr) {
+    // A context without a grid snaps in the default one.
+    const std::size_t slots = context.voicing.tuning != nullptr ? context.voicing.tuning->slots_per_period()
+                                                                : song::Tuning::default_tuning().slots_per_period();
+    snap_note(note, *context.snap, slots);
+  }
+  return FlatNote{std::move(note), context.voicing};
+}
+
+// Whether the placement leaves the note of that index: in its trim and not skipped.
+bool is_placed(std::size_t index, const PlacementContext& context) {
+  if (!context.changes) return true;
+  if (context.changes->trim && !context.changes->trim->contains(index)) return false;
+  const song::NoteOverride* change = song::find_override(context.changes->overrides, index);
+  return change == nullptr || !change->skip;
+}
+
 // Walks the subtrack placements with a stack of its own rather than the call stack,
 // so that however deep the placements nest, nothing overflows.
+template <class Out>
 class Walk {
  public:
-  Walk(const bank::SoundBank& bank, std::vector<std::string>& visiting, FlatNotes& out)
+  Walk(const bank::SoundBank& bank, std::vector<std::string>& visiting, Out& out)
       : bank_(bank), visiting_(visiting), out_(out), base_depth_(visiting.size()) {}
 
   std::expected<void, PlayerError> run(const multisong::Layer& root, const PlacementContext& context) {
     root_ = &root;
     const std::size_t room = max_flat_notes - std::min(out_.size(), max_flat_notes);
-    if (expands_beyond(root, bank_, room)) return std::unexpected(PlayerError::TooManyNotes{root.name, max_flat_notes});
+    const std::size_t notes = count_expanded(root, bank_, room);
+    if (notes > room) return std::unexpected(PlayerError::TooManyNotes{root.name, max_flat_notes});
+    // Room for them all at once: a list grown note by note holds up to three times
+    // as many while it moves to a larger one.
+    out_.reserve(out_.size() + notes);
     auto result = walk(root, context);
     // On an error the names of the placements left open are dropped too.
     visiting_.resize(base_depth_);
@@ -101,7 +140,7 @@ class Walk {
 
   // The layer's own notes and motif placements, then its frame for the subtracks.
   std::expected<void, PlayerError> enter(const multisong::Layer& layer, const PlacementContext& context) {
-    push_placed_notes(layer.notes, context, out_);
+    place_into(out_, layer.notes, context);
     for (const song::MotifInstance& instance : layer.motifs) {
       if (auto counted = visit_placement(); !counted) return counted;
       const std::vector<song::Note>* notes = bank_.motif(instance.motif);
@@ -110,7 +149,7 @@ class Walk {
       if (!voicing) return std::unexpected(voicing.error());
       const auto snap = placement_scale(instance.snap, context.snap, bank_);
       if (!snap) return std::unexpected(snap.error());
-      push_placed_notes(*notes, placed_context(context, instance, instance.sound, *voicing, *snap), out_);
+      place_into(out_, *notes, placed_context(context, instance, instance.sound, *voicing, *snap));
       if (auto bounded = within_bound(); !bounded) return bounded;
     }
     if (auto bounded = within_bound(); !bounded) return bounded;
@@ -130,7 +169,7 @@ class Walk {
 
   const bank::SoundBank& bank_;
   std::vector<std::string>& visiting_;
-  FlatNotes& out_;
+  Out& out_;
   std::size_t base_depth_;
   const multisong::Layer* root_ = nullptr;
   std::vector<Frame> frames_;
@@ -148,29 +187,33 @@ std::expected<const song::Tuning*, PlayerError> named_tuning(const std::optional
 }
 
 void push_placed_notes(std::span<const song::Note> notes, const PlacementContext& context, FlatNotes& out) {
-  // A context without a grid snaps in the default one.
-  const std::size_t slots = context.voicing.tuning != nullptr ? context.voicing.tuning->slots_per_period()
-                                                              : song::Tuning::default_tuning().slots_per_period();
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    const song::NoteOverride* change = nullptr;
-    if (context.changes) {
-      if (context.changes->trim && !context.changes->trim->contains(i)) continue;
-      change = song::find_override(context.changes->overrides, i);
-      if (change != nullptr && change->skip) continue;
-    }
-    song::Note note = change != nullptr ? notes[i].apply_override(*change) : notes[i];
-    if (context.sound) note.sound = std::string(*context.sound);
-    note.pitch += context.transposition;
-    note.start += context.start_offset;
-    if (context.snap != nullptr) snap_note(note, *context.snap, slots);
-    out.push_back(FlatNote{std::move(note), context.voicing});
+    if (is_placed(i, context)) out.push_back(placed_note(notes[i], i, context));
   }
+}
+
+FlatNote PlacedNotes::note(std::size_t index) const {
+  const Placed& placed = notes_[index];
+  return placed_note(*placed.note, placed.index, placements_[placed.placement]);
+}
+
+void PlacedNotes::reserve(std::size_t notes) { notes_.reserve(notes); }
+
+void PlacedNotes::place(std::span<const song::Note> notes, const PlacementContext& context) {
+  const auto placement = static_cast<std::uint32_t>(placements_.size());
+  bool any = false;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (!is_placed(i, context)) continue;
+    notes_.push_back({&notes[i], placement, static_cast<std::uint32_t>(i)});
+    any = true;
+  }
+  if (any) placements_.push_back(context);
 }
 
 std::expected<void, PlayerError> flatten_into(const multisong::Layer& layer, const PlacementContext& context,
                                               const bank::SoundBank& bank, std::vector<std::string>& visiting,
                                               FlatNotes& out) {
-  return Walk(bank, visiting, out).run(layer, context);
+  return Walk<FlatNotes>(bank, visiting, out).run(layer, context);
 }
 
 std::expected<FlatNotes, PlayerError> flatten_layer(const multisong::Layer& layer, const song::Tuning& tuning,
@@ -179,6 +222,17 @@ std::expected<FlatNotes, PlayerError> flatten_layer(const multisong::Layer& laye
   std::vector<std::string> visiting;
   const PlacementContext context{0.0f, 0.0f, std::nullopt, Voicing{&tuning, root}, std::nullopt, nullptr};
   if (auto done = flatten_into(layer, context, bank, visiting, notes); !done) return std::unexpected(done.error());
+  return notes;
+}
+
+std::expected<PlacedNotes, PlayerError> place_layer_notes(const multisong::Layer& layer, const song::Tuning& tuning,
+                                                          float root, const bank::SoundBank& bank) {
+  PlacedNotes notes;
+  std::vector<std::string> visiting;
+  const PlacementContext context{0.0f, 0.0f, std::nullopt, Voicing{&tuning, root}, std::nullopt, nullptr};
+  if (auto done = Walk<PlacedNotes>(bank, visiting, notes).run(layer, context); !done) {
+    return std::unexpected(done.error());
+  }
   return notes;
 }
 

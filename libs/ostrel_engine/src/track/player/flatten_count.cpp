@@ -34,9 +34,9 @@ class Count {
  public:
   Count(const bank::SoundBank& bank, std::size_t limit) : bank_(bank), limit_(limit) {}
 
-  // Whether the count passes the limit; false when it stops first for another reason.
-  bool beyond(const multisong::Layer& root) {
-    if (!add_layer(root, {}, std::nullopt)) return passed();
+  // The notes counted until the limit is passed or the count stops for another reason.
+  std::size_t notes(const multisong::Layer& root) {
+    if (!add_layer(root, {}, std::nullopt)) return total_;
     while (!stack_.empty()) {
       Open& top = stack_.back();
       if (top.next_subtrack == top.layer->subtracks.size()) {
@@ -44,9 +44,9 @@ class Count {
         continue;
       }
       const song::SubtrackInstance& instance = top.layer->subtracks[top.next_subtrack++];
-      if (!enter_subtrack(instance)) return passed();
+      if (!enter_subtrack(instance)) return total_;
     }
-    return false;
+    return total_;
   }
 
  private:
@@ -89,8 +89,8 @@ class Count {
 
 }  // namespace
 
-bool expands_beyond(const multisong::Layer& layer, const bank::SoundBank& bank, std::size_t limit) {
-  return Count(bank, limit).beyond(layer);
+std::size_t count_expanded(const multisong::Layer& layer, const bank::SoundBank& bank, std::size_t limit) {
+  return Count(bank, limit).notes(layer);
 }
 
 }  // namespace ostrel::track::player::flatten

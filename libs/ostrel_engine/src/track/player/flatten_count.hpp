@@ -9,10 +9,10 @@
 
 namespace ostrel::track::player::flatten {
 
-// True when the layer's own notes, motif placements and subtrack placements, at
-// any depth and with their trims and skips, are more than `limit` notes. False
-// too when the count cannot finish: an unknown name, a cycle or more placements
-// than the walk visits, which the expansion itself reports.
-bool expands_beyond(const multisong::Layer& layer, const bank::SoundBank& bank, std::size_t limit);
+// The notes of the layer's own notes, motif placements and subtrack placements, at
+// any depth and with their trims and skips, counted until they pass `limit`. Where
+// the count cannot finish (an unknown name, a cycle or more placements than the
+// walk visits, which the expansion itself reports), the notes counted till then.
+std::size_t count_expanded(const multisong::Layer& layer, const bank::SoundBank& bank, std::size_t limit);
 
 }  // namespace ostrel::track::player::flatten

@@ -88,6 +88,11 @@ class PlayerError {
   struct TooLong {
     std::string subject;
   };
+  // A render kept whole in memory would hold more than the most it may: ten
+  // minutes of stereo sound, over all its buffers. `subject` as for TooLong.
+  struct TooLongToHold {
+    std::string subject;
+  };
   // A render that ended without a result of its own: memory ran out, or its
   // thread could not be started.
   struct RenderFailed {
@@ -106,7 +111,7 @@ class PlayerError {
   using Kind = std::variant<CouldNotCreateSink, UnknownSound, UnknownSample, UnknownSong, UnknownLayer, NoJump,
                             UnknownMotif, CyclicSubtrack, UnknownScale, UnknownTuning, UnknownReverb, UnknownWave,
                             UnknownVoice, InvalidNoteText, VoiceNoteWithoutText, OpenAudio, DecodeAudio, Read,
-                            Document, TooManyNotes, TooManyPlacements, TooLong, RenderFailed,
+                            Document, TooManyNotes, TooManyPlacements, TooLong, TooLongToHold, RenderFailed,
                             OutOfMemory, SingFailed>;
 
   template <class V>

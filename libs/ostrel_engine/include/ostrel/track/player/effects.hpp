@@ -207,6 +207,10 @@ class EffectChain {
   // to where that many frames run through from here would leave them; the others
   // keep their state.
   void skip(std::uint64_t frames);
+  // Whether silence run through the chain as it was built comes out as silence (+0.0)
+  // and leaves every state as it was but for what `skip` moves: a compressor whose
+  // threshold lies below the faintest level it measures moves its gain even then.
+  bool rests_on_silence() const;
 
  private:
   // Each processor in turn over the whole block, its output kept finite.

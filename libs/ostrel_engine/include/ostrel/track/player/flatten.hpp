@@ -73,6 +73,32 @@ inline constexpr std::size_t max_visited_placements = std::size_t{1} << 18;
 std::expected<FlatNotes, PlayerError> flatten_layer(const multisong::Layer& layer, const song::Tuning& tuning,
                                                     float root, const bank::SoundBank& bank);
 
+// The same notes in the same order, each kept as the written note and the placement
+// that places it until it is asked for, so that a layer of many notes is held in
+// a few bytes a note. The document must outlive it.
+class PlacedNotes {
+ public:
+  std::size_t size() const { return notes_.size(); }
+  // The note as `flatten_layer` gives it.
+  FlatNote note(std::size_t index) const;
+
+  // Keeps the notes of one placement that its trim and skips leave.
+  void place(std::span<const song::Note> notes, const PlacementContext& context);
+  void reserve(std::size_t notes);
+
+ private:
+  struct Placed {
+    const song::Note* note;
+    std::uint32_t placement;
+    std::uint32_t index;  // within the placed notes, for the placement's overrides
+  };
+  std::vector<PlacementContext> placements_;
+  std::vector<Placed> notes_;
+};
+
+std::expected<PlacedNotes, PlayerError> place_layer_notes(const multisong::Layer& layer, const song::Tuning& tuning,
+                                                          float root, const bank::SoundBank& bank);
+
 // Appends the layer's own notes, then its motif placements, then its subtrack
 // placements, each expanded in place, depth first. `visiting` holds the names of
 // the subtrack layers being expanded above this one (the cycle guard); it is the

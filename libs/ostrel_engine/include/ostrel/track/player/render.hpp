@@ -98,6 +98,19 @@ class LayerStream {
   // first) and returns how many it wrote. Throws std::bad_alloc when memory runs out.
   std::uint64_t render_next(std::span<float> out);
 
+  // How many of the next frames, at most `most`, are certainly silence: every sample
+  // +0.0, as `render_next` would write it. Whole blocks, but for a run that reaches
+  // the layer's end. Outside its notes a layer without effects is silent; one with
+  // effects only before its first note, its effects' state untouched till then.
+  std::uint64_t silent_frames(std::uint64_t most) const;
+  // Moves on by `count` frames that `silent_frames` found silent, as rendering them
+  // would, without rendering them.
+  void skip_silence(std::uint64_t count);
+
+  // Another stream standing where this one stands, that goes on as this one would,
+  // to the bit. Throws std::bad_alloc when memory runs out.
+  LayerStream fork() const;
+
  private:
   struct State;
   explicit LayerStream(std::unique_ptr<State> state);

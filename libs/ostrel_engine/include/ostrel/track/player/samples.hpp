@@ -38,6 +38,8 @@ struct PreparedSample {
 // The range read forward, or backward when the sample is reversed, with the
 // sample's gain and fades applied.
 std::vector<float> prepare(std::span<const float> range, const song::Sample& settings);
+// The same done to the samples where they lie.
+void shape(std::span<float> samples, const song::Sample& settings);
 
 struct SampleCache {
   // Decoded files by path. Entries stay until the cache is dropped.

@@ -171,6 +171,13 @@ std::optional<std::uint64_t> EffectChain::tail_frames() const {
   return static_cast<std::uint64_t>(frames);
 }
 
+bool EffectChain::rests_on_silence() const {
+  return std::ranges::none_of(processors_, [](const Processor& processor) {
+    const auto* compressor = std::get_if<Compressor>(&processor);
+    return compressor != nullptr && compressor->target_of(StereoFrame{}) != 1.0f;
+  });
+}
+
 void EffectChain::skip(std::uint64_t frames) {
   for (Processor& processor : processors_) {
     if (auto* tremolo = std::get_if<Tremolo>(&processor)) tremolo->skip(frames);

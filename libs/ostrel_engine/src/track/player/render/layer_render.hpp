@@ -87,7 +87,7 @@ void mix_plan(LayerRender& render, NotePlan& plan, std::uint64_t end_frame);
 
 // A note that is not sung, with the frames its voices reach.
 struct PlacedNote {
-  const flatten::FlatNote* flat = nullptr;
+  std::size_t note = 0;  // in the layer's placed notes
   std::uint64_t start_frame = 0;
   std::uint64_t end_frame = 0;  // the frame after the last one
 };
@@ -114,7 +114,7 @@ Stretches group_by_stretch(std::span<const PlacedNote> notes, std::uint64_t fram
 // Adds the notes into the render's buffer, which is sized to hold every frame of
 // the layer, several stretches of the song at once. Throws std::bad_alloc when
 // memory runs out.
-void mix_placed_notes(LayerRender& render, std::span<const PlacedNote> notes);
+void mix_placed_notes(LayerRender& render, const flatten::PlacedNotes& flat, std::span<const PlacedNote> notes);
 
 // The rendered sung phrases of the notes, each with the frame it starts at.
 struct SungPhrase {
@@ -122,16 +122,16 @@ struct SungPhrase {
   std::vector<float> samples;
 };
 std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRender& render,
-                                                                       const std::vector<const flatten::FlatNote*>& sung);
+                                                                       const flatten::FlatNotes& sung);
 
 // A layer made ready to mix: its notes flattened and measured, its sung phrases
 // rendered, and the frames it lasts: its loop's, else as far as its notes and
 // phrases reach, until the tail of its effects is added (`layer_effects`). The
-// placed notes point into `notes`. The sung phrases are mixed after every other
+// placed notes count in `notes`. The sung phrases are mixed after every other
 // note.
 struct PreparedLayer {
   std::unique_ptr<LayerRender> render;
-  flatten::FlatNotes notes;
+  flatten::PlacedNotes notes;
   std::vector<PlacedNote> placed;
   std::vector<SungPhrase> phrases;
   std::uint64_t frames = 0;

@@ -89,7 +89,7 @@ void pull(Voice& voice, VoiceCursor& cursor, std::uint64_t stop, const Window& w
 // A note or a sung phrase: planned when the frames reach its start, dropped once
 // every voice of it has ended.
 struct Sounding {
-  const flatten::FlatNote* note = nullptr;         // none for a phrase
+  const detail::PlacedNote* note = nullptr;       // none for a phrase
   const detail::SungPhrase* phrase = nullptr;      // none for a note
   std::uint64_t start = 0;
   std::uint64_t stop = 0;
@@ -100,7 +100,7 @@ struct Sounding {
 };
 
 Sounding note_sounding(const detail::PlacedNote& note, std::uint64_t frames) {
-  return {note.flat, nullptr, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, false};
+  return {&note, nullptr, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, false};
 }
 
 Sounding phrase_sounding(const detail::SungPhrase& phrase, std::uint64_t frames) {
@@ -109,13 +109,13 @@ Sounding phrase_sounding(const detail::SungPhrase& phrase, std::uint64_t frames)
 
 // Plans it as the whole render's mix does, a second time: the first planning
 // succeeded and filled the caches, so this only reads them.
-void begin(detail::LayerRender& render, Sounding& sounding) {
+void begin(const detail::PreparedLayer& layer, Sounding& sounding) {
   if (sounding.phrase != nullptr) {
     sounding.samples = voices::SampleSpan{sounding.phrase->samples};
     sounding.cursors.assign(1, VoiceCursor{sounding.start});
     return;
   }
-  auto plan = detail::plan_note(render, *sounding.note);
+  auto plan = detail::plan_note(*layer.render, layer.notes.note(sounding.note->note));
   if (!plan || !*plan) {
     sounding.done = true;
     return;
@@ -125,17 +125,18 @@ void begin(detail::LayerRender& render, Sounding& sounding) {
   sounding.cursors.assign(sounding.plan->sources.size(), VoiceCursor{sounding.start});
 }
 
-void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) {
+void mix(const detail::PreparedLayer& layer, Sounding& sounding, const Window& window) {
   if (sounding.done || sounding.start >= window.end) return;
   if (sounding.cursors.empty() && sounding.stop <= window.start) {
     // Over before a stream that starts in the middle: nothing of it is heard there.
     sounding.done = true;
     return;
   }
-  if (sounding.cursors.empty()) begin(render, sounding);
+  if (sounding.cursors.empty()) begin(layer, sounding);
   if (sounding.done) return;
+  const voices::PanGains gains = layer.render->gains;
   for (std::size_t i = 0; i < sounding.cursors.size(); ++i) {
-    const auto mix_voice = [&](auto& voice) { pull(voice, sounding.cursors[i], sounding.stop, window, render.gains); };
+    const auto mix_voice = [&](auto& voice) { pull(voice, sounding.cursors[i], sounding.stop, window, gains); };
     if (sounding.samples) {
       mix_voice(*sounding.samples);
     } else if (auto* sampled = std::get_if<resample::Resampled>(&sounding.plan->sources[i].voice)) {
@@ -151,8 +152,8 @@ void mix(detail::LayerRender& render, Sounding& sounding, const Window& window) 
   }
 }
 
-void mix_all(detail::LayerRender& render, std::vector<Sounding>& soundings, const Window& window) {
-  for (Sounding& sounding : soundings) mix(render, sounding, window);
+void mix_all(const detail::PreparedLayer& layer, std::vector<Sounding>& soundings, const Window& window) {
+  for (Sounding& sounding : soundings) mix(layer, sounding, window);
 }
 
 }  // namespace
@@ -163,39 +164,97 @@ constexpr std::uint64_t longest_lead_in = 40 * 44100;
 // The lead-in is rendered and thrown away this many frames at a time.
 constexpr std::uint64_t lead_in_step = 32 * LayerStream::block_frames;
 
-// What every stream of one layer shares: the layer made ready to mix, and its
-// effects before any frame has gone through them.
+// Frames [start, end) of a layer.
+struct FrameSpan {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// Where anything of the layer's notes and phrases sounds before its effects: the
+// frames their voices reach, overlapping reaches joined, in order.
+std::vector<FrameSpan> sounding_spans(const detail::PreparedLayer& prepared) {
+  std::vector<FrameSpan> spans;
+  spans.reserve(prepared.placed.size() + prepared.phrases.size());
+  const auto reach = [&](std::uint64_t start, std::uint64_t end) {
+    if (start < std::min(end, prepared.frames)) spans.push_back({start, std::min(end, prepared.frames)});
+  };
+  for (const detail::PlacedNote& note : prepared.placed) reach(note.start_frame, note.end_frame);
+  for (const detail::SungPhrase& phrase : prepared.phrases) {
+    reach(phrase.start_frame, detail::saturating_add(phrase.start_frame, phrase.samples.size()));
+  }
+  std::ranges::sort(spans, {}, &FrameSpan::start);
+  // Joined in place: each span either lengthens the last one kept or follows it.
+  std::size_t kept = 0;
+  for (const FrameSpan& span : spans) {
+    if (kept > 0 && span.start <= spans[kept - 1].end) {
+      spans[kept - 1].end = std::max(spans[kept - 1].end, span.end);
+    } else {
+      spans[kept++] = span;
+    }
+  }
+  spans.resize(kept);
+  spans.shrink_to_fit();
+  return spans;
+}
+
+// What every stream of one layer shares: the layer made ready to mix, its notes by
+// the stretch they start in, and its effects before any frame has gone through them.
 struct SharedLayer {
   detail::PreparedLayer prepared;
+  detail::Stretches stretches;
   detail::LayerEffects fresh_effects;
   std::optional<std::uint64_t> tail;
+  std::vector<FrameSpan> sounding;
+  // Silence before the first note comes out of the effects as silence.
+  bool effects_rest = false;
+
+  // The first frame from `frame` on where the layer may sound: its end when nothing
+  // sounds after it.
+  std::uint64_t next_sound(std::uint64_t frame) const {
+    const auto after = std::ranges::upper_bound(sounding, frame, {}, &FrameSpan::end);
+    const std::uint64_t start = after == sounding.end() ? prepared.frames : std::max(frame, after->start);
+    if (fresh_effects.chain.processors().empty()) return start;
+    const bool before_any = sounding.empty() || frame < sounding.front().start;
+    return effects_rest && before_any ? start : frame;
+  }
 };
 
 struct LayerStream::State {
   std::shared_ptr<SharedLayer> shared;
-  std::vector<std::vector<Sounding>> starting;  // by the stretch a note starts in
+  // By the stretch a note starts in, made when the frames reach the stretch and
+  // dropped once its notes are all done, so that only the notes sounding about now
+  // are held.
+  std::vector<std::vector<Sounding>> starting;
   std::vector<Sounding> spanning;
   std::vector<Sounding> phrases;
   effects::EffectChain chain;
   std::uint64_t position = 0;
+  std::size_t made = 0;     // stretches whose notes have been made (or passed over)
   std::size_t dropped = 0;  // stretches whose notes are all done
 
   static std::unique_ptr<State> at_start(std::shared_ptr<SharedLayer> shared) {
     const std::uint64_t frames = shared->prepared.frames;
     effects::EffectChain chain = shared->fresh_effects.chain;
-    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0});
-    const detail::Stretches stretches = detail::group_by_stretch(state->shared->prepared.placed, frames);
+    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0, 0});
+    const detail::Stretches& stretches = state->shared->stretches;
     state->starting.resize(stretches.starting.size());
-    for (std::size_t i = 0; i < stretches.starting.size(); ++i) {
-      for (const detail::PlacedNote* note : stretches.starting[i]) {
-        state->starting[i].push_back(note_sounding(*note, frames));
-      }
-    }
     for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
     for (const detail::SungPhrase& phrase : state->shared->prepared.phrases) {
       state->phrases.push_back(phrase_sounding(phrase, frames));
     }
     return state;
+  }
+
+  // The notes of the stretches a window in `stretch` hears: its own and the one
+  // before. Those of earlier stretches are all over by then and are never made.
+  void make_notes_up_to(std::size_t stretch) {
+    const std::uint64_t frames = shared->prepared.frames;
+    for (; made <= stretch && made < starting.size(); ++made) {
+      if (made + 1 < stretch) continue;
+      for (const detail::PlacedNote* note : shared->stretches.starting[made]) {
+        starting[made].push_back(note_sounding(*note, frames));
+      }
+    }
   }
 
   // Where a stream that is to sound as the whole render from `frame` on starts:
@@ -210,14 +269,15 @@ struct LayerStream::State {
 
   // The frames of one window inside one stretch, in the order of the whole render.
   void mix_window(const Window& window) {
-    detail::LayerRender& render = *shared->prepared.render;
+    const detail::PreparedLayer& layer = shared->prepared;
     const std::size_t stretch = static_cast<std::size_t>(window.start / stretch_frames);
     const std::size_t even = stretch & ~std::size_t{1};
     const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
-    if (even < starting.size()) mix_all(render, starting[even], window);
-    if (odd < starting.size()) mix_all(render, starting[odd], window);
-    mix_all(render, spanning, window);
-    mix_all(render, phrases, window);
+    make_notes_up_to(stretch);
+    if (even < starting.size()) mix_all(layer, starting[even], window);
+    if (odd < starting.size()) mix_all(layer, starting[odd], window);
+    mix_all(layer, spanning, window);
+    mix_all(layer, phrases, window);
   }
 
   // No note of a stretch sounds past the stretch after it.
@@ -243,7 +303,11 @@ std::expected<LayerStream, PlayerError> LayerStream::open(const multisong::Layer
     if (!effects) return std::unexpected(std::move(effects.error()));
     prepared->frames = effects->frames;
     const std::optional<std::uint64_t> tail = effects->chain.tail_frames();
-    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(*effects), tail});
+    detail::Stretches stretches = detail::group_by_stretch(prepared->placed, prepared->frames);
+    std::vector<FrameSpan> sounding = sounding_spans(*prepared);
+    const bool rest = effects->chain.rests_on_silence();
+    auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(stretches),
+                                                            std::move(*effects), tail, std::move(sounding), rest});
     return LayerStream(State::at_start(std::move(shared)));
   });
 }
@@ -265,7 +329,23 @@ LayerStream LayerStream::from_frame(std::uint64_t frame) const {
   return stream;
 }
 
+LayerStream LayerStream::fork() const { return LayerStream(std::make_unique<State>(*state_)); }
+
 std::uint64_t LayerStream::frames() const { return state_->shared->prepared.frames; }
+
+std::uint64_t LayerStream::silent_frames(std::uint64_t most) const {
+  const State& state = *state_;
+  const std::uint64_t left = std::min(most, frames() - state.position);
+  const std::uint64_t silent = std::min(left, state.shared->next_sound(state.position) - state.position);
+  return state.position + silent == frames() ? silent : silent / block_frames * block_frames;
+}
+
+void LayerStream::skip_silence(std::uint64_t count) {
+  State& state = *state_;
+  state.chain.skip(count);
+  state.position += count;
+  state.drop_finished_stretches();
+}
 
 std::uint64_t LayerStream::position() const { return state_->position; }
 

@@ -50,19 +50,21 @@ class Extent {
 // the sung ones, in flattening order.
 struct MeasuredNotes {
   std::vector<detail::PlacedNote> placed;
-  std::vector<const flatten::FlatNote*> sung;
+  flatten::FlatNotes sung;
 };
 
 // Notes that are not sung, planned once to learn how far they reach, so that the
 // buffer is sized once; the sung ones are set aside.
-std::expected<MeasuredNotes, PlayerError> measure_notes(LayerRender& render, const flatten::FlatNotes& notes,
+std::expected<MeasuredNotes, PlayerError> measure_notes(LayerRender& render, const flatten::PlacedNotes& notes,
                                                         Extent& extent) {
   MeasuredNotes measured;
-  for (const flatten::FlatNote& flat : notes) {
+  measured.placed.reserve(notes.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    flatten::FlatNote flat = notes.note(i);
     auto material = render.material(flat.note.sound);
     if (!material) return std::unexpected(std::move(material.error()));
     if ((*material)->sings) {
-      measured.sung.push_back(&flat);
+      measured.sung.push_back(std::move(flat));
       continue;
     }
     auto plan = detail::plan_note(render, flat);
@@ -70,7 +72,7 @@ std::expected<MeasuredNotes, PlayerError> measure_notes(LayerRender& render, con
     if (!*plan) continue;
     const std::uint64_t end_frame = (*plan)->end_frame();
     if (auto reached = extent.reach(end_frame); !reached) return std::unexpected(std::move(reached.error()));
-    measured.placed.push_back({&flat, (*plan)->start_frame, end_frame});
+    measured.placed.push_back({i, (*plan)->start_frame, end_frame});
   }
   return measured;
 }
@@ -81,7 +83,7 @@ StereoBuffer mixed(detail::PreparedLayer& prepared) {
   // Sized once, in ordinary pages: huge pages cost several times more system time
   // to clear here, the more so with many render threads on few cores.
   render.buffer.resize(2 * static_cast<std::size_t>(prepared.frames), 0.0f);
-  detail::mix_placed_notes(render, prepared.placed);
+  detail::mix_placed_notes(render, prepared.notes, prepared.placed);
   for (const detail::SungPhrase& phrase : prepared.phrases) {
     voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
                                  render.loop_frames);
@@ -114,7 +116,7 @@ std::expected<PreparedLayer, PlayerError> prepare_layer(const multisong::Layer& 
   auto loop = loop_frames(layer, tempo);
   if (!loop) return std::unexpected(std::move(loop.error()));
   render.loop_frames = *loop;
-  auto notes = flatten::flatten_layer(layer, *tuning ? **tuning : default_tuning(), layer.root, bank);
+  auto notes = flatten::place_layer_notes(layer, *tuning ? **tuning : default_tuning(), layer.root, bank);
   if (!notes) return std::unexpected(std::move(notes.error()));
   prepared.notes = std::move(*notes);
   render.gains = voices::pan_gains(layer_pan(layer, centre_pan, render.params));

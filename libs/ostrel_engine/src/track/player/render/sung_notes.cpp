@@ -53,9 +53,11 @@ std::vector<Phrase> phrases_of(const song::Tempo& tempo, std::vector<const flatt
 }  // namespace
 
 std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRender& render,
-                                                                       const std::vector<const flatten::FlatNote*>& sung) {
+                                                                       const flatten::FlatNotes& sung) {
+  std::vector<const flatten::FlatNote*> notes;
+  for (const flatten::FlatNote& flat : sung) notes.push_back(&flat);
   std::vector<SungPhrase> rendered;
-  for (const Phrase& phrase : phrases_of(render.tempo, sung)) {
+  for (const Phrase& phrase : phrases_of(render.tempo, std::move(notes))) {
     const song::Sound* sound = render.bank.sound(phrase.sound);
     if (sound == nullptr) return std::unexpected(PlayerError::UnknownSound{phrase.sound});
     auto samples = speech::render_phrase(phrase.sound, *sound, phrase.notes);

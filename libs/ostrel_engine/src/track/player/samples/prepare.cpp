@@ -19,17 +19,20 @@ float finite_or(float value, float fallback) { return std::isfinite(value) ? val
 
 }  // namespace
 
-std::vector<float> prepare(std::span<const float> range, const song::Sample& settings) {
-  const std::size_t count = range.size();
+void shape(std::span<float> samples, const song::Sample& settings) {
+  if (settings.reverse) std::ranges::reverse(samples);
+  const std::size_t count = samples.size();
   const double fade_in = static_cast<double>(finite_or(settings.fade_in, 0.0f)) * sample_rate;
   const double fade_out = static_cast<double>(finite_or(settings.fade_out, 0.0f)) * sample_rate;
   const float gain = finite_or(settings.gain, 1.0f);
-  std::vector<float> out(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const float value = settings.reverse ? range[count - 1 - k] : range[k];
-    out[k] =
-        value * fade(static_cast<double>(count - k), fade_out) * fade(static_cast<double>(k), fade_in) * gain;
+    samples[k] = samples[k] * fade(static_cast<double>(count - k), fade_out) * fade(static_cast<double>(k), fade_in) * gain;
   }
+}
+
+std::vector<float> prepare(std::span<const float> range, const song::Sample& settings) {
+  std::vector<float> out(range.begin(), range.end());
+  shape(out, settings);
   return out;
 }
 

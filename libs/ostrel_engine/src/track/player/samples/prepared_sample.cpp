@@ -69,13 +69,14 @@ PreparedSample prepared_sample(const SharedSamples& decoded, const song::Sample&
   const auto [trim_start, trim_end] = trim_range(settings.trim, count);
   std::span<const float> range = std::span<const float>(*decoded).subspan(trim_start, trim_end - trim_start);
   const double factor = applied_stretch(settings.stretch);
-  std::vector<float> stretched;
-  if (factor != 1.0) {
-    stretched = stretch::stretch(range, 1, static_cast<float>(factor), stretch_window, stretch_tolerance);
-    range = stretched;
-  }
-  auto shaped = std::make_shared<const std::vector<float>>(prepare(range, settings));
-  return {processed_loop(settings, count, trim_start, factor, shaped->size()), std::move(shaped)};
+  // Shaped where it lies: a stretch may be minutes long, and a copy would double it.
+  std::vector<float> shaped =
+      factor != 1.0 ? stretch::stretch(range, 1, static_cast<float>(factor), stretch_window, stretch_tolerance)
+                    : std::vector<float>(range.begin(), range.end());
+  shape(shaped, settings);
+  const std::size_t length = shaped.size();
+  return {processed_loop(settings, count, trim_start, factor, length),
+          std::make_shared<const std::vector<float>>(std::move(shaped))};
 }
 
 }  // namespace ostrel::track::player::samples
