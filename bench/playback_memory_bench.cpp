@@ -74,7 +74,8 @@ struct DevicePlayback {
 
   double play_for(std::chrono::milliseconds length) { return ::play_for(player, audio, length); }
   double first_sound_ms() const {
-    return std::chrono::duration<double, std::milli>(device.heard().value_or(Clock::now()) - start).count();
+    const auto heard = device.heard();
+    return bench::milliseconds((heard ? heard->out : Clock::now()) - start);
   }
 
   ostrel::system::SoundSystem audio = ostrel::system::SoundSystem::pulled_by_hand();
