@@ -42,16 +42,26 @@ std::expected<Track::Content, FormatError> Track::load(std::string_view bytes,
 
 std::string Track::store(const Content& content) { return content.serialize(); }
 
+bool Track::reads_as(std::string_view bytes, const Content& content,
+                     const std::optional<std::filesystem::path>& path) {
+  // The text the writer made of it is the common case, told without reading it.
+  if (bytes == store(content)) return true;
+  const auto loaded = load(bytes, path);
+  return loaded && *loaded == content;
+}
+
 std::optional<Track::Content> Track::merge(std::string_view base, std::string_view ours,
                                            std::string_view theirs,
                                            const std::optional<std::filesystem::path>& path) {
-  // The base and our side are written by the section writer; the file may be laid out
-  // by hand or by another program. Theirs is written the same way before the lines are
-  // compared, or every line laid out otherwise would count as their change and collide
-  // with ours.
+  // Our side is written by the section writer; the file, and the base (the text the
+  // document was read from), may be laid out by hand or by another program. Both are
+  // written the same way before the lines are compared, or every line laid out
+  // otherwise would count as a change and collide with ours.
   const auto their_content = load(theirs, path);
   if (!their_content) return std::nullopt;
-  const std::optional<std::string> merged = morvane::merge_text(base, ours, store(*their_content));
+  const auto base_content = load(base, path);
+  if (!base_content) return std::nullopt;
+  const std::optional<std::string> merged = morvane::merge_text(store(*base_content), ours, store(*their_content));
   if (!merged) return std::nullopt;
   auto loaded = load(*merged, path);
   if (!loaded) return std::nullopt;
@@ -59,6 +69,7 @@ std::optional<Track::Content> Track::merge(std::string_view base, std::string_vi
 }
 
 static_assert(morvane::FileFormat<Track>);
+static_assert(morvane::KeepsOwnForm<Track>);
 static_assert(std::is_same_v<morvane::StoreWith<Track>, edit_song::TextWriter>);
 
 }  // namespace tavrin::format

@@ -64,7 +64,11 @@ void step(WindowFrame& frame, const std::optional<std::filesystem::path>& target
   frame.request_repaint();
 }
 
-void debug_screenshot(WindowFrame& frame) {
+void debug_screenshot(WindowFrame& frame, bool files_read) {
+  if (!files_read) {
+    if (target()) frame.request_repaint();
+    return;
+  }
   thread_local std::uint32_t frame_counter = 0;
   step(frame, target(), frame_counter);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tavrin/app/app.hpp"
+#include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin_test/headless_gui.hpp"
 #include "tavrin_test/scoped_environment.hpp"
@@ -48,13 +49,24 @@ class EditorTest : public ::testing::Test {
     gui.frame([&] { ui::window_ui(app, gui.widgets(), window); });
   }
 
-  // Frames until the open file dialog has answered, at most a few seconds.
+  // Frames until the open file dialog has answered and a file it opened is shown, at
+  // most a few seconds.
   void answer_dialog() {
     for (int round = 0; round < 500 && app.file_dialog; ++round) {
       frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(app.file_dialog) << "the dialog did not answer";
+    settle_opening();
+  }
+
+  // Frames until every file being read for its tab is shown, at most a few seconds.
+  void settle_opening() {
+    for (int round = 0; round < 1000 && io::opening(app); ++round) {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(io::opening(app)) << "the files were not read";
   }
 
   // The usage rows of the live text once worked out off the frame (a few seconds at most).

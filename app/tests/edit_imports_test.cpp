@@ -197,6 +197,7 @@ TEST_F(Imports, OpeningAnImportShowsItsTab) {
   io::activate_import(app, "https://example.com/kit.track");
   EXPECT_EQ(app.active_document, song);
   io::activate_import(app, "kit.track");
+  settle_opening();
   ASSERT_TRUE(app.doc.document.path);
   EXPECT_TRUE(same_file(*app.doc.document.path, kit));
   const std::size_t kit_tab = app.active_document;

@@ -21,9 +21,12 @@ class Drops : public EditorTest {
  protected:
   fs::path song = scratch.write("songs/song.track", small_song);
 
+  // The drop, and frames until the song documents it opened are shown and all of
+  // it is handled.
   void drop(std::vector<fs::path> paths) {
     app.files->dropped = std::move(paths);
     frame();
+    settle_opening();
   }
   fs::path midi(const std::string& name) {
     const fs::path file = scratch / name;
@@ -147,8 +150,10 @@ class DroppingWindow final : public ui::WindowApp {
 TEST_F(Drops, DropEventsOfTheWindowReachTheEditorInOrder) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The song is read off the window's thread; the sound dropped after it waits for it
+  // and goes into it in the frame that shows it, whose status it takes.
   const std::vector<std::string> expected{
-      "Loaded song.track",
+      "Opening song.track\u2026",
       "Added sample sound from take.wav \u2014 Ctrl+click in the sheet to place it",
       "Unsupported drop: notes.txt",
       "Imported tune.mid" + std::string(midi_warning),

@@ -228,9 +228,9 @@ TEST_F(Urls, ABodyThatIsNoTrackDocumentIsRefusedAndOpensNothing) {
 }
 
 TEST_F(Urls, TheFrameOpensTheModelReadOnTheDownloadThread) {
-  // The channel carries a model, built where the download ran: the frame parses nothing.
+  // The channel carries the tab, made where the download ran: the frame parses nothing.
   auto [sender, receiver] = tamsel::channel<io::FetchResult>();
-  io::DownloadedSong song{edit_song::parse("# Songs\n\n## handed\n@tempo 90\n").value(), 3};
+  io::DownloadedSong song{prepared_untitled_tab(edit_song::parse("# Songs\n\n## handed\n@tempo 90\n").value()), 3};
   sender.send(std::move(song));
   app.files->fetch =
       io::Fetch{"http://127.0.0.1/handed.track", io::Fetch::Purpose::Open, std::move(receiver), std::jthread()};

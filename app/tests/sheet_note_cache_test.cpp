@@ -70,9 +70,9 @@ class SheetNoteCache : public test::EditorTest {
   void expect_as_collected_now(const std::string& after) {
     std::vector<SheetNote> fresh = collect_sheet_notes(app);
     assign_stack_lanes(fresh, pass.mapping.bands.stacked);
-    const std::vector<SheetNote>& kept = app.sheet_notes->notes();
+    const std::vector<const SheetNote*> kept = app.sheet_notes->in_order();
     ASSERT_EQ(kept.size(), fresh.size()) << after;
-    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(shown(kept[i]), shown(fresh[i])) << after << ", note " << i;
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(shown(*kept[i]), shown(fresh[i])) << after << ", note " << i;
     std::vector<Placed> expected;
     for (const SheetNote& note : fresh) {
       if (note.editable) expected.push_back(placed(note_geometry(note, layout_note(note, pass.mapping), {})));
@@ -130,6 +130,42 @@ TEST_F(SheetNoteCache, TheNotesFollowEveryChangeTheyAreMadeOf) {
     expect_as_collected_now(step.name);
     EXPECT_EQ(collections(), collected + (step.collects ? 1 : 0)) << step.name;
   }
+}
+
+// An edit collects again only what it changed: the own notes of the layer it edited,
+// or the ghosts of its placements; lanes stay as a collection of everything gives them.
+TEST_F(SheetNoteCache, AnEditCollectsAgainOnlyWhatItChangedOfItsLayer) {
+  struct Edit {
+    std::string name;
+    std::function<void(App&)> change;
+    std::uint64_t lists;
+  };
+  const std::vector<Edit> edits = {
+      {"a bass note onto the lead's row", [](App& app) { app.sheet_set_pitch(1, 1, 4.0f); }, 1},
+      {"a lead note over it", [](App& app) { app.sheet_set_start(0, 1, 0.5f); }, 1},
+      {"the placement moved", [](App& app) { app.model().layers[0].motifs[0].start = 0.5f; }, 1},
+      {"a note of each layer",
+       [](App& app) {
+         app.sheet_set_pitch(0, 0, 2.0f);
+         app.sheet_set_pitch(1, 0, 2.0f);
+       },
+       2},
+  };
+  for (const Edit& edit : edits) {
+    const std::uint64_t collected = app.sheet_notes->lists_collected();
+    app.begin_undo_frame();
+    edit.change(app);
+    ASSERT_TRUE(app.reserialize()) << edit.name;
+    app.commit_undo_frame(false);
+    sheet_frame();
+    expect_as_collected_now(edit.name);
+    EXPECT_EQ(app.sheet_notes->lists_collected(), collected + edit.lists) << edit.name;
+  }
+  const std::uint64_t collected = app.sheet_notes->lists_collected();
+  app.undo();
+  sheet_frame();
+  expect_as_collected_now("the undo of the last edit");
+  EXPECT_EQ(app.sheet_notes->lists_collected(), collected + 2) << "the undo of the last edit";
 }
 
 TEST_F(SheetNoteCache, AFrameThatChangesNothingCollectsNothing) {

@@ -139,6 +139,7 @@ TEST_F(Toolbar, RecentFilesOpenAgain) {
   run(Command::of(Kind::CloseDocument));
   ASSERT_EQ(app.documents.size(), 1u);
   run(Command::open_again(0));
+  settle_opening();
   EXPECT_EQ(app.documents.size(), 2u);
   EXPECT_EQ(app.document_title(app.active_document), "b.track");
 }

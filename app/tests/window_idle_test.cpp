@@ -112,27 +112,37 @@ class CountedEditor : public ui::WindowApp {
 
 // The editor over a song file, left alone: it looks at the file twice a second and
 // builds nothing while the file stays as it was. The watch begins with the first look
-// that finds nothing new, after a whole wait without a frame and with no work of the
-// start-up under way any more: on a loaded machine that work, and the frames that
-// settle its picture, may end later than the first looks. It closes four looks
-// later, or after twenty looks if none was ever quiet.
+// that finds nothing new, after a whole wait without a frame, with no work of the
+// start-up under way any more and no repaint asked for (the start-up's status
+// expires by itself): on a loaded machine that work, and the frames that settle its
+// picture, may end later than the first looks. Input that reaches the window all
+// the same (the pointer of a neighbour on a shared display passing over it, another
+// window uncovering it) brings frames of its own: the watch begins again after it.
+// It closes four looks after the watch began, or after forty looks if it never could.
 class IdleEditor final : public CountedEditor {
  public:
   static constexpr int looks_watched = 4;
-  static constexpr int most_looks = 20;
+  static constexpr int most_looks = 40;
 
   using CountedEditor::CountedEditor;
   ~IdleEditor() override { outcome_ = {passed(), report()}; }
   void ui(WindowFrame& frame) override {
-    if (quiet_since_ && !done()) ++idle_frames_;
+    if (frame.brought_by_input()) {
+      quiet_since_.reset();
+    } else if (quiet_since_ && !done()) {
+      ++idle_frames_;
+    }
     CountedEditor::ui(frame);
+    repaint_asked_ = frame.repaint_after().has_value();
     if (done()) frame.request_close();
   }
   bool frame_due() override {
     const bool due = CountedEditor::frame_due();
     const bool framed_since_last_look = frames_ != frames_at_last_look_;
     frames_at_last_look_ = frames_;
-    if (!due && !framed_since_last_look && !quiet_since_ && tamsel::work::underway() == 0) quiet_since_ = looks_;
+    if (!due && !framed_since_last_look && !repaint_asked_ && !quiet_since_ && tamsel::work::underway() == 0) {
+      quiet_since_ = looks_;
+    }
     return due || done();
   }
 
@@ -147,6 +157,7 @@ class IdleEditor final : public CountedEditor {
   bool done() const { return watched_enough() || looks_ >= most_looks; }
 
   std::optional<int> quiet_since_;
+  bool repaint_asked_ = false;
   int frames_at_last_look_ = 0;
   int idle_frames_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "quillet/parse_error.hpp"
+#include "tavrin/app/kept_model.hpp"
 #include "tavrin/edit_song/song.hpp"
 #include "tavrin/edit_song/text_writer.hpp"
 
@@ -50,8 +51,16 @@ struct Track {
                                                   const std::optional<std::filesystem::path>& path);
   // Only the document's own items, written by the section writer.
   static std::string store(const Content& content);
+  // Whether the bytes load as that content. A document's base is the text it was
+  // read from, which may be laid out otherwise than `store` writes it.
+  static bool reads_as(std::string_view bytes, const Content& content,
+                       const std::optional<std::filesystem::path>& path);
   // The same bytes, faster when much of the content is as it was at the last store.
   using Writer = edit_song::TextWriter;
+  // The history keeps models as the undo history does, sharing their layers.
+  using Kept = KeptModel;
+  static Kept keep(const Content& content) { return KeptModel(content, nullptr); }
+  static bool holds(const Kept& kept, const Content& content) { return kept == content; }
   // The changes of ours and theirs to the base combined as text, theirs first written
   // as `store` writes, then loaded as by `load`; none when theirs does not load, the
   // changes collide or the merged text does not load.

@@ -37,8 +37,10 @@ const std::optional<std::filesystem::path>& target();
 void step(WindowFrame& frame, const std::optional<std::filesystem::path>& target,
           std::uint32_t& frame_counter);
 
-// `step` with the process's target and this thread's frame counter.
-void debug_screenshot(WindowFrame& frame);
+// `step` with the process's target and this thread's frame counter, counting from
+// the first frame in which no file is being read for its tab: the shot shows the
+// files the program was started with.
+void debug_screenshot(WindowFrame& frame, bool files_read);
 
 // "P6\n{width} {height}\n255\n" and the RGB bytes, written at once over any old file.
 std::expected<void, WriteError> write_ppm(const Image& image, const std::filesystem::path& path);

@@ -24,11 +24,14 @@ class WindowFrame {
  public:
   using Delay = std::chrono::milliseconds;
 
-  explicit WindowFrame(std::optional<Image> delivered_screenshot = std::nullopt)
-      : screenshot_(std::move(delivered_screenshot)) {}
+  explicit WindowFrame(std::optional<Image> delivered_screenshot = std::nullopt, bool brought_by_input = false)
+      : screenshot_(std::move(delivered_screenshot)), brought_by_input_(brought_by_input) {}
 
   // A screenshot the runner took at the end of an earlier frame that asked for one.
   const std::optional<Image>& screenshot() const { return screenshot_; }
+  // Whether window events (the pointer, keys, the window shown or uncovered) came
+  // with this frame, rather than a repaint or a look alone.
+  bool brought_by_input() const { return brought_by_input_; }
 
   void request_screenshot() { screenshot_requested_ = true; }
   void request_close() { close_requested_ = true; }
@@ -50,6 +53,7 @@ class WindowFrame {
 
  private:
   std::optional<Image> screenshot_;
+  bool brought_by_input_ = false;
   bool screenshot_requested_ = false;
   bool close_requested_ = false;
   std::optional<Delay> repaint_after_;

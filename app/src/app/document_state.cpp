@@ -2,47 +2,20 @@
 
 #include "morvane/read_file.hpp"
 #include "tamsel/unicode.hpp"
-#include "tavrin/app/opened_from_reading.hpp"
-#include "tavrin/edit_song/read_model.hpp"
+#include "tavrin/app/prepared_tab.hpp"
 
 namespace tavrin {
 
 LiveDocument untitled_document() { return LiveDocument(morvane::Document<format::Track>(edit_song::Song{})); }
 
-UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, KeptModel(), "", 0.0f}, undo_limit); }
-
-namespace {
-
-// The state of a file's tab holding the content loaded from the handle's text at
-// that version.
-DocumentState state_of_file(const morvane::store::DocHandle& handle, edit_song::Song loaded, std::uint64_t version) {
-  DocumentState state;
-  morvane::Document<format::Track> document(std::move(loaded));
-  document.path = handle.path();
-  document.watcher = morvane::watch::Watcher::create(handle.path());
-  state.doc = LiveDocument(std::move(document), handle, version);
-  return state;
-}
-
-}  // namespace
+UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, KeptModel(), "", 0.0f, false}, undo_limit); }
 
 std::expected<DocumentState, format::FormatError> DocumentState::opened(const morvane::store::DocHandle& handle) {
-  const morvane::store::VersionedText shared = handle.read_versioned();
-  auto loaded = format::Track::load(shared.text, handle.path());
+  std::string text = handle.read();
+  auto loaded = format::Track::load(text, handle.path());
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  return state_of_file(handle, std::move(*loaded), shared.version);
-}
-
-std::expected<DocumentState, format::FormatError> opened_from_reading(const morvane::store::DocHandle& handle,
-                                                                      std::string_view text,
-                                                                      edit_song::TrackDocument read) {
-  const morvane::store::VersionedText shared = handle.read_versioned();
-  if (shared.text != text) return DocumentState::opened(handle);
-  std::optional<std::filesystem::path> base;
-  if (handle.path().has_parent_path()) base = handle.path().parent_path();
-  auto loaded = edit_song::model_of_reading(std::move(read), base);
-  if (!loaded) return std::unexpected(format::FormatError{format::FormatError::Parse{std::move(loaded.error())}});
-  return state_of_file(handle, std::move(*loaded), shared.version);
+  // Nothing else writes the shared text on this thread meanwhile, so it binds.
+  return std::move(*file_state(prepared_file_tab(std::move(*loaded), std::move(text)), handle));
 }
 
 DocumentState DocumentState::from_song(edit_song::Song model) {
@@ -54,7 +27,7 @@ DocumentState DocumentState::from_song(edit_song::Song model) {
 std::string DocumentState::title() const { return document_tab_title(doc.document.path); }
 
 Snapshot DocumentState::snapshot() const {
-  return {{}, KeptModel(doc.document.content, &history.current().model), doc.text(), 0.0f};
+  return {{}, KeptModel(doc.document.content, &history.current().model), doc.text(), 0.0f, true};
 }
 
 std::string document_tab_title(const std::optional<std::filesystem::path>& path) {
@@ -84,7 +57,7 @@ PollOutcome poll_shared(LiveDocument& shared) {
       document.watcher->rearm();
     } else if (*bytes != document.base_text) {
       auto loaded = format::Track::load(*bytes, document.path);
-      if (loaded && format::Track::store(*loaded) == document.base_text) {
+      if (loaded && format::Track::reads_as(document.base_text, *loaded, document.path)) {
         // The file says what it said when it was read, laid out by hand or by another
         // program, or written again unchanged: nothing to take over, no conflict.
       } else if (document.has_unsaved_changes()) {

@@ -4,9 +4,14 @@ namespace tavrin {
 
 Snapshot App::snapshot() const { return snapshot(source_text()); }
 
-// Shares with the current entry the layers the live model holds as they were there.
+// The kept form of the live model when one is at hand (the one the last edit let
+// through shares every layer it did not change), else one sharing with the current
+// entry the layers the live model holds as they were there.
 Snapshot App::snapshot(std::string text) const {
-  return {selection, KeptModel(model(), &history.current().model), std::move(text), recorded_position()};
+  const KeptModel* live = kept_live_model();
+  const bool text_is_the_models = !source_draft;
+  return {selection, live ? *live : KeptModel(model(), &history.current().model), std::move(text),
+          recorded_position(), text_is_the_models};
 }
 
 void App::begin_undo_frame() {
@@ -52,7 +57,11 @@ void App::apply_snapshot(const Snapshot& restored) {
   model() = restored.model.song();
   doc.document.modified = true;
   source_draft.reset();
-  doc.publish_changes();
+  if (restored.text_is_the_models) {
+    doc.publish_changes_as(restored.text);
+  } else {
+    doc.publish_changes();
+  }
   selection = restored.selection;
   source_error.reset();
   // As after any other edit, the transport goes on as it was: a playing song plays
@@ -86,6 +95,7 @@ void App::undo() {
   close_undo_frame();
   if (history.step_back()) {
     apply_snapshot(Snapshot(history.current()));
+    note_history_holds_live();
     follow_saved_marker(history, doc);
   }
   undo_frame.reset();
@@ -95,6 +105,7 @@ void App::redo() {
   close_undo_frame();
   if (history.step_forward()) {
     apply_snapshot(Snapshot(history.current()));
+    note_history_holds_live();
     follow_saved_marker(history, doc);
   }
   undo_frame.reset();
@@ -102,6 +113,17 @@ void App::redo() {
 
 void App::clear_history() {
   history.reset(snapshot());
+  drop_document_caches();
+}
+
+const KeptModel* App::kept_live_model() const {
+  if (const KeptModel* passed = read_back.last_passed(active_document_id, doc.changes())) return passed;
+  if (history_holds_live_ == std::pair{active_document_id, doc.changes()}) return &history.current().model;
+  return nullptr;
+}
+
+void App::drop_document_caches() {
+  note_history_holds_live();
   undo_frame.reset();
   audio_cache.clear();
   audio_failures.clear();

@@ -41,7 +41,7 @@ void poll_file_dialog(App& app, uikit::Context& context) {
   if (picked == nullptr) return;
   if (purpose == OpenDialog::Purpose::Open) {
     if (picked->path.has_parent_path()) app.dialog_dir = picked->path.parent_path();
-    load_path(app, picked->path);
+    start_open(app, picked->path);
     return;
   }
   // A Save answer of the confirmation goes on once the named document is saved.

@@ -26,30 +26,34 @@ std::string refused_name(const std::filesystem::path& path) {
   return !name.empty() && tamsel::is_valid_utf8(name) ? name : "?";
 }
 
-// Song documents only by their exact extension; the others in any letter case. A
-// song document that fails to open comes back as its failure.
-std::optional<std::string> handle_drop(App& app, const std::filesystem::path& path) {
-  if (path.extension() == ".track") return open_path(app, path);
-  if (const std::string extension = lower_extension(path); extension == "mid" || extension == "midi") {
+// Song documents only by their exact extension, read away from the window's thread
+// (their failures are said once all are read); the others in any letter case.
+void handle_drop(App& app, const std::filesystem::path& path) {
+  if (path.extension() == ".track") {
+    start_open(app, path);
+  } else if (const std::string extension = lower_extension(path); extension == "mid" || extension == "midi") {
     import_midi_path(app, path);
   } else if (ostrel::waveform::is_audio_filename(tamsel::to_valid_utf8(path.native()))) {
     add_dropped_audio(app, path);
   } else {
     app.set_status("Unsupported drop: " + refused_name(path));
   }
-  return std::nullopt;
 }
 
 }  // namespace
 
+// Song documents dropped together are read together, their failures said at once;
+// anything else waits until the documents before it are shown, so that a sound
+// dropped after a song goes into that song.
 void handle_dropped_files(App& app) {
-  const std::vector<std::filesystem::path> dropped = std::exchange(app.files->dropped, {});
-  // Every song document of the drop that fails is named, not only the last.
-  std::vector<std::string> failures;
-  for (const std::filesystem::path& path : dropped) {
-    if (auto failure = handle_drop(app, path)) failures.push_back(std::move(*failure));
+  auto& dropped = app.files->dropped;
+  std::size_t handled = 0;
+  for (; handled < dropped.size(); ++handled) {
+    const std::filesystem::path& path = dropped[handled];
+    if (path.extension() != ".track" && opening(app)) break;
+    handle_drop(app, path);
   }
-  report_open_failures(app, failures);
+  dropped.erase(dropped.begin(), dropped.begin() + static_cast<std::ptrdiff_t>(handled));
 }
 
 }  // namespace tavrin::io

@@ -67,7 +67,7 @@ void activate_import(App& app, std::string_view import_path) {
       return;
     }
   }
-  load_path(app, file);
+  start_open(app, file);
 }
 
 }  // namespace tavrin::io

@@ -1,17 +1,19 @@
 #include "tavrin/io/open.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <variant>
 
 #include "morvane/read_file.hpp"
 #include "morvane/write_atomic.hpp"
 #include "quillet/import_paths.hpp"
 #include "tamsel/unicode.hpp"
 #include "tavrin/app/app.hpp"
-#include "tavrin/app/opened_from_reading.hpp"
+#include "tavrin/app/prepared_tab.hpp"
 #include "tavrin/edit_song/parse.hpp"
-#include "tavrin/edit_song/upgrade_check.hpp"
 #include "tavrin/io/dialogs.hpp"
 #include "tavrin/io/files_state.hpp"
+#include "tavrin/io/open_reading.hpp"
 
 namespace tavrin::io {
 
@@ -30,20 +32,99 @@ LibraryTab library_tab_for(const edit_song::Song& model) {
   return LibraryTab::Sounds;
 }
 
-// The tab state of a file read as text, through the document store.
-std::expected<DocumentState, std::string> open_state(App& app, const std::filesystem::path& path,
-                                                     std::string text) {
-  auto state = DocumentState::opened(app.store.open(path, std::move(text)));
-  if (!state) return std::unexpected(state.error().message());
-  return std::move(*state);
+// The file's text as another view published it, which the tab must be made from.
+struct SharedText {
+  std::string text;
+};
+
+// The prepared tab bound to the file's shared text, or that text when it is not the
+// one the tab was prepared from.
+std::variant<DocumentState, SharedText> bound_state(App& app, const std::filesystem::path& path,
+                                                    PreparedTab prepared) {
+  const morvane::store::DocHandle handle = app.store.open(path, prepared.document.base_text);
+  if (std::optional<DocumentState> state = file_state(std::move(prepared), handle)) return std::move(*state);
+  return SharedText{handle.read()};
 }
 
-// The same, for a text the older-format check has read already.
-std::expected<DocumentState, std::string> open_read_state(App& app, const std::filesystem::path& path,
-                                                          const std::string& text, edit_song::TrackDocument read) {
-  auto state = opened_from_reading(app.store.open(path, text), text, std::move(read));
-  if (!state) return std::unexpected(state.error().message());
-  return std::move(*state);
+// The tab state of a file read as it is, through the document store; none when it
+// does not open. Made here, on the window's thread: the imports a document opens
+// beside it.
+std::optional<DocumentState> state_read_here(App& app, const std::filesystem::path& path) {
+  auto text = read_document_text(path);
+  if (!text) return std::nullopt;
+  OpenReading reading = reading_of_text(path, std::move(*text), OlderFiles::ReadAsTheyAre);
+  // Nothing else writes the shared text meanwhile, so the second binding holds.
+  for (int binding = 0; binding < 2; ++binding) {
+    auto* prepared = std::get_if<PreparedTab>(&reading);
+    if (prepared == nullptr) return std::nullopt;
+    auto bound = bound_state(app, path, std::move(*prepared));
+    if (auto* state = std::get_if<DocumentState>(&bound)) return std::move(*state);
+    reading = reading_of_text(path, std::move(std::get<SharedText>(bound).text), OlderFiles::ReadAsTheyAre);
+  }
+  return std::nullopt;
+}
+
+bool switched_to_open_tab(App& app, const std::filesystem::path& path) {
+  const auto open = app.find_document(path);
+  if (!open) return false;
+  app.activate_document(*open);
+  app.remember_recent(path);
+  app.set_status("Switched to " + display_path(path));
+  return true;
+}
+
+void show_opened(App& app, const std::filesystem::path& path, DocumentState state) {
+  app.open_document(std::move(state));
+  app.drop_document_caches();
+  app.fit_request = true;
+  app.library_tab = library_tab_for(app.model());
+  app.remember_recent(path);
+  app.set_status(app.load_status(display_path(path)));
+  if (app.files->show_first_opened && !app.files->first_opened) app.files->first_opened = app.active_document_id;
+  std::set<std::filesystem::path> visited;
+  open_imports_of(app, app.active_document, visited);
+}
+
+// What showing a reading came to: its failure when it has one, or the shared text the
+// tab must be read from again.
+using Shown = std::variant<std::optional<std::string>, SharedText>;
+
+Shown show_reading(App& app, const std::filesystem::path& path, OpenReading reading) {
+  const std::string name = display_path(path);
+  if (auto* failed = std::get_if<OpenFailure>(&reading)) return name + ": " + failed->reason;
+  if (auto* older = std::get_if<OlderFormat>(&reading)) {
+    app.set_status(name + " is from before 0.20 \u2014 convert it to open it");
+    app.pending_upgrade.emplace(path, std::move(older->converted));
+    return std::nullopt;
+  }
+  auto bound = bound_state(app, path, std::move(std::get<PreparedTab>(reading)));
+  if (auto* shared = std::get_if<SharedText>(&bound)) return std::move(*shared);
+  show_opened(app, path, std::move(std::get<DocumentState>(bound)));
+  return std::nullopt;
+}
+
+bool is_opening(const App& app, const std::filesystem::path& path) {
+  return std::ranges::any_of(app.files->opening, [&](const PendingOpen& open) { return open.path == path; });
+}
+
+template <typename Work>
+PendingOpen reading_started(const std::filesystem::path& path, Work work) {
+  PendingOpen open{path, {}};
+  open.reading.start(std::move(work));
+  return open;
+}
+
+// Ends the opens under way once the last of them is shown.
+void end_opening(App& app) {
+  auto& files = *app.files;
+  report_open_failures(app, std::exchange(files.failures_while_opening, {}));
+  const std::optional<std::uint64_t> first = std::exchange(files.first_opened, std::nullopt);
+  if (std::exchange(files.show_first_opened, false) && first) {
+    if (const auto index = app.index_of_document(*first)) app.activate_document(*index);
+  }
+  if (auto word = std::exchange(files.word_after_opening, std::nullopt)) {
+    app.set_status(app.status ? *app.status + ". " + *word : std::move(*word));
+  }
 }
 
 }  // namespace
@@ -65,32 +146,12 @@ std::expected<std::string, std::string> read_document_text(const std::filesystem
 
 std::optional<std::string> open_path(App& app, const std::filesystem::path& given) {
   const std::filesystem::path path = canonical_or_given(given);
-  const std::string name = display_path(path);
-  if (const auto open = app.find_document(path)) {
-    app.activate_document(*open);
-    app.remember_recent(path);
-    app.set_status("Switched to " + name);
-    return std::nullopt;
+  if (switched_to_open_tab(app, path)) return std::nullopt;
+  Shown shown = show_reading(app, path, read_for_opening(path, OlderFiles::HoldBack));
+  if (auto* shared = std::get_if<SharedText>(&shown)) {
+    shown = show_reading(app, path, reading_of_text(path, std::move(shared->text), OlderFiles::ReadAsTheyAre));
   }
-  auto text = read_document_text(path);
-  if (!text) return name + ": " + text.error();
-  auto checked = edit_song::check_upgrade(*text, edit_song::upgrade_song_name(path));
-  if (!checked) return name + ": " + checked.error().message();
-  if (checked->upgraded) {
-    app.set_status(name + " is from before 0.20 \u2014 convert it to open it");
-    app.pending_upgrade.emplace(path, std::move(*checked->upgraded));
-    return std::nullopt;
-  }
-  auto state = open_read_state(app, path, *text, std::move(checked->current));
-  if (!state) return name + ": " + state.error();
-  app.open_document(std::move(*state));
-  app.clear_history();
-  app.fit_request = true;
-  app.library_tab = library_tab_for(app.model());
-  app.remember_recent(path);
-  app.set_status(app.load_status(name));
-  std::set<std::filesystem::path> visited;
-  open_imports_of(app, app.active_document, visited);
+  if (auto* failure = std::get_if<std::optional<std::string>>(&shown)) return std::move(*failure);
   return std::nullopt;
 }
 
@@ -105,6 +166,47 @@ void load_paths(App& app, std::span<const std::string> paths) {
   }
   report_open_failures(app, failures);
 }
+
+void start_open(App& app, const std::filesystem::path& given) {
+  const std::filesystem::path path = canonical_or_given(given);
+  if (switched_to_open_tab(app, path) || is_opening(app, path)) return;
+  app.files->opening.push_back(
+      reading_started(path, [path] { return read_for_opening(path, OlderFiles::HoldBack); }));
+  app.set_status("Opening " + display_path(path) + "\u2026");
+}
+
+void start_opening(App& app, std::span<const std::string> paths, std::optional<std::string> word_after) {
+  app.files->show_first_opened = true;
+  app.files->word_after_opening = std::move(word_after);
+  for (const std::string& path : paths) start_open(app, path);
+  if (app.files->opening.empty()) end_opening(app);
+}
+
+void poll_opens(App& app) {
+  auto& opening = app.files->opening;
+  if (opening.empty()) return;
+  // In the order asked for, so that the tabs stand in that order too.
+  while (!opening.empty() && opening.front().reading.done()) {
+    const std::filesystem::path path = opening.front().path;
+    OpenReading reading = std::move(*opening.front().reading.poll());
+    opening.pop_front();
+    // Opened since by another way.
+    if (switched_to_open_tab(app, path)) continue;
+    Shown shown = show_reading(app, path, std::move(reading));
+    if (auto* shared = std::get_if<SharedText>(&shown)) {
+      opening.push_front(reading_started(path, [path, text = std::move(shared->text)]() mutable {
+        return reading_of_text(path, std::move(text), OlderFiles::ReadAsTheyAre);
+      }));
+      continue;
+    }
+    if (auto& failure = std::get<std::optional<std::string>>(shown)) {
+      app.files->failures_while_opening.push_back(std::move(*failure));
+    }
+  }
+  if (opening.empty()) end_opening(app);
+}
+
+bool opening(const App& app) { return !app.files->opening.empty(); }
 
 void report_open_failures(App& app, std::span<const std::string> failures) {
   if (failures.empty()) return;
@@ -134,9 +236,7 @@ void open_imports_of(App& app, std::size_t index, std::set<std::filesystem::path
       open_imports_of(app, *open, visited);
       continue;
     }
-    auto text = read_document_text(resolved);
-    if (!text) continue;
-    auto state = open_state(app, resolved, std::move(*text));
+    auto state = state_read_here(app, resolved);
     if (!state) continue;
     state->is_import = true;
     const std::size_t remembered = app.active_document;

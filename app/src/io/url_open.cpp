@@ -8,6 +8,7 @@
 #include "quillet/import_resolution.hpp"
 #include "tamsel/work_count.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/prepared_tab.hpp"
 #include "tavrin/edit_song/parse.hpp"
 #include "tavrin/format.hpp"
 #include "tavrin/io/files_state.hpp"
@@ -62,9 +63,11 @@ FetchResult downloaded_song(const std::string& url, const std::string& text) {
       !resolved) {
     return std::unexpected("Open failed: " + url + ": " + resolved.error().message());
   }
-  DownloadedSong song{edit_song::Song::from_resolved(*document), 0};
-  song.left_out_samples = leave_out_sample_files(song.model);
-  return song;
+  edit_song::Song model = edit_song::Song::from_resolved(*document);
+  const std::size_t left_out = leave_out_sample_files(model);
+  // The tab is made here too: writing the model out as its text and keeping it for
+  // undo take as long as reading it for a large song.
+  return DownloadedSong{prepared_untitled_tab(std::move(model)), left_out};
 }
 
 // The thread's whole life: the download read into a model, one result sent at
@@ -85,8 +88,8 @@ void download(const tamsel::ChannelSender<FetchResult>& sender, const std::strin
 }
 
 void open_downloaded(App& app, const std::string& url, DownloadedSong&& song) {
-  app.open_document(DocumentState::from_song(std::move(song.model)));
-  app.clear_history();
+  app.open_document(untitled_state(std::move(song.tab)));
+  app.drop_document_caches();
   app.fit_request = true;
   std::string status = app.load_status(url);
   if (song.left_out_samples > 0) {

@@ -38,10 +38,10 @@ std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
   auto app = std::make_unique<App>();
   // What the settings file could not give is said once, at start: beside what the
   // files opened say, not replaced by it.
-  const std::optional<std::string> settings_word = std::exchange(app->status, std::nullopt);
-  io::load_paths(*app, paths);
-  if (settings_word) app->set_status(app->status ? *app->status + ". " + *settings_word : *settings_word);
-  app->activate_document(0);
+  std::optional<std::string> settings_word = std::exchange(app->status, std::nullopt);
+  // The files are read away from the window's thread; the first of them is made live
+  // once all are shown.
+  io::start_opening(*app, paths, std::move(settings_word));
   return app;
 }
 

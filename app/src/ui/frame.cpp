@@ -93,7 +93,7 @@ void tick(App& app, uikit::Context& context, WindowFrame& frame) {
   // The frame that clears the status comes when it is due, whatever frames came since
   // it appeared.
   if (const auto left = app.status_time_left(now)) frame.request_repaint_after(std::chrono::ceil<WindowFrame::Delay>(*left));
-  screenshot::debug_screenshot(frame);
+  screenshot::debug_screenshot(frame, !io::opening(app));
   // The frame opened by the last tick has seen that frame's views and shortcuts, so
   // their edits are closed into the history here, one step per frame (deferred while
   // a drag, a hummed phrase or held recorded keys are under way); then the next

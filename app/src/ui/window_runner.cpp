@@ -322,7 +322,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     const Events events = pump_events(window, app, session.widgets().input(), pointer, held_over);
     // A close request of the window reaches the frame, which may hold it back.
     brevik::window::set_close_requested(session.widgets(), !events.open);
-    WindowFrame frame{std::exchange(screenshot, std::nullopt)};
+    WindowFrame frame{std::exchange(screenshot, std::nullopt), events.had_input};
     wakes.frame_begins();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -20,6 +20,14 @@ VersionedText FileData::read_versioned() const {
   return {text_, version_.load()};
 }
 
+std::optional<std::uint64_t> FileData::version_holding(std::string_view text) const {
+  const std::shared_lock lock(lock_);
+  if (text_ != text) {
+    return std::nullopt;
+  }
+  return version_.load();
+}
+
 void FileData::write(std::string text) {
   const std::unique_lock lock(lock_);
   text_ = std::move(text);

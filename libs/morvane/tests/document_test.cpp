@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tavrin_test/scoped_environment.hpp"
@@ -182,6 +183,60 @@ TEST(Document, FileDialogsStartInTheFilesFolderElseTheCurrentOne) {
   EXPECT_EQ(document.dialog_directory(), scratch.path() / "songs");
   document.path = "theme.txt";
   EXPECT_EQ(document.dialog_directory(), scratch.path());
+}
+
+// A format whose history keeps a shared form of its contents, counting what it writes
+// out and what it copies into that form.
+struct SharingFormat : testing::TextFormat {
+  struct Kept {
+    std::shared_ptr<const Text> text;
+  };
+  static inline int stores = 0;
+  static inline int keeps = 0;
+
+  static std::string store(const Text& content) {
+    ++stores;
+    return content.lines;
+  }
+  static Kept keep(const Text& content) {
+    ++keeps;
+    return {std::make_shared<const Text>(content)};
+  }
+  static bool holds(const Kept& kept, const Text& content) { return kept.text->lines == content.lines; }
+};
+static_assert(KeepsOwnForm<SharingFormat>);
+
+TEST(Document, ALoadedDocumentKeepsTheTextItWasReadFromAndTheKeptFormItWasGiven) {
+  SharingFormat::stores = SharingFormat::keeps = 0;
+  const auto shared = std::make_shared<const Text>(Text{"one\n", std::nullopt});
+  // Laid out otherwise than the format writes it: the base is the text as it was read.
+  Document<SharingFormat> document(Text{"one\n", std::nullopt}, "  one\n", SharingFormat::Kept{shared});
+  EXPECT_EQ(document.base_text, "  one\n");
+  EXPECT_EQ(document.history.current().text, shared);
+  EXPECT_FALSE(document.has_unsaved_changes());
+  EXPECT_EQ(SharingFormat::stores, 0) << "the content was written out again";
+  EXPECT_EQ(SharingFormat::keeps, 0) << "the content was copied again";
+
+  // A new document and an adopted content are kept in the format's form too.
+  Document<SharingFormat> fresh(Text{"two\n", std::nullopt});
+  fresh.adopt(Text{"three\n", std::nullopt});
+  EXPECT_EQ(fresh.history.current().text->lines, "three\n");
+  EXPECT_EQ(SharingFormat::keeps, 2);
+}
+
+TEST(Document, ASaveOfAContentItsHistoryHoldsAddsNoEntry) {
+  tavrin::test::ScratchFolder scratch;
+  Document<SharingFormat> document(Text{"one\n", std::nullopt});
+  document.path = scratch.write("song.txt", "one\n");
+  document.modified = true;
+  ASSERT_TRUE(document.save());
+  EXPECT_EQ(document.history.entries().size(), 1u);
+  document.content.lines = "two\n";
+  document.modified = true;
+  ASSERT_TRUE(document.save());
+  ASSERT_EQ(document.history.entries().size(), 2u);
+  EXPECT_EQ(document.history.current().text->lines, "two\n");
+  EXPECT_FALSE(document.has_unsaved_changes());
 }
 
 }  // namespace

@@ -63,6 +63,18 @@ TEST_F(TwoViews, ALaterPublisherOfAStaleViewWritesNothingAndKeepsItsText) {
   EXPECT_EQ(second.document.content.lines, "a\nb\nsecond\n");
 }
 
+// A change whose text is known (an undo back to a state read from the file) is
+// published with that text, as a change like any other.
+TEST_F(TwoViews, AChangeWithItsKnownTextPublishesThatText) {
+  first.document.content.lines = "a\nfirst\nc\n";
+  first.publish_changes_as("a\nfirst\nc\n");
+  EXPECT_EQ(first.handle()->read(), "a\nfirst\nc\n");
+  EXPECT_EQ(first.text(), "a\nfirst\nc\n");
+  EXPECT_EQ(first.handle()->version(), 2u);
+  EXPECT_TRUE(first.in_step());
+  EXPECT_FALSE(second.in_step());
+}
+
 TEST_F(TwoViews, AdoptingTheOtherViewsTextBringsAViewBackInStepAndClean) {
   first.document.content.lines = "a\nfirst\nc\n";
   first.publish_changes();

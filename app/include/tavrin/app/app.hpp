@@ -319,6 +319,14 @@ class App {
   void redo();
   void apply_snapshot(const Snapshot& snapshot);
   void clear_history();
+  // What belonged to the document shown before: the open undo frame, the decoded
+  // audio and every index into its model. A tab that comes with its own history
+  // starts from it.
+  void drop_document_caches();
+  // The live model in the undo history's form, when one is known to hold it: what
+  // the last edit let through, or the history's state it was opened, cleared or
+  // restored as; none after other changes (a parse of typed text, a reload).
+  const KeptModel* kept_live_model() const;
 
   // Source text.
   std::string source_text() const;
@@ -700,6 +708,10 @@ class App {
   bool undo_frame_had_draft_ = false;
   // The live document's count of published changes when the undo frame was taken.
   std::uint64_t undo_frame_changes_ = 0;
+  // The document and its count of changes at which the history's current state was
+  // the live model.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> history_holds_live_;
+  void note_history_holds_live() { history_holds_live_.emplace(active_document_id, doc.changes()); }
   void forget_model_indexes();
   const KeptModel& model_before_the_edit() const;
   void reparse_imports();

@@ -14,6 +14,8 @@ namespace tavrin {
 
 class KeptModel {
  public:
+  using Layers = std::vector<std::shared_ptr<const ostrel::track::multisong::Layer>>;
+
   // An empty model.
   KeptModel();
   // The model, sharing with `before` (when given) every layer it holds unchanged.
@@ -28,8 +30,12 @@ class KeptModel {
   // song's list first, then any of its name.
   bool holds_layer(const ostrel::track::multisong::Layer& layer, std::size_t place) const;
 
+  // The song's layers and the others, each shared by every state that holds it as it
+  // is: a layer that is the same object in two states did not change between them.
+  const Layers& layers() const { return layers_; }
+  const Layers& other_layers() const { return other_layers_; }
+
  private:
-  using Layers = std::vector<std::shared_ptr<const ostrel::track::multisong::Layer>>;
 
   std::shared_ptr<const edit_song::Song> rest_;  // the model without its layers
   Layers layers_;

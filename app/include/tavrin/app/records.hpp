@@ -111,6 +111,9 @@ struct Snapshot {
   KeptModel model;
   std::string text;  // the source draft when there was one, else the model's text
   float position = 0.0f;  // the play position in beats
+  // The text is the model's own, as it was published or read, not a draft: restoring
+  // the state gives back that text, the file's text where nothing was edited.
+  bool text_is_the_models = false;
 };
 
 // A note being recorded while its key is held, or being hummed. Its start and

@@ -4,6 +4,8 @@
 // the window since the last frame, and the download in flight.
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -14,8 +16,11 @@
 
 #include "ostrel/record/recorder.hpp"
 #include "tamsel/channel.hpp"
+#include "tavrin/app/background_job.hpp"
+#include "tavrin/app/prepared_tab.hpp"
 #include "tavrin/edit_song/song.hpp"
 #include "tavrin/io/files_handle.hpp"
+#include "tavrin/io/open_reading.hpp"
 
 namespace tavrin::io {
 
@@ -46,10 +51,10 @@ struct PendingRecording {
   std::filesystem::path target;
 };
 
-// A downloaded document read into its model on the download's thread, and how
-// many sample file references were left out of it.
+// A downloaded document made into its tab on the download's thread, and how many
+// sample file references were left out of it.
 struct DownloadedSong {
-  edit_song::Song model;
+  PreparedTab tab;
   std::size_t left_out_samples = 0;
 };
 
@@ -66,6 +71,12 @@ struct Fetch {
   Purpose purpose = Purpose::Open;
   tamsel::ChannelReceiver<FetchResult> receiver;
   std::jthread thread;  // declared last, so it is joined before the channel goes
+};
+
+// A file being read for its tab on a thread of its own.
+struct PendingOpen {
+  std::filesystem::path path;  // as the tab will have it
+  BackgroundJob<OpenReading> reading;
 };
 
 // What the link dialog asks a URL for: none while it is closed.
@@ -95,6 +106,16 @@ struct FilesState {
   // ended, so replacing one never waits for it.
   std::vector<Fetch> stopping;
   std::chrono::milliseconds fetch_time_limit = std::chrono::seconds(20);
+
+  // The files being read for their tabs, shown in the order they were asked for.
+  std::deque<PendingOpen> opening;
+  // What the opens under way come to once the last of them is shown: their failures,
+  // said together; the first tab they opened, made live when asked; and a word said
+  // after their own.
+  std::vector<std::string> failures_while_opening;
+  bool show_first_opened = false;
+  std::optional<std::uint64_t> first_opened;
+  std::optional<std::string> word_after_opening;
 
   // The last open's failures, "{file}: {reason}" each, on screen until the user
   // has seen them.

@@ -34,6 +34,18 @@ void load_path(App& app, const std::filesystem::path& path);
 // Opens each file in turn; every failure is reported, together in one status line.
 void load_paths(App& app, std::span<const std::string> paths);
 
+// Opens the file as `load_path` does, its reading away from the window's thread:
+// the status says the file is being opened until `poll_opens` shows its tab.
+void start_open(App& app, const std::filesystem::path& path);
+// Starts opening each file in turn; once the last is shown, every failure is
+// reported together, the first tab opened is made live, and the word is said after.
+void start_opening(App& app, std::span<const std::string> paths, std::optional<std::string> word_after);
+// Shows the files whose reading has ended, in the order they were asked for; called
+// once a frame.
+void poll_opens(App& app);
+// Whether any file is being read for its tab.
+bool opening(const App& app);
+
 // Sets the status line to "Open failed: {failure}; {failure}…" when there are any.
 void report_open_failures(App& app, std::span<const std::string> failures);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "tavrin/edit_song/song.hpp"
 #include "tavrin/ui/sheet/chips.hpp"
@@ -56,6 +57,28 @@ struct Extent {
   }
 };
 
+// The beats the placed notes span from the placement's start, each list looked at
+// once however often it is placed: a placement far from the beats asked for is left
+// out before its own notes are looked at.
+class PlacedSpans {
+ public:
+  bool may_reach(const std::vector<song::Note>& notes, float start, const BeatSpan& beats) {
+    auto [found, added] = spans_.try_emplace(&notes);
+    if (added) {
+      for (const song::Note& note : notes) found->second.take(note, PlacementEntry{});
+    }
+    const Extent& extent = found->second;
+    // Without notes, the chip is a beat wide at the start.
+    const float first = std::isfinite(extent.first) ? extent.first : 0.0f;
+    const float last = std::isfinite(extent.last) ? extent.last : 1.0f;
+    // A beat of slack for the rounding of the sums in the other order.
+    return !(start + first > beats.last + 1.0f || start + last < beats.first - 1.0f);
+  }
+
+ private:
+  std::unordered_map<const std::vector<song::Note>*, Extent> spans_;
+};
+
 }  // namespace
 
 std::vector<PlacementEntry> placements(const edit_song::Song& model, std::size_t layer) {
@@ -73,16 +96,19 @@ std::vector<PlacementEntry> placements(const edit_song::Song& model, std::size_t
   return entries;
 }
 
-std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& mapping) {
+std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& mapping, const BeatSpan& beats) {
   std::vector<Chip> chips;
   const LayerBands& bands = mapping.bands;
   const float per_semitone = bands.px_per_semitone;
   const float margin = margin_share * per_semitone;
+  PlacedSpans spans;
   for (std::size_t layer = 0; layer < model.layers.size(); ++layer) {
     const float top = bands.band_top(bands.band_of(layer));
     for (const PlacementEntry& entry : placements(model, layer)) {
       const std::vector<song::Note>* notes = placed_notes(model, entry);
       if (notes == nullptr) continue;
+      // NaN starts are kept: what is no number is drawn as the writer meant it.
+      if (std::isfinite(entry.start) && !spans.may_reach(*notes, entry.start, beats)) continue;
       Extent extent;
       for (const song::Note& note : *notes) extent.take(note, entry);
       Chip chip{entry.name, layer, entry.index, 0, 0, 0, 0, entry.start, entry.transpose, entry.kind};

@@ -124,10 +124,18 @@ void follow_chip_drag(App& app, const CanvasPass& pass, const GestureInput& inpu
   }
 }
 
+// The beats the visible part of the canvas shows, the chips' frames included.
+BeatSpan visible_beats(const CanvasPass& pass) {
+  const SheetMapping& mapping = pass.mapping;
+  const float per_beat = std::max(mapping.px_per_beat, FLT_MIN);
+  return {(pass.visible.min.x - frame_margin - mapping.x0) / per_beat,
+          (pass.visible.max.x + frame_margin - mapping.x0) / per_beat};
+}
+
 }  // namespace
 
 void placement_chips(App& app, ImDrawList& painter, CanvasPass& pass, const GestureInput& input) {
-  for (const Chip& chip : build_chips(app.model(), pass.mapping)) {
+  for (const Chip& chip : build_chips(app.model(), pass.mapping, visible_beats(pass))) {
     pass.covers.push_back(strip_of(chip));
     handle_chip(app, painter, chip);
   }

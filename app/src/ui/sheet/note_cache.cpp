@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "tavrin/app/app.hpp"
 
 namespace tavrin::ui::sheet {
 
 namespace {
+
+using Layer = ostrel::track::multisong::Layer;
+using KeptLayers = KeptModel::Layers;
 
 // The beats a note covers as drawn (its sample's length when it has one), earliest
 // first; none when either end is no number.
@@ -16,6 +20,24 @@ std::optional<std::pair<double, double>> beats_covered(const SheetNote& note) {
   const float end = note.start + note.length();
   if (std::isnan(start) || std::isnan(end)) return std::nullopt;
   return std::pair<double, double>{std::min(start, end), std::max(start, end)};
+}
+
+bool shows_the_song(const App& app) { return !app.instance_subject && !app.motif_subject; }
+
+bool places_layers(const Layer& layer) { return !layer.subtracks.empty(); }
+
+// Whether the kept layer and the live one, known apart or the same, give the same
+// notes of that part: a layer edited in one note keeps the ghosts of its placements.
+bool holds_same_part(const std::shared_ptr<const Layer>& kept, const std::shared_ptr<const Layer>& live,
+                     NoteCache::Part part) {
+  if (!kept || !live) return false;
+  if (kept == live) return true;
+  if (part == NoteCache::Part::Notes) return kept->notes == live->notes;
+  return kept->motifs == live->motifs && kept->subtracks == live->subtracks;
+}
+
+void add_groups(const std::vector<SheetNote>& notes, bool stacked, std::unordered_set<LaneGroup>& groups) {
+  for (const SheetNote& note : notes) groups.insert(lane_group(note, stacked));
 }
 
 }  // namespace
@@ -32,39 +54,154 @@ NoteCache::Inputs NoteCache::inputs_of(const App& app, bool stacked) {
   return {ModelStamp::of(app), app.instance_subject, app.selected_tracks, app.hovered_motif, stacked};
 }
 
+NoteCache::Library NoteCache::library_of(const App& app) {
+  const edit_song::Song& model = app.model();
+  return {app.active_document_id, model.song_name,   model.bpm,          model.sounds,
+          model.samples,          model.motifs,      app.instance_subject, app.motif_subject,
+          app.hovered_motif,      app.doc.document.path, app.audio_cache.size()};
+}
+
+bool NoteCache::library_is(const App& app) const {
+  if (!library_) return false;
+  const Library& kept = *library_;
+  const edit_song::Song& model = app.model();
+  return kept.document == app.active_document_id && kept.song == model.song_name && kept.bpm == model.bpm &&
+         kept.sounds == model.sounds && kept.samples == model.samples && kept.motifs == model.motifs &&
+         kept.instance_subject == app.instance_subject &&
+         kept.motif_subject == app.motif_subject && kept.hovered_motif == app.hovered_motif &&
+         kept.path == app.doc.document.path && kept.decoded_samples == app.audio_cache.size();
+}
+
 void NoteCache::refresh(const App& app, bool stacked) {
   if (inputs_are(app, stacked)) return;
+  const bool stacking_changed = !inputs_ || inputs_->stacked != stacked;
   inputs_ = inputs_of(app, stacked);
-  collect_sheet_notes(app, notes_);
-  assign_stack_lanes(notes_, stacked);
-  any_editable_ = std::ranges::any_of(notes_, &SheetNote::editable);
-  order_by_start();
+  if (shows_the_song(app) && !stacking_changed && library_is(app)) {
+    collect_song(app, stacked);
+  } else {
+    collect_everything(app, stacked);
+  }
+  any_editable_ = std::ranges::any_of(pieces_, [](const Piece& piece) {
+    return std::ranges::any_of(piece.notes, &SheetNote::editable);
+  });
   ++collections_;
 }
 
-void NoteCache::order_by_start() {
-  by_first_.clear();
-  for (std::size_t i = 0; i < notes_.size(); ++i) {
-    if (const auto covered = beats_covered(notes_[i])) by_first_.push_back({covered->first, covered->second, i});
+void NoteCache::collect_everything(const App& app, bool stacked) {
+  pieces_.clear();
+  library_.reset();
+  other_layers_.clear();
+  if (shows_the_song(app)) {
+    library_ = library_of(app);
+    collect_song(app, stacked);
+    return;
   }
-  std::ranges::sort(by_first_, [](const Span& a, const Span& b) { return a.first < b.first; });
-  furthest_last_.resize(by_first_.size());
+  Piece& whole = pieces_.emplace_back();
+  collect_sheet_notes(app, whole.notes);
+  assign_stack_lanes(whole.notes, stacked);
+  whole.order_by_start();
+  ++lists_collected_;
+}
+
+// Each layer's own notes, and the ghosts of what it places, are collected again
+// when they may differ from those kept, and the lanes of every pitch row their notes
+// were or now are on are given again.
+void NoteCache::collect_song(const App& app, bool stacked) {
+  const auto& layers = app.model().layers;
+  const KeptModel* kept = app.kept_live_model();
+  const KeptLayers* sources = kept ? &kept->layers() : nullptr;
+  const auto source_of = [&](std::size_t index) {
+    return sources && index < sources->size() ? (*sources)[index] : nullptr;
+  };
+  const bool was_empty = pieces_.empty();
+  // A layer placed by another may have changed when any layer did.
+  bool any_layer_changed = pieces_.size() != 2 * layers.size() || !kept || kept->other_layers() != other_layers_;
+  for (std::size_t index = 0; index < layers.size() && !any_layer_changed; ++index) {
+    any_layer_changed = pieces_[2 * index].source != source_of(index);
+  }
+  const std::vector<bool> shown = shown_layers(layers);
+  std::vector<Piece> before = std::exchange(pieces_, {});
+  std::unordered_set<LaneGroup> regrouped;
+  for (std::size_t index = 0; index < layers.size(); ++index) {
+    const auto source = source_of(index);
+    const bool visible = app.selected_tracks.empty() || app.selected_tracks.contains(index);
+    for (const Part part : {Part::Notes, Part::Ghosts}) {
+      const std::size_t place = 2 * index + (part == Part::Ghosts ? 1 : 0);
+      if (place < before.size()) {
+        Piece& old = before[place];
+        const bool same_place = old.shown == shown[index] && old.visible == visible;
+        const bool refollows = part == Part::Ghosts && any_layer_changed && places_layers(layers[index]);
+        if (same_place && !refollows && holds_same_part(old.source, source, part)) {
+          old.source = source;
+          pieces_.push_back(std::move(old));
+          continue;
+        }
+        add_groups(old.notes, stacked, regrouped);
+      }
+      Piece& piece = pieces_.emplace_back();
+      piece.source = source;
+      piece.visible = visible;
+      piece.shown = shown[index];
+      if (piece.shown && part == Part::Notes) collect_layer_notes(app, index, visible, piece.notes);
+      if (piece.shown && part == Part::Ghosts) collect_layer_ghosts(app, index, visible, piece.notes);
+      add_groups(piece.notes, stacked, regrouped);
+      piece.order_by_start();
+      ++lists_collected_;
+    }
+  }
+  for (std::size_t place = pieces_.size(); place < before.size(); ++place) {
+    add_groups(before[place].notes, stacked, regrouped);
+  }
+  other_layers_ = kept ? kept->other_layers() : KeptLayers{};
+  const std::vector<std::vector<SheetNote>*> all = lists();
+  assign_stack_lanes(all, stacked, was_empty ? nullptr : &regrouped);
+}
+
+std::vector<std::vector<SheetNote>*> NoteCache::lists() {
+  std::vector<std::vector<SheetNote>*> all;
+  all.reserve(pieces_.size());
+  for (Piece& piece : pieces_) all.push_back(&piece.notes);
+  return all;
+}
+
+std::vector<const SheetNote*> NoteCache::in_order() const {
+  std::vector<const SheetNote*> all;
+  for (const Piece& piece : pieces_) {
+    for (const SheetNote& note : piece.notes) all.push_back(&note);
+  }
+  return all;
+}
+
+void NoteCache::Piece::order_by_start() {
+  by_first.clear();
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (const auto covered = beats_covered(notes[i])) by_first.push_back({covered->first, covered->second, i});
+  }
+  std::ranges::sort(by_first, [](const Span& a, const Span& b) { return a.first < b.first; });
+  furthest_last.resize(by_first.size());
   double furthest = -INFINITY;
-  for (std::size_t k = 0; k < by_first_.size(); ++k) {
-    furthest = std::max(furthest, by_first_[k].last);
-    furthest_last_[k] = furthest;
+  for (std::size_t k = 0; k < by_first.size(); ++k) {
+    furthest = std::max(furthest, by_first[k].last);
+    furthest_last[k] = furthest;
   }
 }
 
-std::span<const std::size_t> NoteCache::reaching(double first, double last) {
+std::span<const SheetNote* const> NoteCache::reaching(double first, double last) {
   reached_.clear();
-  // Before `from` every note ends before `first`; from `to` on every note starts after `last`.
-  const auto from = std::ranges::partition_point(furthest_last_, [&](double furthest) { return furthest < first; });
-  const auto to = std::ranges::partition_point(by_first_, [&](const Span& span) { return span.first <= last; });
-  for (auto k = static_cast<std::size_t>(from - furthest_last_.begin()); k < static_cast<std::size_t>(to - by_first_.begin()); ++k) {
-    if (by_first_[k].last >= first) reached_.push_back(by_first_[k].note);
+  std::vector<std::size_t> in_piece;
+  for (const Piece& piece : pieces_) {
+    // Before `from` every note ends before `first`; from `to` on every note starts after `last`.
+    const auto from =
+        std::ranges::partition_point(piece.furthest_last, [&](double furthest) { return furthest < first; });
+    const auto to = std::ranges::partition_point(piece.by_first, [&](const Span& span) { return span.first <= last; });
+    in_piece.clear();
+    for (auto k = static_cast<std::size_t>(from - piece.furthest_last.begin());
+         k < static_cast<std::size_t>(to - piece.by_first.begin()); ++k) {
+      if (piece.by_first[k].last >= first) in_piece.push_back(piece.by_first[k].note);
+    }
+    std::ranges::sort(in_piece);
+    for (const std::size_t note : in_piece) reached_.push_back(&piece.notes[note]);
   }
-  std::ranges::sort(reached_);
   return reached_;
 }
 

@@ -177,13 +177,13 @@ void draw_notes(const App& app, NoteCache& cache, ImDrawList& painter, CanvasPas
   pass.editable_drawn = cache.any_editable();
   const brevik::Rect clip = draw::clip_of(painter);
   const auto [first, last] = laid_out_beats(app, pass.mapping, clip);
-  const std::span<const std::size_t> reached = cache.reaching(first, last);
+  const std::span<const SheetNote* const> reached = cache.reaching(first, last);
   pass.notes.reserve(reached.size());
   pass.volume_bars.reserve(reached.size());
   ImVector<ImVec2> line;
   for (const DrawingClass drawn : {DrawingClass::Ghost, DrawingClass::Editable, DrawingClass::Selected}) {
-    for (const std::size_t index : reached) {
-      const SheetNote& note = cache.notes()[index];
+    for (const SheetNote* reached_note : reached) {
+      const SheetNote& note = *reached_note;
       if (drawing_class(note, app) == drawn) draw_note(app, painter, pass, note, drawn == DrawingClass::Selected, clip, line);
     }
   }

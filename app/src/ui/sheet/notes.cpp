@@ -51,28 +51,56 @@ SheetNote placed_note(ResolvedNote resolved, std::size_t band, draw::Rgba colour
   return out;
 }
 
-void push_song_layer(const App& app, std::vector<SheetNote>& out, std::size_t index, bool visible) {
-  const edit_song::Song& model = app.model();
-  const Layer& layer = model.layers[index];
+// What the notes of one run of a sound share: the layer's colour of it and whether
+// the sound plays recordings at all. A layer's notes mostly come in long runs of one
+// sound, so each run looks the sound up once.
+struct SoundRun {
+  const std::string* sound = nullptr;
+  draw::Rgba colour;
+  bool sampled = false;
+
+  void follow(const App& app, std::size_t layer, const std::string& next, std::uint8_t alpha) {
+    if (sound && *sound == next) return;
+    sound = &next;
+    colour = draw::note_color(layer, next).with_alpha(alpha);
+    const auto found = app.model().sounds.find(next);
+    sampled = found != app.model().sounds.end() && !found->second.sample_zones.empty();
+  }
+};
+
+}  // namespace
+
+void collect_layer_notes(const App& app, std::size_t index, bool visible, std::vector<SheetNote>& out) {
+  const Layer& layer = app.model().layers[index];
+  out.reserve(out.size() + layer.notes.size());
+  SoundRun run;
   for (std::size_t i = 0; i < layer.notes.size(); ++i) {
     const song::Note& note = layer.notes[i];
-    SheetNote sheet;
-    sheet.pitch_curve = note.pitch_curve();
+    run.follow(app, index, note.sound, visible ? opaque : hidden_layer_alpha);
+    SheetNote& sheet = out.emplace_back();
+    note.write_pitch_curve(sheet.pitch_curve);
     sheet.volume_curve = note.volume_curve;
     sheet.text = note.text;
-    sheet.sample_file = app.sample_note_file(note.sound, note.pitch);
-    if (sheet.sample_file) sheet.sample_beats = app.sample_note_beats(note.sound, note.pitch);
+    if (run.sampled) {
+      sheet.sample_file = app.sample_note_file(note.sound, note.pitch);
+      if (sheet.sample_file) sheet.sample_beats = app.sample_note_beats(note.sound, note.pitch);
+    }
     sheet.row = index;
     sheet.note = i;
     sheet.band = index;
     sheet.pitch = note.pitch;
     sheet.start = note.start;
     sheet.duration = note.duration();
-    sheet.colour = draw::note_color(index, note.sound).with_alpha(visible ? opaque : hidden_layer_alpha);
+    sheet.colour = run.colour;
     sheet.volume = note.volume;
     sheet.editable = visible;
-    out.push_back(std::move(sheet));
   }
+}
+
+void collect_layer_ghosts(const App& app, std::size_t index, bool visible, std::vector<SheetNote>& out) {
+  const edit_song::Song& model = app.model();
+  const Layer& layer = model.layers[index];
+  out.reserve(out.size() + layer.motifs.size() + layer.subtracks.size());
   const std::uint8_t motif_alpha = visible ? motif_ghost_alpha : hidden_motif_ghost_alpha;
   for (const auto& placed : layer.motifs) {
     const auto motif = model.motifs.find(placed.motif);
@@ -88,12 +116,15 @@ void push_song_layer(const App& app, std::vector<SheetNote>& out, std::size_t in
   }
 }
 
+namespace {
+
 void collect_song(const App& app, std::vector<SheetNote>& out) {
   const std::vector<bool> shown = shown_layers(app.model().layers);
   for (std::size_t index = 0; index < shown.size(); ++index) {
     if (!shown[index]) continue;
     const bool visible = app.selected_tracks.empty() || app.selected_tracks.contains(index);
-    push_song_layer(app, out, index, visible);
+    collect_layer_notes(app, index, visible, out);
+    collect_layer_ghosts(app, index, visible, out);
   }
 }
 
@@ -163,20 +194,8 @@ void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited
   }
 }
 
-struct LaneKey {
-  std::size_t band = 0;
-  std::int32_t pitch = 0;
-  bool operator==(const LaneKey&) const = default;
-};
-
-struct LaneKeyHash {
-  std::size_t operator()(const LaneKey& key) const {
-    return std::hash<std::size_t>{}(key.band) * 1000003u ^ std::hash<std::int32_t>{}(key.pitch);
-  }
-};
-
 struct RowEntry {
-  std::size_t position = 0;
+  SheetNote* note = nullptr;
   float start = 0.0f;
   float duration = 0.0f;
 };
@@ -222,7 +241,7 @@ class LaneSweep {
   std::size_t count_ = 0;
 };
 
-void sweep_lanes(std::vector<SheetNote>& notes, std::vector<RowEntry>& group) {
+void sweep_lanes(std::vector<RowEntry>& group) {
   if (group.size() > 1) {
     std::ranges::stable_sort(group, [](const RowEntry& a, const RowEntry& b) { return total_less(a.start, b.start); });
   }
@@ -230,7 +249,7 @@ void sweep_lanes(std::vector<SheetNote>& notes, std::vector<RowEntry>& group) {
   std::size_t cluster_begin = 0;
   float cluster_end = -std::numeric_limits<float>::infinity();
   const auto close_cluster = [&](std::size_t end) {
-    for (std::size_t k = cluster_begin; k < end; ++k) notes[group[k].position].lane_count = lanes.count();
+    for (std::size_t k = cluster_begin; k < end; ++k) group[k].note->lane_count = lanes.count();
     lanes.clear();
     cluster_begin = end;
   };
@@ -238,7 +257,7 @@ void sweep_lanes(std::vector<SheetNote>& notes, std::vector<RowEntry>& group) {
     const float start = group[k].start;
     const float end = start + group[k].duration;
     if (k > cluster_begin && start >= cluster_end - overlap_slack) close_cluster(k);
-    notes[group[k].position].lane = lanes.take(start, end);
+    group[k].note->lane = lanes.take(start, end);
     if (!std::isnan(end)) cluster_end = std::max(cluster_end, end);
   }
   close_cluster(group.size());
@@ -316,14 +335,28 @@ void collect_sheet_notes(const App& app, std::vector<SheetNote>& out) {
   }
 }
 
+LaneGroup lane_group(const SheetNote& note, bool stacked) {
+  const auto row = static_cast<std::uint32_t>(tamsel::saturate_cast<std::int32_t>(std::round(note.pitch)));
+  const auto band = static_cast<std::uint32_t>(stacked ? note.band : 0);
+  return LaneGroup{band} << 32 | row;
+}
+
 void assign_stack_lanes(std::vector<SheetNote>& notes, bool stacked) {
-  std::unordered_map<LaneKey, std::vector<RowEntry>, LaneKeyHash> groups;
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    const SheetNote& note = notes[i];
-    const LaneKey key{stacked ? note.band : 0, tamsel::saturate_cast<std::int32_t>(std::round(note.pitch))};
-    groups[key].push_back({i, note.start, note.duration});
+  std::vector<SheetNote>* const lists[] = {&notes};
+  assign_stack_lanes(lists, stacked, nullptr);
+}
+
+void assign_stack_lanes(std::span<std::vector<SheetNote>* const> lists, bool stacked,
+                        const std::unordered_set<LaneGroup>* only) {
+  std::unordered_map<LaneGroup, std::vector<RowEntry>> groups;
+  for (std::vector<SheetNote>* list : lists) {
+    for (SheetNote& note : *list) {
+      const LaneGroup group = lane_group(note, stacked);
+      if (only && !only->contains(group)) continue;
+      groups[group].push_back({&note, note.start, note.duration});
+    }
   }
-  for (auto& [key, group] : groups) sweep_lanes(notes, group);
+  for (auto& [group, entries] : groups) sweep_lanes(entries);
 }
 
 }  // namespace tavrin::ui::sheet

@@ -33,7 +33,7 @@ void run(App& app, uikit::Context& context, const Command& command) {
     case Command::Kind::NewSong: panels::new_song(app); break;
     case Command::Kind::Open: io::open_dialog(app); break;
     case Command::Kind::OpenAgain:
-      if (command.recent < app.recent.size()) io::load_path(app, std::filesystem::path(app.recent[command.recent]));
+      if (command.recent < app.recent.size()) io::start_open(app, std::filesystem::path(app.recent[command.recent]));
       break;
     case Command::Kind::OpenLink: app.files->link_mode = io::LinkMode::Open; break;
     case Command::Kind::Reload: io::request_reload(app); break;

@@ -38,12 +38,17 @@ struct Document {
 
   // An untitled document whose content is its clean, saved state.
   explicit Document(Content initial)
-      : content(std::move(initial)), base_text(Format::store(content)), history(content, 0) {}
+      : content(std::move(initial)), base_text(Format::store(content)), history(KeptOf<Format>::keep(content), 0) {}
+  // A document whose content was just loaded from `read_text`, clean: that text is its
+  // base as it is, not written out again, and `kept`, the content in the history's
+  // form, is its history's one entry.
+  Document(Content loaded, std::string read_text, Kept<Format> kept)
+      : content(std::move(loaded)), base_text(std::move(read_text)), history(std::move(kept), 0) {}
 
   Content content;
   std::optional<std::filesystem::path> path;
   std::string base_text;
-  history::History<Content> history;  // without a limit
+  history::History<Kept<Format>> history;  // without a limit
   std::optional<watch::Watcher> watcher;
   std::size_t backups = 1;  // backup files a save keeps
   bool modified = false;    // changed by an edit or a merge since the last save or adoption
@@ -54,7 +59,7 @@ struct Document {
   // Takes the content as the new clean state; path, watcher and backups stay.
   void adopt(Content loaded) {
     base_text = Format::store(loaded);
-    history.reset(loaded);
+    history.reset(KeptOf<Format>::keep(loaded));
     content = std::move(loaded);
     modified = false;
   }
@@ -115,8 +120,8 @@ struct Document {
     base_text = std::move(text);
     if (modified) {
       modified = false;
-      if (Format::store(history.current()) != base_text) {
-        history.checkpoint(content);
+      if (!current_entry_is_saved()) {
+        history.checkpoint(KeptOf<Format>::keep(content));
       }
     }
     history.mark_saved();
@@ -124,6 +129,16 @@ struct Document {
   }
 
   std::filesystem::path dialog_directory() const { return dialog_directory_of(path); }
+
+ private:
+  // Whether the history's current entry holds the content just saved as `base_text`.
+  bool current_entry_is_saved() const {
+    if constexpr (KeepsOwnForm<Format>) {
+      return Format::holds(history.current(), content);
+    } else {
+      return Format::store(history.current()) == base_text;
+    }
+  }
 };
 
 }  // namespace morvane

@@ -51,4 +51,30 @@ struct WriterOf<F> {
 template <FileFormat F>
 using StoreWith = typename WriterOf<F>::type;
 
+// A format may also say how a document's history keeps a content, when a whole copy
+// of one costs much: `F::Kept`, made by `F::keep(content)`, and `F::holds(kept,
+// content)` telling whether it holds that content. A document whose content was just
+// loaded may be given the kept form its loader made, so the history shares it
+// instead of copying the content again. Without one, the history keeps copies.
+template <typename F>
+concept KeepsOwnForm = FileFormat<F> && requires(const typename F::Content& content, const typename F::Kept& kept) {
+  { F::keep(content) } -> std::same_as<typename F::Kept>;
+  { F::holds(kept, content) } -> std::same_as<bool>;
+};
+
+template <FileFormat F>
+struct KeptOf {
+  using type = typename F::Content;
+  static type keep(const typename F::Content& content) { return content; }
+};
+
+template <KeepsOwnForm F>
+struct KeptOf<F> {
+  using type = typename F::Kept;
+  static type keep(const typename F::Content& content) { return F::keep(content); }
+};
+
+template <FileFormat F>
+using Kept = typename KeptOf<F>::type;
+
 }  // namespace morvane

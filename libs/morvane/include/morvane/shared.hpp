@@ -69,6 +69,16 @@ class SharedDocument {
     write_into_handle();
   }
 
+  // `publish_changes` for a change whose text is known: the text the content had when
+  // it was last in this state (an undo), which reads back as it. It is published as
+  // it is, not written again.
+  void publish_changes_as(std::string text) {
+    ++changes_;
+    unpublished_ = true;
+    stored_ = Stored{changes_, std::move(text)};
+    write_into_handle();
+  }
+
   // The per-frame poll's publish: since every change publishes, only a change that
   // could not be written then (the view was out of step) is tried again, and a frame
   // with nothing to do never looks at the content.

@@ -33,6 +33,9 @@ class FileData {
   const std::filesystem::path& path() const { return path_; }
   std::string read() const;
   VersionedText read_versioned() const;
+  // The version while the text is `text`, looked at in one step without a copy; none
+  // when it holds another text.
+  std::optional<std::uint64_t> version_holding(std::string_view text) const;
   // Replaces the text, then counts one version more.
   void write(std::string text);
   // Writes only when the text differs byte for byte; whether it wrote.
@@ -58,6 +61,7 @@ class DocHandle {
   const std::filesystem::path& path() const { return data_->path(); }
   std::string read() const { return data_->read(); }
   VersionedText read_versioned() const { return data_->read_versioned(); }
+  std::optional<std::uint64_t> version_holding(std::string_view text) const { return data_->version_holding(text); }
   void write(std::string text) { data_->write(std::move(text)); }
   bool write_if_changed(std::string text) { return data_->write_if_changed(std::move(text)); }
   std::optional<std::uint64_t> write_if_version(std::uint64_t expected, std::string text) {

@@ -4,6 +4,7 @@
 // that selects, moves, transposes and opens the placement.
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,17 @@ struct Chip {
   Placement kind = Placement::Motif;
 };
 
-// The chips of every layer of the current song, layer by layer in placement order;
-// a placement of a motif or layer that does not exist has none.
-std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& mapping);
+// A span of beats, both ends included.
+struct BeatSpan {
+  float first = -std::numeric_limits<float>::infinity();
+  float last = std::numeric_limits<float>::infinity();
+};
+
+// The chips of every layer of the current song, layer by layer in placement order,
+// of the placements whose notes reach the beats (all of them by default): a song may
+// place a motif hundreds of thousands of times, and the screen shows a few; a
+// placement of a motif or layer that does not exist has none.
+std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& mapping, const BeatSpan& beats = {});
 
 // The placement a chip drag moves to: the start on the snap grid (off with Shift),
 // never before beat 0; moving up transposes up, by whole slots.

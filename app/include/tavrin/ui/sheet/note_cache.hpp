@@ -6,10 +6,20 @@
 // a band of its own. A frame that changed none of these, a playing frame among them,
 // walks no note of the song: it asks for the notes that reach a span of beats,
 // found by a binary search over the notes ordered by their first beat.
+//
+// The song's notes are kept layer by layer, a layer's own notes apart from the
+// ghosts of its placements. After an edit of some layers only what changed of them is
+// collected again, and only the lanes of the pitch rows their notes were
+// or are on are given again: a layer that is the same object of the undo history's
+// states before and after the edit did not change. Whatever else the notes are made
+// of (the library the ghosts and sample lengths come from, the subject, the hovered
+// motif, the decoded samples) collects every layer again when it changes.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -17,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+#include "ostrel/song/sample.hpp"
+#include "ostrel/song/sound.hpp"
+#include "ostrel/track/multisong/layer.hpp"
 #include "tavrin/ui/sheet/model_stamp.hpp"
 #include "tavrin/ui/sheet/notes.hpp"
 
@@ -32,17 +45,45 @@ class NoteCache {
   void refresh(const App& app, bool stacked);
 
   // The notes in the order `collect_sheet_notes` gives them, lanes assigned.
-  const std::vector<SheetNote>& notes() const { return notes_; }
+  std::vector<const SheetNote*> in_order() const;
   // Whether any of them is editable, wherever it lies.
   bool any_editable() const { return any_editable_; }
   // How many times the notes were collected: once per change of their inputs.
   std::uint64_t collections() const { return collections_; }
+  // How many lists of notes were collected in all: a layer's, or the whole list of a
+  // subject other than the song.
+  std::uint64_t lists_collected() const { return lists_collected_; }
 
-  // The places of the notes whose span of beats meets [first, last], in collected
-  // order, valid until the next call. A note whose span is no number meets none.
-  std::span<const std::size_t> reaching(double first, double last);
+  // The notes whose span of beats meets [first, last], in collected order, valid
+  // until the next call. A note whose span is no number meets none.
+  std::span<const SheetNote* const> reaching(double first, double last);
+
+  // The two lists a layer of the song gives: its own notes, and the ghosts of what it
+  // places.
+  enum class Part { Notes, Ghosts };
 
  private:
+  struct Span {
+    double first = 0.0;
+    double last = 0.0;
+    std::size_t note = 0;
+  };
+
+  // The notes of one part of a layer of the song (or every note of another
+  // subject), with what they were collected from and their spans by first beat.
+  struct Piece {
+    std::shared_ptr<const ostrel::track::multisong::Layer> source;  // none when not known
+    bool visible = false;
+    bool shown = false;
+    std::vector<SheetNote> notes;
+    std::vector<Span> by_first;          // by first beat
+    std::vector<double> furthest_last;  // the latest last beat up to each of them
+
+    void order_by_start();
+  };
+
+  // What every piece is made of beside its own layer. Compared in place, so that a
+  // frame whose inputs are unchanged copies nothing.
   struct Inputs {
     ModelStamp model;
     std::optional<std::pair<std::size_t, std::size_t>> instance_subject;
@@ -50,24 +91,38 @@ class NoteCache {
     std::optional<std::string> hovered_motif;
     bool stacked = false;
   };
-  // Compares in place, so that a frame whose inputs are unchanged copies nothing.
+  struct Library {
+    std::uint64_t document = 0;
+    std::string song;
+    float bpm = 0.0f;
+    std::map<std::string, ostrel::song::Sound> sounds;
+    std::map<std::string, ostrel::song::Sample> samples;
+    std::map<std::string, std::vector<ostrel::song::Note>> motifs;
+    std::optional<std::pair<std::size_t, std::size_t>> instance_subject;
+    std::optional<std::string> motif_subject;
+    std::optional<std::string> hovered_motif;
+    std::optional<std::filesystem::path> path;
+    std::size_t decoded_samples = 0;
+
+    bool operator==(const Library&) const = default;
+  };
   bool inputs_are(const App& app, bool stacked) const;
   static Inputs inputs_of(const App& app, bool stacked);
-  void order_by_start();
+  static Library library_of(const App& app);
+  bool library_is(const App& app) const;
 
-  struct Span {
-    double first = 0.0;
-    double last = 0.0;
-    std::size_t note = 0;
-  };
+  void collect_everything(const App& app, bool stacked);
+  void collect_song(const App& app, bool stacked);
+  std::vector<std::vector<SheetNote>*> lists();
 
   std::optional<Inputs> inputs_;
-  std::vector<SheetNote> notes_;
-  std::vector<Span> by_first_;        // placed notes, by first beat
-  std::vector<double> furthest_last_;  // the latest last beat up to each of them
-  std::vector<std::size_t> reached_;   // kept from frame to frame, as it is as long
+  std::optional<Library> library_;  // kept only while the song is the subject
+  std::vector<std::shared_ptr<const ostrel::track::multisong::Layer>> other_layers_;
+  std::vector<Piece> pieces_;
+  std::vector<const SheetNote*> reached_;  // kept from frame to frame, as it is as long
   bool any_editable_ = false;
   std::uint64_t collections_ = 0;
+  std::uint64_t lists_collected_ = 0;
 };
 
 }  // namespace tavrin::ui::sheet

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ostrel/song/curve.hpp"
@@ -85,6 +86,12 @@ void push_instance_ghosts(std::vector<SheetNote>& out, std::size_t band, const P
 // soloed, soloed; a layer it does not show has no notes, ghosts or ties there.
 std::vector<bool> shown_layers(std::span<const ostrel::track::multisong::Layer> layers);
 
+// What one layer of the song shows there, appended: its own notes, and the ghosts of
+// what it places. The list of the song is, for every shown layer in order, the one
+// and then the other.
+void collect_layer_notes(const App& app, std::size_t layer, bool visible, std::vector<SheetNote>& out);
+void collect_layer_ghosts(const App& app, std::size_t layer, bool visible, std::vector<SheetNote>& out);
+
 // Every note the current subject shows, in drawing order before lanes and classes.
 std::vector<SheetNote> collect_sheet_notes(const App& app);
 // The same into a list whose room is kept from the collection before.
@@ -94,5 +101,14 @@ void collect_sheet_notes(const App& app, std::vector<SheetNote>& out);
 // that overlap by more than a ten-thousandth of a beat form a cluster sharing one
 // lane count.
 void assign_stack_lanes(std::vector<SheetNote>& notes, bool stacked);
+
+// The group whose lanes a note shares: its band when stacked, and its pitch row.
+using LaneGroup = std::uint64_t;
+LaneGroup lane_group(const SheetNote& note, bool stacked);
+// The same for the notes of several lists taken one after another as one list, in
+// the groups named only (in every group when none are named): the lanes of the
+// other groups stay as they were.
+void assign_stack_lanes(std::span<std::vector<SheetNote>* const> lists, bool stacked,
+                        const std::unordered_set<LaneGroup>* only);
 
 }  // namespace tavrin::ui::sheet

@@ -58,9 +58,12 @@ std::vector<const song::Note*> notes_by_start(const std::vector<song::Note>& not
   return sorted;
 }
 
-// Room made at once in a layer's note list at most: a body of lines that fail
-// to read as notes takes no more than this before its first failure ends the read.
-constexpr std::size_t most_notes_reserved = 4096;
+// Room made at once in a layer's note list at most: a layer of the song of a long
+// MIDI file holds tens of thousands of notes, which growing the list would move
+// again and again, while a body of lines that fail to read as notes takes no more
+// than this (address space the system gives only as notes are written into it)
+// before its first failure ends the read.
+constexpr std::size_t most_notes_reserved = std::size_t{1} << 20;
 
 // How many lines of the body can only hold a note or fail, up to the most reserved:
 // those that begin with a printable ASCII character and are neither directives nor

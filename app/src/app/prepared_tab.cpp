@@ -1,0 +1,45 @@
+#include "tavrin/app/prepared_tab.hpp"
+
+#include <utility>
+
+namespace tavrin {
+
+namespace {
+
+PreparedTab prepared_of(morvane::Document<format::Track> document) {
+  Snapshot start{{}, document.history.current(), document.base_text, 0.0f, true};
+  return {std::move(document), std::move(start)};
+}
+
+DocumentState state_of(LiveDocument doc, Snapshot start) {
+  DocumentState state;
+  state.doc = std::move(doc);
+  state.history.reset(std::move(start));
+  return state;
+}
+
+}  // namespace
+
+PreparedTab prepared_file_tab(edit_song::Song model, std::string text) {
+  KeptModel kept(model, nullptr);
+  return prepared_of(morvane::Document<format::Track>(std::move(model), std::move(text), std::move(kept)));
+}
+
+PreparedTab prepared_untitled_tab(edit_song::Song model) {
+  return prepared_of(morvane::Document<format::Track>(std::move(model)));
+}
+
+DocumentState untitled_state(PreparedTab prepared) {
+  return state_of(LiveDocument(std::move(prepared.document)), std::move(prepared.start));
+}
+
+std::optional<DocumentState> file_state(PreparedTab prepared, const morvane::store::DocHandle& handle) {
+  const std::optional<std::uint64_t> version = handle.version_holding(prepared.document.base_text);
+  if (!version) return std::nullopt;
+  auto& document = prepared.document;
+  document.path = handle.path();
+  document.watcher = morvane::watch::Watcher::create(handle.path());
+  return state_of(LiveDocument(std::move(document), handle, *version), std::move(prepared.start));
+}
+
+}  // namespace tavrin
