@@ -42,8 +42,6 @@ constexpr const char* two_songs =
     "# Songs\n\n## quiet\n@tempo 120\n@layer later\n@jump loud\n\n## loud\n@tempo 120\n@layer now\n\n"
     "# Layers\n\n## later\nbeep 64 0 1\n\n## now\nbeep 0 0 4\n\n# Sounds\n\n## beep\nsine 1\n";
 
-double milliseconds(Clock::duration length) { return std::chrono::duration<double, std::milli>(length).count(); }
-
 class LiveEditor {
  public:
   explicit LiveEditor(const std::string& song)
@@ -112,9 +110,9 @@ class LiveEditor {
 // The first sound's parts as counters, and its whole as the iteration's time.
 void report(benchmark::State& state, const LiveEditor::FirstSound& sound, const bench::PacedDevice& device) {
   state.SetIterationTime(std::chrono::duration<double>(sound.total()).count());
-  state.counters["hand_ms"] = milliseconds(sound.hand);
-  state.counters["to_pull_ms"] = milliseconds(sound.to_pull);
-  state.counters["buffer_ms"] = milliseconds(sound.buffer);
+  state.counters["hand_ms"] = bench::milliseconds(sound.hand);
+  state.counters["to_pull_ms"] = bench::milliseconds(sound.to_pull);
+  state.counters["buffer_ms"] = bench::milliseconds(sound.buffer);
   state.counters["real_time"] = device.real_time() ? 1.0 : 0.0;
 }
 
@@ -195,8 +193,9 @@ void LiveMixKeepsUp(benchmark::State& state) {
   const bench::PacedDevice& device = editor.device();
   state.counters["blocks"] = static_cast<double>(device.blocks());
   state.counters["underruns"] = static_cast<double>(device.underruns());
-  state.counters["longest_pull_ms"] = milliseconds(device.longest_pull());
-  state.counters["latest_wake_ms"] = milliseconds(device.latest_wake());
+  state.counters["longest_pull_ms"] = bench::milliseconds(device.longest_pull());
+  state.counters["mean_pull_ms"] = bench::milliseconds(device.mean_pull());
+  state.counters["latest_wake_ms"] = bench::milliseconds(device.latest_wake());
   state.counters["real_time"] = device.real_time() ? 1.0 : 0.0;
 }
 BENCHMARK(LiveMixKeepsUp)->Iterations(1)->Unit(benchmark::kSecond);

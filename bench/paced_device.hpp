@@ -21,6 +21,10 @@
 
 namespace bench {
 
+inline double milliseconds(std::chrono::steady_clock::duration length) {
+  return std::chrono::duration<double, std::milli>(length).count();
+}
+
 class PacedDevice {
  public:
   using Clock = std::chrono::steady_clock;
@@ -49,6 +53,10 @@ class PacedDevice {
   std::size_t blocks() const { return blocks_.load(); }
   std::size_t underruns() const { return underruns_.load(); }
   Clock::duration longest_pull() const { return Clock::duration(longest_pull_.load()); }
+  Clock::duration mean_pull() const {
+    const std::size_t count = blocks_.load();
+    return count == 0 ? Clock::duration{} : Clock::duration(pulling_.load() / static_cast<Clock::rep>(count));
+  }
   Clock::duration latest_wake() const { return Clock::duration(latest_wake_.load()); }
   // Whether the thread runs at a real-time priority, as the device's would here.
   bool real_time() const { return real_time_.load(); }
@@ -91,11 +99,13 @@ class PacedDevice {
       blocks_.store(0);
       underruns_.store(0);
       longest_pull_.store(0);
+      pulling_.store(0);
       latest_wake_.store(0);
     }
     blocks_.fetch_add(1);
     if (pulled > due + frames(block_frames_)) underruns_.fetch_add(1);
     longest_pull_.store(std::max(longest_pull_.load(), (pulled - woke).count()));
+    pulling_.fetch_add((pulled - woke).count());
     latest_wake_.store(std::max(latest_wake_.load(), (woke - due).count()));
   }
 
@@ -104,6 +114,7 @@ class PacedDevice {
   std::atomic<std::size_t> blocks_ = 0;
   std::atomic<std::size_t> underruns_ = 0;
   std::atomic<Clock::rep> longest_pull_ = 0;
+  std::atomic<Clock::rep> pulling_ = 0;
   std::atomic<Clock::rep> latest_wake_ = 0;
   std::atomic<bool> real_time_ = false;
   std::atomic<bool> armed_ = false;

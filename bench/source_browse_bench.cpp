@@ -118,7 +118,11 @@ void tree_with_link_loops(const fs::path& root) {
     const fs::path path = root / ("group " + std::to_string(folder / 10)) / ("set " + std::to_string(folder));
     fs::create_directories(path);
     for (int file = 0; file < 100; ++file) {
-      std::ofstream(path / ("f" + std::to_string(file) + ".track")) << "# Sounds\n\n## s" << file << "\nsine 1\n";
+      // Appended rather than prefixed: GCC 12 warns wrongly about a literal put in front
+      // of a string at -O3.
+      std::string name = "f";
+      name += std::to_string(file) + ".track";
+      std::ofstream(path / name) << "# Sounds\n\n## s" << file << "\nsine 1\n";
     }
     fs::create_directory_symlink(root, path / "to root");
     fs::create_directory_symlink(path, path / "to itself");

@@ -13,6 +13,7 @@
 #include "ostrel/track/player/song_player.hpp"
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
 #include "playback_rig.hpp"
+#include "tavrin_test/note_lanes_song.hpp"
 
 namespace tavrin::test {
 namespace {
@@ -22,19 +23,7 @@ using ostrel::track::player::song_player::SongRenderer;
 
 // Eight layers of a note every half beat for 320 beats: nearly three minutes.
 std::string long_song() {
-  std::string song = "# Songs\n\n## long\n@tempo 120\n";
-  std::string layers = "# Layers\n\n";
-  for (int layer = 0; layer < 8; ++layer) {
-    const std::string name = "lane" + std::to_string(layer);
-    song += "@layer " + name + "\n";
-    layers += "## " + name + "\n";
-    if (layer == 2) layers += "@effect echo 0.25 0.3 0.4\n";
-    for (int note = 0; note < 640; ++note) {
-      layers += "beep " + std::to_string(note / 2.0) + " " + std::to_string((note + layer) % 12) + " 0.4\n";
-    }
-    layers += "\n";
-  }
-  return song + "\n" + layers + "# Sounds\n\n## beep\nsine 1\n";
+  return note_lanes_song("long", {.lanes = 8, .notes = 640, .step_beats = 0.5, .note_beats = 0.4, .echoed_lane = 2});
 }
 
 // The engine's renderer as it was before songs streamed: every song rendered whole

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "ostrel/track/player/render.hpp"
@@ -18,6 +17,7 @@ namespace {
 using multisong::Layer;
 using song::Effect;
 using song::Note;
+using testing::same_bits;
 
 // 100 s at 120 beats per minute: more than eight of the renderer's stretches.
 const song::Tempo long_steady{120.0f, 1.0f, 200.0f};
@@ -73,10 +73,6 @@ std::vector<float> rest_of(LayerStream& stream) {
     at += count;
   }
   return out;
-}
-
-bool same_bits(std::span<const float> a, std::span<const float> b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
 }
 
 TEST_F(LayerStreamTest, EveryWayOfAskingGivesTheWholeRendersSamples) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -55,13 +56,19 @@ TEST(MixerLayer, StartFramesPlaceTheCursorAndWrapLoopingLayers) {
   }
 }
 
+// A lane whose chunks are given back into `returned`.
+std::shared_ptr<LayerSamples> lane_into(std::vector<const float*>& returned) {
+  return LayerSamples::streamed([&returned](const float* chunk) { returned.push_back(chunk); });
+}
+
 // Samples whose length comes only when the render's thread opens them: until then
 // the layer waits, neither ended nor looping, and a seek meanwhile is where it is
 // placed once they are open.
 TEST(MixerLayer, ALayerNotOpenedYetWaitsAndIsPlacedOnceItsLengthComes) {
   for (const bool seeks_first : {false, true}) {
     for (const StartCase& c : start_cases) {
-      auto samples = LayerSamples::to_be_opened();
+      std::vector<const float*> returned;
+      auto samples = lane_into(returned);
       MixerLayer layer(samples, c.loop_start, seeks_first ? 7 : c.start_frame);
       if (seeks_first) layer.seek_to_frame(c.start_frame);
       EXPECT_TRUE(layer.waits()) << c.start_frame;
@@ -69,9 +76,8 @@ TEST(MixerLayer, ALayerNotOpenedYetWaitsAndIsPlacedOnceItsLengthComes) {
       EXPECT_FALSE(layer.is_exhausted());
       EXPECT_FALSE(layer.loops());
       const std::vector<float> frames = counting_frames(40);
-      samples->open(frames.size());
-      std::ranges::copy(frames, samples->room(0, frames.size()).begin());
-      samples->publish(0, frames.size());
+      samples->open(40);
+      ASSERT_TRUE(samples->push(SampleRun{frames.data(), 0, 40}));
       const bool at_the_end = c.cursor == 80;
       EXPECT_FALSE(layer.waits()) << c.start_frame;
       EXPECT_EQ(layer.cursor(), c.cursor) << c.start_frame << (seeks_first ? " after a seek" : "");
@@ -83,107 +89,110 @@ TEST(MixerLayer, ALayerNotOpenedYetWaitsAndIsPlacedOnceItsLengthComes) {
   }
 }
 
-constexpr std::size_t chunk_frames = LayerSamples::chunk_samples / 2;
-
-// Samples of `frames` counting frames, opened, none published.
-std::shared_ptr<LayerSamples> counting_samples_to_render(std::size_t frames) {
-  auto samples = LayerSamples::to_be_rendered(2 * frames);
-  std::ranges::copy(counting_frames(frames), samples->room(0, 2 * frames).begin());
-  return samples;
+// The frames of a lane in the order they are played: the layer waits wherever the
+// lane has not brought the frame, moves past the runs before it (handing them back
+// only once the renderer takes them), plays a run without samples as silence, and
+// waits at a loop's wrap and after a seek until the run of that frame comes.
+TEST(MixerLayer, ALayerWaitsAtEveryFrameItsLaneHasNotBrought) {
+  const std::vector<float> frames = counting_frames(30);
+  std::vector<const float*> returned;
+  auto samples = lane_into(returned);
+  samples->open(30);
+  MixerLayer layer(samples, 10, 5);
+  EXPECT_TRUE(layer.waits());
+  ASSERT_TRUE(samples->push(SampleRun{frames.data(), 0, 10}));
+  ASSERT_FALSE(layer.waits());
+  EXPECT_EQ(next_left(layer), 5.0f);
+  layer.seek_to_frame(9);
+  EXPECT_EQ(next_left(layer), 9.0f);
+  EXPECT_TRUE(layer.waits());
+  ASSERT_TRUE(samples->push(SampleRun{nullptr, 10, 10}));
+  ASSERT_TRUE(samples->push(SampleRun{frames.data() + 40, 20, 10}));
+  ASSERT_FALSE(layer.waits());
+  EXPECT_EQ(next_left(layer), 0.0f);  // silence
+  layer.seek_to_frame(29);
+  EXPECT_EQ(next_left(layer), 29.0f);
+  EXPECT_TRUE(returned.empty());
+  samples->take_back();
+  EXPECT_EQ(returned, (std::vector<const float*>{frames.data()}));
+  // At its end the layer wraps to its loop start, which has not come again.
+  EXPECT_TRUE(layer.waits());
+  EXPECT_FALSE(layer.is_exhausted());
+  ASSERT_TRUE(samples->push(SampleRun{frames.data() + 20, 10, 10}));
+  ASSERT_FALSE(layer.waits());
+  EXPECT_EQ(next_left(layer), 10.0f);
 }
 
-void publish_chunk(LayerSamples& samples, std::size_t chunk) {
-  samples.publish(chunk * LayerSamples::chunk_samples, LayerSamples::chunk_samples);
+// The runs a lane still holds when it goes are handed back then, whoever lets go last.
+TEST(MixerLayer, ALaneGoingHandsBackWhatItHolds) {
+  const std::vector<float> frames = counting_frames(20);
+  std::vector<const float*> returned;
+  {
+    auto samples = lane_into(returned);
+    samples->open(20);
+    ASSERT_TRUE(samples->push(SampleRun{frames.data(), 0, 10}));
+    ASSERT_TRUE(samples->push(SampleRun{nullptr, 10, 5}));
+    ASSERT_TRUE(samples->push(SampleRun{frames.data() + 30, 15, 5}));
+    MixerLayer layer(samples, std::nullopt, 12);
+    ASSERT_FALSE(layer.waits());
+    samples->take_back();
+    EXPECT_EQ(returned.size(), 1u);
+  }
+  EXPECT_EQ(returned, (std::vector<const float*>{frames.data(), frames.data() + 30}));
 }
 
-// Rendered from the middle first: the layer plays wherever its chunks are published
-// and waits wherever they are not, after a seek and at a loop's wrap too.
-TEST(MixerLayer, ALayerWaitsAtEveryChunkNotPublishedWhereverItLies) {
-  const std::size_t frames = 4 * chunk_frames + 10;  // a last chunk that is not whole
-  auto samples = counting_samples_to_render(frames);
-  MixerLayer layer(samples, 2 * chunk_frames, 2 * chunk_frames);
-  EXPECT_TRUE(layer.waits());
-  publish_chunk(*samples, 2);
+TEST(MixerLayer, AFullLaneTakesNoMoreRuns) {
+  std::vector<const float*> returned;
+  auto samples = lane_into(returned);
+  samples->open(2 * LayerSamples::lane_runs);
+  for (std::size_t i = 0; i < LayerSamples::lane_runs; ++i) ASSERT_TRUE(samples->push(SampleRun{nullptr, i, 1}));
+  EXPECT_EQ(samples->room(), 0u);
+  EXPECT_FALSE(samples->push(SampleRun{nullptr, LayerSamples::lane_runs, 1}));
+  MixerLayer layer(samples, std::nullopt, 3);
   ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), static_cast<float>(2 * chunk_frames));
-  layer.seek_to_frame(3 * chunk_frames - 1);
-  ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), static_cast<float>(3 * chunk_frames - 1));
-  EXPECT_TRUE(layer.waits());  // the next chunk is not published
-  layer.seek_to_frame(0);
-  EXPECT_TRUE(layer.waits());
-  publish_chunk(*samples, 0);
-  ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), 0.0f);
-  // Nothing written publishes nothing, not even the last chunk, which is not whole.
-  samples->publish(2 * frames, 0);
-  samples->publish(4 * LayerSamples::chunk_samples, 0);
-  layer.seek_to_frame(frames - 1);
-  EXPECT_TRUE(layer.waits());
-  // The last chunk, shorter than the others, and the one before it.
-  samples->publish(4 * LayerSamples::chunk_samples, 20);
-  publish_chunk(*samples, 3);
-  layer.seek_to_frame(frames - 1);
-  ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), static_cast<float>(frames - 1));
-  // At its end the layer wraps to its loop start, published: it does not wait.
-  ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), static_cast<float>(2 * chunk_frames));
-  EXPECT_FALSE(samples->complete());
-  publish_chunk(*samples, 1);
-  EXPECT_TRUE(samples->complete());
+  samples->take_back();
+  EXPECT_EQ(samples->room(), 3u);
 }
 
-TEST(MixerLayer, ALoopingLayerWaitsAtItsWrapWhenTheLoopStartIsNotPublished) {
-  const std::size_t frames = 3 * chunk_frames;
-  auto samples = counting_samples_to_render(frames);
-  MixerLayer layer(samples, 0, frames - 1);
-  publish_chunk(*samples, 2);
-  ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), static_cast<float>(frames - 1));
-  EXPECT_TRUE(layer.waits());
-  publish_chunk(*samples, 0);
-  ASSERT_FALSE(layer.waits());
-  EXPECT_EQ(next_left(layer), 0.0f);
-}
-
-// The renderer publishes chunks from the middle on, then those before, while the
+// The renderer hands over chunks of a ring it reuses once they come back, while the
 // mixer's side reads: every frame it takes is the one written there.
-TEST(MixerLayer, FramesReadWhilePublishedOutOfOrderAreTheOnesWritten) {
-  const std::size_t chunks = 64;
-  const std::size_t frames = chunks * chunk_frames;
-  auto samples = LayerSamples::to_be_rendered(2 * frames);
+TEST(MixerLayer, FramesReadWhileTheRendererHandsThemOverAreTheOnesWritten) {
+  constexpr std::size_t chunk = 16;
+  constexpr std::size_t frames = 4096;
   const std::vector<float> expected = counting_frames(frames);
-  MixerLayer layer(samples, std::nullopt, frames / 2);
+  std::vector<std::vector<float>> ring(8, std::vector<float>(2 * chunk));
+  std::atomic<std::size_t> in_use = 0;
+  auto samples = LayerSamples::streamed([&](const float*) { --in_use; });
+  samples->open(frames);
+  MixerLayer layer(samples, std::nullopt, 0);
   std::jthread renderer([&] {
-    for (std::size_t i = 0; i < chunks; ++i) {
-      const std::size_t chunk = (chunks / 2 + i) % chunks;
-      const std::size_t first = chunk * LayerSamples::chunk_samples;
-      const std::span<float> room = samples->room(first, LayerSamples::chunk_samples);
-      std::copy_n(expected.begin() + static_cast<std::ptrdiff_t>(first), room.size(), room.begin());
-      samples->publish(first, LayerSamples::chunk_samples);
+    for (std::size_t first = 0; first < frames;) {
+      samples->take_back();
+      if (in_use == ring.size()) {
+        std::this_thread::yield();
+        continue;
+      }
+      std::vector<float>& room = ring[(first / chunk) % ring.size()];
+      std::copy_n(expected.begin() + static_cast<std::ptrdiff_t>(2 * first), room.size(), room.begin());
+      ++in_use;
+      ASSERT_TRUE(samples->push(SampleRun{room.data(), first, chunk}));
+      first += chunk;
     }
   });
   std::size_t taken = 0;
   bool wrong = false;
-  for (bool second_half = true;;) {
+  while (!layer.at_end()) {
     if (layer.waits()) {
       std::this_thread::yield();
       continue;
     }
     const std::uint64_t frame = layer.cursor() / 2;
-    const std::optional<StereoFrame> got = layer.take_frame();
-    if (!got) {
-      if (!second_half) break;
-      second_half = false;
-      layer.seek_to_frame(0);
-      continue;
-    }
-    wrong = wrong || got->left != expected[2 * frame] || got->right != expected[2 * frame + 1];
+    const StereoFrame got = layer.take_frame().value();
+    wrong = wrong || got.left != expected[2 * frame] || got.right != expected[2 * frame + 1];
     ++taken;
   }
   EXPECT_FALSE(wrong);
-  EXPECT_EQ(taken, frames + frames / 2);
+  EXPECT_EQ(taken, frames);
 }
 
 TEST(MixerLayer, ALoopingLayerWrapsSeamlesslyAndIsNeverExhausted) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "tavrin_test/signal_level.hpp"
@@ -69,6 +70,11 @@ inline Difference largest_difference(std::span<const float> actual, std::span<co
     if (difference > largest.size) largest = {difference, i};
   }
   return largest;
+}
+
+// Whether the two hold the same samples, to the bit.
+inline bool same_bits(std::span<const float> a, std::span<const float> b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
 }
 
 }  // namespace ostrel::testing

@@ -1,16 +1,13 @@
-// A song that plays while its layers are still being rendered: the layers come out
-// as the whole render's (to the bit without effects, within -60 dB with effects where
-// the render began in the middle), the part playback wants is rendered first,
-// playback starts without waiting for them, the mix stands silent where they are not
-// rendered yet, and once they are it sounds exactly as a song rendered whole before
-// it started.
+// A song that plays while its layers are being streamed: the layers come out as the
+// whole render's wherever their render starts (to the bit without effects, within
+// -60 dB with effects where it began in the middle), playback starts without waiting
+// for them, the mix stands silent where they are not rendered yet, and once they are
+// it sounds exactly as a song rendered whole before it started.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "ostrel/track/multisong/resolve.hpp"
@@ -18,6 +15,7 @@
 #include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/song_layers.hpp"
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
+#include "forwarding_renderer.hpp"
 #include "signal_measure.hpp"
 #include "song_player_rig.hpp"
 #include "tavrin_test/source_tree.hpp"
@@ -25,11 +23,11 @@
 namespace ostrel::testing {
 namespace {
 
-using track::mixer::LayerSamples;
-using track::player::song_player::OpenedLayers;
+using track::player::song_player::LayerFeed;
+using track::player::song_player::LayerFeeds;
 using track::player::song_player::PlayResult;
-using track::player::song_player::RenderProgress;
 using track::player::song_player::SongRenderer;
+using track::player::song_player::StreamedLayers;
 
 // A minute of layers that overlap the renderer's stretches, with effects, a loop,
 // params bound to controls and a muted layer.
@@ -39,10 +37,6 @@ track::multisong::SongProgram stretches_song() {
                                                              {{path.filename().string(), tavrin::test::read_file(path)}});
   EXPECT_TRUE(program) << (program ? "" : program.error().message());
   return std::move(*program);
-}
-
-bool same_bits(std::span<const float> a, std::span<const float> b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
 }
 
 // The stretches song's layers, resolved, with what they are rendered with.
@@ -59,176 +53,106 @@ struct StretchesLayers {
   track::player::song_player::RenderContext context() const { return {document, origin, tempo, params}; }
 };
 
-// The layers rendered as a whole render's: to the bit where a layer has no effects
-// or was rendered from its start only, else within -60 dB of its peak.
-void expect_whole_render(const track::player::mixer_build::LayerBuffers& whole, const OpenedLayers& opened,
-                         const track::player::song_layers::LayerRefs& layers, bool from_the_start) {
-  for (std::size_t i = 0; i < whole.size(); ++i) {
-    const auto& expected = whole[i];
-    const auto& samples = opened.samples[i];
-    ASSERT_EQ(expected.has_value(), samples != nullptr) << "layer " << i;
-    if (!samples) continue;
-    EXPECT_TRUE(samples->complete()) << "layer " << i;
-    const std::span<const float> got(samples->data(), samples->size());
-    if (from_the_start || layers[i]->effects.empty()) {
-      EXPECT_TRUE(same_bits(*expected, got)) << "layer " << i;
-    } else {
-      ASSERT_EQ(expected->size(), got.size()) << "layer " << i;
-      EXPECT_LE(testing::largest_difference(got, *expected).size, 1e-3f * testing::peak(*expected)) << "layer " << i;
+// Each heard layer's feed from the frame on, to its end, in renders of a few chunks.
+std::vector<std::vector<float>> rendered_from(LayerFeeds& feeds, std::uint64_t frame) {
+  std::vector<std::vector<float>> layers;
+  std::vector<float> part(2 * 7 * track::mixer::LayerSamples::chunk_frames);
+  for (const auto& feed : feeds) {
+    std::vector<float>& layer = layers.emplace_back();
+    for (std::uint64_t at = std::min(frame, feed->frames()); at < feed->frames();) {
+      const std::uint64_t got = feed->render(at, part);
+      layer.insert(layer.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(2 * got));
+      at += got;
     }
   }
+  return layers;
 }
 
-TEST(StreamedLayers, RenderToTheWholeRendersSamplesFromAnyFirstFrame) {
+// Wherever a feed's render starts, what it gives is the whole render's from there:
+// to the bit where a layer has no effects or is rendered from its start, else within
+// -60 dB of its peak.
+TEST(StreamedLayers, FeedsRenderTheWholeRendersSamplesFromAnyFirstFrame) {
   const StretchesLayers song;
   ASSERT_NE(song.song, nullptr);
   ASSERT_TRUE(std::ranges::any_of(song.layers, [](const auto* layer) { return !layer->effects.empty(); }));
   const auto whole = song.renderer->render_song_layers(song.layers, song.context());
   ASSERT_TRUE(whole);
+  auto streamed = song.renderer->stream_song_layers(song.layers, song.context());
+  ASSERT_TRUE(streamed);
+  auto feeds = streamed->open();
+  ASSERT_TRUE(feeds);
+  std::vector<const std::vector<float>*> heard;
+  std::vector<bool> without_effects;
+  for (std::size_t i = 0; i < whole->size(); ++i) {
+    ASSERT_EQ((*whole)[i].has_value(), streamed->heard[i]) << "layer " << i;
+    if ((*whole)[i]) {
+      heard.push_back(&*(*whole)[i]);
+      without_effects.push_back(song.layers[i]->effects.empty());
+    }
+  }
+  ASSERT_EQ(feeds->size(), heard.size());
   for (const std::uint64_t first_frame : {std::uint64_t{0}, std::uint64_t{30 * 44100}, std::uint64_t{1} << 40}) {
-    auto opened = song.renderer->open_song_layers(song.layers, song.context());
-    ASSERT_TRUE(opened);
-    ASSERT_TRUE(opened->render);
-    ASSERT_EQ(opened->samples.size(), whole->size());
-    // Nothing is opened, let alone rendered, before the render runs: the thread that
-    // starts playback only hands the layers over.
-    for (const auto& samples : opened->samples) {
-      if (samples) {
-        EXPECT_FALSE(samples->is_open());
-        EXPECT_FALSE(samples->complete());
+    const auto layers = rendered_from(*feeds, first_frame);
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+      ASSERT_EQ((*feeds)[i]->frames(), heard[i]->size() / 2) << "layer " << i;
+      const std::size_t from = std::min<std::size_t>(2 * first_frame, heard[i]->size());
+      const std::span<const float> expected = std::span(*heard[i]).subspan(from);
+      if (first_frame == 0 || without_effects[i]) {
+        EXPECT_TRUE(same_bits(expected, layers[i])) << "layer " << i << " from " << first_frame;
+      } else {
+        ASSERT_EQ(expected.size(), layers[i].size()) << "layer " << i;
+        EXPECT_LE(testing::largest_difference(layers[i], expected).size, 1e-3f * testing::peak(expected)) << i;
       }
     }
-    RenderProgress progress;
-    progress.wanted = first_frame;
-    ASSERT_TRUE(opened->render(progress));
-    EXPECT_TRUE(progress.finished);
-    // Past every layer's end the render starts from the start.
-    expect_whole_render(*whole, *opened, song.layers, first_frame != 30 * 44100);
   }
 }
 
-// Stopped as soon as its first samples are published, the render has them from the
-// wanted frame and none from the song's start: the part before it comes only after
-// every layer has been rendered from there to its end.
-TEST(StreamedLayers, ThePartFromTheWantedFrameIsRenderedFirst) {
-  const StretchesLayers song;
-  auto opened = song.renderer->open_song_layers(song.layers, song.context());
-  ASSERT_TRUE(opened);
-  const std::uint64_t wanted = 10 * 44100;
-  std::vector<std::shared_ptr<const LayerSamples>> longer;
-  for (const auto& samples : opened->samples) {
-    if (samples) longer.push_back(samples);
-  }
-  RenderProgress progress;
-  progress.wanted = wanted;
-  std::jthread render([&] { EXPECT_TRUE(opened->render(progress)); });
-  const auto some_published_there = [&] {
-    return std::ranges::any_of(longer, [&](const auto& samples) {
-      return samples->is_open() && samples->readable_until(2 * wanted) > 2 * wanted;
-    });
-  };
-  while (!some_published_there() && !progress.finished) {
-  }
-  progress.stop = true;
-  render.join();
-  std::size_t layers_past_the_frame = 0;
-  for (const auto& samples : longer) {
-    if (samples->size() <= 2 * wanted) continue;
-    ++layers_past_the_frame;
-    EXPECT_EQ(samples->readable_until(0), 0u);
-  }
-  EXPECT_GE(layers_past_the_frame, 2u);
-}
-
-// However playback moves while the render runs, each layer ends up whole, and where
-// a render from the middle meets one from before, the join cannot be heard.
-TEST(StreamedLayers, WhereverTheWantedFrameMovesTheLayersEndUpAsTheWholeRender) {
-  const StretchesLayers song;
-  const auto whole = song.renderer->render_song_layers(song.layers, song.context());
-  ASSERT_TRUE(whole);
-  auto opened = song.renderer->open_song_layers(song.layers, song.context());
-  ASSERT_TRUE(opened);
-  RenderProgress progress;
-  std::jthread render([&] { EXPECT_TRUE(opened->render(progress)); });
-  for (const std::uint64_t seconds : {45, 20, 50, 5}) {
-    tavrin::test::eventually([&] { return progress.frames.load() > progress.wanted.load() || progress.finished; });
-    progress.wanted = static_cast<std::uint64_t>(seconds) * 44100;
-  }
-  render.join();
-  EXPECT_TRUE(progress.finished);
-  expect_whole_render(*whole, *opened, song.layers, false);
-}
-
-TEST(StreamedLayers, StopEndsTheRenderBeforeItsEnd) {
-  const StretchesLayers song;
-  auto opened = song.renderer->open_song_layers(song.layers, song.context());
-  ASSERT_TRUE(opened);
-  RenderProgress progress;
-  progress.stop = true;
-  ASSERT_TRUE(opened->render(progress));
-  EXPECT_FALSE(progress.finished);
-  for (const auto& samples : opened->samples) {
-    if (samples) {
-      EXPECT_FALSE(samples->size() > 0 && samples->complete());
-    }
-  }
-}
-
-// Renders like the level renderer, but the layers' samples are published only as
-// far as the test lets them, from the render's own thread.
-class GatedRenderer final : public SongRenderer {
+// A layer rendered whole, handed out as a feed.
+class WholeFeed final : public LayerFeed {
  public:
-  std::expected<track::player::mixer_build::LayerBuffers, PlayerError> render_song_layers(
-      std::span<const track::multisong::Layer* const> layers, const RenderContext& context) const override {
-    return levels.render_song_layers(layers, context);
-  }
-  std::expected<std::vector<float>, PlayerError> render_layer(const track::multisong::Layer& layer,
-                                                              const RenderContext& context) const override {
-    return levels.render_layer(layer, context);
-  }
-  std::expected<OpenedLayers, PlayerError> open_song_layers(std::span<const track::multisong::Layer* const> layers,
-                                                            const RenderContext& context) const override {
-    auto whole = levels.render_song_layers(layers, context);
-    if (!whole) return std::unexpected(whole.error());
-    OpenedLayers opened;
-    std::vector<std::pair<std::shared_ptr<LayerSamples>, std::vector<float>>> fills;
-    for (auto& buffer : *whole) {
-      if (!buffer) {
-        opened.samples.emplace_back();
-        continue;
-      }
-      auto samples = LayerSamples::to_be_rendered(buffer->size());
-      opened.samples.push_back(samples);
-      fills.emplace_back(std::move(samples), std::move(*buffer));
-    }
-    opened.render = [this, fills = std::move(fills)](RenderProgress& progress) {
-      std::unique_lock lock(mutex);
-      // The player's word to stop comes without a notification.
-      while (!released && !progress.stop) allowed.wait_for(lock, std::chrono::milliseconds(1));
-      if (progress.stop) return std::expected<void, PlayerError>{};
-      for (const auto& [samples, buffer] : fills) {
-        std::ranges::copy(buffer, samples->room(0, buffer.size()).begin());
-        samples->publish(0, buffer.size());
-      }
-      progress.finished = true;
-      return std::expected<void, PlayerError>{};
-    };
-    return opened;
-  }
-
-  void release() {
-    {
-      const std::lock_guard lock(mutex);
-      released = true;
-    }
-    allowed.notify_all();
+  explicit WholeFeed(std::vector<float> samples) : samples_(std::move(samples)) {}
+  std::uint64_t frames() const override { return samples_.size() / 2; }
+  std::uint64_t render(std::uint64_t frame, std::span<float> out) override {
+    const std::size_t from = std::min<std::size_t>(2 * frame, samples_.size());
+    const std::size_t count = std::min(out.size() / 2 * 2, samples_.size() - from);
+    std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(from), count, out.begin());
+    return count / 2;
   }
 
  private:
-  LevelRenderer levels;
-  mutable std::mutex mutex;
-  mutable std::condition_variable allowed;
-  bool released = false;
+  std::vector<float> samples_;
+};
+
+// Renders like the level renderer, but streams, and opens the layers only once the
+// test lets it, on the render's own thread.
+class GatedRenderer final : public ForwardingRenderer {
+ public:
+  GatedRenderer() : ForwardingRenderer(std::make_shared<LevelRenderer>()) {}
+
+  std::optional<StreamedLayers> stream_song_layers(std::span<const track::multisong::Layer* const> layers,
+                                                   const RenderContext& context) const override {
+    auto whole = base().render_song_layers(layers, context);
+    if (!whole) return std::nullopt;
+    StreamedLayers streamed;
+    auto buffers = std::make_shared<std::vector<std::vector<float>>>();
+    for (auto& buffer : *whole) {
+      streamed.heard.push_back(buffer.has_value());
+      if (buffer) buffers->push_back(std::move(*buffer));
+    }
+    streamed.open = [this, buffers]() -> std::expected<LayerFeeds, PlayerError> {
+      // An opening is never cut short: a stopped render waits on until released.
+      gate.wait(std::chrono::seconds(2));
+      LayerFeeds feeds;
+      for (const auto& buffer : *buffers) feeds.push_back(std::make_unique<WholeFeed>(buffer));
+      return feeds;
+    };
+    return streamed;
+  }
+
+  void release() { gate.release(); }
+
+ private:
+  OpeningGate gate;
 };
 
 constexpr std::string_view one_song = R"(# Songs
@@ -305,7 +229,9 @@ TEST(StreamedPlayback, StoppingOrEnteringAnotherSongStopsTheRender) {
     player.stop();
     EXPECT_FALSE(player.rendering_until());
     ASSERT_TRUE(player.play(audio, PlayerRig::program(one_song, "a")));
-    // Going away with a render held: it is told to stop, so this does not hang.
+    // An opening is not cut short; once it is over, every render sees that it is to
+    // stop, so going away does not wait for their look-ahead.
+    renderer->release();
   }
   SUCCEED();
 }

@@ -46,6 +46,15 @@ LayerSlot::LayerSlot(const SharedMix& shared, std::size_t index)
   if (cutoff > 0.0f) lowpass_ = Lowpass{{}, lowpass_coefficient(cutoff), cutoff, lowpass_coefficient(cutoff)};
 }
 
+bool LayerSlot::rests(const SharedMix& shared, std::size_t index) const {
+  const float volume = volume_target(shared.layer_volume(index));
+  if (glided(volume_, volume) != volume_ || !pan_.rests(shared.layer_pan(index))) return false;
+  if (!lowpass_) return true;
+  const Lowpass& filter = *lowpass_;
+  return shared.layer_cutoff(index) == filter.cutoff && glided(filter.coefficient, filter.target) == filter.coefficient &&
+         filter.state.left == 0.0f && filter.state.right == 0.0f;
+}
+
 void LayerSlot::clear_lowpass() {
   if (lowpass_) lowpass_->state = {};
 }

@@ -1,70 +1,60 @@
 #include "ostrel/track/mixer/layer_samples.hpp"
 
-#include <algorithm>
-
 namespace ostrel::track::mixer {
 
 LayerSamples::LayerSamples(std::vector<float> samples)
-    : whole_(std::move(samples)), data_(whole_.data()), size_(whole_.size()), open_(true) {
-  published_chunks_.store(chunk_count(), std::memory_order_relaxed);
+    : whole_(std::move(samples)), size_(whole_.size()), open_(true) {}
+
+std::shared_ptr<LayerSamples> LayerSamples::streamed(GiveBack give_back) {
+  auto lane = std::shared_ptr<LayerSamples>(new LayerSamples());
+  lane->streamed_ = true;
+  lane->runs_ = std::make_unique<SampleRun[]>(lane_runs);
+  lane->give_back_ = std::move(give_back);
+  return lane;
 }
 
-std::shared_ptr<LayerSamples> LayerSamples::to_be_opened() { return std::shared_ptr<LayerSamples>(new LayerSamples()); }
-
-std::shared_ptr<LayerSamples> LayerSamples::to_be_rendered(std::size_t count) {
-  auto samples = to_be_opened();
-  samples->open(count);
-  return samples;
+// Whoever lets go last, nothing reads the lane any more.
+LayerSamples::~LayerSamples() {
+  if (streamed_) take_back_until(head_.load(std::memory_order_acquire));
 }
 
-void LayerSamples::open(std::size_t count) {
-  // Default-initialised, so a large block stays untouched until it is rendered into.
-  storage_.reset(new float[count]);
-  data_ = storage_.get();
-  size_ = count;
-  chunks_ = std::make_unique<std::atomic<bool>[]>(chunk_count());
+void LayerSamples::take_back_until(std::uint64_t run) {
+  for (; taken_back_ < run; ++taken_back_) {
+    const float* samples = runs_[taken_back_ % lane_runs].samples;
+    if (samples != nullptr && give_back_) give_back_(samples);
+  }
+}
+
+std::optional<SampleRun> LayerSamples::run_holding(std::uint64_t frame) {
+  if (!streamed_) {
+    if (!is_open() || frame >= size_ / 2) return std::nullopt;
+    return SampleRun{whole_.data(), 0, size_ / 2};
+  }
+  // Only this side moves the tail.
+  std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+  const std::uint64_t head = head_.load(std::memory_order_acquire);
+  for (; tail < head; ++tail) {
+    const SampleRun& run = runs_[tail % lane_runs];
+    if (run.holds(frame)) break;
+  }
+  tail_.store(tail, std::memory_order_release);
+  if (tail == head) return std::nullopt;
+  return runs_[tail % lane_runs];
+}
+
+void LayerSamples::open(std::uint64_t frames) {
+  size_ = static_cast<std::size_t>(2 * frames);
   open_.store(true, std::memory_order_release);
 }
 
-std::size_t LayerSamples::readable_until(std::size_t sample, std::size_t most_chunks) const {
-  if (sample >= size_) return size_;
-  if (complete()) return size_;
-  std::size_t chunk = sample / chunk_samples;
-  const std::size_t last = std::min(chunk_count(), chunk + most_chunks);
-  if (!chunk_published(chunk)) return sample;
-  while (chunk < last && chunk_published(chunk)) ++chunk;
-  return std::min(chunk * chunk_samples, size_);
-}
+std::size_t LayerSamples::room() const { return lane_runs - held(); }
 
-std::size_t LayerSamples::next_unpublished(std::size_t sample) const {
-  for (std::size_t chunk = sample / chunk_samples; chunk < chunk_count(); ++chunk) {
-    if (!chunk_published(chunk)) return chunk * chunk_samples;
-  }
-  return size_;
-}
-
-std::size_t LayerSamples::next_published(std::size_t sample) const {
-  for (std::size_t chunk = sample / chunk_samples; chunk < chunk_count(); ++chunk) {
-    if (chunk_published(chunk)) return chunk * chunk_samples;
-  }
-  return size_;
-}
-
-std::span<float> LayerSamples::room(std::size_t first, std::size_t count) {
-  const std::size_t start = std::min(first, size_);
-  return {data_ + start, std::min(count, size_ - start)};
-}
-
-void LayerSamples::publish(std::size_t first, std::size_t count) {
-  // Nothing written publishes nothing, even at the end of a last chunk that is not whole.
-  if (count == 0 || first >= size_) return;
-  const std::size_t end = std::min(first + std::min(count, size_), size_);
-  const std::size_t whole_end = end == size_ ? chunk_count() : end / chunk_samples;
-  std::size_t newly = 0;
-  for (std::size_t chunk = first / chunk_samples; chunk < whole_end; ++chunk) {
-    if (!chunks_[chunk].exchange(true, std::memory_order_release)) ++newly;
-  }
-  published_chunks_.fetch_add(newly, std::memory_order_release);
+bool LayerSamples::push(SampleRun run) {
+  if (room() == 0) return false;
+  const std::uint64_t head = head_.load(std::memory_order_relaxed);
+  runs_[head % lane_runs] = run;
+  head_.store(head + 1, std::memory_order_release);
+  return true;
 }
 
 }  // namespace ostrel::track::mixer

@@ -26,6 +26,7 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
                      MixReceivers receivers)
     : state_(std::make_unique<State>(State{.layers = std::move(layers),
                                            .slots = {},
+                                           .schedule = {},
                                            .shared = std::move(shared),
                                            .loop_region = start.loop_region,
                                            .handover_frame = start.handover_frame,
@@ -35,6 +36,8 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
                                            .follower = nullptr,
                                            .stingers = {},
                                            .position = start.start_frame,
+                                           .played = 0,
+                                           .planned_loop = std::nullopt,
                                            .meter_frames = 0,
                                            .master_meter = {},
                                            .waiting = false})) {
@@ -43,7 +46,9 @@ MasterMix::MasterMix(std::vector<MixerLayer> layers, std::shared_ptr<SharedMix> 
   if (state.loop_region && state.loop_region->end <= state.loop_region->start) state.loop_region.reset();
   state.slots.reserve(state.layers.size());
   for (std::size_t i = 0; i < state.layers.size(); ++i) state.slots.emplace_back(*state.shared, i);
+  state.schedule = LaneSchedule(state.layers.size());
   state.shared->set_position_frames(state.position);
+  publish_plan();
 }
 
 MasterMix::~MasterMix() = default;
@@ -57,6 +62,9 @@ std::size_t MasterMix::read(std::span<float> out, playback::Retirer& retirer) {
     out[done * 2] = frame->left;
     out[done * 2 + 1] = frame->right;
   }
+  // Between reads every layer is where its frames have taken it.
+  state_->schedule.catch_up(state_->layers);
+  if (handed_over_) handed_over_->state_->schedule.catch_up(handed_over_->state_->layers);
   return done * 2;
 }
 
@@ -65,10 +73,19 @@ bool MasterMix::try_seek(playback::Duration time) {
   const auto frame = tamsel::saturate_cast<std::uint64_t>(playback::seconds_of(time) * mix_rate);
   for (MixerLayer& layer : state.layers) layer.seek_to_frame(frame);
   for (LayerSlot& slot : state.slots) slot.clear_lowpass();
+  state.schedule.forget();
   state.position = frame;
   state.shared->set_position_frames(frame);
   state.shared->set_wrapped_in(std::nullopt);
+  publish_plan();
   return true;
+}
+
+// Where the frames go from here, for the render that streams the layers.
+void MasterMix::publish_plan() {
+  State& state = *state_;
+  state.planned_loop = active_loop();
+  state.shared->publish_plan(state.played, state.position, state.planned_loop);
 }
 
 std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
@@ -86,7 +103,10 @@ std::optional<StereoFrame> MasterMix::mix_frame(playback::Retirer& retirer) {
 }
 
 std::optional<StereoFrame> MasterMix::own_frame(playback::Retirer& retirer) {
-  if (waits_for_render()) return StereoFrame{};
+  if (waits_for_render()) {
+    state_->shared->count_render_miss();
+    return StereoFrame{};
+  }
   if (has_ended()) return std::nullopt;
   StereoFrame sum = mix_layers();
   receive_stingers();
@@ -112,15 +132,24 @@ void MasterMix::wrap_or_hand_over(playback::Retirer& retirer) {
     if (take_cued(retirer)) return;
   }
   State& state = *state_;
-  if (const std::optional<LoopRegion> loop = active_loop()) {
+  const std::optional<LoopRegion> loop = active_loop();
+  if (loop != state.planned_loop) publish_plan();
+  if (loop) {
     if (state.position >= loop->end) {
       for (MixerLayer& layer : state.layers) layer.seek_to_frame(loop->start);
+      state.schedule.forget();
       state.position = loop->start;
       state.shared->set_wrapped_in(loop);
     }
     return;
   }
   if (!may_hand_over || !state.follower || !state.handover_frame || state.position < *state.handover_frame) return;
+  // A follower its player has withdrawn goes back to be freed; this mix plays on.
+  if (!state.follower->state_->shared->cue_armed()) {
+    state.follower->state_->shared->set_cue_outcome(CueOutcome::Refused);
+    playback::retire(retirer, state.follower);
+    return;
+  }
   take_over(std::move(state.follower));
 }
 
@@ -173,13 +202,12 @@ bool MasterMix::has_ended() const {
   // Past the song's end frame a looping layer counts as finished, or a song with
   // nothing after it would play on for ever.
   const bool past_end = state.handover_frame.has_value();
-  return std::ranges::all_of(
-      state.layers, [&](const MixerLayer& layer) { return layer.is_exhausted() || (past_end && layer.loops()); });
+  return state.schedule.all_done(past_end);
 }
 
 bool MasterMix::waits_for_render() {
   State& state = *state_;
-  const bool waits = std::ranges::any_of(state.layers, [](MixerLayer& layer) { return layer.waits(); });
+  const bool waits = !state.schedule.planned() && !state.schedule.plan(lanes(), false);
   if (waits != state.waiting) {
     state.waiting = waits;
     state.shared->set_waits_for_render(waits);
@@ -187,10 +215,19 @@ bool MasterMix::waits_for_render() {
   return waits;
 }
 
+MixLanes MasterMix::lanes() {
+  State& state = *state_;
+  return {state.layers, state.slots, *state.shared};
+}
+
+// A mix that plays its own frames has planned its stretch before it asks whether
+// it has ended; one fading out after a hand-over plans here, reading a layer that
+// waits as the silence it brings.
 StereoFrame MasterMix::mix_layers() {
   State& state = *state_;
+  if (!state.schedule.planned()) state.schedule.plan(lanes(), true);
   StereoFrame sum;
-  for (std::size_t i = 0; i < state.layers.size(); ++i) {
+  for (const std::size_t i : state.schedule.sounding()) {
     const StereoFrame input = state.layers[i].take_frame().value_or(StereoFrame{});
     const SlotOutput slot = state.slots[i].advance(*state.shared, i, input);
     const StereoFrame contribution{slot.frame.left * slot.gain * slot.gains.left,
@@ -199,6 +236,7 @@ StereoFrame MasterMix::mix_layers() {
     sum.right += contribution.right;
     state.slots[i].meter().add(contribution.left, contribution.right);
   }
+  state.schedule.mixed_frame();
   return sum;
 }
 
@@ -245,7 +283,9 @@ void MasterMix::advance_meters(StereoFrame out) {
   State& state = *state_;
   state.master_meter.add(out.left, out.right);
   ++state.position;
+  ++state.played;
   state.shared->set_position_frames(state.position);
+  state.shared->set_played_frames(state.played);
   if (++state.meter_frames < meter_window) return;
   const std::size_t published = std::min(state.slots.size(), state.shared->layer_count());
   for (std::size_t i = 0; i < published; ++i) {

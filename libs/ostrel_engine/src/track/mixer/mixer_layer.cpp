@@ -17,9 +17,9 @@ std::uint64_t sample_index(std::uint64_t frame) {
 
 MixerLayer::MixerLayer(std::vector<float> samples, std::optional<std::uint64_t> loop_start_frame,
                        std::uint64_t start_frame)
-    : MixerLayer(std::make_shared<const LayerSamples>(std::move(samples)), loop_start_frame, start_frame) {}
+    : MixerLayer(std::make_shared<LayerSamples>(std::move(samples)), loop_start_frame, start_frame) {}
 
-MixerLayer::MixerLayer(std::shared_ptr<const LayerSamples> samples, std::optional<std::uint64_t> loop_start_frame,
+MixerLayer::MixerLayer(std::shared_ptr<LayerSamples> samples, std::optional<std::uint64_t> loop_start_frame,
                        std::uint64_t start_frame)
     : samples_(std::move(samples)), loop_start_frame_(loop_start_frame), frame_(start_frame) {
   if (samples_->is_open()) place();
@@ -33,7 +33,6 @@ void MixerLayer::place() {
 }
 
 void MixerLayer::seek_to_frame(std::uint64_t frame) {
-  readable_until_ = 0;
   if (!placed_) {
     frame_ = frame;
     return;
@@ -44,6 +43,12 @@ void MixerLayer::seek_to_frame(std::uint64_t frame) {
     index = *loop_start_ + (index - count) % (count - *loop_start_);
   }
   cursor_ = std::min(index, count);
+}
+
+bool MixerLayer::find_run(std::uint64_t frame) {
+  const std::optional<SampleRun> run = samples_->run_holding(frame);
+  run_ = run.value_or(SampleRun{});
+  return run.has_value();
 }
 
 }  // namespace ostrel::track::mixer

@@ -78,6 +78,33 @@ std::optional<LoopRegion> SharedMix::unpack(std::uint64_t packed) {
   return LoopRegion{packed >> 32, packed & std::numeric_limits<std::uint32_t>::max()};
 }
 
+MixPlan SharedMix::plan() const {
+  for (;;) {
+    const std::uint64_t before = plan_sequence_.load(std::memory_order_acquire);
+    MixPlan plan;
+    plan.played = plan_played_.load(std::memory_order_relaxed);
+    plan.position = plan_position_.load(std::memory_order_relaxed);
+    const LoopRegion region{plan_region_start_.load(std::memory_order_relaxed),
+                            plan_region_end_.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (before % 2 != 0 || plan_sequence_.load(std::memory_order_relaxed) != before) continue;
+    plan.epoch = before / 2;
+    if (region.end > region.start) plan.region = region;
+    return plan;
+  }
+}
+
+void SharedMix::publish_plan(std::uint64_t played, std::uint64_t position, std::optional<LoopRegion> region) {
+  const std::uint64_t sequence = plan_sequence_.load(std::memory_order_relaxed);
+  plan_sequence_.store(sequence + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  plan_played_.store(played, std::memory_order_relaxed);
+  plan_position_.store(position, std::memory_order_relaxed);
+  plan_region_start_.store(region ? region->start : 0, std::memory_order_relaxed);
+  plan_region_end_.store(region ? region->end : 0, std::memory_order_relaxed);
+  plan_sequence_.store(sequence + 2, std::memory_order_release);
+}
+
 void SharedMix::publish_layer(std::size_t index, Levels levels) {
   if (index < layers_.size()) layers_[index].meter.publish(levels);
 }

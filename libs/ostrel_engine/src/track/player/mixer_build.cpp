@@ -9,7 +9,7 @@ namespace ostrel::track::player::mixer_build {
 SharedLayerSamples shared_samples(LayerBuffers buffers) {
   SharedLayerSamples samples;
   for (std::optional<std::vector<float>>& buffer : buffers) {
-    samples.push_back(buffer ? std::make_shared<const mixer::LayerSamples>(std::move(*buffer)) : nullptr);
+    samples.push_back(buffer ? std::make_shared<mixer::LayerSamples>(std::move(*buffer)) : nullptr);
   }
   return samples;
 }
@@ -32,9 +32,7 @@ MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, Sha
     }
     const multisong::Layer& layer = *layers[i];
     build.layer_slots.emplace_back(build.mixer_layers.size());
-    std::optional<std::uint64_t> loop_start;
-    if (layer.loop_length) loop_start = frame_of_beat(tempo, std::max(layer.loop_skip, 0.0f));
-    build.mixer_layers.emplace_back(std::move(samples[i]), loop_start, start_frame);
+    build.mixer_layers.emplace_back(std::move(samples[i]), loop_start_frame(layer, tempo), start_frame);
     build.volumes.push_back(layer.volume_param
                                 ? song_player::eval_volume_binding(*layer.volume_param, overrides, song_params)
                                 : layer.volume);
@@ -44,6 +42,11 @@ MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, Sha
         layer.cutoff_param ? song_player::eval_cutoff_binding(*layer.cutoff_param, overrides, song_params) : 0.0f);
   }
   return build;
+}
+
+std::optional<std::uint64_t> loop_start_frame(const multisong::Layer& layer, const song::Tempo& tempo) {
+  if (!layer.loop_length) return std::nullopt;
+  return frame_of_beat(tempo, std::max(layer.loop_skip, 0.0f));
 }
 
 std::uint64_t frame_of_beat(const song::Tempo& tempo, float beat) {

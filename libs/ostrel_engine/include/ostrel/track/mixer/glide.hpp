@@ -14,6 +14,9 @@ namespace ostrel::track::mixer {
 
 inline constexpr float glide_step = 0.005f;
 
+// One frame's step of a control toward its target.
+inline float glided(float value, float target) { return value + (target - value) * glide_step; }
+
 struct StereoFrame {
   float left = 0.0f;
   float right = 0.0f;
@@ -39,13 +42,15 @@ class PanGlide {
   // One frame's step toward the target pan; the gains are worked out again only
   // while the pan moves.
   PanGains advance(float target) {
-    const float next = pan_ + (pan_target(target) - pan_) * glide_step;
+    const float next = glided(pan_, pan_target(target));
     if (next != pan_) {
       pan_ = next;
       gains_ = pan_gains(pan_);
     }
     return gains_;
   }
+  // Whether a step toward the target would leave the pan where it is.
+  bool rests(float target) const { return glided(pan_, pan_target(target)) == pan_; }
   float pan() const { return pan_; }
 
  private:
@@ -80,7 +85,7 @@ class LayerSlot {
   LayerSlot(const SharedMix& shared, std::size_t index);
 
   SlotOutput advance(const SharedMix& shared, std::size_t index, StereoFrame input) {
-    volume_ += (volume_target(shared.layer_volume(index)) - volume_) * glide_step;
+    volume_ = glided(volume_, volume_target(shared.layer_volume(index)));
     const PanGains gains = pan_.advance(shared.layer_pan(index));
     if (lowpass_) {
       Lowpass& filter = *lowpass_;
@@ -89,13 +94,16 @@ class LayerSlot {
         filter.cutoff = cutoff;
         filter.target = lowpass_coefficient(cutoff);
       }
-      filter.coefficient += (filter.target - filter.coefficient) * glide_step;
+      filter.coefficient = glided(filter.coefficient, filter.target);
       filter.state.left += filter.coefficient * (input.left - filter.state.left);
       filter.state.right += filter.coefficient * (input.right - filter.state.right);
       input = filter.state;
     }
     return {input, volume_, gains};
   }
+  // Whether a frame of silence would leave the slot as it is and add nothing: its
+  // controls have reached their targets and its lowpass holds nothing.
+  bool rests(const SharedMix& shared, std::size_t index) const;
   // The lowpass forgets its past (the coefficient stays).
   void clear_lowpass();
 

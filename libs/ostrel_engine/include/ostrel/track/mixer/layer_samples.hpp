@@ -1,79 +1,93 @@
 #pragma once
 // The samples of one layer as the live mixer reads them: either rendered whole, or
-// being rendered on another thread while the mixer plays the parts already there. A
-// layer being rendered may not even be opened yet: its length is known only once the
-// render's thread has opened it, and until then the mixer reads nothing of it. The
-// samples are published in chunks, in any order (the part playback needs first is
-// rendered first, wherever it lies): the renderer writes a chunk that is not
-// published and then publishes it, and never writes it again; the mixer reads only
-// chunks that are published, so neither side ever waits for the other.
+// streamed, a short run of chunks ahead of the mixer at a time. A streamed layer is a
+// lane from the renderer's thread to the mixer: the renderer hands over runs of the
+// layer's frames in the order the mixer will play them (a run of silence holds no
+// samples at all), and the mixer, once it has played a run, moves past it, which
+// hands the run's samples back to the renderer. Each side writes only its own end of
+// the lane, so neither ever waits for, locks or allocates for the other. The length
+// of a streamed layer is known only once the renderer has opened it; until then the
+// mixer reads nothing of it. The samples of the runs a lane still holds when it goes
+// are handed back then, on whichever side lets go of it last (never the audio
+// thread: a mixer is freed elsewhere).
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
-#include <span>
+#include <optional>
 #include <vector>
 
 namespace ostrel::track::mixer {
 
+// Frames [first, first + count) of a layer, interleaved stereo; silence when there
+// are no samples.
+struct SampleRun {
+  const float* samples = nullptr;
+  std::uint64_t first = 0;
+  std::uint64_t count = 0;
+
+  bool holds(std::uint64_t frame) const { return frame >= first && frame - first < count; }
+};
+
 class LayerSamples {
  public:
-  // 256 stereo frames: the renderer's block.
-  static constexpr std::size_t chunk_samples = 512;
+  // The renderer's chunk: the most frames a run with samples holds.
+  static constexpr std::size_t chunk_frames = 256;
+  // The runs a lane holds at once.
+  static constexpr std::size_t lane_runs = 512;
 
-  // Samples rendered whole, all published.
+  // Samples rendered whole, all there from the start.
   explicit LayerSamples(std::vector<float> samples);
-  // Samples of a layer not opened yet: no length, nothing to read.
-  static std::shared_ptr<LayerSamples> to_be_opened();
-  // Room for that many samples, none published. Throws std::bad_alloc when memory
-  // runs out.
-  static std::shared_ptr<LayerSamples> to_be_rendered(std::size_t count);
+  // A lane of a layer not opened yet: no length, nothing to read. The samples of
+  // each run it has held go to `give_back` once the mixer is done with them.
+  using GiveBack = std::function<void(const float* samples)>;
+  static std::shared_ptr<LayerSamples> streamed(GiveBack give_back);
 
+  ~LayerSamples();
   LayerSamples(const LayerSamples&) = delete;
   LayerSamples& operator=(const LayerSamples&) = delete;
 
-  // Whether the length is known; size and data may be read only once it is.
+  bool is_streamed() const { return streamed_; }
+  // Whether the length is known; the length may be read only once it is.
   bool is_open() const { return open_.load(std::memory_order_acquire); }
+  // Samples: twice the frames, or the whole buffer's size (which may be odd).
   std::size_t size() const { return size_; }
-  const float* data() const { return data_; }
-  bool complete() const {
-    return is_open() && published_chunks_.load(std::memory_order_acquire) == chunk_count();
-  }
+  // The whole buffer; none for a streamed layer.
+  const float* data() const { return whole_.data(); }
 
-  // Mixer side: the end of the published samples that run on from `sample`, looking
-  // at no more than `most_chunks` chunks, so that a call takes a bounded time; the
-  // sample itself when its chunk is not published.
-  std::size_t readable_until(std::size_t sample, std::size_t most_chunks = 64) const;
+  // Mixer side: the run that holds the frame. A lane first moves past every run
+  // before it that does not, handing those back; none when the frame has not come.
+  std::optional<SampleRun> run_holding(std::uint64_t frame);
 
-  // Renderer side: the first sample of the first chunk not published, and of the
-  // first one published, from the chunk holding `sample` on; the size when there
-  // is none.
-  std::size_t next_unpublished(std::size_t sample) const;
-  std::size_t next_published(std::size_t sample) const;
-
-  // Renderer side, once: room for that many samples, none published. The memory is
-  // not touched here: its pages are first touched by the thread that renders into
-  // them. Throws std::bad_alloc when memory runs out.
-  void open(std::size_t count);
-  // Renderer side: room for `count` samples from `first`, a chunk's first sample,
-  // to be written before they are published (held within the size).
-  std::span<float> room(std::size_t first, std::size_t count);
-  // Publishes the chunks of the `count` samples from `first` (a chunk's first
-  // sample): those wholly inside them, and the last chunk when they reach the end.
-  void publish(std::size_t first, std::size_t count);
+  // Renderer side, once: the layer's length in frames.
+  void open(std::uint64_t frames);
+  // Renderer side: how many more runs fit into the lane, once the ones the mixer
+  // has moved past are taken back.
+  std::size_t room() const;
+  // Renderer side: hands a run over behind the others; false when the lane is full.
+  bool push(SampleRun run);
+  // Renderer side: gives back the samples of the runs the mixer has moved past.
+  void take_back() { take_back_until(tail_.load(std::memory_order_acquire)); }
+  // Renderer side: the runs handed over and not yet taken back.
+  std::size_t held() const { return static_cast<std::size_t>(head_.load(std::memory_order_relaxed) - taken_back_); }
 
  private:
   LayerSamples() = default;
-  std::size_t chunk_count() const { return (size_ + chunk_samples - 1) / chunk_samples; }
-  bool chunk_published(std::size_t chunk) const { return chunks_[chunk].load(std::memory_order_acquire); }
+  void take_back_until(std::uint64_t run);
 
   std::vector<float> whole_;
-  std::unique_ptr<float[]> storage_;
-  std::unique_ptr<std::atomic<bool>[]> chunks_;
-  float* data_ = nullptr;
   std::size_t size_ = 0;
+  bool streamed_ = false;
   std::atomic<bool> open_{false};
-  std::atomic<std::size_t> published_chunks_{0};
+  std::unique_ptr<SampleRun[]> runs_;
+  GiveBack give_back_;
+  // Runs handed over, runs the mixer moved past, runs the renderer took back: each
+  // a count from the lane's start, the last one the renderer's own.
+  std::atomic<std::uint64_t> head_{0};
+  std::atomic<std::uint64_t> tail_{0};
+  std::uint64_t taken_back_ = 0;
 };
 
 }  // namespace ostrel::track::mixer

@@ -26,6 +26,7 @@
 #include "ostrel/playback/lockfree_channel.hpp"
 #include "ostrel/playback/source.hpp"
 #include "ostrel/track/mixer/glide.hpp"
+#include "ostrel/track/mixer/lane_schedule.hpp"
 #include "ostrel/track/mixer/meter.hpp"
 #include "ostrel/track/mixer/mixer_layer.hpp"
 #include "ostrel/track/mixer/shared.hpp"
@@ -119,6 +120,7 @@ class MasterMix final : public playback::Source {
   struct State {
     std::vector<MixerLayer> layers;
     std::vector<LayerSlot> slots;
+    LaneSchedule schedule;
     std::shared_ptr<SharedMix> shared;
     std::optional<LoopRegion> loop_region;
     std::optional<std::uint64_t> handover_frame;
@@ -130,6 +132,9 @@ class MasterMix final : public playback::Source {
     std::unique_ptr<MasterMix> follower;
     std::array<ActiveStinger, stinger_slots> stingers;
     std::uint64_t position = 0;
+    std::uint64_t played = 0;
+    // The region of the plan last published.
+    std::optional<LoopRegion> planned_loop;
     std::size_t meter_frames = 0;
     Accumulator master_meter;
     bool waiting = false;
@@ -144,9 +149,11 @@ class MasterMix final : public playback::Source {
   bool take_cued(playback::Retirer& retirer);
   void take_over(std::unique_ptr<MasterMix> incoming);
   std::optional<LoopRegion> active_loop() const;
+  void publish_plan();
   bool has_ended() const;
   bool waits_for_render();
   StereoFrame mix_layers();
+  MixLanes lanes();
   void receive_stingers();
   void mix_stingers(StereoFrame& sum, playback::Retirer& retirer);
   StereoFrame master_stage(StereoFrame sum);

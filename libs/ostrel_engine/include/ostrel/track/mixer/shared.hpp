@@ -28,6 +28,18 @@ struct LoopRegion {
   bool operator==(const LoopRegion&) const = default;
 };
 
+// Where the mixer's frames go from a moment on, for the renderer that streams its
+// layers to it: from `position` on, repeating `region` when there is one, the frame
+// at `position` being the mixer's `played`-th. A new plan is published whenever the
+// mixer moves in a way that cannot be told from the last one: a seek, or a region
+// that came, went or moved.
+struct MixPlan {
+  std::uint64_t epoch = 0;
+  std::uint64_t played = 0;
+  std::uint64_t position = 0;
+  std::optional<LoopRegion> region;
+};
+
 // What became of a mixer cued to take over from the one playing at a frame.
 enum class CueOutcome : std::uint8_t { Waiting, Taken, Refused };
 
@@ -101,6 +113,13 @@ class SharedMix {
 
   // Whether the mixer stands silent at a frame some layer has not rendered yet.
   bool waits_for_render() const { return waits_for_render_.load(std::memory_order_relaxed); }
+  // The frames it has stood silent so, in all: each one a miss of the render.
+  std::uint64_t render_misses() const { return render_misses_.load(std::memory_order_relaxed); }
+  // The frames it has mixed in all, never going back (a seek or a wrap moves the
+  // position, not this).
+  std::uint64_t played_frames() const { return played_.load(std::memory_order_relaxed); }
+  // The plan last published; any thread.
+  MixPlan plan() const;
 
   // A region the user-interface side has the mixer repeat, over the song's own loop:
   // it takes effect at the mixer's next frame. Frames beyond 32 bits (27 hours) are
@@ -120,6 +139,10 @@ class SharedMix {
 
   // Audio side: the mixer's own writes.
   void set_waits_for_render(bool waits) { waits_for_render_.store(waits, std::memory_order_relaxed); }
+  void count_render_miss() { render_misses_.store(render_misses() + 1, std::memory_order_relaxed); }
+  void set_played_frames(std::uint64_t frames) { played_.store(frames, std::memory_order_relaxed); }
+  // A new plan from the frames played and the position now, with the next epoch.
+  void publish_plan(std::uint64_t played, std::uint64_t position, std::optional<LoopRegion> region);
   void set_position_frames(std::uint64_t frames) { position_.store(frames, std::memory_order_relaxed); }
   void set_wrapped_in(std::optional<LoopRegion> region) { wrapped_in_.store(pack(region), std::memory_order_relaxed); }
   void set_cue_outcome(CueOutcome outcome) { cue_outcome_.store(outcome, std::memory_order_release); }
@@ -144,6 +167,15 @@ class SharedMix {
   std::atomic<std::uint64_t> position_{0};
   std::atomic<bool> expects_follower_{false};
   std::atomic<bool> waits_for_render_{false};
+  std::atomic<std::uint64_t> render_misses_{0};
+  std::atomic<std::uint64_t> played_{0};
+  // The plan's cells, written between two steps of `plan_sequence` (odd while they
+  // are), so that a reader can tell a plan read whole from one read half-written.
+  std::atomic<std::uint64_t> plan_sequence_{0};
+  std::atomic<std::uint64_t> plan_played_{0};
+  std::atomic<std::uint64_t> plan_position_{0};
+  std::atomic<std::uint64_t> plan_region_start_{0};
+  std::atomic<std::uint64_t> plan_region_end_{0};
   std::atomic<std::uint64_t> loop_override_{0};
   std::atomic<std::uint64_t> wrapped_in_{0};
   std::atomic<bool> cue_armed_{true};

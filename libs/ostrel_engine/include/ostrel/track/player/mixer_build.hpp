@@ -22,11 +22,11 @@ namespace ostrel::track::player::mixer_build {
 // One rendered layer: interleaved stereo at 44100 Hz, or none for a layer that
 // rendered nothing.
 using LayerBuffers = std::vector<std::optional<std::vector<float>>>;
-// The same, each heard layer's samples shared with the thread that may still be
-// rendering them; null for a layer that renders nothing.
-using SharedLayerSamples = std::vector<std::shared_ptr<const mixer::LayerSamples>>;
+// The same, each heard layer's samples whole or streamed to the mixer by a thread
+// of the player's; null for a layer that renders nothing.
+using SharedLayerSamples = std::vector<std::shared_ptr<mixer::LayerSamples>>;
 
-// Buffers rendered whole as shared samples, all published.
+// Buffers rendered whole as shared samples.
 SharedLayerSamples shared_samples(LayerBuffers buffers);
 
 struct MixerBuild {
@@ -47,6 +47,9 @@ MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, Lay
 MixerBuild build_mixer_from(std::span<const multisong::Layer* const> layers, SharedLayerSamples samples,
                             const song_player::ParamMap& song_params, const song::Tempo& tempo,
                             std::uint64_t start_frame, const song_player::ParamMap& overrides);
+
+// The frame a looping layer wraps to when it runs out; none for one that plays once.
+std::optional<std::uint64_t> loop_start_frame(const multisong::Layer& layer, const song::Tempo& tempo);
 
 // The frame of a beat under the tempo: its seconds, at least 0, × 44100, saturated.
 std::uint64_t frame_of_beat(const song::Tempo& tempo, float beat);

@@ -1,18 +1,20 @@
 #pragma once
 // The live song player: plays a song program through the sound system and follows it
 // from song to song. Starting a song builds the real-time mixer over its layers and
-// appends it to a fresh sink at once; the layers are opened and rendered on threads
-// of their own, the part the mixer plays first before the rest, and the mixer
-// waits in silence at any frame not rendered yet. The layers last rendered so are
-// kept until `stop`, so that a new start of the same song over the same document (a
-// seek, a loop that starts again, a jump into the song itself) plays them again at
-// once. From then on the audio thread pulls
-// the mix and the player only writes controls into the shared mix state,
-// reads meters and the position back, and sends rendered buffers over the mixer's
-// channels. Each frame `update` applies the param bindings, fires the jump-ats and,
-// near the song's end, decides what follows: the next song is rendered on a thread of
-// its own 0.5 s ahead and handed to the running mixer, which switches at the exact end
-// frame. Every call belongs to the user-interface thread.
+// appends it to a fresh sink at once. The engine's layers are streamed: opened and
+// rendered on threads of the player's, a short look-ahead in front of what the mixer
+// plays, into chunks of a pool shared by all its songs that come back once played;
+// the mixer waits in silence at any frame not rendered yet. What the render holds is
+// bounded by what sounds, whatever the song's length or its number of layers. The
+// song playing serves a new start of itself over the same document (a seek, a loop
+// that starts again, a jump into the song itself) at once. From then on the audio
+// thread pulls the mix and the player only writes controls into the shared mix
+// state, reads meters and the position back, and sends mixers and stingers over the
+// mixer's channels. Each frame `update` applies the param bindings, cues the
+// jump-ats ahead of their beats and, near the song's end, decides what follows; the
+// mixer switches to what comes next at its exact frame, and if that has not been
+// rendered by then, it switches all the same and waits there. Every call belongs to
+// the user-interface thread.
 
 #include <atomic>
 #include <cstddef>
@@ -43,6 +45,14 @@
 namespace ostrel::track::player::song_player {
 
 class NextSongWorkers;
+class ChunkPool;
+struct OpenedSong;
+struct StreamProgress;
+struct SongSetup;
+
+// The frames a streamed song is rendered ahead of the mixer playing it: about 1.5 s,
+// so that the mix is fed however the render's threads are held up.
+inline constexpr std::uint64_t look_ahead_frames = std::uint64_t{1} << 16;
 
 // Beats from..to of the song playing.
 using BeatRegion = std::pair<float, float>;
@@ -102,9 +112,12 @@ class SongPlayer {
 
   // Whether the mix stands silent where a layer has not been rendered yet.
   bool waits_for_render() const;
-  // While the layers of the song playing are still being rendered: the frame up to
-  // which every one of them is. None once they are all rendered (or were whole), or
-  // once their render has failed.
+  // The frames the mix playing has stood silent so, since it began.
+  std::uint64_t render_misses() const;
+  // While the render of the song playing has not filled its look-ahead: the mixer
+  // frame up to which every layer is rendered. None once it has (it then renders
+  // only as the mix moves on), for a song rendered whole, or once its render has
+  // failed.
   std::optional<std::uint64_t> rendering_until() const;
 
   // The audible position: the mixer's, less what the device buffers ahead.
@@ -154,36 +167,24 @@ class SongPlayer {
     mixer::MixSenders senders;
   };
 
-  // The render of the layers of a song.
-  struct LayerRender {
-    RenderProgress progress;
-    // Written by the render before it sets `failed`.
-    std::optional<PlayerError> error;
-    std::atomic<bool> failed = false;
-  };
-  // The layers last opened and what they were rendered from.
-  struct OpenedSong {
-    std::shared_ptr<const multisong::TrackDocument> document;
-    std::optional<std::filesystem::path> origin;
-    std::string song;
-    song::Tempo tempo;
-    ParamMap params;
+  // A song's layers as one mixer takes them, and, when they are streamed, the song
+  // that streams them.
+  struct MixerSamples {
     mixer_build::SharedLayerSamples samples;
-    // None when they came rendered whole.
-    std::shared_ptr<LayerRender> render;
-    OpenedLayers pending;
-
-    // Whether these layers, being rendered or rendered, serve the other song.
-    bool renders_the_same(const OpenedSong& other) const;
+    std::shared_ptr<OpenedSong> opened;
   };
 
   PlayResult begin(system::SoundSystem& audio, multisong::SongProgram program, const PlayStart& from);
-  std::expected<OpenedSong, PlayerError> open_song(const std::string& name, const song_layers::LayerRefs& layers,
-                                                   const song::Tempo& tempo, const ParamMap& params);
-  void adopt_opened(OpenedSong opened, std::uint64_t first_frame);
+  // The song playing, when it streams the target too, or a new stream of it when
+  // the renderer streams; none for a renderer that renders whole.
+  std::shared_ptr<OpenedSong> stream_of(const SongSetup& setup, const ParamMap& params);
+  std::expected<MixerSamples, PlayerError> samples_of(const SongSetup& setup, const ParamMap& params);
+  std::shared_ptr<const StreamProgress> attach(const MixerSamples& samples, const SongSetup& setup,
+                                               const std::shared_ptr<mixer::SharedMix>& shared) const;
+  void adopt_stream(std::shared_ptr<OpenedSong> opened, std::shared_ptr<const StreamProgress> progress);
   void stop_layer_render();
   void reset_playback();
-  const LayerRender* playing_render() const;
+  const OpenedSong* playing_stream() const;
   PlayResult enter(system::SoundSystem& audio, const std::string& name, const Entry& entry);
   void replace_output(Output output);
   void drop_output();
@@ -196,10 +197,10 @@ class SongPlayer {
   bool cue_holds(const CuedJump& cued);
   std::uint32_t plays_so_far() const;
   void decide_next_song();
-  tamsel::ChannelReceiver<RenderResult> render_ahead(const JumpPlan& plan);
+  NextSong::Rendering render_ahead(JumpPlan plan);
   void start_next_song_thread(JumpPlan plan);
   std::optional<PlayResult> collect_render();
-  void prepare_follower(RenderedNext rendered, JumpPlan plan);
+  void prepare_follower(RenderedNext rendered, JumpPlan plan, std::shared_ptr<OpenedSong> streamed);
   // A follower cued for a frame of the running mixer, and whether it takes over
   // there as things stand.
   struct FollowerCue {
@@ -208,8 +209,14 @@ class SongPlayer {
   };
   // The target's mixer, sent to the running one; none when it cannot be made or sent.
   std::optional<NextSong::Prepared> build_follower(RenderedNext rendered, JumpPlan& plan,
-                                                   std::optional<FollowerCue> cue);
+                                                   std::optional<FollowerCue> cue,
+                                                   std::shared_ptr<OpenedSong> streamed);
+  // A prepared follower whose streamed layers could not be opened: withdrawn from
+  // the mixer, with the error.
+  std::optional<PlayerError> withdraw_if_failed(NextSong::Prepared& prepared);
   void cover_with_loop(mixer::SharedMix& shared, const song::Tempo& tempo) const;
+  // The region of the editor's loop in frames of the tempo.
+  std::optional<mixer::LoopRegion> loop_frames(const song::Tempo& tempo) const;
   PlayResult act_at_end(system::SoundSystem& audio, NextSong next);
   void finish_jump(NextSong::Prepared prepared, bool by_jump_at);
   PlayResult take_jump(system::SoundSystem& audio, const JumpPlan& plan);
@@ -222,7 +229,10 @@ class SongPlayer {
 
   std::shared_ptr<const SongRenderer> renderer_;
   std::unique_ptr<NextSongWorkers> workers_;
-  std::optional<OpenedSong> opened_;
+  std::shared_ptr<ChunkPool> pool_;
+  // The song last streamed, and how far its render is ahead of the mixer playing.
+  std::shared_ptr<OpenedSong> opened_;
+  std::shared_ptr<const StreamProgress> playing_progress_;
   // Whether the song playing is the one opened last (not a follower handed over to).
   bool plays_opened_ = false;
 

@@ -8,6 +8,7 @@
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/song_player.hpp"
+#include "opened_song.hpp"
 #include "song_setup.hpp"
 
 namespace ostrel::track::player::song_player {
@@ -64,15 +65,8 @@ void SongPlayer::cue_next_jump_at() {
       continue;
     }
     JumpPlan plan = JumpPlan::of(jump, tempo_override(jump.tempo, tempo_));
-    // Layers kept from the song playing serve at once when entered at the frame;
-    // rendered again ahead, a long song could miss its frame by far more.
-    std::optional<tamsel::ChannelReceiver<RenderResult>> rendering;
-    const auto setup = set_up_song(playback_->document->sections, plan.target, plan.bpm);
-    const bool kept_serve =
-        opened_ && setup &&
-        opened_->renders_the_same({playback_->document, playback_->origin, plan.target, setup->tempo,
-                                   effective_params(params_of(*setup->song), param_overrides_), {}, nullptr, {}});
-    if (!kept_serve) rendering = render_ahead(plan);
+    // A jump into the song playing streams from the song's own render.
+    NextSong::Rendering rendering = render_ahead(plan);
     cued_jump_ = CuedJump{index, frame, std::move(plan), watched ? jump.condition : std::nullopt,
                           std::move(rendering), std::nullopt};
     return;
@@ -89,6 +83,13 @@ std::optional<PlayResult> SongPlayer::follow_cued_jump(system::SoundSystem& audi
     if (cued.jump_at < playback_->fired.size()) playback_->fired[cued.jump_at] = true;
   };
   if (cued.prepared) {
+    if (std::optional<PlayerError> failed = withdraw_if_failed(*cued.prepared);
+        failed && cued.prepared->shared->cue_outcome() == mixer::CueOutcome::Waiting) {
+      // Its layers could not be opened: the jump-at is spent and the song plays on.
+      spend();
+      cued_jump_.reset();
+      return PlayResult(std::unexpected(std::move(*failed)));
+    }
     switch (cued.prepared->shared->cue_outcome()) {
       case mixer::CueOutcome::Taken: {
         NextSong::Prepared taken = std::move(*cued.prepared);
@@ -117,11 +118,13 @@ std::optional<PlayResult> SongPlayer::follow_cued_jump(system::SoundSystem& audi
 std::optional<PlayResult> SongPlayer::collect_cued_render() {
   CuedJump& cued = *cued_jump_;
   std::optional<RenderResult> message;
-  const tamsel::ChannelStatus status = cued.rendering->try_receive(message);
+  const tamsel::ChannelStatus status = cued.rendering->results.try_receive(message);
   if (status == tamsel::ChannelStatus::Empty) return std::nullopt;
+  std::shared_ptr<OpenedSong> streamed = std::move(cued.rendering->streamed);
   cued.rendering.reset();
   if (status == tamsel::ChannelStatus::Received && *message) {
-    cued.prepared = build_follower(std::move(**message), cued.plan, FollowerCue{cued.frame, cue_holds(cued)});
+    cued.prepared = build_follower(std::move(**message), cued.plan, FollowerCue{cued.frame, cue_holds(cued)},
+                                   std::move(streamed));
     return std::nullopt;
   }
   // The target cannot be rendered: the jump-at is spent and the song plays on.

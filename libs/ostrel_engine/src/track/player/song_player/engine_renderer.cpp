@@ -17,9 +17,9 @@ class EngineRenderer final : public SongRenderer {
     return render::render_layers_threaded(layers, bank, context.origin, context.tempo, context.params, true, true);
   }
 
-  std::expected<OpenedLayers, PlayerError> open_song_layers(std::span<const multisong::Layer* const> layers,
-                                                            const RenderContext& context) const override {
-    return open_streamed_layers(layers, context);
+  std::optional<StreamedLayers> stream_song_layers(std::span<const multisong::Layer* const> layers,
+                                                   const RenderContext& context) const override {
+    return stream_engine_layers(layers, context);
   }
 
   std::expected<std::vector<float>, PlayerError> render_layer(const multisong::Layer& layer,

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/player/frames.hpp"
 #include "ostrel/track/player/song_player/engine_renderer.hpp"
 
+#include "chunk_pool.hpp"
+#include "opened_song.hpp"
 #include "song_setup.hpp"
 #include "workers.hpp"
 
@@ -15,15 +18,13 @@ namespace ostrel::track::player::song_player {
 SongPlayer::SongPlayer() : SongPlayer(engine_renderer()) {}
 
 SongPlayer::SongPlayer(std::shared_ptr<const SongRenderer> renderer)
-    : renderer_(std::move(renderer)), workers_(std::make_unique<NextSongWorkers>()) {}
+    : renderer_(std::move(renderer)),
+      workers_(std::make_unique<NextSongWorkers>()),
+      pool_(std::make_shared<ChunkPool>()) {}
 
-SongPlayer::~SongPlayer() { stop_layer_render(); }
-
-bool SongPlayer::OpenedSong::renders_the_same(const OpenedSong& other) const {
-  const bool same_document = document == other.document || document->sections == other.document->sections;
-  return song == other.song && tempo == other.tempo && params == other.params && origin == other.origin &&
-         same_document && render && !render->progress.stop && !render->failed;
-}
+// Every stream is let go of first, which stops it, so that the threads joined here
+// end at once.
+SongPlayer::~SongPlayer() { stop(); }
 
 PlayResult SongPlayer::play(system::SoundSystem& audio, multisong::SongProgram program) {
   return play_at(audio, std::move(program), 0.0f);
@@ -73,19 +74,22 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
   const float start_beat = start_seconds ? setup->tempo.beat_at(static_cast<float>(*start_seconds)) : entry.beat;
   const ParamMap song_params = params_of(*setup->song);
   const ParamMap render_params = effective_params(song_params, param_overrides_);
-  auto opened = open_song(name, setup->layers, setup->tempo, render_params);
-  if (!opened) return std::unexpected(opened.error());
-  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, opened->samples, song_params,
+  auto samples = samples_of(*setup, render_params);
+  if (!samples) return std::unexpected(samples.error());
+  mixer_build::MixerBuild build = mixer_build::build_mixer_from(setup->layers, samples->samples, song_params,
                                                                 setup->tempo, start_frame, param_overrides_);
   std::vector<std::optional<std::size_t>> layer_slots = build.layer_slots;
 
   std::optional<Output> output;
   std::optional<playback::Duration> song_end = playback::Duration::zero();
+  std::shared_ptr<const StreamProgress> progress;
   if (!build.mixer_layers.empty()) {
-    SongMix mix = make_song_mix(std::move(build), *setup, {start_frame, std::nullopt}, master_volume_, entry.transition);
-    cover_with_loop(*mix.shared, setup->tempo);
+    SongMix mix = make_song_mix(std::move(build), *setup, {start_frame, std::nullopt}, master_volume_, entry.transition,
+                                loop_frames(setup->tempo));
     std::optional<playback::Sink> sink = audio.create_sink();
-    if (!sink || !sink->append(std::move(mix.mixer))) return std::unexpected(PlayerError::CouldNotCreateSink{});
+    if (!sink) return std::unexpected(PlayerError::CouldNotCreateSink{});
+    progress = attach(*samples, *setup, mix.shared);
+    if (!sink->append(std::move(mix.mixer))) return std::unexpected(PlayerError::CouldNotCreateSink{});
     song_end = mix.song_end;
     output = Output{std::move(*sink), std::move(mix.shared), std::move(mix.senders)};
   }
@@ -93,7 +97,7 @@ PlayResult SongPlayer::enter(system::SoundSystem& audio, const std::string& name
   // Opened and connected: only now does the playback move to the new song.
   drop_output();
   if (output) replace_output(std::move(*output));
-  adopt_opened(std::move(*opened), start_frame);
+  adopt_stream(std::move(samples->opened), std::move(progress));
   playback_->song = name;
   playback_->fired = spent_jump_ats(*setup->song, start_beat, entry.by_jump);
   if (setup->song->seed) playback_->rng = *setup->song->seed;
@@ -115,67 +119,86 @@ void SongPlayer::replace_output(Output output) {
   senders_ = std::move(output.senders);
 }
 
-std::expected<SongPlayer::OpenedSong, PlayerError> SongPlayer::open_song(const std::string& name,
-                                                                        const song_layers::LayerRefs& layers,
-                                                                        const song::Tempo& tempo,
-                                                                        const ParamMap& params) {
-  OpenedSong wanted{playback_->document, playback_->origin, name, tempo, params, {}, nullptr, {}};
-  if (opened_ && opened_->renders_the_same(wanted)) return *opened_;
-  auto opened = renderer_->open_song_layers(layers, {playback_->document->sections, playback_->origin, tempo, params});
-  if (!opened) return std::unexpected(std::move(opened.error()));
-  wanted.samples = opened->samples;
-  wanted.pending = std::move(*opened);
-  return wanted;
+std::shared_ptr<OpenedSong> SongPlayer::stream_of(const SongSetup& setup, const ParamMap& params) {
+  const std::shared_ptr<const multisong::TrackDocument>& document = playback_->document;
+  if (opened_ && opened_->serves(document, playback_->origin, setup.name, setup.tempo, params)) return opened_;
+  auto layers = renderer_->stream_song_layers(setup.layers, {document->sections, playback_->origin, setup.tempo, params});
+  if (!layers) return nullptr;
+  auto opened = std::make_shared<OpenedSong>();
+  opened->document = document;
+  opened->origin = playback_->origin;
+  opened->song = setup.name;
+  opened->tempo = setup.tempo;
+  opened->params = params;
+  opened->streamed = std::make_shared<StreamedSong>(std::move(*layers), pool_);
+  // The work reads the document, which it keeps for as long as it runs; it runs
+  // until the song is let go of.
+  const bool started = workers_->start([streamed = opened->streamed, failure = opened->failure, document] {
+    if (auto ran = streamed->run(); !ran) {
+      failure->error = std::move(ran.error());
+      failure->failed.store(true, std::memory_order_release);
+    }
+  });
+  if (!started) {
+    opened->failure->error = PlayerError::OutOfMemory{};
+    opened->failure->failed.store(true, std::memory_order_release);
+  }
+  return opened;
 }
 
-void SongPlayer::adopt_opened(OpenedSong opened, std::uint64_t first_frame) {
-  plays_opened_ = true;
-  if (!opened.pending.render) {
-    if (!opened_ || opened_->render != opened.render) stop_layer_render();
-    opened_ = std::move(opened);
-    // The layers kept go on rendering, from where this start needs them first.
-    if (opened_->render) opened_->render->progress.wanted.store(first_frame, std::memory_order_release);
-    return;
+std::expected<SongPlayer::MixerSamples, PlayerError> SongPlayer::samples_of(const SongSetup& setup,
+                                                                         const ParamMap& params) {
+  if (auto opened = stream_of(setup, params)) {
+    mixer_build::SharedLayerSamples lanes = opened->streamed->new_lanes();
+    return MixerSamples{std::move(lanes), std::move(opened)};
   }
-  stop_layer_render();
-  auto render = std::make_shared<LayerRender>();
-  render->progress.wanted.store(first_frame, std::memory_order_relaxed);
-  opened.render = render;
-  // The work reads the document, which it keeps for as long as it runs.
-  auto work = [render, document = opened.document, work = std::move(opened.pending.render)] {
-    if (auto rendered = work(render->progress); !rendered) {
-      render->error = std::move(rendered.error());
-      render->failed.store(true, std::memory_order_release);
-    }
-  };
-  opened.pending = {};
-  opened_ = std::move(opened);
-  // Without a thread of its own the song is rendered here and now, as it always could be.
-  if (!workers_->start(work)) work();
+  auto buffers = renderer_->render_song_layers(setup.layers,
+                                               {playback_->document->sections, playback_->origin, setup.tempo, params});
+  if (!buffers) return std::unexpected(std::move(buffers.error()));
+  return MixerSamples{mixer_build::shared_samples(std::move(*buffers)), nullptr};
+}
+
+std::shared_ptr<const StreamProgress> SongPlayer::attach(const MixerSamples& samples, const SongSetup& setup,
+                                                         const std::shared_ptr<mixer::SharedMix>& shared) const {
+  if (!samples.opened) return nullptr;
+  return samples.opened->streamed->attach(samples.samples, loop_start_frames(setup), shared);
+}
+
+// The song now playing streams from this; another that streamed before stops.
+void SongPlayer::adopt_stream(std::shared_ptr<OpenedSong> opened, std::shared_ptr<const StreamProgress> progress) {
+  plays_opened_ = opened != nullptr;
+  if (opened) opened_ = std::move(opened);
+  playing_progress_ = std::move(progress);
 }
 
 void SongPlayer::stop_layer_render() {
-  if (opened_ && opened_->render) opened_->render->progress.stop = true;
   opened_.reset();
+  playing_progress_.reset();
 }
 
-const SongPlayer::LayerRender* SongPlayer::playing_render() const {
-  return plays_opened_ && opened_ ? opened_->render.get() : nullptr;
-}
+const OpenedSong* SongPlayer::playing_stream() const { return plays_opened_ ? opened_.get() : nullptr; }
 
 bool SongPlayer::waits_for_render() const { return shared_ && shared_->waits_for_render(); }
 
+std::uint64_t SongPlayer::render_misses() const { return shared_ ? shared_->render_misses() : 0; }
+
 std::optional<std::uint64_t> SongPlayer::rendering_until() const {
-  const LayerRender* render = playing_render();
-  if (!render || render->progress.finished.load(std::memory_order_acquire) ||
-      render->failed.load(std::memory_order_acquire)) {
-    return std::nullopt;
-  }
-  return render->progress.frames.load(std::memory_order_acquire);
+  const OpenedSong* stream = playing_stream();
+  if (!stream || stream->has_failed() || !playing_progress_ || !shared_) return std::nullopt;
+  const StreamProgress& progress = *playing_progress_;
+  const bool filled = progress.filled.load(std::memory_order_acquire);
+  const std::uint64_t position = shared_->position_frames();
+  if (progress.epoch.load(std::memory_order_relaxed) != shared_->plan().epoch) return position;
+  const std::uint64_t played_since = shared_->played_frames() - progress.played.load(std::memory_order_relaxed);
+  if (filled && played_since == 0) return std::nullopt;
+  const std::uint64_t measured = progress.ahead.load(std::memory_order_relaxed);
+  const std::uint64_t ahead = measured > played_since ? measured - played_since : 0;
+  return position + std::min(ahead, std::numeric_limits<std::uint64_t>::max() - position);
 }
 
 void SongPlayer::drop_output() {
   plays_opened_ = false;
+  playing_progress_.reset();
   if (output_) output_->stop();
   output_.reset();
   senders_.reset();
@@ -201,6 +224,7 @@ void SongPlayer::pause() {
 
 void SongPlayer::resume() {
   if (output_) output_->resume();
+  if (plays_opened_ && opened_) opened_->streamed->wake();
 }
 
 bool SongPlayer::is_paused() const { return output_ && output_->is_paused(); }
@@ -211,9 +235,8 @@ void SongPlayer::seek(playback::Duration time) {
   if (!output_) return;
   const playback::Duration at = std::max(time, playback::Duration::zero());
   output_->seek(at);
-  if (plays_opened_ && opened_ && opened_->render) {
-    opened_->render->progress.wanted.store(frame_of(playback::seconds_of(at)), std::memory_order_release);
-  }
+  // The render follows the mixer there as soon as the mixer has moved.
+  if (plays_opened_ && opened_) opened_->streamed->wake();
 }
 
 playback::Duration SongPlayer::now() const { return shared_ ? shared_->position() : playback::Duration::zero(); }
@@ -243,12 +266,13 @@ void SongPlayer::set_loop_region(std::optional<BeatRegion> beats) {
 }
 
 void SongPlayer::cover_with_loop(mixer::SharedMix& shared, const song::Tempo& tempo) const {
-  if (!loop_beats_) {
-    shared.set_loop_override(std::nullopt);
-    return;
-  }
-  shared.set_loop_override(mixer::LoopRegion{mixer_build::frame_of_beat(tempo, loop_beats_->first),
-                                             mixer_build::frame_of_beat(tempo, loop_beats_->second)});
+  shared.set_loop_override(loop_frames(tempo));
+}
+
+std::optional<mixer::LoopRegion> SongPlayer::loop_frames(const song::Tempo& tempo) const {
+  if (!loop_beats_) return std::nullopt;
+  return mixer::LoopRegion{mixer_build::frame_of_beat(tempo, loop_beats_->first),
+                           mixer_build::frame_of_beat(tempo, loop_beats_->second)};
 }
 
 void SongPlayer::lay_stinger_at(std::vector<float> samples, float beat) {

@@ -48,7 +48,7 @@ std::vector<bool> spent_jump_ats(const multisong::Song& song, float entry_beat, 
 }
 
 SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, MixEntry entry, float master_volume,
-                      std::vector<float> transition) {
+                      std::vector<float> transition, std::optional<mixer::LoopRegion> loop_override) {
   const std::uint64_t end_frame = mixer_build::frame_of_beat(setup.tempo, setup.length);
   const std::uint64_t start_frame = entry.start_frame;
   mixer::MixStart start;
@@ -62,6 +62,7 @@ SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, Mix
     song_end = duration_of_frames(end_frame);
   }
   auto shared = mixer::SharedMix::create(build.volumes, build.pans, build.cutoffs, master_volume);
+  shared->set_loop_override(loop_override);
   // Set before the mixer sounds, so that it never ends before the decision on what
   // follows has reached it.
   shared->set_expects_follower(!start.loop_region);
@@ -71,6 +72,12 @@ SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, Mix
   }
   auto mix = std::make_unique<mixer::MasterMix>(std::move(build.mixer_layers), shared, start, std::move(receivers));
   return SongMix{std::move(mix), std::move(shared), std::move(senders), song_end};
+}
+
+std::vector<std::optional<std::uint64_t>> loop_start_frames(const SongSetup& setup) {
+  std::vector<std::optional<std::uint64_t>> starts;
+  for (const multisong::Layer* layer : setup.layers) starts.push_back(mixer_build::loop_start_frame(*layer, setup.tempo));
+  return starts;
 }
 
 std::expected<std::vector<float>, PlayerError> render_transition_with(

@@ -61,9 +61,13 @@ struct MixEntry {
 
 // The mixer over the built layers (at least one), looping inside itself when the
 // song's only jump is an unconditional return to itself, else waiting at its end
-// frame for what follows. A transition is queued at the start frame.
+// frame for what follows; repeating the region laid over it from its first frame.
+// A transition is queued at the start frame.
 SongMix make_song_mix(mixer_build::MixerBuild build, const SongSetup& setup, MixEntry entry, float master_volume,
-                      std::vector<float> transition);
+                      std::vector<float> transition, std::optional<mixer::LoopRegion> loop_override);
+
+// The frame each layer wraps to, per song layer.
+std::vector<std::optional<std::uint64_t>> loop_start_frames(const SongSetup& setup);
 
 // The transition motif played with its sound on a layer of its own, at the tempo and
 // params given; nothing for no transition.

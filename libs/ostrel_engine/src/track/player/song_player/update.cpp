@@ -5,6 +5,7 @@
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/player/song_player.hpp"
+#include "opened_song.hpp"
 #include "song_setup.hpp"
 #include "workers.hpp"
 
@@ -20,8 +21,8 @@ constexpr playback::Duration lead_time = std::chrono::milliseconds(500);
 PlayResult SongPlayer::update(system::SoundSystem& audio) {
   audio.collect();
   workers_->reap();
-  if (const LayerRender* render = playing_render(); render && render->failed.load(std::memory_order_acquire)) {
-    PlayerError error = *render->error;
+  if (const OpenedSong* stream = playing_stream(); stream && stream->has_failed()) {
+    PlayerError error = stream->error();
     stop();
     return std::unexpected(std::move(error));
   }
@@ -37,6 +38,16 @@ PlayResult SongPlayer::update(system::SoundSystem& audio) {
   if (next_song_ && std::holds_alternative<NextSong::Rendering>(next_song_->state)) {
     // Never waited for: while the render runs the mixer plays on, then silence.
     if (auto collected = collect_render()) result = *collected;
+  }
+  if (auto* prepared = next_song_ ? std::get_if<NextSong::Prepared>(&next_song_->state) : nullptr;
+      prepared && !at_end) {
+    if (std::optional<PlayerError> failed = withdraw_if_failed(*prepared)) {
+      // The next song's layers could not be opened: the current one plays out.
+      playback_->song_end.reset();
+      if (shared_) shared_->set_expects_follower(false);
+      next_song_.reset();
+      return std::unexpected(std::move(*failed));
+    }
   }
   if (at_end && next_song_ && !std::holds_alternative<NextSong::Rendering>(next_song_->state)) {
     NextSong next = std::move(*next_song_);
@@ -111,10 +122,10 @@ PlayResult SongPlayer::act_at_end(system::SoundSystem& audio, NextSong next) {
 // its target as any entry does, its seed restarting the random stream; a song's end
 // keeps the stream going.
 void SongPlayer::finish_jump(NextSong::Prepared prepared, bool by_jump_at) {
-  // The song handed over from needs nothing more rendered, and what was to follow it
-  // follows it no more.
-  stop_layer_render();
-  plays_opened_ = false;
+  // The song handed over from needs nothing more rendered, unless the one taken over
+  // streams from it; and what was to follow it follows it no more.
+  if (prepared.streamed != opened_) stop_layer_render();
+  adopt_stream(std::move(prepared.streamed), std::move(prepared.progress));
   next_song_.reset();
   cued_jump_.reset();
   prepared.shared->set_master_volume(master_volume_);

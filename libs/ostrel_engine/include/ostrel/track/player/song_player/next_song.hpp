@@ -20,6 +20,9 @@
 
 namespace ostrel::track::player::song_player {
 
+struct OpenedSong;
+struct StreamProgress;
+
 // A jump as it is taken: where to, over which transition, at which tempo and beat.
 struct JumpPlan {
   std::string target;
@@ -30,8 +33,8 @@ struct JumpPlan {
   static JumpPlan of(const multisong::Jump& jump, std::optional<float> bpm);
 };
 
-// What the next-song thread sends: the target's layers and, when the jump has one,
-// its transition.
+// What the next-song thread sends: the target's layers, when they are rendered
+// whole, and, when the jump has one, its transition.
 struct RenderedNext {
   mixer_build::LayerBuffers layers;
   std::vector<float> transition;
@@ -39,18 +42,23 @@ struct RenderedNext {
 using RenderResult = std::expected<RenderedNext, PlayerError>;
 
 struct NextSong {
-  // The next-song thread renders the target.
+  // The next-song thread renders the target (or its transition, while its layers
+  // are opened to be streamed).
   struct Rendering {
     tamsel::ChannelReceiver<RenderResult> results;
     JumpPlan plan;
+    std::shared_ptr<OpenedSong> streamed;
   };
-  // The target's mixer went to the running one, which hands over at the end frame.
+  // The target's mixer went to the running one, which hands over at the end frame;
+  // its streamed layers are rendered ahead of it meanwhile.
   struct Prepared {
     mixer::MixSenders senders;
     std::shared_ptr<mixer::SharedMix> shared;
     std::vector<std::optional<std::size_t>> layer_slots;
     JumpPlan plan;
     std::optional<playback::Duration> song_end;
+    std::shared_ptr<OpenedSong> streamed;
+    std::shared_ptr<const StreamProgress> progress;
   };
   // The target is entered when the song ends.
   struct Switch {
@@ -73,7 +81,7 @@ struct CuedJump {
   JumpPlan plan;
   std::optional<multisong::JumpCondition> watched;
   // While the target renders.
-  std::optional<tamsel::ChannelReceiver<RenderResult>> rendering;
+  std::optional<NextSong::Rendering> rendering;
   // Once the target waits in the mixer. With neither, the target could not be made
   // ready ahead and is entered when the frame has passed.
   std::optional<NextSong::Prepared> prepared;

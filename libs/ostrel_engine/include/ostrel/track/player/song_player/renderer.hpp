@@ -1,10 +1,10 @@
 #pragma once
-// What the song player renders with. A song entered is opened and rendered on a
-// thread of its own while it already plays; the next song is
-// rendered whole on the next-song thread. One renderer is shared by all of them and
-// must be safe to call from several threads at once.
+// What the song player renders with. A renderer may stream a song's layers: they
+// are then opened and rendered on threads of the player's own, a little ahead of
+// what the mixer plays, while the song already plays. Otherwise a song is rendered
+// whole before it sounds. One renderer is shared by all of the player's threads and
+// must be safe to call from several at once.
 
-#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -32,30 +32,36 @@ struct RenderContext {
   const ParamMap& params;
 };
 
-// How far the render of a song's layers has come, where playback wants it, and the
-// word to stop it.
-struct RenderProgress {
-  std::atomic<bool> stop = false;
-  // The frame playback starts or went on from, rendered before any other: the
-  // player moves it on each start and seek.
-  std::atomic<std::uint64_t> wanted = 0;
-  // Every layer is rendered from the wanted frame up to this frame (or its own end).
-  std::atomic<std::uint64_t> frames = 0;
-  std::atomic<bool> finished = false;
+// One heard layer, opened for streaming: its length, and its frames rendered from
+// the first frame of any chunk on.
+class LayerFeed {
+ public:
+  virtual ~LayerFeed() = default;
+  // The layer's length in frames, as `render_song_layers` would render it.
+  virtual std::uint64_t frames() const = 0;
+  // Overwrites `out` with the frames from `frame` on (a multiple of
+  // mixer::LayerSamples::chunk_frames), fewer only at the layer's end, and returns
+  // how many it wrote. Frames are the same wherever a render starts (to the bit for
+  // a layer without effects); going on from where the last render ended is
+  // quickest. Called on one thread at a time. Throws std::bad_alloc when memory
+  // runs out.
+  virtual std::uint64_t render(std::uint64_t frame, std::span<float> out) = 0;
+
+ protected:
+  LayerFeed() = default;
+  LayerFeed(const LayerFeed&) = default;
+  LayerFeed& operator=(const LayerFeed&) = default;
 };
 
-// A song's layers for the live mixer: the samples of each heard layer (whose length
-// may be known only once the work has opened it), and the work that opens and renders
-// them, to run on a thread of its own while the mixer plays what is there. It renders
-// every layer from the wanted frame to a little past it before any layer further,
-// then on ahead to the end, then the parts before; when the wanted frame moves to a
-// part not rendered yet, that part comes first again. It stops early once told to;
-// what it returns is the error of a layer that could not be opened or of a render
-// that ran out of memory. No work when the samples came rendered whole. The work may
-// hold references to the document of the render, which must outlive it.
-struct OpenedLayers {
-  mixer_build::SharedLayerSamples samples;
-  std::function<std::expected<void, PlayerError>(RenderProgress& progress)> render;
+using LayerFeeds = std::vector<std::unique_ptr<LayerFeed>>;
+
+// A song's layers to be streamed: which of them are heard, and the work that opens
+// those, in song layer order, on a thread of the player's. The work runs once; its
+// error is the first failing layer's. It may hold references to the document of the
+// render, which outlives it.
+struct StreamedLayers {
+  std::vector<bool> heard;
+  std::function<std::expected<LayerFeeds, PlayerError>()> open;
 };
 
 class SongRenderer {
@@ -68,11 +74,10 @@ class SongRenderer {
   virtual std::expected<mixer_build::LayerBuffers, PlayerError> render_song_layers(
       std::span<const multisong::Layer* const> layers, const RenderContext& context) const = 0;
 
-  // The layers of `render_song_layers` to be rendered while they play. Unless a
-  // renderer does better, they are rendered whole at once, and their errors are
-  // found here.
-  virtual std::expected<OpenedLayers, PlayerError> open_song_layers(std::span<const multisong::Layer* const> layers,
-                                                                    const RenderContext& context) const;
+  // The layers of `render_song_layers` to be streamed while they play; none when
+  // this renderer renders songs whole.
+  virtual std::optional<StreamedLayers> stream_song_layers(std::span<const multisong::Layer* const> layers,
+                                                           const RenderContext& context) const;
 
   // One layer panned as it is, without effects: a transition motif.
   virtual std::expected<std::vector<float>, PlayerError> render_layer(const multisong::Layer& layer,
