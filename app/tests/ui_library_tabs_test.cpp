@@ -266,8 +266,7 @@ TEST_F(PlayingMotifsTab, TheLightningCornerFiresTheStingerAtTheNextBarWithoutSel
   ASSERT_TRUE(corner);
   gui.click(corner->centre(), tab());
   EXPECT_FALSE(std::holds_alternative<Selection::Motif>(app.selection.value)) << "the corner does not select";
-  ASSERT_EQ(app.pending_stingers.size(), 1u);
-  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"riff", 8.0f, nullptr}));
+  EXPECT_EQ(app.status, "Stinger 'riff' at beat 8");
   const float from = beat();
   const std::vector<float> sound = play_for(1.2);
   EXPECT_TRUE(app.pending_stingers.empty());

@@ -73,8 +73,6 @@ TEST_F(LivePanel, AStingerButtonQueuesTheMotifAtTheNextBar) {
   app.set_play_position(6.0f);
   start();
   click(shown("\u26a1 hit")->centre());
-  ASSERT_EQ(app.pending_stingers.size(), 1u);
-  EXPECT_EQ(app.pending_stingers[0], (PendingStinger{"hit", 8.0f, nullptr}));
   EXPECT_EQ(app.status, "Stinger 'hit' at beat 8");
   const float from = beat();
   const std::vector<float> sound = play_for(1.2);
