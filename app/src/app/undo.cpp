@@ -4,14 +4,17 @@ namespace tavrin {
 
 Snapshot App::snapshot() const { return snapshot(source_text()); }
 
+Snapshot App::snapshot(std::string text) const {
+  const bool text_is_the_models = !source_draft;
+  return {selection, kept_model(), std::move(text), recorded_position(), text_is_the_models};
+}
+
 // The kept form of the live model when one is at hand (the one the last edit let
 // through shares every layer it did not change), else one sharing with the current
 // entry the layers the live model holds as they were there.
-Snapshot App::snapshot(std::string text) const {
+KeptModel App::kept_model() const {
   const KeptModel* live = kept_live_model();
-  const bool text_is_the_models = !source_draft;
-  return {selection, live ? *live : KeptModel(model(), &history.current().model), std::move(text),
-          recorded_position(), text_is_the_models};
+  return live ? *live : KeptModel(model(), &history.current().model);
 }
 
 void App::begin_undo_frame() {

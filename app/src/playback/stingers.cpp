@@ -12,6 +12,7 @@
 #include "ostrel/track/export.hpp"
 #include "ostrel/track/format/float_text.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/kept_model.hpp"
 #include "tavrin/playback/motif_song.hpp"
 
 namespace tavrin {
@@ -42,11 +43,12 @@ StingerSound render_stinger(const edit_song::Song& model, const std::string& mot
   return std::move(*samples);
 }
 
-// The render of one motif's stinger, with the model copied now, so that it can run
-// on any thread whatever the editor changes meanwhile.
+// The render of one motif's stinger, with the model as it stands now, so that it
+// can run on any thread whatever the editor changes meanwhile. The model is taken in
+// the undo history's form, which shares its layers: the frame copies none of them.
 auto stinger_render(App& app, const std::string& motif) {
-  return [model = app.model(), motif, sound = stinger_sound(app, motif), origin = app.playback_origin()] {
-    return render_stinger(model, motif, sound, origin);
+  return [kept = app.kept_model(), motif, sound = stinger_sound(app, motif), origin = app.playback_origin()] {
+    return render_stinger(kept.song(), motif, sound, origin);
   };
 }
 
@@ -54,8 +56,9 @@ auto stinger_render(App& app, const std::string& motif) {
 auto every_stinger_render(App& app) {
   std::vector<std::pair<std::string, std::string>> sounds;
   for (const auto& [motif, notes] : app.model().motifs) sounds.emplace_back(motif, stinger_sound(app, motif));
-  return [model = app.model(), sounds = std::move(sounds), origin = app.playback_origin(),
+  return [kept = app.kept_model(), sounds = std::move(sounds), origin = app.playback_origin(),
           stamp = ui::sheet::ModelStamp::of(app)] {
+    const edit_song::Song model = kept.song();
     PreparedStingers prepared{stamp, {}};
     for (const auto& [motif, sound] : sounds) prepared.sounds.emplace(motif, render_stinger(model, motif, sound, origin));
     return prepared;

@@ -327,6 +327,10 @@ class App {
   // the last edit let through, or the history's state it was opened, cleared or
   // restored as; none after other changes (a parse of typed text, a reload).
   const KeptModel* kept_live_model() const;
+  // The live model in that form: the known one, else one sharing with the history's
+  // current state every layer it holds as it was there. Cheap to copy, and safe to
+  // read from another thread.
+  KeptModel kept_model() const;
 
   // Source text.
   std::string source_text() const;
