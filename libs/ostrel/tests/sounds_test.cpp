@@ -376,23 +376,26 @@ TEST(SoundBlockTest, LinesAreTrimmedOfUnicodeWhiteSpace) {
 
 TEST(SoundBlockTest, WriterKeepsHarmonicNamesThatThePlainFormWouldChange) {
   struct Case {
-    Harmonic harmonic;
-    std::string written;
+    const char* wave;
+    float multiplier;
+    float weight;
+    float duty;
+    const char* written;
   };
-  const std::vector<Case> cases = {
-      {{"sub", 1.0f, 0.5f, 0.0f}, "sub@1 0.5\n"},
-      {{"octave", 1.0f, 0.5f, 0.25f}, "octave@1 0.5 duty 0.25\n"},
-      {{"square", 1.0f, 1.0f, 0.0f}, "wave square 1\n"},
-      {{"tri", 2.0f, 1.0f, 0.0f}, "wave@2 tri 1\n"},
-      {{"wave", 1.0f, 0.3f, 0.0f}, "wave wave 0.3\n"},
-      {{"my@wave", 2.0f, 0.3f, 0.0f}, "wave@2 my@wave 0.3\n"},
-      {{"sine", 0.99999994f, 1.0f, 0.0f}, "sine 1\n"},
-      {{"sine", 1.0000001f, 1.0f, 0.0f}, "sine@1.0000001 1\n"},
-      {{"sine", std::nanf(""), 1.0f, 0.0f}, "sine@NaN 1\n"},
+  const Case cases[] = {
+      {"sub", 1.0f, 0.5f, 0.0f, "sub@1 0.5\n"},
+      {"octave", 1.0f, 0.5f, 0.25f, "octave@1 0.5 duty 0.25\n"},
+      {"square", 1.0f, 1.0f, 0.0f, "wave square 1\n"},
+      {"tri", 2.0f, 1.0f, 0.0f, "wave@2 tri 1\n"},
+      {"wave", 1.0f, 0.3f, 0.0f, "wave wave 0.3\n"},
+      {"my@wave", 2.0f, 0.3f, 0.0f, "wave@2 my@wave 0.3\n"},
+      {"sine", 0.99999994f, 1.0f, 0.0f, "sine 1\n"},
+      {"sine", 1.0000001f, 1.0f, 0.0f, "sine@1.0000001 1\n"},
+      {"sine", std::nanf(""), 1.0f, 0.0f, "sine@NaN 1\n"},
   };
   for (const Case& c : cases) {
     Sound sound;
-    sound.harmonics.push_back(c.harmonic);
+    sound.harmonics.push_back(Harmonic{c.wave, c.multiplier, c.weight, c.duty});
     EXPECT_EQ(write(sound), c.written);
     expect_stable(c.written);
   }
