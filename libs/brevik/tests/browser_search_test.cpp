@@ -4,6 +4,7 @@
 #include <set>
 
 #include "brevik/browser/search.hpp"
+#include "tavrin_test/numbered.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 
 namespace brevik::browser {
@@ -41,7 +42,7 @@ TEST(BrowserSearch, LinkLoopsGiveOneHitPerFileAndLinksToFoldersAreNotWalked) {
 
 TEST(BrowserSearch, StopsAtItsBound) {
   const tavrin::test::ScratchFolder root("browser-search-bound");
-  for (int i = 0; i < 20; ++i) root.write("f" + std::to_string(i) + "/song.track", "");
+  for (int i = 0; i < 20; ++i) root.write(tavrin::test::numbered("f", i) + "/song.track", "");
   const SearchResult by_hits = search_files({root.path()}, "song", {.folders = 1000, .hits = 5});
   EXPECT_EQ(by_hits.hits.size(), 5u);
   EXPECT_TRUE(by_hits.truncated);

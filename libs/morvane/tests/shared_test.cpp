@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "morvane/write_atomic.hpp"
+#include "tavrin_test/numbered.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 #include "text_format.hpp"
 
@@ -383,7 +384,8 @@ TEST(SharedDocument, AViewOpenedWhileOthersPublishNeverWritesTheOlderFileText) {
     for (std::size_t index = 0; index < views.size(); ++index) {
       threads.emplace_back([&view = views[index], index] {
         for (int round = 0; round < 100; ++round) {
-          view.document.content.lines = std::string(1, static_cast<char>('a' + index)) + std::to_string(round) + "\n";
+          const std::string letter(1, static_cast<char>('a' + index));
+          view.document.content.lines = tavrin::test::numbered(letter, round) + "\n";
           view.publish_over();
         }
       });

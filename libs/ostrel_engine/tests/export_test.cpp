@@ -20,6 +20,7 @@
 #include "ostrel/track/player/render.hpp"
 #include "render_fixture.hpp"
 #include "signal_measure.hpp"
+#include "tavrin_test/numbered.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 #include "wav_writer.hpp"
 #include "tavrin_test/source_tree.hpp"
@@ -261,7 +262,7 @@ TEST_F(ExportTest, StemsOfMoreLayersThanTheProcessMayOpenFiles) {
   fixture.sound("sine", testing::tone());
   std::vector<std::string> names;
   for (int i = 0; i < 150; ++i) {
-    Layer& layer = fixture.layer("l" + std::to_string(i));
+    Layer& layer = fixture.layer(tavrin::test::numbered("l", i));
     layer.notes = {Note::flat("sine", 0.05f * static_cast<float>(i), 0.0f, 0.1f)};
     names.push_back(layer.name);
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin_test/numbered.hpp"
 #include "tavrin_test/track_document.hpp"
 
 namespace ostrel::track::player::flatten {
@@ -362,10 +363,14 @@ TEST(FlattenLayer, ALayerBeyondTheNoteBoundIsRefusedBeforeAnyNoteIsBuilt) {
 std::string doubling_layers(int depth, const std::string& bottom) {
   std::string text = "# Layers\n\n";
   for (int i = 0; i < depth; ++i) {
-    const std::string next = "l" + std::to_string(i + 1);
-    text += "## l" + std::to_string(i) + "\nsubtrack " + next + " 0\nsubtrack " + next + " 1\n\n";
+    const std::string next = tavrin::test::numbered("l", i + 1);
+    text += "## ";
+    text += tavrin::test::numbered("l", i);
+    text += "\nsubtrack " + next + " 0\nsubtrack " + next + " 1\n\n";
   }
-  text += "## l" + std::to_string(depth) + "\n" + bottom + "\n";
+  text += "## ";
+  text += tavrin::test::numbered("l", depth);
+  text += "\n" + bottom + "\n";
   return text;
 }
 

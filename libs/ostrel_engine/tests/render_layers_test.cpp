@@ -12,6 +12,7 @@
 #include "ostrel/track/player/render_time.hpp"
 #include "render_fixture.hpp"
 #include "signal_measure.hpp"
+#include "tavrin_test/numbered.hpp"
 
 namespace ostrel::track::player::render {
 namespace {
@@ -49,7 +50,7 @@ TEST_F(LayersTest, MuteAndSoloLeaveLayersOut) {
   for (const Case& c : cases) {
     std::vector<Layer> layers;
     for (std::size_t i = 0; i < c.mute_solo.size(); ++i) {
-      layers.push_back(layer_with("l" + std::to_string(i), {Note::flat("hiss", 0.0f, 0.0f, 0.01f)}));
+      layers.push_back(layer_with(tavrin::test::numbered("l", i), {Note::flat("hiss", 0.0f, 0.0f, 0.01f)}));
       layers.back().mute = c.mute_solo[i].first;
       layers.back().solo = c.mute_solo[i].second;
     }

@@ -12,6 +12,7 @@
 #include "../render_fixture.hpp"
 #include "heap_peak.hpp"
 #include "ostrel/track/export.hpp"
+#include "tavrin_test/numbered.hpp"
 #include "tavrin_test/scratch_folder.hpp"
 
 namespace ostrel::track::song_export {
@@ -28,7 +29,7 @@ testing::SongFixture short_layers(int layers, float seconds) {
   fixture.sound("sine", testing::tone());
   std::vector<std::string> names;
   for (int i = 0; i < layers; ++i) {
-    Layer& layer = fixture.layer("l" + std::to_string(i));
+    Layer& layer = fixture.layer(tavrin::test::numbered("l", i));
     const float start = 2.0f * seconds * static_cast<float>(i) / static_cast<float>(layers);
     layer.notes = {Note::flat("sine", start, static_cast<float>(i % 24), 0.5f)};
     names.push_back(layer.name);
@@ -67,7 +68,7 @@ testing::SongFixture eighth_notes(int minutes) {
   fixture.sound("sine", testing::tone());
   std::vector<std::string> names;
   for (int i = 0; i < 8; ++i) {
-    Layer& layer = fixture.layer("l" + std::to_string(i));
+    Layer& layer = fixture.layer(tavrin::test::numbered("l", i));
     for (int step = 0; step < minutes * 240; ++step) {
       layer.notes.push_back(Note::flat("sine", 0.5f * static_cast<float>(step), static_cast<float>((step + i) % 12), 0.4f));
     }
