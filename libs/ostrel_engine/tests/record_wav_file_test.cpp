@@ -125,20 +125,22 @@ TEST(RecordingWav, WriterFailuresCarryItsMessage) {
   const tavrin::test::ScratchFolder folder("record-wav-fail");
   struct Case {
     const char* what;
-    Recording recording;
-    std::filesystem::path path;
+    std::uint32_t sample_rate;
+    std::uint16_t channels;
+    const char* file;
   };
-  const std::vector<Case> cases = {
-      {"missing folder", {{0.5F}, 44100, 1}, folder.path() / "no such folder" / "a.wav"},
-      {"no channels", {{0.5F}, 44100, 0}, folder.path() / "b.wav"},
-      {"no rate", {{0.5F}, 0, 1}, folder.path() / "c.wav"},
+  const Case cases[] = {
+      {"missing folder", 44100, 1, "no such folder/a.wav"},
+      {"no channels", 44100, 0, "b.wav"},
+      {"no rate", 0, 1, "c.wav"},
   };
   for (const Case& c : cases) {
-    const auto saved = c.recording.save_wav(c.path);
+    const std::filesystem::path path = folder.path() / c.file;
+    const auto saved = Recording{{0.5F}, c.sample_rate, c.channels}.save_wav(path);
     ASSERT_FALSE(saved) << c.what;
     EXPECT_FALSE(saved.error().text.empty()) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(c.path)) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(c.path.string() + ".new")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".new")) << c.what;
   }
 }
 
