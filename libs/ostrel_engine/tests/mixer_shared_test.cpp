@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "hostile_floats.hpp"
@@ -90,6 +92,46 @@ TEST(SharedMix, MetersGiveWhatWasLastPublished) {
   mix->publish_master({0.9f, 0.6f});
   EXPECT_EQ(mix->layer_levels(0), (Levels{0.5f, 0.25f}));
   EXPECT_EQ(mix->master_levels(), (Levels{0.9f, 0.6f}));
+}
+
+TEST(SharedMix, APlanIsWhatWasLastPublishedWithTheNextEpoch) {
+  const auto mix = SharedMix::create(std::vector<float>{}, {}, {}, 1.0f);
+  EXPECT_EQ(mix->plan().epoch, 0u);
+  EXPECT_EQ(mix->plan().region, std::nullopt);
+  mix->publish_plan(10, 20, LoopRegion{5, 30});
+  MixPlan plan = mix->plan();
+  EXPECT_EQ(plan.epoch, 1u);
+  EXPECT_EQ(plan.played, 10u);
+  EXPECT_EQ(plan.position, 20u);
+  EXPECT_EQ(plan.region, (LoopRegion{5, 30}));
+  mix->publish_plan(40, 50, LoopRegion{30, 30});
+  plan = mix->plan();
+  EXPECT_EQ(plan.epoch, 2u);
+  EXPECT_EQ(plan.position, 50u);
+  EXPECT_EQ(plan.region, std::nullopt);
+}
+
+// The audio side publishes plans while another thread reads them: every plan read
+// is one that was published, never the cells of two.
+TEST(SharedMix, APlanReadWhileOthersArePublishedIsOneOfThemWhole) {
+  constexpr std::uint64_t publishes = 100'000;
+  const auto mix = SharedMix::create(std::vector<float>{}, {}, {}, 1.0f);
+  std::thread audio([&] {
+    for (std::uint64_t n = 1; n <= publishes; ++n) mix->publish_plan(n, 2 * n, LoopRegion{3 * n, 3 * n + 5});
+  });
+  std::uint64_t wrong = 0;
+  std::uint64_t last_epoch = 0;
+  while (last_epoch < publishes) {
+    const MixPlan plan = mix->plan();
+    if (plan.epoch == 0) continue;
+    const std::uint64_t n = plan.epoch;
+    if (plan.epoch < last_epoch || plan.played != n || plan.position != 2 * n ||
+        plan.region != LoopRegion{3 * n, 3 * n + 5})
+      ++wrong;
+    last_epoch = plan.epoch;
+  }
+  audio.join();
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

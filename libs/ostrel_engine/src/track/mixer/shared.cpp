@@ -78,15 +78,17 @@ std::optional<LoopRegion> SharedMix::unpack(std::uint64_t packed) {
   return LoopRegion{packed >> 32, packed & std::numeric_limits<std::uint32_t>::max()};
 }
 
+// A seqlock built without fences, which ThreadSanitizer cannot follow: the cells are
+// read with acquire, so the second read of the sequence cannot come before them, and
+// written with release, so none of them can be seen before the odd step.
 MixPlan SharedMix::plan() const {
   for (;;) {
     const std::uint64_t before = plan_sequence_.load(std::memory_order_acquire);
     MixPlan plan;
-    plan.played = plan_played_.load(std::memory_order_relaxed);
-    plan.position = plan_position_.load(std::memory_order_relaxed);
-    const LoopRegion region{plan_region_start_.load(std::memory_order_relaxed),
-                            plan_region_end_.load(std::memory_order_relaxed)};
-    std::atomic_thread_fence(std::memory_order_acquire);
+    plan.played = plan_played_.load(std::memory_order_acquire);
+    plan.position = plan_position_.load(std::memory_order_acquire);
+    const LoopRegion region{plan_region_start_.load(std::memory_order_acquire),
+                            plan_region_end_.load(std::memory_order_acquire)};
     if (before % 2 != 0 || plan_sequence_.load(std::memory_order_relaxed) != before) continue;
     plan.epoch = before / 2;
     if (region.end > region.start) plan.region = region;
@@ -97,11 +99,10 @@ MixPlan SharedMix::plan() const {
 void SharedMix::publish_plan(std::uint64_t played, std::uint64_t position, std::optional<LoopRegion> region) {
   const std::uint64_t sequence = plan_sequence_.load(std::memory_order_relaxed);
   plan_sequence_.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  plan_played_.store(played, std::memory_order_relaxed);
-  plan_position_.store(position, std::memory_order_relaxed);
-  plan_region_start_.store(region ? region->start : 0, std::memory_order_relaxed);
-  plan_region_end_.store(region ? region->end : 0, std::memory_order_relaxed);
+  plan_played_.store(played, std::memory_order_release);
+  plan_position_.store(position, std::memory_order_release);
+  plan_region_start_.store(region ? region->start : 0, std::memory_order_release);
+  plan_region_end_.store(region ? region->end : 0, std::memory_order_release);
   plan_sequence_.store(sequence + 2, std::memory_order_release);
 }
 
