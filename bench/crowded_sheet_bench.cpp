@@ -2,20 +2,24 @@
 // File > Open does: 100,000 identical notes on one row (about 1.1 MB of text), and
 // 320,000 placements of a four-note arpeggio motif, each note held for eight beats,
 // which the sheet shows as about 1.3 million ghost notes over four rows. Measured in
-// processor time of the window's thread: the first frame after the open, a frame
-// while idle, and the frame after a one-note edit. The goal for every frame after the
-// first is at most 100 ms.
+// processor time of the window's thread: the first frame after the file was read on
+// the open's thread (the frame that shows its tab), a frame while idle, and the frame
+// after a one-note edit. The goal for every frame, the first among them, is at most
+// 100 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "headless_frames.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin/ui/sheet/note_cache.hpp"
@@ -40,7 +44,8 @@ std::string arpeggio_placements() {
   return text.append("\n# Motifs\n\n## arp\n0 0 8\n0.0625 4 8\n0.125 8 8\n0.1875 12 8\n\n# Sounds\n\n## beep\nsine 1\n");
 }
 
-// The editor with the song open, its frames drawn headless.
+// The editor with the song read on the open's thread as File > Open reads it, its
+// frames drawn headless: the first of them shows the song's tab.
 class CrowdedEditor {
  public:
   explicit CrowdedEditor(const std::string& text)
@@ -48,7 +53,8 @@ class CrowdedEditor {
     fs::create_directories(folder_);
     std::ofstream(folder_ / "crowded.track") << text;
     bytes_ = text.size();
-    tavrin::io::load_path(app, folder_ / "crowded.track");
+    tavrin::io::start_open(app, folder_ / "crowded.track");
+    while (!app.files->opening.front().reading.done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~CrowdedEditor() {
     std::error_code ignored;
@@ -93,6 +99,19 @@ void crowded_frames(benchmark::State& state, const std::string& text, Between be
   }
   editor.count(state, first);
 }
+
+// The first frame alone, each on a fresh editor: what the window's thread does to
+// show the tab of the song read and draw it.
+void ArpeggioFirstFrameAfterOpening(benchmark::State& state) {
+  const std::string text = arpeggio_placements();
+  for (auto _ : state) {
+    CrowdedEditor editor(text);
+    const double first = editor.frame();
+    state.SetIterationTime(first / 1e3);
+    if (editor.app.model().layers.empty()) state.SkipWithError("the song did not open");
+  }
+}
+BENCHMARK(ArpeggioFirstFrameAfterOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void idle(tavrin::App&) {}
 
