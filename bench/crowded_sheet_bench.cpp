@@ -53,6 +53,7 @@ class CrowdedEditor {
     fs::create_directories(folder_);
     std::ofstream(folder_ / "crowded.track") << text;
     bytes_ = text.size();
+    app.tab_sheet = tavrin::ui::sheet::NoteCache::of_tab;  // as the editor's window has it
     tavrin::io::start_open(app, folder_ / "crowded.track");
     while (!app.files->opening.front().reading.done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
