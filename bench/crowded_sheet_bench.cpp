@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,10 @@ class CrowdedEditor {
     std::ofstream(folder_ / "crowded.track") << text;
     bytes_ = text.size();
     app.tab_sheet = tavrin::ui::sheet::NoteCache::of_tab;  // as the editor's window has it
+    const auto asked = std::chrono::steady_clock::now();
     tavrin::io::start_open(app, folder_ / "crowded.track");
     while (!app.files->opening.front().reading.done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reading_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
   }
   ~CrowdedEditor() {
     std::error_code ignored;
@@ -63,6 +66,9 @@ class CrowdedEditor {
   }
   CrowdedEditor(const CrowdedEditor&) = delete;
   CrowdedEditor& operator=(const CrowdedEditor&) = delete;
+
+  // The wall time from the open asked for to its tab made on the open's thread.
+  double reading_ms() const { return reading_ms_; }
 
   tavrin::App app{tavrin::App::Bare{}};
 
@@ -85,6 +91,7 @@ class CrowdedEditor {
  private:
   fs::path folder_;
   std::size_t bytes_ = 0;
+  double reading_ms_ = 0.0;
   bench::HeadlessFrames frames_;
   float nudge_ = 0.0f;
 };
@@ -105,12 +112,15 @@ void crowded_frames(benchmark::State& state, const std::string& text, Between be
 // show the tab of the song read and draw it.
 void ArpeggioFirstFrameAfterOpening(benchmark::State& state) {
   const std::string text = arpeggio_placements();
+  double reading = 0.0;
   for (auto _ : state) {
     CrowdedEditor editor(text);
     const double first = editor.frame();
     state.SetIterationTime(first / 1e3);
+    reading = std::max(reading, editor.reading_ms());
     if (editor.app.model().layers.empty()) state.SkipWithError("the song did not open");
   }
+  state.counters["slowest_reading_ms"] = reading;
 }
 BENCHMARK(ArpeggioFirstFrameAfterOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -68,6 +68,28 @@ struct SoundRun {
   }
 };
 
+// Visits what each placement of the layer places, motifs first, with the strength
+// and outline its ghosts are drawn with.
+template <typename Visit>
+void for_each_placed(const SongSource& source, std::size_t index, Visit visit) {
+  const edit_song::Song& model = source.model;
+  const Layer& layer = model.layers[index];
+  const bool visible = source.visible(index);
+  const std::uint8_t motif_alpha = visible ? motif_ghost_alpha : hidden_motif_ghost_alpha;
+  for (const auto& placed : layer.motifs) {
+    const auto motif = model.motifs.find(placed.motif);
+    if (motif == model.motifs.end()) continue;
+    const bool hovered = source.hovered_motif && *source.hovered_motif == placed.motif;
+    visit(PlacementView::of(placed), std::span<const song::Note>(motif->second), motif_alpha, hovered);
+  }
+  const std::uint8_t subtrack_alpha = visible ? subtrack_ghost_alpha : hidden_subtrack_ghost_alpha;
+  for (const auto& placed : layer.subtracks) {
+    if (const Layer* inner = layer_named(model, placed.layer)) {
+      visit(PlacementView::of(placed), std::span<const song::Note>(inner->notes), subtrack_alpha, false);
+    }
+  }
+}
+
 }  // namespace
 
 SongSource SongSource::of(const App& app) {
@@ -104,24 +126,19 @@ void collect_layer_notes(const SongSource& source, std::size_t index, std::vecto
   }
 }
 
+// The room for every ghost is taken at once: a layer may place a motif hundreds of
+// thousands of times, and growing the list as it fills would copy its ghosts again
+// and again.
 void collect_layer_ghosts(const SongSource& source, std::size_t index, std::vector<SheetNote>& out) {
-  const edit_song::Song& model = source.model;
-  const Layer& layer = model.layers[index];
-  const bool visible = source.visible(index);
-  out.reserve(out.size() + layer.motifs.size() + layer.subtracks.size());
-  const std::uint8_t motif_alpha = visible ? motif_ghost_alpha : hidden_motif_ghost_alpha;
-  for (const auto& placed : layer.motifs) {
-    const auto motif = model.motifs.find(placed.motif);
-    if (motif == model.motifs.end()) continue;
-    const bool hovered = source.hovered_motif && *source.hovered_motif == placed.motif;
-    push_instance_ghosts(out, index, PlacementView::of(placed), motif->second, motif_alpha, hovered);
-  }
-  const std::uint8_t subtrack_alpha = visible ? subtrack_ghost_alpha : hidden_subtrack_ghost_alpha;
-  for (const auto& placed : layer.subtracks) {
-    if (const Layer* inner = layer_named(model, placed.layer)) {
-      push_instance_ghosts(out, index, PlacementView::of(placed), inner->notes, subtrack_alpha, false);
-    }
-  }
+  std::size_t placed_notes = 0;
+  for_each_placed(source, index, [&](const PlacementView&, std::span<const song::Note> notes, std::uint8_t, bool) {
+    placed_notes += notes.size();
+  });
+  out.reserve(out.size() + placed_notes);
+  for_each_placed(source, index,
+                  [&](const PlacementView& view, std::span<const song::Note> notes, std::uint8_t alpha, bool outline) {
+                    push_instance_ghosts(out, index, view, notes, alpha, outline);
+                  });
 }
 
 namespace {
