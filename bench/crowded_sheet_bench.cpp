@@ -2,20 +2,25 @@
 // File > Open does: 100,000 identical notes on one row (about 1.1 MB of text), and
 // 320,000 placements of a four-note arpeggio motif, each note held for eight beats,
 // which the sheet shows as about 1.3 million ghost notes over four rows. Measured in
-// processor time of the window's thread: the first frame after the open, a frame
-// while idle, and the frame after a one-note edit. The goal for every frame after the
-// first is at most 100 ms.
+// processor time of the window's thread: the first frame after the file was read on
+// the open's thread (the frame that shows its tab), a frame while idle, and the frame
+// after a one-note edit. The goal for every frame, the first among them, is at most
+// 100 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "headless_frames.hpp"
 #include "tavrin/app/app.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin/ui/sheet/note_cache.hpp"
@@ -40,7 +45,8 @@ std::string arpeggio_placements() {
   return text.append("\n# Motifs\n\n## arp\n0 0 8\n0.0625 4 8\n0.125 8 8\n0.1875 12 8\n\n# Sounds\n\n## beep\nsine 1\n");
 }
 
-// The editor with the song open, its frames drawn headless.
+// The editor with the song read on the open's thread as File > Open reads it, its
+// frames drawn headless: the first of them shows the song's tab.
 class CrowdedEditor {
  public:
   explicit CrowdedEditor(const std::string& text)
@@ -48,7 +54,11 @@ class CrowdedEditor {
     fs::create_directories(folder_);
     std::ofstream(folder_ / "crowded.track") << text;
     bytes_ = text.size();
-    tavrin::io::load_path(app, folder_ / "crowded.track");
+    app.tab_sheet = tavrin::ui::sheet::NoteCache::of_tab;  // as the editor's window has it
+    const auto asked = std::chrono::steady_clock::now();
+    tavrin::io::start_open(app, folder_ / "crowded.track");
+    while (!app.files->opening.front().reading.done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reading_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
   }
   ~CrowdedEditor() {
     std::error_code ignored;
@@ -56,6 +66,9 @@ class CrowdedEditor {
   }
   CrowdedEditor(const CrowdedEditor&) = delete;
   CrowdedEditor& operator=(const CrowdedEditor&) = delete;
+
+  // The wall time from the open asked for to its tab made on the open's thread.
+  double reading_ms() const { return reading_ms_; }
 
   tavrin::App app{tavrin::App::Bare{}};
 
@@ -78,6 +91,7 @@ class CrowdedEditor {
  private:
   fs::path folder_;
   std::size_t bytes_ = 0;
+  double reading_ms_ = 0.0;
   bench::HeadlessFrames frames_;
   float nudge_ = 0.0f;
 };
@@ -93,6 +107,22 @@ void crowded_frames(benchmark::State& state, const std::string& text, Between be
   }
   editor.count(state, first);
 }
+
+// The first frame alone, each on a fresh editor: what the window's thread does to
+// show the tab of the song read and draw it.
+void ArpeggioFirstFrameAfterOpening(benchmark::State& state) {
+  const std::string text = arpeggio_placements();
+  double reading = 0.0;
+  for (auto _ : state) {
+    CrowdedEditor editor(text);
+    const double first = editor.frame();
+    state.SetIterationTime(first / 1e3);
+    reading = std::max(reading, editor.reading_ms());
+    if (editor.app.model().layers.empty()) state.SkipWithError("the song did not open");
+  }
+  state.counters["slowest_reading_ms"] = reading;
+}
+BENCHMARK(ArpeggioFirstFrameAfterOpening)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void idle(tavrin::App&) {}
 

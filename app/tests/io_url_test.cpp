@@ -16,6 +16,7 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/io/url_fetch.hpp"
 #include "tavrin/io/url_open.hpp"
+#include "tavrin/ui/sheet/note_cache.hpp"
 #include "tavrin_test/draw_text.hpp"
 #include "tavrin_test/source_tree.hpp"
 
@@ -240,6 +241,23 @@ TEST_F(Urls, TheFrameOpensTheModelReadOnTheDownloadThread) {
   EXPECT_EQ(app.model().bpm, 90.0f);
   EXPECT_EQ(app.status, "Loaded http://127.0.0.1/handed.track \u2014 left out 3 sample file(s): a downloaded song reads "
                         "no files of this computer");
+}
+
+// The download's thread collects the sheet's notes of the tab it makes: the frame
+// that shows the tab takes them as they are.
+TEST_F(Urls, ADocumentFromALinkBringsTheSheetsNotesCollected) {
+  app.tab_sheet = ui::sheet::NoteCache::of_tab;
+  frame();
+  ASSERT_TRUE(app.sheet_notes);
+  ASSERT_EQ(app.sheet_notes->collections(), 1u) << "the blank tab's notes";
+  scratch.write("site/song.track", small_song);
+  const LocalServer server = LocalServer::serving_folder(scratch / "site");
+  ASSERT_TRUE(server.ready());
+  io::open_url(app, server.url("/song.track"));
+  frames_until_done();
+  ASSERT_EQ(app.model().song_name, "tune");
+  EXPECT_EQ(app.sheet_notes->collections(), 1u) << "the frames collected the notes of the tab again";
+  EXPECT_EQ(app.sheet_notes->in_order().size(), 3u);
 }
 
 TEST_F(Urls, FiveRedirectsAreFollowed) {

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "app_fixture.hpp"
 #include "brevik/panel.hpp"
 #include "ostrel/record/wav_file.hpp"
+#include "tavrin/io/files_state.hpp"
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/sheet/note_cache.hpp"
 #include "tavrin/ui/sheet/notes.hpp"
@@ -166,6 +169,40 @@ TEST_F(SheetNoteCache, AnEditCollectsAgainOnlyWhatItChangedOfItsLayer) {
   sheet_frame();
   expect_as_collected_now("the undo of the last edit");
   EXPECT_EQ(app.sheet_notes->lists_collected(), collected + 2) << "the undo of the last edit";
+}
+
+// A file opened as File > Open opens it: its tab is made on a thread of its own, and
+// the sheet's notes with it, so the frame that first shows the tab collects nothing
+// unless the sheet shows the tab otherwise than a fresh tab by then.
+TEST_F(SheetNoteCache, ATabMadeOnItsOwnThreadBringsItsNotesCollected) {
+  app.tab_sheet = NoteCache::of_tab;
+  struct Case {
+    std::string name;
+    std::function<void(App&)> while_read;  // after the open started, before the tab is shown
+    bool collects;
+  };
+  const std::vector<Case> cases = {
+      {"as a fresh tab shows", [](App&) {}, false},
+      {"a band for each layer all along", [](App&) {}, false},
+      {"the bands toggled while it was read", [](App& app) { app.layer_rows = !app.layer_rows; }, true},
+      {"a motif hovered when it is shown", [](App& app) { app.hovered_motif = "riff"; }, true},
+  };
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const Case& step = cases[index];
+    app.layer_rows = index > 0;
+    app.hovered_motif.reset();
+    io::start_open(app, scratch.write("opened" + std::to_string(index) + ".track", std::string(two_songs)));
+    step.while_read(app);
+    for (int round = 0; round < 2000 && !app.files->opening.front().reading.done(); ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    io::poll_opens(app);
+    ASSERT_FALSE(io::opening(app)) << step.name << ": the file was not read";
+    const std::uint64_t collected = collections();
+    sheet_frame();
+    expect_as_collected_now(step.name);
+    EXPECT_EQ(collections(), collected + (step.collects ? 1 : 0)) << step.name;
+  }
 }
 
 TEST_F(SheetNoteCache, AFrameThatChangesNothingCollectsNothing) {

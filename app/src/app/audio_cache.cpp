@@ -88,14 +88,7 @@ float App::audio_beats(const std::string& path_text) const {
 }
 
 std::optional<std::string> App::sample_note_file(const std::string& sound, float pitch) const {
-  const auto found = model().sounds.find(sound);
-  if (found == model().sounds.end()) return std::nullopt;
-  const ostrel::song::SampleZone* zone = ostrel::track::player::resample::select_zone(found->second.sample_zones, pitch);
-  if (zone == nullptr) return std::nullopt;
-  if (zone->source.kind == ostrel::song::SampleSource::Kind::File) return zone->source.value;
-  const auto sample = model().samples.find(zone->source.value);
-  if (sample == model().samples.end()) return std::nullopt;
-  return sample->second.file;
+  return tavrin::sample_note_file(model(), sound, pitch);
 }
 
 std::optional<float> App::sample_note_beats(const std::string& sound, float pitch) const {
@@ -105,6 +98,17 @@ std::optional<float> App::sample_note_beats(const std::string& sound, float pitc
   // A sample sounds at the rate 2^(pitch / 12): an octave up plays it in half the time.
   const float beats = ostrel::song::playable_bpm(model().bpm) * audio->duration / 60.0f / std::exp2(pitch / 12.0f);
   return std::fmax(beats, shortest_sample_note);
+}
+
+std::optional<std::string> sample_note_file(const edit_song::Song& model, const std::string& sound, float pitch) {
+  const auto found = model.sounds.find(sound);
+  if (found == model.sounds.end()) return std::nullopt;
+  const ostrel::song::SampleZone* zone = ostrel::track::player::resample::select_zone(found->second.sample_zones, pitch);
+  if (zone == nullptr) return std::nullopt;
+  if (zone->source.kind == ostrel::song::SampleSource::Kind::File) return zone->source.value;
+  const auto sample = model.samples.find(zone->source.value);
+  if (sample == model.samples.end()) return std::nullopt;
+  return sample->second.file;
 }
 
 }  // namespace tavrin

@@ -8,13 +8,14 @@ namespace {
 
 PreparedTab prepared_of(morvane::Document<format::Track> document) {
   Snapshot start{{}, document.history.current(), document.base_text, 0.0f, true};
-  return {std::move(document), std::move(start)};
+  return {std::move(document), std::move(start), nullptr};
 }
 
-DocumentState state_of(LiveDocument doc, Snapshot start) {
+DocumentState state_of(LiveDocument doc, Snapshot start, std::shared_ptr<ui::sheet::NoteCache> sheet_notes) {
   DocumentState state;
   state.doc = std::move(doc);
   state.history.reset(std::move(start));
+  state.sheet_notes = std::move(sheet_notes);
   return state;
 }
 
@@ -30,7 +31,8 @@ PreparedTab prepared_untitled_tab(edit_song::Song model) {
 }
 
 DocumentState untitled_state(PreparedTab prepared) {
-  return state_of(LiveDocument(std::move(prepared.document)), std::move(prepared.start));
+  return state_of(LiveDocument(std::move(prepared.document)), std::move(prepared.start),
+                  std::move(prepared.sheet_notes));
 }
 
 std::optional<DocumentState> file_state(PreparedTab prepared, const morvane::store::DocHandle& handle) {
@@ -39,7 +41,8 @@ std::optional<DocumentState> file_state(PreparedTab prepared, const morvane::sto
   auto& document = prepared.document;
   document.path = handle.path();
   document.watcher = morvane::watch::Watcher::create(handle.path());
-  return state_of(LiveDocument(std::move(document), handle, *version), std::move(prepared.start));
+  return state_of(LiveDocument(std::move(document), handle, *version), std::move(prepared.start),
+                  std::move(prepared.sheet_notes));
 }
 
 }  // namespace tavrin

@@ -81,6 +81,7 @@ void App::put_live(DocumentState state) {
   focused_track = state.focused_track;
   is_import = state.is_import;
   conflict = state.conflict;
+  if (state.sheet_notes) sheet_notes = std::move(state.sheet_notes);
   undo_frame_had_draft_ = true;  // not known for a parked frame: compared as text once
 }
 

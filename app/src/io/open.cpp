@@ -107,10 +107,15 @@ bool is_opening(const App& app, const std::filesystem::path& path) {
   return std::ranges::any_of(app.files->opening, [&](const PendingOpen& open) { return open.path == path; });
 }
 
+// The reading started on its own thread, which makes the sheet's part of the tab too.
 template <typename Work>
-PendingOpen reading_started(const std::filesystem::path& path, Work work) {
+PendingOpen reading_started(const App& app, const std::filesystem::path& path, Work work) {
   PendingOpen open{path, {}};
-  open.reading.start(std::move(work));
+  open.reading.start([work = std::move(work), sheet = app.sheet_of_tab()]() mutable {
+    OpenReading reading = work();
+    if (auto* tab = std::get_if<PreparedTab>(&reading)) sheet(*tab);
+    return reading;
+  });
   return open;
 }
 
@@ -171,7 +176,7 @@ void start_open(App& app, const std::filesystem::path& given) {
   const std::filesystem::path path = canonical_or_given(given);
   if (switched_to_open_tab(app, path) || is_opening(app, path)) return;
   app.files->opening.push_back(
-      reading_started(path, [path] { return read_for_opening(path, OlderFiles::HoldBack); }));
+      reading_started(app, path, [path] { return read_for_opening(path, OlderFiles::HoldBack); }));
   app.set_status("Opening " + display_path(path) + "\u2026");
 }
 
@@ -194,7 +199,7 @@ void poll_opens(App& app) {
     if (switched_to_open_tab(app, path)) continue;
     Shown shown = show_reading(app, path, std::move(reading));
     if (auto* shared = std::get_if<SharedText>(&shown)) {
-      opening.push_front(reading_started(path, [path, text = std::move(shared->text)]() mutable {
+      opening.push_front(reading_started(app, path, [path, text = std::move(shared->text)]() mutable {
         return reading_of_text(path, std::move(text), OlderFiles::ReadAsTheyAre);
       }));
       continue;

@@ -53,7 +53,7 @@ std::unexpected<std::string> not_a_track_document(const std::string& url, std::s
   return std::unexpected("Open failed: " + url + " is not a track document: " + std::string(reason));
 }
 
-FetchResult downloaded_song(const std::string& url, const std::string& text) {
+FetchResult downloaded_song(const std::string& url, const std::string& text, const SheetOfTab& sheet) {
   if (const auto reason = not_track_text(text)) return not_a_track_document(url, *reason);
   auto document = edit_song::parse_document(text);
   if (!document) return std::unexpected("Open failed: " + url + ": " + document.error().message());
@@ -65,18 +65,21 @@ FetchResult downloaded_song(const std::string& url, const std::string& text) {
   }
   edit_song::Song model = edit_song::Song::from_resolved(*document);
   const std::size_t left_out = leave_out_sample_files(model);
-  // The tab is made here too: writing the model out as its text and keeping it for
-  // undo take as long as reading it for a large song.
-  return DownloadedSong{prepared_untitled_tab(std::move(model)), left_out};
+  // The tab is made here too, its sheet's part with it: writing the model out as its
+  // text, keeping it for undo and collecting its notes take as long as reading it for
+  // a large song.
+  PreparedTab tab = prepared_untitled_tab(std::move(model));
+  sheet(tab);
+  return DownloadedSong{std::move(tab), left_out};
 }
 
 // The thread's whole life: the download read into a model, one result sent at
 // most, nothing thrown out of it.
-void download(const tamsel::ChannelSender<FetchResult>& sender, const std::string& url,
+void download(const tamsel::ChannelSender<FetchResult>& sender, const std::string& url, const SheetOfTab& sheet,
               std::chrono::milliseconds time_limit, const std::stop_token& stop) noexcept {
   try {
     auto text = fetch_source(url, time_limit, stop);
-    sender.send(text ? downloaded_song(url, *text) : std::unexpected(std::move(text.error())));
+    sender.send(text ? downloaded_song(url, *text, sheet) : std::unexpected(std::move(text.error())));
   } catch (const std::exception& error) {
     try {
       sender.send(std::unexpected(std::string("Open failed: ") + error.what()));
@@ -112,12 +115,15 @@ void start_download(App& app, const std::string& url, Fetch::Purpose purpose) {
   auto [sender, receiver] = tamsel::channel<FetchResult>();
   std::jthread thread;
   try {
-    thread = std::jthread([sender = std::move(sender), url, limit = app.files->fetch_time_limit,
+    // A link imported into a new song makes no tab of its own.
+    SheetOfTab sheet = purpose == Fetch::Purpose::Open ? app.sheet_of_tab() : SheetOfTab{};
+    thread = std::jthread([sender = std::move(sender), url, sheet = std::move(sheet),
+                           limit = app.files->fetch_time_limit,
                            underway = tamsel::work::Underway()](std::stop_token stop) mutable {
       {
         // Gone before the end is counted: a result that never came reads as closed.
         const tamsel::ChannelSender<FetchResult> sending = std::move(sender);
-        download(sending, url, limit, stop);
+        download(sending, url, sheet, limit, stop);
       }
       underway.end();
     });

@@ -11,6 +11,7 @@
 #include "tavrin/io/open.hpp"
 #include "tavrin/ui/frame.hpp"
 #include "tavrin/ui/lyric_tab.hpp"
+#include "tavrin/ui/sheet/note_cache.hpp"
 #include "uikit/context.hpp"
 
 namespace tavrin::ui {
@@ -36,6 +37,7 @@ void EditorWindow::focus_lost() { app_->release_held_keys(); }
 
 std::unique_ptr<App> start_editor(std::span<const std::string> paths) {
   auto app = std::make_unique<App>();
+  app->tab_sheet = sheet::NoteCache::of_tab;
   // What the settings file could not give is said once, at start: beside what the
   // files opened say, not replaced by it.
   std::optional<std::string> settings_word = std::exchange(app->status, std::nullopt);

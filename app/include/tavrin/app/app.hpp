@@ -31,6 +31,7 @@
 #include "tavrin/app/audio_loader.hpp"
 #include "tavrin/app/background_job.hpp"
 #include "tavrin/app/document_state.hpp"
+#include "tavrin/app/prepared_tab.hpp"
 #include "tavrin/app/read_back_guard.hpp"
 #include "tavrin/app/records.hpp"
 #include "tavrin/app/sheet_gestures.hpp"
@@ -396,6 +397,10 @@ class App {
   // The notes the sheet collected, kept by the sheet for the frames after while what
   // they are made of stays as it was.
   std::shared_ptr<ui::sheet::NoteCache> sheet_notes;
+  // How the sheet collects the notes of a tab where the tab is made, set by the sheet;
+  // without it the sheet collects them on the tab's first frame.
+  TabSheet tab_sheet;
+  SheetOfTab sheet_of_tab() const { return {tab_sheet, layer_rows}; }
   // The song's length and pitches as the sheet lays it out, kept likewise.
   std::shared_ptr<ui::sheet::KeptSheetFacts> sheet_facts;
   GestureModel gesture_model() const { return {active_document_id, model().song_name, model_generation}; }
@@ -727,5 +732,8 @@ class App {
   void reparse_imports();
   void forget_deleted_layer(const std::string& name);
 };
+
+// The file the model's sound plays at the pitch, as `App::sample_note_file` finds it.
+std::optional<std::string> sample_note_file(const edit_song::Song& model, const std::string& sound, float pitch);
 
 }  // namespace tavrin

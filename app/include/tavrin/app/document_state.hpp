@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,10 @@
 #include "tavrin/format.hpp"
 
 namespace tavrin {
+
+namespace ui::sheet {
+class NoteCache;
+}
 
 using LiveDocument = morvane::shared::SharedDocument<format::Track>;
 using UndoHistory = morvane::history::History<Snapshot>;
@@ -47,6 +52,9 @@ struct DocumentState {
   std::size_t focused_track = 0;
   bool is_import = false;
   std::optional<ConflictKind> conflict;
+  // The sheet's notes collected when the tab was made, handed to the sheet when the
+  // tab is first shown.
+  std::shared_ptr<ui::sheet::NoteCache> sheet_notes;
 
   // The state of a file's tab from its shared text (loaded relative to its folder,
   // watched, nothing published); the format's error when the text does not load.

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,21 @@ namespace tavrin {
 struct PreparedTab {
   morvane::Document<format::Track> document;
   Snapshot start;  // the undo history's first state: the document as it was read
+  std::shared_ptr<ui::sheet::NoteCache> sheet_notes;  // collected with the tab when the sheet asked to
+};
+
+// What the sheet collects of a tab where the tab is made, showing layers stacked or not.
+using TabSheet = std::function<std::shared_ptr<ui::sheet::NoteCache>(const PreparedTab&, bool stacked)>;
+
+// The sheet's part of making a tab, done where the tab is made: the notes of its song
+// collected as the sheet would show them on the tab's first frame.
+struct SheetOfTab {
+  TabSheet collect;  // none: the sheet collects them on that frame
+  bool stacked = false;
+
+  void operator()(PreparedTab& tab) const {
+    if (collect) tab.sheet_notes = collect(tab, stacked);
+  }
 };
 
 // The tab of a file's text loaded into `model`: the text is the document's base as

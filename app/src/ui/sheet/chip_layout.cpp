@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 #include "tavrin/edit_song/song.hpp"
@@ -12,6 +13,30 @@ namespace {
 
 namespace song = ostrel::song;
 using Layer = ostrel::track::multisong::Layer;
+
+// One placement of a layer: its motif instances first, numbered from 0, then its
+// subtrack instances, numbered from 0 on their own.
+struct PlacementEntry {
+  Placement kind = Placement::Motif;
+  std::size_t index = 0;
+  const std::string& name;  // the motif, or the placed layer
+  float start = 0.0f;
+  float transpose = 0.0f;
+};
+
+// Visits each placement of the layer in that order, copying nothing: a layer may
+// place a motif hundreds of thousands of times.
+template <typename Visit>
+void for_each_placement(const Layer& holder, Visit visit) {
+  for (std::size_t i = 0; i < holder.motifs.size(); ++i) {
+    const auto& placed = holder.motifs[i];
+    visit(PlacementEntry{Placement::Motif, i, placed.motif, placed.start, placed.transpose});
+  }
+  for (std::size_t i = 0; i < holder.subtracks.size(); ++i) {
+    const auto& placed = holder.subtracks[i];
+    visit(PlacementEntry{Placement::Subtrack, i, placed.layer, placed.start, placed.transpose});
+  }
+}
 
 constexpr float margin_share = 0.6f;
 constexpr float straight_tolerance = 1.1920929e-7f;
@@ -46,11 +71,11 @@ struct Extent {
   float low = std::numeric_limits<float>::infinity();
   float high = -std::numeric_limits<float>::infinity();
 
-  // NaN leaves a bound as it was.
-  void take(const song::Note& note, const PlacementEntry& entry) {
-    first = std::fmin(first, note.start + entry.start);
-    last = std::fmax(last, note.start + entry.start + note.duration());
-    for (const float pitch : {note.pitch + entry.transpose, note.pitch + glide_end(note) + entry.transpose}) {
+  // The note placed at the start, transposed; NaN leaves a bound as it was.
+  void take(const song::Note& note, float start, float transpose) {
+    first = std::fmin(first, note.start + start);
+    last = std::fmax(last, note.start + start + note.duration());
+    for (const float pitch : {note.pitch + transpose, note.pitch + glide_end(note) + transpose}) {
       low = std::fmin(low, pitch);
       high = std::fmax(high, pitch);
     }
@@ -65,7 +90,7 @@ class PlacedSpans {
   bool may_reach(const std::vector<song::Note>& notes, float start, const BeatSpan& beats) {
     auto [found, added] = spans_.try_emplace(&notes);
     if (added) {
-      for (const song::Note& note : notes) found->second.take(note, PlacementEntry{});
+      for (const song::Note& note : notes) found->second.take(note, 0.0f, 0.0f);
     }
     const Extent& extent = found->second;
     // Without notes, the chip is a beat wide at the start.
@@ -81,21 +106,6 @@ class PlacedSpans {
 
 }  // namespace
 
-std::vector<PlacementEntry> placements(const edit_song::Song& model, std::size_t layer) {
-  std::vector<PlacementEntry> entries;
-  if (layer >= model.layers.size()) return entries;
-  const Layer& holder = model.layers[layer];
-  for (std::size_t i = 0; i < holder.motifs.size(); ++i) {
-    const auto& placed = holder.motifs[i];
-    entries.push_back({Placement::Motif, i, placed.motif, placed.start, placed.transpose});
-  }
-  for (std::size_t i = 0; i < holder.subtracks.size(); ++i) {
-    const auto& placed = holder.subtracks[i];
-    entries.push_back({Placement::Subtrack, i, placed.layer, placed.start, placed.transpose});
-  }
-  return entries;
-}
-
 std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& mapping, const BeatSpan& beats) {
   std::vector<Chip> chips;
   const LayerBands& bands = mapping.bands;
@@ -104,13 +114,13 @@ std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& 
   PlacedSpans spans;
   for (std::size_t layer = 0; layer < model.layers.size(); ++layer) {
     const float top = bands.band_top(bands.band_of(layer));
-    for (const PlacementEntry& entry : placements(model, layer)) {
+    for_each_placement(model.layers[layer], [&](const PlacementEntry& entry) {
       const std::vector<song::Note>* notes = placed_notes(model, entry);
-      if (notes == nullptr) continue;
+      if (notes == nullptr) return;
       // NaN starts are kept: what is no number is drawn as the writer meant it.
-      if (std::isfinite(entry.start) && !spans.may_reach(*notes, entry.start, beats)) continue;
+      if (std::isfinite(entry.start) && !spans.may_reach(*notes, entry.start, beats)) return;
       Extent extent;
-      for (const song::Note& note : *notes) extent.take(note, entry);
+      for (const song::Note& note : *notes) extent.take(note, entry.start, entry.transpose);
       Chip chip{entry.name, layer, entry.index, 0, 0, 0, 0, entry.start, entry.transpose, entry.kind};
       if (std::isfinite(extent.first)) {
         chip.x0 = mapping.x(extent.first);
@@ -124,7 +134,7 @@ std::vector<Chip> build_chips(const edit_song::Song& model, const SheetMapping& 
         chip.y1 = chip.y0 + per_semitone;
       }
       chips.push_back(std::move(chip));
-    }
+    });
   }
   return chips;
 }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "tavrin/app/app.hpp"
+#include "tavrin/app/prepared_tab.hpp"
 
 namespace tavrin::ui::sheet {
 
@@ -54,11 +55,30 @@ NoteCache::Inputs NoteCache::inputs_of(const App& app, bool stacked) {
   return {ModelStamp::of(app), app.instance_subject, app.selected_tracks, app.hovered_motif, stacked};
 }
 
+NoteCache::Library NoteCache::library_of(const edit_song::Song& model) {
+  // As a fresh tab of no file has it: the song the subject, nothing hovered or decoded.
+  return {.document = 0,
+          .song = model.song_name,
+          .bpm = model.bpm,
+          .sounds = model.sounds,
+          .samples = model.samples,
+          .motifs = model.motifs,
+          .instance_subject = std::nullopt,
+          .motif_subject = std::nullopt,
+          .hovered_motif = std::nullopt,
+          .path = std::nullopt,
+          .decoded_samples = 0};
+}
+
 NoteCache::Library NoteCache::library_of(const App& app) {
-  const edit_song::Song& model = app.model();
-  return {app.active_document_id, model.song_name,   model.bpm,          model.sounds,
-          model.samples,          model.motifs,      app.instance_subject, app.motif_subject,
-          app.hovered_motif,      app.doc.document.path, app.audio_cache.size()};
+  Library library = library_of(app.model());
+  library.document = app.active_document_id;
+  library.instance_subject = app.instance_subject;
+  library.motif_subject = app.motif_subject;
+  library.hovered_motif = app.hovered_motif;
+  library.path = app.doc.document.path;
+  library.decoded_samples = app.audio_cache.size();
+  return library;
 }
 
 bool NoteCache::library_is(const App& app) const {
@@ -72,15 +92,43 @@ bool NoteCache::library_is(const App& app) const {
          kept.path == app.doc.document.path && kept.decoded_samples == app.audio_cache.size();
 }
 
+std::shared_ptr<NoteCache> NoteCache::of_tab(const PreparedTab& tab, bool stacked) {
+  auto cache = std::make_shared<NoteCache>();
+  const edit_song::Song& model = tab.document.content;
+  const std::set<std::size_t> every_layer;
+  const std::optional<std::string> no_motif;
+  cache->library_ = library_of(model);
+  cache->collect_song({model, every_layer, no_motif}, &tab.start.model, stacked);
+  cache->note_editable();
+  cache->collected_with_tab_ = stacked;
+  return cache;
+}
+
+// Whether the notes collected with the tab are those the sheet shows of it now:
+// nothing but the tab's file and its place among the tabs is known to differ.
+bool NoteCache::takes_collected(const App& app, bool stacked) {
+  const std::optional<bool> collected = std::exchange(collected_with_tab_, std::nullopt);
+  if (collected != stacked || !library_ || !app.selected_tracks.empty()) return false;
+  library_->document = app.active_document_id;
+  library_->path = app.doc.document.path;
+  if (!library_is(app) || !collected_from(app.kept_live_model(), app.model().layers.size())) return false;
+  inputs_ = inputs_of(app, stacked);
+  return true;
+}
+
 void NoteCache::refresh(const App& app, bool stacked) {
-  if (inputs_are(app, stacked)) return;
+  if (inputs_are(app, stacked) || takes_collected(app, stacked)) return;
   const bool stacking_changed = !inputs_ || inputs_->stacked != stacked;
   inputs_ = inputs_of(app, stacked);
   if (shows_the_song(app) && !stacking_changed && library_is(app)) {
-    collect_song(app, stacked);
+    collect_song(SongSource::of(app), app.kept_live_model(), stacked);
   } else {
     collect_everything(app, stacked);
   }
+  note_editable();
+}
+
+void NoteCache::note_editable() {
   any_editable_ = std::ranges::any_of(pieces_, [](const Piece& piece) {
     return std::ranges::any_of(piece.notes, &SheetNote::editable);
   });
@@ -93,7 +141,7 @@ void NoteCache::collect_everything(const App& app, bool stacked) {
   other_layers_.clear();
   if (shows_the_song(app)) {
     library_ = library_of(app);
-    collect_song(app, stacked);
+    collect_song(SongSource::of(app), app.kept_live_model(), stacked);
     return;
   }
   Piece& whole = pieces_.emplace_back();
@@ -103,28 +151,35 @@ void NoteCache::collect_everything(const App& app, bool stacked) {
   ++lists_collected_;
 }
 
+bool NoteCache::collected_from(const KeptModel* kept, std::size_t layer_count) const {
+  if (!kept || pieces_.size() != 2 * layer_count || kept->layers().size() != layer_count ||
+      kept->other_layers() != other_layers_) {
+    return false;
+  }
+  for (std::size_t index = 0; index < layer_count; ++index) {
+    if (pieces_[2 * index].source != kept->layers()[index]) return false;
+  }
+  return true;
+}
+
 // Each layer's own notes, and the ghosts of what it places, are collected again
 // when they may differ from those kept, and the lanes of every pitch row their notes
 // were or now are on are given again.
-void NoteCache::collect_song(const App& app, bool stacked) {
-  const auto& layers = app.model().layers;
-  const KeptModel* kept = app.kept_live_model();
+void NoteCache::collect_song(const SongSource& song, const KeptModel* kept, bool stacked) {
+  const auto& layers = song.model.layers;
   const KeptLayers* sources = kept ? &kept->layers() : nullptr;
   const auto source_of = [&](std::size_t index) {
     return sources && index < sources->size() ? (*sources)[index] : nullptr;
   };
   const bool was_empty = pieces_.empty();
   // A layer placed by another may have changed when any layer did.
-  bool any_layer_changed = pieces_.size() != 2 * layers.size() || !kept || kept->other_layers() != other_layers_;
-  for (std::size_t index = 0; index < layers.size() && !any_layer_changed; ++index) {
-    any_layer_changed = pieces_[2 * index].source != source_of(index);
-  }
+  const bool any_layer_changed = !collected_from(kept, layers.size());
   const std::vector<bool> shown = shown_layers(layers);
   std::vector<Piece> before = std::exchange(pieces_, {});
   std::unordered_set<LaneGroup> regrouped;
   for (std::size_t index = 0; index < layers.size(); ++index) {
     const auto source = source_of(index);
-    const bool visible = app.selected_tracks.empty() || app.selected_tracks.contains(index);
+    const bool visible = song.visible(index);
     for (const Part part : {Part::Notes, Part::Ghosts}) {
       const std::size_t place = 2 * index + (part == Part::Ghosts ? 1 : 0);
       if (place < before.size()) {
@@ -142,8 +197,8 @@ void NoteCache::collect_song(const App& app, bool stacked) {
       piece.source = source;
       piece.visible = visible;
       piece.shown = shown[index];
-      if (piece.shown && part == Part::Notes) collect_layer_notes(app, index, visible, piece.notes);
-      if (piece.shown && part == Part::Ghosts) collect_layer_ghosts(app, index, visible, piece.notes);
+      if (piece.shown && part == Part::Notes) collect_layer_notes(song, index, piece.notes);
+      if (piece.shown && part == Part::Ghosts) collect_layer_ghosts(song, index, piece.notes);
       add_groups(piece.notes, stacked, regrouped);
       piece.order_by_start();
       ++lists_collected_;

@@ -59,31 +59,60 @@ struct SoundRun {
   draw::Rgba colour;
   bool sampled = false;
 
-  void follow(const App& app, std::size_t layer, const std::string& next, std::uint8_t alpha) {
+  void follow(const edit_song::Song& model, std::size_t layer, const std::string& next, std::uint8_t alpha) {
     if (sound && *sound == next) return;
     sound = &next;
     colour = draw::note_color(layer, next).with_alpha(alpha);
-    const auto found = app.model().sounds.find(next);
-    sampled = found != app.model().sounds.end() && !found->second.sample_zones.empty();
+    const auto found = model.sounds.find(next);
+    sampled = found != model.sounds.end() && !found->second.sample_zones.empty();
   }
 };
 
+// Visits what each placement of the layer places, motifs first, with the strength
+// and outline its ghosts are drawn with.
+template <typename Visit>
+void for_each_placed(const SongSource& source, std::size_t index, Visit visit) {
+  const edit_song::Song& model = source.model;
+  const Layer& layer = model.layers[index];
+  const bool visible = source.visible(index);
+  const std::uint8_t motif_alpha = visible ? motif_ghost_alpha : hidden_motif_ghost_alpha;
+  for (const auto& placed : layer.motifs) {
+    const auto motif = model.motifs.find(placed.motif);
+    if (motif == model.motifs.end()) continue;
+    const bool hovered = source.hovered_motif && *source.hovered_motif == placed.motif;
+    visit(PlacementView::of(placed), std::span<const song::Note>(motif->second), motif_alpha, hovered);
+  }
+  const std::uint8_t subtrack_alpha = visible ? subtrack_ghost_alpha : hidden_subtrack_ghost_alpha;
+  for (const auto& placed : layer.subtracks) {
+    if (const Layer* inner = layer_named(model, placed.layer)) {
+      visit(PlacementView::of(placed), std::span<const song::Note>(inner->notes), subtrack_alpha, false);
+    }
+  }
+}
+
 }  // namespace
 
-void collect_layer_notes(const App& app, std::size_t index, bool visible, std::vector<SheetNote>& out) {
-  const Layer& layer = app.model().layers[index];
+SongSource SongSource::of(const App& app) {
+  return {app.model(), app.selected_tracks, app.hovered_motif, &app};
+}
+
+void collect_layer_notes(const SongSource& source, std::size_t index, std::vector<SheetNote>& out) {
+  const Layer& layer = source.model.layers[index];
+  const bool visible = source.visible(index);
   out.reserve(out.size() + layer.notes.size());
   SoundRun run;
   for (std::size_t i = 0; i < layer.notes.size(); ++i) {
     const song::Note& note = layer.notes[i];
-    run.follow(app, index, note.sound, visible ? opaque : hidden_layer_alpha);
+    run.follow(source.model, index, note.sound, visible ? opaque : hidden_layer_alpha);
     SheetNote& sheet = out.emplace_back();
     note.write_pitch_curve(sheet.pitch_curve);
     sheet.volume_curve = note.volume_curve;
     sheet.text = note.text;
     if (run.sampled) {
-      sheet.sample_file = app.sample_note_file(note.sound, note.pitch);
-      if (sheet.sample_file) sheet.sample_beats = app.sample_note_beats(note.sound, note.pitch);
+      sheet.sample_file = sample_note_file(source.model, note.sound, note.pitch);
+      if (sheet.sample_file && source.decoded) {
+        sheet.sample_beats = source.decoded->sample_note_beats(note.sound, note.pitch);
+      }
     }
     sheet.row = index;
     sheet.note = i;
@@ -97,34 +126,30 @@ void collect_layer_notes(const App& app, std::size_t index, bool visible, std::v
   }
 }
 
-void collect_layer_ghosts(const App& app, std::size_t index, bool visible, std::vector<SheetNote>& out) {
-  const edit_song::Song& model = app.model();
-  const Layer& layer = model.layers[index];
-  out.reserve(out.size() + layer.motifs.size() + layer.subtracks.size());
-  const std::uint8_t motif_alpha = visible ? motif_ghost_alpha : hidden_motif_ghost_alpha;
-  for (const auto& placed : layer.motifs) {
-    const auto motif = model.motifs.find(placed.motif);
-    if (motif == model.motifs.end()) continue;
-    const bool hovered = app.hovered_motif && *app.hovered_motif == placed.motif;
-    push_instance_ghosts(out, index, PlacementView::of(placed), motif->second, motif_alpha, hovered);
-  }
-  const std::uint8_t subtrack_alpha = visible ? subtrack_ghost_alpha : hidden_subtrack_ghost_alpha;
-  for (const auto& placed : layer.subtracks) {
-    if (const Layer* inner = layer_named(model, placed.layer)) {
-      push_instance_ghosts(out, index, PlacementView::of(placed), inner->notes, subtrack_alpha, false);
-    }
-  }
+// The room for every ghost is taken at once: a layer may place a motif hundreds of
+// thousands of times, and growing the list as it fills would copy its ghosts again
+// and again.
+void collect_layer_ghosts(const SongSource& source, std::size_t index, std::vector<SheetNote>& out) {
+  std::size_t placed_notes = 0;
+  for_each_placed(source, index, [&](const PlacementView&, std::span<const song::Note> notes, std::uint8_t, bool) {
+    placed_notes += notes.size();
+  });
+  out.reserve(out.size() + placed_notes);
+  for_each_placed(source, index,
+                  [&](const PlacementView& view, std::span<const song::Note> notes, std::uint8_t alpha, bool outline) {
+                    push_instance_ghosts(out, index, view, notes, alpha, outline);
+                  });
 }
 
 namespace {
 
 void collect_song(const App& app, std::vector<SheetNote>& out) {
-  const std::vector<bool> shown = shown_layers(app.model().layers);
+  const SongSource source = SongSource::of(app);
+  const std::vector<bool> shown = shown_layers(source.model.layers);
   for (std::size_t index = 0; index < shown.size(); ++index) {
     if (!shown[index]) continue;
-    const bool visible = app.selected_tracks.empty() || app.selected_tracks.contains(index);
-    collect_layer_notes(app, index, visible, out);
-    collect_layer_ghosts(app, index, visible, out);
+    collect_layer_notes(source, index, out);
+    collect_layer_ghosts(source, index, out);
   }
 }
 

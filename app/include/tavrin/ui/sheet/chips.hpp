@@ -17,17 +17,6 @@ struct Song;
 
 namespace tavrin::ui::sheet {
 
-// One placement of a layer: its motif instances first, numbered from 0, then its
-// subtrack instances, numbered from 0 on their own.
-struct PlacementEntry {
-  Placement kind = Placement::Motif;
-  std::size_t index = 0;
-  std::string name;  // the motif, or the placed layer
-  float start = 0.0f;
-  float transpose = 0.0f;
-};
-std::vector<PlacementEntry> placements(const edit_song::Song& model, std::size_t layer);
-
 struct Chip {
   std::string name;
   std::size_t layer = 0;

@@ -14,6 +14,10 @@
 // states before and after the edit did not change. Whatever else the notes are made
 // of (the library the ghosts and sample lengths come from, the subject, the hovered
 // motif, the decoded samples) collects every layer again when it changes.
+//
+// A tab opened from a file or a link brings its notes collected where the tab was
+// made, away from the window's thread, so that the frame showing a large song for
+// the first time does not collect it.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,12 +39,20 @@
 
 namespace tavrin {
 class App;
+class KeptModel;
+struct PreparedTab;
 }
 
 namespace tavrin::ui::sheet {
 
 class NoteCache {
  public:
+  // The notes of a tab's song collected where the tab is made, away from the window's
+  // thread, as the sheet shows a fresh tab: the song the subject, every layer at full
+  // strength, no motif hovered and no sample decoded. The first refresh takes them as
+  // they are when the tab it meets is shown just so, and collects them again otherwise.
+  static std::shared_ptr<NoteCache> of_tab(const PreparedTab& tab, bool stacked);
+
   // Collects the notes again when one of their inputs changed since the last call.
   void refresh(const App& app, bool stacked);
 
@@ -111,11 +123,20 @@ class NoteCache {
   static Library library_of(const App& app);
   bool library_is(const App& app) const;
 
+  static Library library_of(const edit_song::Song& model);
+  bool takes_collected(const App& app, bool stacked);
+  // Whether every piece was collected from the kept model's layers as they are.
+  bool collected_from(const KeptModel* kept, std::size_t layer_count) const;
+
   void collect_everything(const App& app, bool stacked);
-  void collect_song(const App& app, bool stacked);
+  void collect_song(const SongSource& source, const KeptModel* kept, bool stacked);
+  void note_editable();
   std::vector<std::vector<SheetNote>*> lists();
 
   std::optional<Inputs> inputs_;
+  // Whether the notes were collected where their tab was made, with these stacked or
+  // not, and are yet to be taken by a refresh.
+  std::optional<bool> collected_with_tab_;
   std::optional<Library> library_;  // kept only while the song is the subject
   std::vector<std::shared_ptr<const ostrel::track::multisong::Layer>> other_layers_;
   std::vector<Piece> pieces_;

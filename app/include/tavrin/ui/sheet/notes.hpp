@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "ostrel/song/note.hpp"
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/multisong/layer.hpp"
+#include "tavrin/edit_song/song.hpp"
 #include "tavrin/ui/sheet/colours.hpp"
 
 namespace tavrin {
@@ -86,11 +88,26 @@ void push_instance_ghosts(std::vector<SheetNote>& out, std::size_t band, const P
 // soloed, soloed; a layer it does not show has no notes, ghosts or ties there.
 std::vector<bool> shown_layers(std::span<const ostrel::track::multisong::Layer> layers);
 
+// What the song's notes are collected from: the model, the layers shown at full
+// strength (every one when none is named), the motif the pointer rests on, and the
+// editor whose decoded samples give sampled notes their lengths (none: no sample is
+// decoded yet). Collecting reads nothing else, so it may run away from the window's
+// thread on a model no one else writes.
+struct SongSource {
+  const edit_song::Song& model;
+  const std::set<std::size_t>& visible_layers;
+  const std::optional<std::string>& hovered_motif;
+  const App* decoded = nullptr;
+
+  static SongSource of(const App& app);
+  bool visible(std::size_t layer) const { return visible_layers.empty() || visible_layers.contains(layer); }
+};
+
 // What one layer of the song shows there, appended: its own notes, and the ghosts of
 // what it places. The list of the song is, for every shown layer in order, the one
 // and then the other.
-void collect_layer_notes(const App& app, std::size_t layer, bool visible, std::vector<SheetNote>& out);
-void collect_layer_ghosts(const App& app, std::size_t layer, bool visible, std::vector<SheetNote>& out);
+void collect_layer_notes(const SongSource& source, std::size_t layer, std::vector<SheetNote>& out);
+void collect_layer_ghosts(const SongSource& source, std::size_t layer, std::vector<SheetNote>& out);
 
 // Every note the current subject shows, in drawing order before lanes and classes.
 std::vector<SheetNote> collect_sheet_notes(const App& app);
