@@ -1,9 +1,12 @@
 #pragma once
-// The sung phrases of a layer as its streams hear them: each phrase is sung when a
-// stream first reaches it and held while any stream still mixes it, so that what is
-// held follows what sounds, and streams standing in the same phrase share it.
+// The sung phrases of a layer as its streams hear them: each phrase is sung on a
+// thread of its own once a stream comes within a stretch of it, so that a long
+// phrase is ready when it begins, and let go with the last stream that still holds
+// it, so that what is held follows what sounds. Streams standing in the same phrase
+// share it.
 
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -13,21 +16,25 @@ namespace ostrel::track::player::render::detail {
 
 class HeldPhrases {
  public:
-  using Samples = std::shared_ptr<const std::vector<float>>;
+  // One phrase being sung, or sung.
+  class Singing {
+   public:
+    explicit Singing(speech::PlannedPhrase planned);
+    // Waits for the singing; throws what it threw, std::bad_alloc when memory ran out.
+    const std::vector<float>& samples() const { return sung_.get(); }
+
+   private:
+    std::shared_future<std::vector<float>> sung_;
+  };
+  using Held = std::shared_ptr<const Singing>;
 
   explicit HeldPhrases(std::size_t phrases) : held_(phrases) {}
 
-  // The samples of `phrases[index]`, sung now unless a stream still holds them.
-  // Throws std::bad_alloc when memory runs out.
-  Samples samples(const std::vector<SungPhrase>& phrases, std::size_t index) {
-    if (Samples held = held_[index].lock()) return held;
-    Samples sung = std::make_shared<const std::vector<float>>(phrases[index].planned.sing());
-    held_[index] = sung;
-    return sung;
-  }
+  // The singing of `phrases[index]`, begun now unless a stream still holds it.
+  Held reach(const std::vector<SungPhrase>& phrases, std::size_t index);
 
  private:
-  std::vector<std::weak_ptr<const std::vector<float>>> held_;
+  std::vector<std::weak_ptr<const Singing>> held_;
 };
 
 }  // namespace ostrel::track::player::render::detail

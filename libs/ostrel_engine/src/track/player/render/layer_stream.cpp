@@ -95,7 +95,7 @@ struct Sounding {
   std::uint64_t start = 0;
   std::uint64_t stop = 0;
   std::optional<detail::NotePlan> plan;
-  detail::HeldPhrases::Samples sung;
+  detail::HeldPhrases::Held sung;
   std::optional<voices::SampleSpan> samples;
   std::vector<VoiceCursor> cursors;
   bool done = false;
@@ -120,8 +120,8 @@ struct Mixing {
 void begin(const Mixing& mixing, Sounding& sounding) {
   const detail::PreparedLayer& layer = mixing.layer;
   if (sounding.phrase) {
-    sounding.sung = mixing.phrases.samples(layer.phrases, *sounding.phrase);
-    sounding.samples = voices::SampleSpan{*sounding.sung};
+    if (!sounding.sung) sounding.sung = mixing.phrases.reach(layer.phrases, *sounding.phrase);
+    sounding.samples = voices::SampleSpan{sounding.sung->samples()};
     sounding.cursors.assign(1, VoiceCursor{sounding.start});
     return;
   }
@@ -169,6 +169,10 @@ void mix_all(const Mixing& mixing, std::vector<Sounding>& soundings, const Windo
 }
 
 }  // namespace
+
+// A phrase is sung from this many frames before it begins, a stretch: a long one
+// takes seconds to sing, longer than a player renders ahead.
+constexpr std::uint64_t phrase_look_ahead = stretch_frames;
 
 // The frames of the lead-in before a stream that starts in the middle of a layer with
 // effects: no longer than this, or it would be no quicker than the start.
@@ -242,11 +246,12 @@ struct LayerStream::State {
   std::uint64_t position = 0;
   std::size_t made = 0;     // stretches whose notes have been made (or passed over)
   std::size_t dropped = 0;  // stretches whose notes are all done
+  std::size_t reached = 0;  // phrases whose singing has begun (or that were passed over)
 
   static std::unique_ptr<State> at_start(std::shared_ptr<SharedLayer> shared) {
     const std::uint64_t frames = shared->prepared.frames;
     effects::EffectChain chain = shared->fresh_effects.chain;
-    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0, 0});
+    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0, 0, 0});
     const detail::Stretches& stretches = state->shared->stretches;
     state->starting.resize(stretches.starting.size());
     for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
@@ -263,6 +268,17 @@ struct LayerStream::State {
       if (made + 1 < stretch) continue;
       for (const detail::PlacedNote* note : shared->stretches.starting[made]) {
         starting[made].push_back(note_sounding(*note, frames));
+      }
+    }
+  }
+
+  // Begins to sing the phrases that start before `frame` and are heard from
+  // `heard_from` on; the phrases start in order.
+  void reach_phrases(std::uint64_t frame, std::uint64_t heard_from) {
+    for (; reached < phrases.size() && phrases[reached].start < frame; ++reached) {
+      Sounding& phrase = phrases[reached];
+      if (phrase.start < phrase.stop && phrase.stop > heard_from) {
+        phrase.sung = shared->held_phrases.reach(shared->prepared.phrases, reached);
       }
     }
   }
@@ -284,6 +300,7 @@ struct LayerStream::State {
     const std::size_t even = stretch & ~std::size_t{1};
     const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
     make_notes_up_to(stretch);
+    reach_phrases(detail::saturating_add(window.end, phrase_look_ahead), window.start);
     if (even < starting.size()) mix_all(layer, starting[even], window);
     if (odd < starting.size()) mix_all(layer, starting[odd], window);
     mix_all(layer, spanning, window);
