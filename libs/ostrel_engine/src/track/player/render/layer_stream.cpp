@@ -115,8 +115,9 @@ struct Mixing {
   detail::HeldPhrases& phrases;
 };
 
-// Plans it as the whole render's mix does, a second time: the first planning
-// succeeded and filled the caches, so this only reads them.
+// A note is planned as the whole render's mix plans it, a second time: the first
+// planning succeeded and filled the caches, so this only reads them. A phrase takes
+// its singing, begun ahead or begun now.
 void begin(const Mixing& mixing, Sounding& sounding) {
   const detail::PreparedLayer& layer = mixing.layer;
   if (sounding.phrase) {
