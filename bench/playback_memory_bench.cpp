@@ -2,15 +2,14 @@
 // through a stand-in for the device, its peak resident memory and the processor
 // time of the process while it plays and while it stands paused; and 2,000 layers of
 // one note each over eight seconds, with their peak memory, how late the first
-// sound comes and the frames the mix stood silent for want of its render. The goals:
+// sound comes and the frames the mix stood silent for want of its render; and an hour
+// of singing on one layer, its peak memory and how late it starts. The goals:
 // at most 300 MB for the standard load whatever its length, nothing rendered while
 // paused beyond the look-ahead, no block missed.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -19,28 +18,16 @@
 #include "ostrel/track/multisong/song_program.hpp"
 #include "ostrel/track/player/song_player.hpp"
 #include "paced_device.hpp"
+#include "process_use.hpp"
+#include "sung_song.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The peak resident set starts again from what is resident now.
-void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peak_resident_mb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-  }
-  return 0.0;
-}
-
-double process_cpu_seconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+using bench::peak_resident_mb;
+using bench::process_cpu_seconds;
+using bench::reset_peak_resident;
 
 ostrel::track::multisong::SongProgram program_of(const std::string& text, const std::string& song) {
   auto program = ostrel::track::multisong::SongProgram::from_sources("bench.track", {{"bench.track", text}});
@@ -73,6 +60,10 @@ struct DevicePlayback {
   DevicePlayback& operator=(const DevicePlayback&) = delete;
 
   double play_for(std::chrono::milliseconds length) { return ::play_for(player, audio, length); }
+  // Plays until the device hears the first sound, for at most `most`.
+  void play_until_heard(std::chrono::seconds most) {
+    while (!device.heard() && Clock::now() - start < most) (void)play_for(std::chrono::milliseconds(16));
+  }
   double first_sound_ms() const {
     const auto heard = device.heard();
     return bench::milliseconds((heard ? heard->out : Clock::now()) - start);
@@ -118,9 +109,7 @@ void ManyOneNoteLayersPlayback(benchmark::State& state) {
   const std::string text = one_note_layers();
   for (auto _ : state) {
     DevicePlayback playback(text, "many");
-    while (!playback.device.heard() && Clock::now() - playback.start < std::chrono::seconds(20)) {
-      (void)playback.play_for(std::chrono::milliseconds(16));
-    }
+    playback.play_until_heard(std::chrono::seconds(20));
     const double first_sound_ms = playback.first_sound_ms();
     const std::uint64_t missed_at_start = playback.player.render_misses();
     playback.device.restart_counts();
@@ -136,5 +125,31 @@ void ManyOneNoteLayersPlayback(benchmark::State& state) {
   }
 }
 BENCHMARK(ManyOneNoteLayersPlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An hour of singing on one layer played for sixteen seconds from its start: how
+// late its first sound comes, what it holds and the frames the mix stood silent for
+// want of its render, the more so where a long phrase begins.
+void sung_hour_playback(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    DevicePlayback playback(text, "sung");
+    playback.play_until_heard(std::chrono::seconds(120));
+    const double first_sound_ms = playback.first_sound_ms();
+    const std::uint64_t missed_at_start = playback.player.render_misses();
+    (void)playback.play_for(std::chrono::seconds(16));
+    state.counters["peak_resident_mb"] = peak_resident_mb();
+    state.counters["first_sound_ms"] = first_sound_ms;
+    state.counters["missed_frames_after_start"] = static_cast<double>(playback.player.render_misses() - missed_at_start);
+  }
+}
+
+void HourOfShortSungPhrasesPlayback(benchmark::State& state) {
+  sung_hour_playback(state, bench::hour_of_short_phrases());
+}
+BENCHMARK(HourOfShortSungPhrasesPlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+void HourOfLongestSungPhrasesPlayback(benchmark::State& state) {
+  sung_hour_playback(state, bench::hour_of_longest_phrases());
+}
+BENCHMARK(HourOfLongestSungPhrasesPlayback)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -86,22 +86,35 @@ std::size_t member_onset(const Ensemble& ensemble, std::uint64_t index, float sa
   return sing::detail::samples_in(unit(singer_key(index, 256, onset_seed)) * ensemble.onset_spread, sample_rate);
 }
 
+std::expected<std::size_t, sing::SingError> ensemble_samples(std::span<const sing::Note> notes,
+                                                             const Ensemble& ensemble, float sample_rate) {
+  if (ensemble.voices < 2) return sing::sung_samples(notes, sample_rate);
+  if (auto checked = check_choir(ensemble); !checked) return std::unexpected(checked.error());
+  std::size_t total = 0;
+  for (std::uint64_t u = 0; u < ensemble.voices; ++u) {
+    const auto own = sing::sung_samples(member_notes(notes, ensemble, u), sample_rate);
+    if (!own) return own;
+    if (*own == 0) continue;
+    const std::size_t end = member_onset(ensemble, u, sample_rate) + *own;
+    if (auto length = sing::check_length(static_cast<double>(end) / sample_rate); !length) {
+      return std::unexpected(length.error());
+    }
+    total = std::max(total, end);
+  }
+  return total;
+}
+
 std::expected<std::vector<float>, sing::SingError> sing_ensemble(std::span<const sing::Note> notes,
                                                                  const Ensemble& ensemble, float sample_rate) {
   if (ensemble.voices < 2) return sing::sing(notes, ensemble.voice, sample_rate);
-  if (auto checked = check_choir(ensemble); !checked) return std::unexpected(checked.error());
-  std::vector<float> sum;
+  const auto total = ensemble_samples(notes, ensemble, sample_rate);
+  if (!total) return std::unexpected(total.error());
+  std::vector<float> sum(*total, 0.0f);
   for (std::uint64_t u = 0; u < ensemble.voices; ++u) {
-    const std::vector<sing::Note> own = member_notes(notes, ensemble, u);
-    auto sung = sing::sing(own, member_voice(ensemble, u), sample_rate);
+    auto sung = sing::sing(member_notes(notes, ensemble, u), member_voice(ensemble, u), sample_rate);
     if (!sung) return sung;
-    const std::vector<float>& voice = *sung;
-    if (voice.empty()) continue;
     const std::size_t onset = member_onset(ensemble, u, sample_rate);
-    const double end_seconds = static_cast<double>(onset + voice.size()) / sample_rate;
-    if (auto length = sing::check_length(end_seconds); !length) return std::unexpected(length.error());
-    if (sum.size() < onset + voice.size()) sum.resize(onset + voice.size(), 0.0f);
-    for (std::size_t i = 0; i < voice.size(); ++i) sum[onset + i] += voice[i];
+    for (std::size_t i = 0; i < sung->size(); ++i) sum[onset + i] += (*sung)[i];
   }
   sing::detail::normalise_peak(sum);
   return sum;

@@ -117,6 +117,9 @@ TEST_P(EnsembleBounds, ChoirsBeyondTheBoundsAreRefusedAtOnce) {
   const auto out = sing_ensemble(GetParam().notes, GetParam().ensemble, rate);
   ASSERT_FALSE(out);
   EXPECT_EQ(out.error().message(), GetParam().message);
+  const auto counted = ensemble_samples(GetParam().notes, GetParam().ensemble, rate);
+  ASSERT_FALSE(counted);
+  EXPECT_EQ(counted.error().message(), GetParam().message);
 }
 
 Ensemble with(Ensemble ensemble, float onset, float jitter) {
@@ -145,6 +148,27 @@ TEST(EnsembleTest, SixtyFourSingersAreStillAChoir) {
   const auto out = sing_ensemble(phrase(), choir(max_voices), rate);
   ASSERT_TRUE(out) << out.error();
   EXPECT_FALSE(out->empty());
+}
+
+TEST(EnsembleTest, TheSamplesAreCountedWithoutSinging) {
+  const std::vector<sing::Note> one_long_note{sing::Note{220.0f, 220.0f, 1.5f}};
+  for (const std::vector<sing::Note>& notes : {phrase(), one_long_note, std::vector<sing::Note>{}}) {
+    for (const std::uint64_t voices : {0u, 1u, 2u, 3u, 9u}) {
+      for (const float onset : {0.0f, 0.06f, 2.5f}) {
+        const Ensemble ensemble = with(choir(voices), onset, 0.015f);
+        EXPECT_EQ(ensemble_samples(notes, ensemble, rate).value(), sing_ensemble(notes, ensemble, rate).value().size())
+            << voices << " singers, onsets over " << onset << " s, " << notes.size() << " notes";
+      }
+    }
+  }
+}
+
+TEST(EnsembleTest, LateSingersCountTowardsTheLongestPhrase) {
+  const std::vector<sing::Note> notes{sing::Note{220.0f, 220.0f, 599.0f}};
+  const Ensemble late = with(choir(4), 9.0f, 0.0f);
+  const auto counted = ensemble_samples(notes, late, rate);
+  ASSERT_FALSE(counted);
+  EXPECT_NE(counted.error().message().find("s is longer than 600 s"), std::string::npos) << counted.error().message();
 }
 
 TEST(EnsembleTest, NothingToSingGivesNoSamples) {

@@ -46,6 +46,7 @@ TEST(SingTest, EachNoteLastsItsWholeSamples) {
            Case{{note(U'a', std::numeric_limits<float>::infinity()), note(U'e', 0.1f)}, samples(0.1f)},
        }) {
     EXPECT_EQ(sing(c.notes, robot, rate).value().size(), c.length);
+    EXPECT_EQ(sung_samples(c.notes, rate).value(), c.length);
   }
 }
 
@@ -61,6 +62,7 @@ TEST(SingTest, RatesOutsideTheBoundsAreRefused) {
     const auto out = sing(fine, robot, bad);
     ASSERT_FALSE(out) << bad;
     EXPECT_NE(out.error().message().find("Hz is outside 1000 to 384000 Hz"), std::string::npos) << bad;
+    EXPECT_EQ(sung_samples(fine, bad).error(), out.error()) << bad;
   }
   for (const float good : {1000.0f, 8000.0f, 384000.0f}) {
     const auto out = sing(fine, robot, good);
@@ -76,6 +78,7 @@ TEST(SingTest, APhraseLongerThanTenMinutesIsRefusedBeforeAnythingIsSung) {
     const auto out = sing(notes, robot, rate);
     ASSERT_FALSE(out);
     EXPECT_NE(out.error().message().find("s is longer than 600 s"), std::string::npos) << out.error().message();
+    EXPECT_EQ(sung_samples(notes, rate).error(), out.error());
   }
   EXPECT_EQ(sing(std::vector<Note>{note(U'a', 1e9f)}, robot, rate).error().message(),
             "sung phrase of 1000000000 s is longer than 600 s");

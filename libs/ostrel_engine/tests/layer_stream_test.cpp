@@ -10,6 +10,7 @@
 #include "ostrel/track/player/render.hpp"
 #include "render_fixture.hpp"
 #include "signal_measure.hpp"
+#include "stream_frames.hpp"
 
 namespace ostrel::track::player::render {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using multisong::Layer;
 using song::Effect;
 using song::Note;
+using testing::rest_of;
 using testing::same_bits;
 
 // 100 s at 120 beats per minute: more than eight of the renderer's stretches.
@@ -60,18 +62,6 @@ std::vector<float> streamed(LayerStream& stream, std::size_t frames_per_call) {
     at += count;
   }
   EXPECT_EQ(stream.render_next(std::span(out).first(0)), 0u);
-  return out;
-}
-
-// The frames from where the stream stands to the layer's end, asked for 37 blocks at
-// a time.
-std::vector<float> rest_of(LayerStream& stream) {
-  std::vector<float> out(2 * (stream.frames() - stream.position()));
-  for (std::size_t at = 0; at < out.size();) {
-    const std::size_t count = std::min<std::size_t>(2 * 256 * 37, out.size() - at);
-    EXPECT_EQ(stream.render_next(std::span(out).subspan(at, count)), count / 2);
-    at += count;
-  }
   return out;
 }
 

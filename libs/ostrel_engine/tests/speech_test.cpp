@@ -52,6 +52,27 @@ TEST(RenderPhrase, ErrorsNameWhatFailed) {
     auto samples = render_phrase("choir", c.sound, notes);
     ASSERT_FALSE(samples) << c.text;
     EXPECT_EQ(samples.error().message(), c.message);
+    auto planned = plan_phrase("choir", c.sound, notes);
+    ASSERT_FALSE(planned) << c.text;
+    EXPECT_EQ(planned.error().message(), c.message);
+  }
+}
+
+TEST(RenderPhrase, APlannedPhraseKnowsItsLengthBeforeItIsSung) {
+  song::Sound choir = singer("male");
+  choir.ensemble = 3;
+  std::vector<PhraseNote> phrase = {sung("ma", 0.0f, 0.3f), sung("lo'ri", 0.5f, 0.4f, 330.0f), sung("'a", 0.9f, 0.2f)};
+  phrase[2].joins_previous = true;
+  phrase[1].volume_curve = {{0.0f, 0.2f, song::CurveShape::linear()}, {1.0f, 1.0f, song::CurveShape::linear()}};
+  for (const song::Sound& sound : {singer(), choir}) {
+    for (const std::vector<PhraseNote>& notes : {phrase, std::vector<PhraseNote>{sung("a", 0.0f, 0.0f)}}) {
+      const auto planned = plan_phrase("choir", sound, notes);
+      ASSERT_TRUE(planned) << planned.error();
+      const std::vector<float> samples = planned->sing();
+      EXPECT_EQ(planned->samples(), samples.size()) << sound.ensemble << " singers, " << notes.size() << " notes";
+      EXPECT_EQ(samples, render_phrase("choir", sound, notes).value());
+      EXPECT_EQ(samples, planned->sing());
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // A small choir: copies of one voice with spread formants, tilt, tuning and timing,
 // summed and scaled to a peak of 0.9.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -37,6 +38,11 @@ voice::Voice member_voice(const Ensemble& ensemble, std::uint64_t index);
 std::vector<sing::Note> member_notes(std::span<const sing::Note> notes, const Ensemble& ensemble, std::uint64_t index);
 // The sample at which singer `index` starts.
 std::size_t member_onset(const Ensemble& ensemble, std::uint64_t index, float sample_rate);
+
+// How many samples `sing_ensemble` gives for the notes, without singing them, or
+// the error it fails with.
+std::expected<std::size_t, sing::SingError> ensemble_samples(std::span<const sing::Note> notes,
+                                                             const Ensemble& ensemble, float sample_rate);
 
 // With fewer than two voices, exactly the single voice's song. More than
 // `max_voices` singers, an onset spread or timing jitter that is negative, not

@@ -160,15 +160,21 @@ std::expected<void, SingError> check_length(double seconds) {
                                    number_text(longest_phrase_seconds) + " s"});
 }
 
-std::expected<std::vector<float>, SingError> sing(std::span<const Note> notes, const voice::Voice& voice,
-                                                  float sample_rate) {
+std::expected<std::size_t, SingError> sung_samples(std::span<const Note> notes, float sample_rate) {
   if (auto rate = check_rate(sample_rate); !rate) return std::unexpected(rate.error());
   if (auto length = check_length(sung_seconds(notes)); !length) return std::unexpected(length.error());
   std::size_t total = 0;
   for (const Note& note : notes) total += detail::samples_in(note.seconds, sample_rate);
-  if (total == 0) return std::vector<float>{};
+  return total;
+}
+
+std::expected<std::vector<float>, SingError> sing(std::span<const Note> notes, const voice::Voice& voice,
+                                                  float sample_rate) {
+  const auto total = sung_samples(notes, sample_rate);
+  if (!total) return std::unexpected(total.error());
+  if (*total == 0) return std::vector<float>{};
   std::vector<float> out;
-  out.reserve(total);
+  out.reserve(*total);
   Phrase phrase(notes, voice.clamped(), sample_rate);
   for (std::size_t i = 0; i < notes.size(); ++i) phrase.sing_note(i, out);
   detail::fade_ends(out, sample_rate);

@@ -1,7 +1,7 @@
 // What an export holds at its highest is bounded by what sounds at once, not by
 // the number of layers times the song's length: thousands of short layers, a
-// looping layer repeated for minutes and a folder of stems all take about as
-// much as a few layers do.
+// looping layer repeated for minutes, a folder of stems and minutes of singing all
+// take about as much as a few layers do.
 
 #include <gtest/gtest.h>
 
@@ -116,6 +116,51 @@ TEST(ExportMemory, ALoopRepeatedForMinutesHoldsNoneOfItsPass) {
     ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, folder / "loop.wav"));
   });
   EXPECT_LE(held, 16 * megabytes);
+}
+
+// One layer singing for `beats` beats at 120 beats a minute: phrases of notes of a
+// beat each, the next `rest` beats after the last note.
+template <class NotesOfPhrase>
+testing::SongFixture singing(int beats, NotesOfPhrase notes_of_phrase, int rest) {
+  testing::SongFixture fixture;
+  song::Sound alto;
+  alto.voice = "female";
+  fixture.sound("alto", alto);
+  Layer& layer = fixture.layer("sung");
+  for (int beat = 0, phrase = 0; beat < beats; beat += rest, ++phrase) {
+    for (int i = 0; i < notes_of_phrase(phrase) && beat < beats; ++i, ++beat) {
+      Note note = Note::flat("alto", static_cast<float>(beat), static_cast<float>((beat * 3) % 7), 1.0f);
+      note.text = i % 2 == 0 ? "la" : "mi";
+      note.legato = i > 0;
+      layer.notes.push_back(std::move(note));
+    }
+  }
+  fixture.song("s", {"sung"});
+  return fixture;
+}
+
+TEST(ExportMemory, ALongerSungSongHoldsNoMoreThanItsPhrasesSoundingAtOnce) {
+  const tavrin::test::ScratchFolder folder("export-memory");
+  std::vector<std::size_t> held;
+  for (const int minutes : {1, 3}) {
+    // Phrases of one to twelve notes, a beat apart.
+    const testing::SongFixture fixture = singing(minutes * 120, [](int phrase) { return 1 + phrase * 5 % 12; }, 1);
+    held.push_back(held_by([&] { ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, folder / "song.wav")); }));
+  }
+  // It once sang every phrase before the first frame was written: two more minutes
+  // held 18 MB more.
+  EXPECT_LE(held[1] - std::min(held[1], held[0]), 4 * megabytes) << held[0] << " then " << held[1];
+}
+
+TEST(ExportMemory, LongSungPhrasesBackToBackHoldAFewOfThem) {
+  // Four phrases of 90 s, each 15.9 MB sung.
+  const testing::SongFixture fixture = singing(4 * 180, [](int) { return 180; }, 0);
+  const std::size_t phrase = 90 * 44100 * sizeof(float);
+  const tavrin::test::ScratchFolder folder("export-memory");
+  const std::size_t held =
+      held_by([&] { ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, folder / "song.wav")); });
+  // It once held all four.
+  EXPECT_LE(held, 3 * phrase) << held;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The formant singer: a glottal source shaped by three gliding formant resonators
 // and two presence resonators, mixed with filtered frication noise.
 
+#include <cstddef>
 #include <expected>
 #include <span>
 #include <vector>
@@ -23,6 +24,10 @@ inline constexpr double longest_phrase_seconds = 600.0;
 std::expected<void, SingError> check_rate(float sample_rate);
 // "sung phrase of {} s is longer than 600 s" for too long a phrase of `seconds`.
 std::expected<void, SingError> check_length(double seconds);
+
+// How many samples `sing` gives for the notes, without singing them, or the error it
+// fails with.
+std::expected<std::size_t, SingError> sung_samples(std::span<const Note> notes, float sample_rate);
 
 // Mono samples at the sample rate, faded in over 12 ms and out over 20 ms and
 // scaled to a peak of 0.9. Notes shorter than one sample are skipped but still

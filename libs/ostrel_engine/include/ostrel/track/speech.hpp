@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +48,27 @@ struct Syllable {
 // The syllables of a lyric: its words split at apostrophes, empty pieces dropped;
 // the first piece of each word starts it.
 std::vector<Syllable> syllables_of(std::string_view text);
+
+// A phrase laid out for the singer, with every check of its singing made: it knows
+// how many samples it sings before singing them, and singing it fails only for
+// memory. Copies share the layout.
+class PlannedPhrase {
+ public:
+  struct Layout;
+  explicit PlannedPhrase(std::shared_ptr<const Layout> layout) : layout_(std::move(layout)) {}
+
+  std::uint64_t samples() const;
+  // The samples `render_phrase` gives for the notes, to the bit, a phrase at a time:
+  // the singer scales a phrase by its own peak. Throws std::bad_alloc when memory runs out.
+  std::vector<float> sing() const;
+
+ private:
+  std::shared_ptr<const Layout> layout_;
+};
+
+// The notes of `render_phrase` laid out to be sung later, with its errors.
+std::expected<PlannedPhrase, PlayerError> plan_phrase(std::string_view name, const song::Sound& sound,
+                                                      std::span<const PhraseNote> notes);
 
 // The notes sung in one go by the sound's voice, in the phrase's own time (the
 // caller places it at the first note's start). A note sings over its length and

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <stdexcept>
 
 #include "orvox/ensemble.hpp"
 #include "orvox/sing/sing.hpp"
@@ -12,7 +14,27 @@
 #include "ostrel/waveform.hpp"
 
 namespace ostrel::track::speech {
+namespace layout {
+
+// Where one note's samples lie in the sung output.
+struct NoteFrames {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;  // exclusive
+};
+
+// The gain of one note over the frames it is sung in.
+struct NoteVolume {
+  NoteFrames frames;
+  std::vector<song::WavePoint> curve;
+  float gain = 1.0f;
+};
+
+}  // namespace layout
+
 namespace {
+
+using layout::NoteFrames;
+using layout::NoteVolume;
 
 constexpr float singing_rate = 44100.0f;
 constexpr double longest_phrase_seconds =
@@ -46,11 +68,6 @@ std::expected<orvox::voice::Voice, PlayerError> voice_of(const song::Sound& soun
   return *voice;
 }
 
-// Where one note's samples lie in the sung output.
-struct NoteFrames {
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;  // exclusive
-};
 
 class PhraseBuilder {
  public:
@@ -100,50 +117,69 @@ class PhraseBuilder {
   std::vector<orvox::sing::Note> segments_;
 };
 
-std::expected<std::vector<float>, PlayerError> sing(std::string_view name, std::span<const orvox::sing::Note> segments,
-                                                    const orvox::voice::Voice& voice, std::uint64_t singers) {
-  const std::uint64_t count = std::min(singers, max_singers);
-  auto sung = count < 2 ? orvox::sing::sing(segments, voice, singing_rate)
-                        : orvox::ensemble::sing_ensemble(
-                              segments, orvox::ensemble::Ensemble{voice, count, 0.06f, 8.0f, 0.06f, 0.018f, 0.015f},
-                              singing_rate);
-  if (!sung) return std::unexpected(PlayerError::SingFailed{std::string(name), sung.error().message()});
-  return std::move(*sung);
+orvox::ensemble::Ensemble choir(const orvox::voice::Voice& voice, std::uint64_t singers) {
+  return orvox::ensemble::Ensemble{voice, std::min(singers, max_singers), 0.06f, 8.0f, 0.06f, 0.018f, 0.015f};
 }
 
-void apply_volume(std::vector<float>& samples, const PhraseNote& note, NoteFrames frames, float sound_volume) {
-  const std::uint64_t end = std::min<std::uint64_t>(frames.last, samples.size());
-  const std::uint64_t begin = std::min(frames.first, end);
-  const float gain = finite_or(note.volume, 1.0f) * sound_volume;
+
+void apply_volume(std::vector<float>& samples, const NoteVolume& volume) {
+  const std::uint64_t end = std::min<std::uint64_t>(volume.frames.last, samples.size());
+  const std::uint64_t begin = std::min(volume.frames.first, end);
   const auto span = static_cast<float>(end - begin);
   for (std::uint64_t k = begin; k < end; ++k) {
-    const float curve = note.volume_curve.empty()
-                            ? 1.0f
-                            : waveform::sample_envelope(note.volume_curve, static_cast<float>(k - begin) / span);
-    samples[k] *= curve * gain;
+    const float curve =
+        volume.curve.empty() ? 1.0f : waveform::sample_envelope(volume.curve, static_cast<float>(k - begin) / span);
+    samples[k] *= curve * volume.gain;
   }
 }
 
 }  // namespace
 
-std::expected<std::vector<float>, PlayerError> render_phrase(std::string_view name, const song::Sound& sound,
-                                                             std::span<const PhraseNote> notes) {
+struct PlannedPhrase::Layout {
+  orvox::ensemble::Ensemble choir;
+  std::vector<orvox::sing::Note> segments;
+  std::vector<NoteVolume> volumes;
+  std::uint64_t samples = 0;
+};
+
+std::uint64_t PlannedPhrase::samples() const { return layout_->samples; }
+
+std::vector<float> PlannedPhrase::sing() const {
+  auto sung = orvox::ensemble::sing_ensemble(layout_->segments, layout_->choir, singing_rate);
+  // The plan counted the samples with the singer's own checks, which answer the
+  // same for the same notes every time.
+  if (!sung) throw std::logic_error(sung.error().message());
+  std::vector<float> samples = std::move(*sung);
+  for (const NoteVolume& volume : layout_->volumes) apply_volume(samples, volume);
+  return samples;
+}
+
+std::expected<PlannedPhrase, PlayerError> plan_phrase(std::string_view name, const song::Sound& sound,
+                                                      std::span<const PhraseNote> notes) {
   auto voice = voice_of(sound);
   if (!voice) return std::unexpected(std::move(voice.error()));
   PhraseBuilder phrase(name);
-  std::vector<NoteFrames> frames;
-  frames.reserve(notes.size());
+  auto layout = std::make_shared<PlannedPhrase::Layout>();
+  layout->volumes.reserve(notes.size());
+  const float sound_volume = finite_or(sound.volume, 1.0f);
   for (std::size_t i = 0; i < notes.size(); ++i) {
     auto added = phrase.add(notes[i], gap_after(notes, i));
     if (!added) return std::unexpected(std::move(added.error()));
-    frames.push_back(*added);
+    layout->volumes.push_back({*added, notes[i].volume_curve, finite_or(notes[i].volume, 1.0f) * sound_volume});
   }
-  auto sung = sing(name, phrase.segments(), *voice, sound.ensemble);
-  if (!sung) return std::unexpected(std::move(sung.error()));
-  std::vector<float> samples = std::move(*sung);
-  const float sound_volume = finite_or(sound.volume, 1.0f);
-  for (std::size_t i = 0; i < notes.size(); ++i) apply_volume(samples, notes[i], frames[i], sound_volume);
-  return samples;
+  layout->choir = choir(*voice, sound.ensemble);
+  layout->segments = std::move(phrase.segments());
+  auto samples = orvox::ensemble::ensemble_samples(layout->segments, layout->choir, singing_rate);
+  if (!samples) return std::unexpected(PlayerError::SingFailed{std::string(name), samples.error().message()});
+  layout->samples = *samples;
+  return PlannedPhrase(std::move(layout));
+}
+
+std::expected<std::vector<float>, PlayerError> render_phrase(std::string_view name, const song::Sound& sound,
+                                                             std::span<const PhraseNote> notes) {
+  auto planned = plan_phrase(name, sound, notes);
+  if (!planned) return std::unexpected(std::move(planned.error()));
+  return planned->sing();
 }
 
 std::expected<SungClip, PlayerError> sing_note(const song::Sound& sound, std::string_view text, float semitones,

@@ -63,7 +63,9 @@ std::expected<StereoBuffer, PlayerError> render_layer_buffer(const multisong::La
 // A layer rendered from its start a stretch of frames at a time, with its effects,
 // so that it can be heard or written while the rest is still to come: every frame
 // is the one `render_layer_buffer` gives, to the bit, however the frames are
-// asked for (in whole blocks). The layer, bank and base folder must outlive it.
+// asked for (in whole blocks). The layer, bank and base folder must outlive it. Its
+// sung phrases are sung as it goes, each on a thread of its own from about 12 s
+// before it begins, and let go once every stream of the layer has passed it.
 class LayerStream {
  public:
   // Frames are asked for in multiples of this, except the last of the layer: the

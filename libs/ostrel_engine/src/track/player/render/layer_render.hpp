@@ -26,6 +26,7 @@
 #include "ostrel/track/player/resample.hpp"
 #include "ostrel/track/player/samples.hpp"
 #include "ostrel/track/player/voices.hpp"
+#include "ostrel/track/speech.hpp"
 
 namespace ostrel::track::player::render::detail {
 
@@ -116,16 +117,21 @@ Stretches group_by_stretch(std::span<const PlacedNote> notes, std::uint64_t fram
 // memory runs out.
 void mix_placed_notes(LayerRender& render, const flatten::PlacedNotes& flat, std::span<const PlacedNote> notes);
 
-// The rendered sung phrases of the notes, each with the frame it starts at.
+// A sung phrase of the notes, laid out to be sung when it is mixed, with the frame
+// it starts at.
 struct SungPhrase {
   std::uint64_t start_frame = 0;
-  std::vector<float> samples;
+  speech::PlannedPhrase planned;
+
+  // The frame after its last sample, at most 2^64 - 1.
+  std::uint64_t end_frame() const { return saturating_add(start_frame, planned.samples()); }
 };
-std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRender& render,
-                                                                       const flatten::FlatNotes& sung);
+// Fails as the phrases' singing would.
+std::expected<std::vector<SungPhrase>, PlayerError> plan_sung_notes(LayerRender& render,
+                                                                     const flatten::FlatNotes& sung);
 
 // A layer made ready to mix: its notes flattened and measured, its sung phrases
-// rendered, and the frames it lasts: its loop's, else as far as its notes and
+// laid out, and the frames it lasts: its loop's, else as far as its notes and
 // phrases reach, until the tail of its effects is added (`layer_effects`). The
 // placed notes count in `notes`. The sung phrases are mixed after every other
 // note.

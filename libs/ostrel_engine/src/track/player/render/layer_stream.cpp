@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "held_phrases.hpp"
 #include "layer_render.hpp"
 #include "ostrel/track/player/effects.hpp"
 #include "ostrel/track/player/frames.hpp"
@@ -86,32 +87,42 @@ void pull(Voice& voice, VoiceCursor& cursor, std::uint64_t stop, const Window& w
   }
 }
 
-// A note or a sung phrase: planned when the frames reach its start, dropped once
-// every voice of it has ended.
+// A note or a sung phrase: planned or sung when the frames reach its start, dropped
+// once every voice of it has ended.
 struct Sounding {
-  const detail::PlacedNote* note = nullptr;       // none for a phrase
-  const detail::SungPhrase* phrase = nullptr;      // none for a note
+  const detail::PlacedNote* note = nullptr;  // none for a phrase
+  std::optional<std::size_t> phrase;         // in the layer's phrases, none for a note
   std::uint64_t start = 0;
   std::uint64_t stop = 0;
   std::optional<detail::NotePlan> plan;
+  detail::HeldPhrases::Held sung;
   std::optional<voices::SampleSpan> samples;
   std::vector<VoiceCursor> cursors;
   bool done = false;
 };
 
 Sounding note_sounding(const detail::PlacedNote& note, std::uint64_t frames) {
-  return {&note, nullptr, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, false};
+  return {&note, std::nullopt, note.start_frame, std::min(note.end_frame, frames), {}, {}, {}, {}, false};
 }
 
-Sounding phrase_sounding(const detail::SungPhrase& phrase, std::uint64_t frames) {
-  return {nullptr, &phrase, phrase.start_frame, frames, {}, {}, {}, false};
+Sounding phrase_sounding(const detail::SungPhrase& phrase, std::size_t index, std::uint64_t frames) {
+  return {nullptr, index, phrase.start_frame, std::min(phrase.end_frame(), frames), {}, {}, {}, {}, false};
 }
 
-// Plans it as the whole render's mix does, a second time: the first planning
-// succeeded and filled the caches, so this only reads them.
-void begin(const detail::PreparedLayer& layer, Sounding& sounding) {
-  if (sounding.phrase != nullptr) {
-    sounding.samples = voices::SampleSpan{sounding.phrase->samples};
+// What the soundings of a stream are mixed from.
+struct Mixing {
+  const detail::PreparedLayer& layer;
+  detail::HeldPhrases& phrases;
+};
+
+// A note is planned as the whole render's mix plans it, a second time: the first
+// planning succeeded and filled the caches, so this only reads them. A phrase takes
+// its singing, begun ahead or begun now.
+void begin(const Mixing& mixing, Sounding& sounding) {
+  const detail::PreparedLayer& layer = mixing.layer;
+  if (sounding.phrase) {
+    if (!sounding.sung) sounding.sung = mixing.phrases.reach(layer.phrases, *sounding.phrase);
+    sounding.samples = voices::SampleSpan{sounding.sung->samples()};
     sounding.cursors.assign(1, VoiceCursor{sounding.start});
     return;
   }
@@ -125,16 +136,16 @@ void begin(const detail::PreparedLayer& layer, Sounding& sounding) {
   sounding.cursors.assign(sounding.plan->sources.size(), VoiceCursor{sounding.start});
 }
 
-void mix(const detail::PreparedLayer& layer, Sounding& sounding, const Window& window) {
+void mix(const Mixing& mixing, Sounding& sounding, const Window& window) {
   if (sounding.done || sounding.start >= window.end) return;
   if (sounding.cursors.empty() && sounding.stop <= window.start) {
     // Over before a stream that starts in the middle: nothing of it is heard there.
     sounding.done = true;
     return;
   }
-  if (sounding.cursors.empty()) begin(layer, sounding);
+  if (sounding.cursors.empty()) begin(mixing, sounding);
   if (sounding.done) return;
-  const voices::PanGains gains = layer.render->gains;
+  const voices::PanGains gains = mixing.layer.render->gains;
   for (std::size_t i = 0; i < sounding.cursors.size(); ++i) {
     const auto mix_voice = [&](auto& voice) { pull(voice, sounding.cursors[i], sounding.stop, window, gains); };
     if (sounding.samples) {
@@ -148,15 +159,21 @@ void mix(const detail::PreparedLayer& layer, Sounding& sounding, const Window& w
   if (std::ranges::all_of(sounding.cursors, &VoiceCursor::finished)) {
     sounding.done = true;
     sounding.plan.reset();
+    sounding.samples.reset();
+    sounding.sung.reset();
     sounding.cursors = {};
   }
 }
 
-void mix_all(const detail::PreparedLayer& layer, std::vector<Sounding>& soundings, const Window& window) {
-  for (Sounding& sounding : soundings) mix(layer, sounding, window);
+void mix_all(const Mixing& mixing, std::vector<Sounding>& soundings, const Window& window) {
+  for (Sounding& sounding : soundings) mix(mixing, sounding, window);
 }
 
 }  // namespace
+
+// A phrase is sung from this many frames before it begins, a stretch: a long one
+// takes seconds to sing, longer than a player renders ahead.
+constexpr std::uint64_t phrase_look_ahead = stretch_frames;
 
 // The frames of the lead-in before a stream that starts in the middle of a layer with
 // effects: no longer than this, or it would be no quicker than the start.
@@ -179,9 +196,7 @@ std::vector<FrameSpan> sounding_spans(const detail::PreparedLayer& prepared) {
     if (start < std::min(end, prepared.frames)) spans.push_back({start, std::min(end, prepared.frames)});
   };
   for (const detail::PlacedNote& note : prepared.placed) reach(note.start_frame, note.end_frame);
-  for (const detail::SungPhrase& phrase : prepared.phrases) {
-    reach(phrase.start_frame, detail::saturating_add(phrase.start_frame, phrase.samples.size()));
-  }
+  for (const detail::SungPhrase& phrase : prepared.phrases) reach(phrase.start_frame, phrase.end_frame());
   std::ranges::sort(spans, {}, &FrameSpan::start);
   // Joined in place: each span either lengthens the last one kept or follows it.
   std::size_t kept = 0;
@@ -207,6 +222,7 @@ struct SharedLayer {
   std::vector<FrameSpan> sounding;
   // Silence before the first note comes out of the effects as silence.
   bool effects_rest = false;
+  detail::HeldPhrases held_phrases;
 
   // The first frame from `frame` on where the layer may sound: its end when nothing
   // sounds after it.
@@ -231,17 +247,17 @@ struct LayerStream::State {
   std::uint64_t position = 0;
   std::size_t made = 0;     // stretches whose notes have been made (or passed over)
   std::size_t dropped = 0;  // stretches whose notes are all done
+  std::size_t reached = 0;  // phrases whose singing has begun (or that were passed over)
 
   static std::unique_ptr<State> at_start(std::shared_ptr<SharedLayer> shared) {
     const std::uint64_t frames = shared->prepared.frames;
     effects::EffectChain chain = shared->fresh_effects.chain;
-    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0, 0});
+    auto state = std::make_unique<State>(State{std::move(shared), {}, {}, {}, std::move(chain), 0, 0, 0, 0});
     const detail::Stretches& stretches = state->shared->stretches;
     state->starting.resize(stretches.starting.size());
     for (const detail::PlacedNote* note : stretches.spanning) state->spanning.push_back(note_sounding(*note, frames));
-    for (const detail::SungPhrase& phrase : state->shared->prepared.phrases) {
-      state->phrases.push_back(phrase_sounding(phrase, frames));
-    }
+    const std::vector<detail::SungPhrase>& phrases = state->shared->prepared.phrases;
+    for (std::size_t i = 0; i < phrases.size(); ++i) state->phrases.push_back(phrase_sounding(phrases[i], i, frames));
     return state;
   }
 
@@ -253,6 +269,17 @@ struct LayerStream::State {
       if (made + 1 < stretch) continue;
       for (const detail::PlacedNote* note : shared->stretches.starting[made]) {
         starting[made].push_back(note_sounding(*note, frames));
+      }
+    }
+  }
+
+  // Begins to sing the phrases that start before `frame` and are heard from
+  // `heard_from` on; the phrases start in order.
+  void reach_phrases(std::uint64_t frame, std::uint64_t heard_from) {
+    for (; reached < phrases.size() && phrases[reached].start < frame; ++reached) {
+      Sounding& phrase = phrases[reached];
+      if (phrase.start < phrase.stop && phrase.stop > heard_from) {
+        phrase.sung = shared->held_phrases.reach(shared->prepared.phrases, reached);
       }
     }
   }
@@ -269,11 +296,12 @@ struct LayerStream::State {
 
   // The frames of one window inside one stretch, in the order of the whole render.
   void mix_window(const Window& window) {
-    const detail::PreparedLayer& layer = shared->prepared;
+    const Mixing layer{shared->prepared, shared->held_phrases};
     const std::size_t stretch = static_cast<std::size_t>(window.start / stretch_frames);
     const std::size_t even = stretch & ~std::size_t{1};
     const std::size_t odd = stretch % 2 == 0 ? stretch - 1 : stretch;  // wraps below stretch 0: none
     make_notes_up_to(stretch);
+    reach_phrases(detail::saturating_add(window.end, phrase_look_ahead), window.start);
     if (even < starting.size()) mix_all(layer, starting[even], window);
     if (odd < starting.size()) mix_all(layer, starting[odd], window);
     mix_all(layer, spanning, window);
@@ -306,8 +334,10 @@ std::expected<LayerStream, PlayerError> LayerStream::open(const multisong::Layer
     detail::Stretches stretches = detail::group_by_stretch(prepared->placed, prepared->frames);
     std::vector<FrameSpan> sounding = sounding_spans(*prepared);
     const bool rest = effects->chain.rests_on_silence();
+    detail::HeldPhrases held(prepared->phrases.size());
     auto shared = std::make_shared<SharedLayer>(SharedLayer{std::move(*prepared), std::move(stretches),
-                                                            std::move(*effects), tail, std::move(sounding), rest});
+                                                            std::move(*effects), tail, std::move(sounding), rest,
+                                                            std::move(held)});
     return LayerStream(State::at_start(std::move(shared)));
   });
 }

@@ -84,8 +84,10 @@ StereoBuffer mixed(detail::PreparedLayer& prepared) {
   // to clear here, the more so with many render threads on few cores.
   render.buffer.resize(2 * static_cast<std::size_t>(prepared.frames), 0.0f);
   detail::mix_placed_notes(render, prepared.notes, prepared.placed);
+  // Sung one at a time, so that no more than one phrase is held beside the buffer.
   for (const detail::SungPhrase& phrase : prepared.phrases) {
-    voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{phrase.samples}, phrase.start_frame, render.gains,
+    const std::vector<float> samples = phrase.planned.sing();
+    voices::mix_mono_into_stereo(render.buffer, voices::SampleSpan{samples}, phrase.start_frame, render.gains,
                                  render.loop_frames);
   }
   return std::move(render.buffer);
@@ -124,10 +126,10 @@ std::expected<PreparedLayer, PlayerError> prepare_layer(const multisong::Layer& 
   Extent extent(render);
   auto measured = measure_notes(render, prepared.notes, extent);
   if (!measured) return std::unexpected(std::move(measured.error()));
-  auto phrases = render_sung_notes(render, measured->sung);
+  auto phrases = plan_sung_notes(render, measured->sung);
   if (!phrases) return std::unexpected(std::move(phrases.error()));
   for (const SungPhrase& phrase : *phrases) {
-    if (auto reached = extent.reach(saturating_add(phrase.start_frame, phrase.samples.size())); !reached) {
+    if (auto reached = extent.reach(phrase.end_frame()); !reached) {
       return std::unexpected(std::move(reached.error()));
     }
   }

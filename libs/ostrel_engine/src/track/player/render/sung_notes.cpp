@@ -52,19 +52,19 @@ std::vector<Phrase> phrases_of(const song::Tempo& tempo, std::vector<const flatt
 
 }  // namespace
 
-std::expected<std::vector<SungPhrase>, PlayerError> render_sung_notes(LayerRender& render,
-                                                                       const flatten::FlatNotes& sung) {
+std::expected<std::vector<SungPhrase>, PlayerError> plan_sung_notes(LayerRender& render,
+                                                                     const flatten::FlatNotes& sung) {
   std::vector<const flatten::FlatNote*> notes;
   for (const flatten::FlatNote& flat : sung) notes.push_back(&flat);
-  std::vector<SungPhrase> rendered;
+  std::vector<SungPhrase> planned;
   for (const Phrase& phrase : phrases_of(render.tempo, std::move(notes))) {
     const song::Sound* sound = render.bank.sound(phrase.sound);
     if (sound == nullptr) return std::unexpected(PlayerError::UnknownSound{phrase.sound});
-    auto samples = speech::render_phrase(phrase.sound, *sound, phrase.notes);
-    if (!samples) return std::unexpected(std::move(samples.error()));
-    rendered.push_back({frame_of(phrase.notes.front().start_seconds), std::move(*samples)});
+    auto laid_out = speech::plan_phrase(phrase.sound, *sound, phrase.notes);
+    if (!laid_out) return std::unexpected(std::move(laid_out.error()));
+    planned.push_back({frame_of(phrase.notes.front().start_seconds), std::move(*laid_out)});
   }
-  return rendered;
+  return planned;
 }
 
 }  // namespace ostrel::track::player::render::detail
