@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -344,6 +345,22 @@ TEST_F(SheetGestureTest, TheLaneDraggedToTheTopGivesVolumeTwo) {
   expect_one_undo_step(before);
 }
 
+// The bars follow the notes collected again after an edit: the first note moved past
+// the second, the bar under the pointer is still the second note's.
+TEST_F(SheetGestureTest, AfterAnotherNoteMovedTheLaneDragEditsTheNoteAbove) {
+  open_song("# Songs\n\n## tune\n@layer piano\n\n# Layers\n\n## piano\npiano 0 0 1\npiano 2 0 1\n\n"
+            "# Sounds\n\n## piano\nsine 1\n");
+  app.volume_lane = true;
+  drag(at(0.5f, 0), at(4.5f, 0));
+  pause();
+  const float bottom = pass.visible.max.y;
+  drag({at(2.5f, 0).x, bottom - 10.0f}, {at(2.5f, 0).x, bottom - 80.0f});
+  std::map<float, float> volume_by_start;
+  const edit_song::Song model = published_model();
+  for (const auto& note : layer_named(model, "piano").notes) volume_by_start[note.start] = note.volume;
+  EXPECT_EQ(volume_by_start, (std::map<float, float>{{2.0f, 2.0f}, {4.0f, 1.0f}}));
+}
+
 TEST_F(SheetGestureTest, AMotifDroppedOnRowSevenIsTransposedByFour) {
   open_song(one_note);
   const std::string before = published();
@@ -423,7 +440,7 @@ TEST_F(SheetGestureTest, AnInstanceNoteShowsTheVolumeWrittenForIt) {
   app.reserialize();
   frame();
   ASSERT_FALSE(pass.volume_bars.empty());
-  EXPECT_FLOAT_EQ(pass.volume_bars.front().note.volume, 1.5f);
+  EXPECT_FLOAT_EQ(pass.volume_bars.front().note->volume, 1.5f);
 }
 
 // Presses where controls overlap: only the topmost acts.

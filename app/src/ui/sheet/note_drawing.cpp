@@ -167,7 +167,7 @@ void draw_note(const App& app, ImDrawList& painter, CanvasPass& pass, const Shee
   const float start_x = layout.start_x;
   const float end_x = layout.end_x;
   pass.notes.push_back(note_geometry(note, std::move(layout), std::move(handles)));
-  pass.volume_bars.push_back({note, start_x, end_x, selected});
+  pass.volume_bars.push_back({&note, start_x, end_x, selected});
 }
 
 }  // namespace

@@ -81,9 +81,11 @@ struct NoteGeometry {
 };
 
 // One editable note's bar in the volume lane: the note (its volume, volume curve,
-// colour, row and index) and where it lies on screen.
+// colour, row and index) and where it lies on screen. The note is the sheet's kept
+// one (note_cache.hpp), not a copy: it stays valid until the notes are refreshed,
+// at the next frame's drawing of them.
 struct VolumeBar {
-  SheetNote note;
+  const SheetNote* note = nullptr;
   float start_x = 0.0f;
   float end_x = 0.0f;
   bool selected = false;
