@@ -35,11 +35,7 @@ struct LayerRange {
 class SongStream {
  public:
   // The longest and the shortest stretch: multiples of the layer streams' blocks.
-  // A song of a few dozen layers takes the longest: each lane's turn is then
-  // milliseconds of synthesis, so that handing lanes from thread to thread costs
-  // next to nothing and the stretches rendered ahead outlast a render thread's
-  // wait for a core.
-  static constexpr std::uint64_t longest_stretch = std::uint64_t{1} << 15;
+  static constexpr std::uint64_t longest_stretch = std::uint64_t{1} << 13;
   static constexpr std::uint64_t shortest_stretch = std::uint64_t{1} << 10;
   // What the stretches of all the layers may hold at once, in bytes, as long as
   // each can be a shortest one.
