@@ -109,6 +109,14 @@ TEST_F(SourceView, ATypingBurstIsParsedOnceAfterThePause) {
   EXPECT_FALSE(app.source_parser.busy()) << "parsed once";
 }
 
+// What the panel shows is the document's own text, not a second copy of a text that
+// may fill tens of MB.
+TEST_F(SourceView, ThePublishedTextIsTheDocumentsOwn) {
+  frames();
+  EXPECT_EQ(app.published_text().data(), app.doc.text().data());
+  EXPECT_EQ(app.published_text(), app.doc.document.base_text);
+}
+
 TEST_F(SourceView, LeavingTheEditorParsesAtOnceAndShowsTheDocumentText) {
   focus_after("## beep");
   type("s");

@@ -40,11 +40,7 @@ void App::take_parsed_model(edit_song::Song parsed, bool keep_draft) {
   stop_playback();
 }
 
-const std::string& App::published_text() {
-  const PublishedKey key{active_document_id, doc.changes(), doc.seen_version()};
-  if (!published_text_ || published_text_->first != key) published_text_.emplace(key, doc.text());
-  return published_text_->second;
-}
+const std::string& App::published_text() const { return doc.text(); }
 
 void App::source_typed() {
   doc.document.modified = true;

@@ -214,6 +214,14 @@ TEST_F(TwoViews, APollWithNothingChangedWritesNothingOutAndAStaleChangeIsTriedAg
   EXPECT_EQ(CountedFormat::Writer::stores, adopted);
 }
 
+// A long text is read where the view keeps it, however often: never copied.
+TEST_F(TwoViews, TheTextReadIsTheViewsOwn) {
+  const std::string lines = "a line long enough to be kept apart from the string\n";
+  View view(Document<TextFormat>(Text{lines, file}));
+  EXPECT_EQ(view.text(), lines);
+  EXPECT_EQ(view.text().data(), view.text().data());
+}
+
 // The frame after an edit reads the text the edit's publish wrote; a view opened
 // clean reads its base text.
 TEST_F(TwoViews, TheTextOfEachChangeIsWrittenOnceHoweverOftenItIsRead) {

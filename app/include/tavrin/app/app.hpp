@@ -13,7 +13,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -343,10 +342,10 @@ class App {
   // own text is shown again.
   void accept_source_draft();
   void discard_source_draft();
-  // The live document's text as last published. Written out again only when the
-  // document counts another change (every change of the model is published) or
-  // another document becomes live, so that showing it costs nothing per frame.
-  const std::string& published_text();
+  // The live document's text as last published, the document's own: written out
+  // again only when the document counts another change (every change of the model
+  // is published), so that showing it costs nothing per frame.
+  const std::string& published_text() const;
   // The pending text was just typed into: the document is marked modified, and the
   // text's parse waits until typing pauses.
   void source_typed();
@@ -715,10 +714,6 @@ class App {
   // selection clamped, playback stopped.
   void take_parsed_model(edit_song::Song parsed, bool keep_draft);
   void take_typed_parse(ParsedSource parsed);
-  // The document, its count of changes and its shared text's version the cached
-  // published text was written for.
-  using PublishedKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>;
-  std::optional<std::pair<PublishedKey, std::string>> published_text_;
   // Whether the open undo frame was taken while a source draft stood.
   bool undo_frame_had_draft_ = false;
   // The live document's count of published changes when the undo frame was taken.

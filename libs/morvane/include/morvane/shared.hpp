@@ -91,8 +91,8 @@ class SharedDocument {
   // The content's text, as publishing writes it. Every change of the content is
   // published, so the text written for the last change holds until the next one:
   // the frame after an edit takes it into the undo history without writing the
-  // content out again.
-  std::string text() const { return stored_text(); }
+  // content out again. The view's own, not a copy: it holds until the next change.
+  const std::string& text() const { return stored_text(); }
 
   // How many times the content was changed through this view (published, published
   // over or adopted): a caller that remembers the count knows, without looking at
