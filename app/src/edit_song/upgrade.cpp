@@ -98,18 +98,30 @@ std::string join_lines(const Lines& lines, bool final_line_end) {
   return text;
 }
 
+// Whether the text may need a rewrite: each looks for a heading of its own section,
+// without which a large file is not split into lines at all.
+bool may_need_rewrites(std::string_view text) {
+  return text.find("Meta") != std::string_view::npos || text.find("Subtitles") != std::string_view::npos;
+}
+
+// The text as the section reader needs it; empty when it needs no rewrite. Told by
+// the rewrites themselves, not by comparing texts: a current file with "\r\n" line
+// ends would otherwise read as older.
+std::string rewritten_for_reading(std::string_view text, std::string_view song_name) {
+  if (!may_need_rewrites(text)) return {};
+  Lines lines = split_lines(text);
+  const bool described = move_description(lines);
+  const bool titled = add_subtitles_block(lines, song_name);
+  return described || titled ? join_lines(lines, text.ends_with('\n')) : std::string();
+}
+
 }  // namespace
 
 std::expected<UpgradeCheck, ParseError> check_upgrade(std::string_view text, std::string_view song_name) {
   // The rewrites look for headings at the starts of lines, the first line's too.
   text = quillet::without_byte_order_mark(text);
-  Lines lines = split_lines(text);
-  // Told by the rewrites themselves, not by comparing texts: a current file with
-  // "\r\n" line ends would otherwise read as older.
-  const bool described = move_description(lines);
-  const bool titled = add_subtitles_block(lines, song_name);
-  const bool rewritten = described || titled;
-  const std::string rewritten_text = rewritten ? join_lines(lines, text.ends_with('\n')) : std::string();
+  const std::string rewritten_text = rewritten_for_reading(text, song_name);
+  const bool rewritten = !rewritten_text.empty();
 
   auto document = TrackDocument::parse_with(rewritten ? std::string_view(rewritten_text) : text, false);
   if (!document) return std::unexpected(std::move(document.error()));
