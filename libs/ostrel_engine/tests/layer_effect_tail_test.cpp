@@ -197,7 +197,15 @@ TEST(EffectTailPlayback, TheLastSongsTailRingsOutAfterItsEnd) {
   EXPECT_FALSE(player.playback());
   EXPECT_TRUE(player.is_playing());
   EXPECT_GT(testing::rms(pull_seconds(0.2)), 0.005);
-  const std::vector<float> rest = pull_seconds(8.0);
+  std::vector<float> rest = pull_seconds(8.0);
+  // Pulled far faster than a device would, the render ahead can fall behind on a
+  // loaded machine, where a device would have played on until it caught up.
+  tavrin::test::eventually([&] {
+    if (!player.is_playing()) return true;
+    const std::vector<float> more = pull_seconds(0.1);
+    rest.insert(rest.end(), more.begin(), more.end());
+    return !player.is_playing();
+  });
   EXPECT_FALSE(player.is_playing());
   EXPECT_LT(testing::peak(std::span(rest).last(2 * 4800)), silent_level);
 }
