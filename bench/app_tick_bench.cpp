@@ -91,7 +91,7 @@ void CommitOfANoteEditOnALargeDocument(benchmark::State& state) {
   LargeEditor editor;
   float pitch = 0.0f;
   for (auto _ : state) {
-    editor.app.model().layers.at(3).notes.at(100).pitch = (pitch += 1.0f);
+    editor.app.model().layers.at(3).notes.edit().at(100).pitch = (pitch += 1.0f);
     editor.app.reserialize();
   }
 }
@@ -105,7 +105,7 @@ void TickAfterAnEditOnALargeDocument(benchmark::State& state) {
   float pitch = 0.0f;
   for (auto _ : state) {
     state.PauseTiming();
-    editor.app.model().layers.at(3).notes.at(100).pitch = (pitch += 1.0f);
+    editor.app.model().layers.at(3).notes.edit().at(100).pitch = (pitch += 1.0f);
     editor.app.reserialize();
     state.ResumeTiming();
     tavrin::WindowFrame each;

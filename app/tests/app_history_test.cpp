@@ -99,7 +99,7 @@ TEST_F(History, UndoAndRedoAfterEditsGiveBackTheExactBytesOfEachState) {
   std::vector<std::string> texts{read_file(song)};
   ASSERT_EQ(app.source_text(), texts.front());
   const auto move_note = [&](float pitch) {
-    app.model().layers.at(0).notes.at(1).pitch = pitch;
+    app.model().layers.at(0).notes.edit().at(1).pitch = pitch;
     app.reserialize();
   };
   for (const float pitch : {5.0f, 7.0f, -3.0f}) {

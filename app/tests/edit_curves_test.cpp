@@ -94,7 +94,7 @@ class CurveEdits : public SheetEdits {
   void SetUp() override { open_curved(); }
   void open_curved() {
     open(two_layer_song, [](edit_song::Song& model) {
-      model.layers[1].notes[0].set_pitch_curve({{0, 0, Shape::ease()}, {0.5f, 2, Shape::ease()}, {1, 0, Shape::linear()}});
+      model.layers[1].notes.edit()[0].set_pitch_curve({{0, 0, Shape::ease()}, {0.5f, 2, Shape::ease()}, {1, 0, Shape::linear()}});
     });
   }
   std::vector<std::pair<float, float>> pitch_points(const edit_song::Song& read) {

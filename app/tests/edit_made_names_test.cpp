@@ -70,7 +70,7 @@ struct MadeItem {
 
 std::vector<MadeItem> made_items(const std::filesystem::path& folder) {
   using Song = edit_song::Song;
-  const auto first_note = [](Song& model, const std::string& name) { model.layers.at(0).notes.at(0).sound = name; };
+  const auto first_note = [](Song& model, const std::string& name) { model.layers.at(0).notes.edit().at(0).sound = name; };
   const auto first_note_plays = [](const Song& model, const std::string& name) {
     return layer_named(model, "lead").notes.at(0).sound == name;
   };
@@ -137,7 +137,7 @@ TEST_F(MadeNames, AnEditWhoseTextWouldNotReadBackIsRefusedAndChangesNothing) {
       {"a sound of two words in a note line",
        [](edit_song::Song& model) {
          model.sounds.emplace("lead bass", ostrel::song::Sound{});
-         model.layers.at(0).notes.at(0).sound = "lead bass";
+         model.layers.at(0).notes.edit().at(0).sound = "lead bass";
        }},
       {"a jump to a song of two words",
        [](edit_song::Song& model) {

@@ -109,7 +109,7 @@ TEST_F(SheetEdits, AMotifTakesNotesWithoutASoundAndAPlacementTakesNone) {
 
 TEST_F(SheetEdits, DurationsKeepTheirShapeAndTheirFloors) {
   open(two_layer_song, [](edit_song::Song& model) {
-    auto& note = model.layers[0].notes[0];
+    auto& note = model.layers[0].notes.edit()[0];
     note.segments = {{2, 1, song::CurveShape::ease()}};
     note.last_segment = {0, 1, song::CurveShape::ease()};
   });
@@ -140,7 +140,7 @@ TEST_F(SheetEdits, DurationsKeepTheirShapeAndTheirFloors) {
 
 TEST_F(SheetEdits, MovingTheStartKeepsWhereTheFirstSegmentEnds) {
   open(two_layer_song, [](edit_song::Song& model) {
-    model.layers[0].notes[0].last_segment = {2, 2, song::CurveShape::ease()};
+    model.layers[0].notes.edit()[0].last_segment = {2, 2, song::CurveShape::ease()};
   });
   edit_song::Song read = commit([&] { app.sheet_move_note_start(0, 0, 1, 1.5f); });
   auto note = notes_of(read, "lead").at(0);

@@ -38,7 +38,7 @@ TEST(EditSongModel, ACopyIsDeep) {
   EXPECT_EQ(copy.serialize(), original.serialize());
 
   copy.other_songs.at("b").bpm = 60.0f;
-  copy.layers[0].notes[0].pitch = 5.0f;
+  copy.layers[0].notes.edit()[0].pitch = 5.0f;
   copy.meta.title = "Changed";
   EXPECT_EQ(original.other_songs.at("b").bpm, 99.0f);
   EXPECT_EQ(original.layers[0].notes[0].pitch, 0.0f);

@@ -111,7 +111,7 @@ TEST_F(SongTime, ScalingARegionStretchesItsNotesAndMovesWhatFollows) {
 
 TEST_F(SongTime, ScaledDurationsKeepTheirSegmentsProportionsAndAFloor) {
   commit([&] {
-    auto& note = app.model().layers.at(0).notes.at(0);
+    auto& note = app.model().layers.at(0).notes.edit().at(0);
     note.segments = {{.delta = 1.0f, .duration = 1.0f}, {.delta = 1.0f, .duration = 0.5f}};
     note.last_segment.duration = 0.5f;
     note.start = 4.0f;

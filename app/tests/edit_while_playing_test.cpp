@@ -26,7 +26,7 @@ class EditsWhilePlaying : public PlaybackTest {
   // An edit of the first note's pitch, closed into the history by the frames around it.
   void raise_first_note() {
     frame();
-    app.model().layers[0].notes[0].pitch += 1;
+    app.model().layers[0].notes.edit()[0].pitch += 1;
     app.reserialize();
     frame();
   }

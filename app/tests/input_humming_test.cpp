@@ -27,7 +27,7 @@ class HummingTest : public LiveInputTest {
     for (int elapsed = 0; elapsed < total_ms; elapsed += step_ms) heard(semitone, step_ms);
   }
 
-  std::vector<ostrel::song::Note>& notes() { return app.model().layers[0].notes; }
+  std::vector<ostrel::song::Note>& notes() { return app.model().layers[0].notes.edit(); }
 };
 
 TEST_F(HummingTest, ASteadyPitchBecomesANoteOnceItHasHeldThirtyMilliseconds) {

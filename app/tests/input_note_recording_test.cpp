@@ -102,7 +102,7 @@ TEST_F(NoteRecordingTest, AHeldNoteReplacedUnderTheKeyIsLeftAlone) {
   other.start = 4.0f;
   other.pitch = 7.0f;
   other.last_segment.duration = 2.0f;
-  app.model().layers[0].notes[0] = other;
+  app.model().layers[0].notes.edit()[0] = other;
   app.grow_recorded_notes();
   EXPECT_TRUE(app.recording_notes.empty());
   EXPECT_FALSE(app.recording_clock);
@@ -118,7 +118,7 @@ TEST_F(NoteRecordingTest, ADeletedHeldNoteDoesNotLengthenItsNeighbour) {
   keys({down(SDL_SCANCODE_G)});
   wait_beats(0.5);
   // Delete the first recorded note: the second moves into its place.
-  auto& notes = app.model().layers[0].notes;
+  auto& notes = app.model().layers[0].notes.edit();
   notes.erase(notes.begin());
   wait_beats(1.0);
   app.grow_recorded_notes();

@@ -38,7 +38,7 @@ class RecordingFrames : public EditorTest {
     }
   }
 
-  std::vector<ostrel::song::Note>& lead() { return app.model().layers.at(0).notes; }
+  std::vector<ostrel::song::Note>& lead() { return app.model().layers.at(0).notes.edit(); }
 };
 
 TEST_F(RecordingFrames, HeldKeysGrowInTheTickAndUndoAsOneStep) {

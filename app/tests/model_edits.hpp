@@ -25,7 +25,7 @@ struct LayerEdit {
 inline std::vector<LayerEdit> layer_edits() {
   return {
       {"nothing", [](Song&) {}},
-      {"a note's pitch", [](Song& song) { song.layers[0].notes[1].pitch = 5.0f; }},
+      {"a note's pitch", [](Song& song) { song.layers[0].notes.edit()[1].pitch = 5.0f; }},
       {"the tempo", [](Song& song) { song.bpm = 90.0f; }},
       {"a layer renamed", [](Song& song) { song.layers[1].name = "low"; }},
       {"two layers swapped", [](Song& song) { std::swap(song.layers[0], song.layers[1]); }},

@@ -344,7 +344,7 @@ TEST_F(Docks, ItemsMadeWithPlusButtonsAreUsedSavedAndReadAgain) {
   frame();
   ASSERT_EQ(app.model().song_name, "song2");
   app.switch_song("one");
-  app.model().layers.at(0).notes.at(0).sound = "sound1";
+  app.model().layers.at(0).notes.edit().at(0).sound = "sound1";
   app.model().layers.at(0).tuning = "tuning1";
   ostrel::track::multisong::Jump jump;
   jump.target = "song2";

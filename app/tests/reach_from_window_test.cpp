@@ -505,7 +505,7 @@ std::vector<Route> routes() {
       {"strip: Hum", {click("Hum")}, holds("a word on humming", [](Reach& reach) { return reach.app.status.has_value() || reach.app.hum; })},
       {"strip: humming settings", {click("\u2699")}, shown("Back to defaults")},
       {"strip: Quantize", {click("Quantize")}, edit(), [](Reach& reach) {
-         reach.app.model().layers[0].notes[1].start = 2.1f;
+         reach.app.model().layers[0].notes.edit()[1].start = 2.1f;
          reach.app.reserialize();
          reach.frame();
          reach.app.sheet_selection = {{0, 1}};

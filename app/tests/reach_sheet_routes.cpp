@@ -98,7 +98,7 @@ std::optional<curves::Fades> fades_of_la(Reach& reach) { return curves::fades(fi
 // A volume curve that is no fade: its lowest point is a quarter at the middle.
 void dipping(Reach& reach) {
   reach.change_model([](edit_song::Song& model) {
-    model.layers.at(0).notes.at(0).volume_curve = {{0.0f, 1.0f}, {0.5f, 0.25f}, {0.75f, 0.5f}, {1.0f, 1.0f}};
+    model.layers.at(0).notes.edit().at(0).volume_curve = {{0.0f, 1.0f}, {0.5f, 0.25f}, {0.75f, 0.5f}, {1.0f, 1.0f}};
   });
 }
 

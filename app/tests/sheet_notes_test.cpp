@@ -172,12 +172,12 @@ TEST(SheetTies, AreFoundAgainOnlyWhenTheNotesChange) {
   TieCache cache;
   const auto* first = &cache.ties(layers);
   EXPECT_EQ(first->size(), 1u);
-  layers[0].notes[1].start = 3;
+  layers[0].notes.edit()[1].start = 3;
   EXPECT_EQ(cache.ties(layers).size(), 1u);
-  layers[0].notes[1].start = 0.5f;
+  layers[0].notes.edit()[1].start = 0.5f;
   EXPECT_TRUE(cache.ties(layers).empty());
-  layers[0].notes[1].sound = "b";
-  layers[0].notes[1].start = 1;
+  layers[0].notes.edit()[1].sound = "b";
+  layers[0].notes.edit()[1].start = 1;
   EXPECT_TRUE(cache.ties(layers).empty());
 }
 

@@ -76,7 +76,7 @@ class Shortcuts : public PlaybackTest {
   std::vector<ostrel::song::Note> published_lead() const {
     const auto read = edit_song::parse(app.doc.handle()->read());
     EXPECT_TRUE(read) << read.error().message();
-    return read ? read->layers.at(0).notes : std::vector<ostrel::song::Note>{};
+    return read ? read->layers.at(0).notes.all() : std::vector<ostrel::song::Note>{};
   }
   bool published_lead_has(float pitch, float start, float volume = 1.0f) const {
     return std::ranges::any_of(published_lead(), [&](const ostrel::song::Note& note) {

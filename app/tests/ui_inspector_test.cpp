@@ -34,7 +34,7 @@ constexpr std::string_view band =
     "# Sounds\n\n## beep\nsine 1\n\n## choir\nsine 1\n@voice female\n\n# Motifs\n\n## riff\n0 3 1\n1 5 1\n";
 
 void sing(edit_song::Song& model) {
-  auto& notes = model.layers.at(1).notes;
+  auto& notes = model.layers.at(1).notes.edit();
   notes.at(0).text = "ka";
   notes.at(1).text = "lo";
   model.motifs.at("riff").at(0).text = "ta";
@@ -141,7 +141,7 @@ TEST_F(InspectorPanel, AVolumeRampOfPointFourIsWrittenAndBackToOneEmptiesIt) {
 
 TEST_F(InspectorPanel, ANewDurationScalesEveryPieceOfTheNote) {
   open(one_note, [](edit_song::Song& model) {
-    song::Note& note = model.layers.at(0).notes.at(0);
+    song::Note& note = model.layers.at(0).notes.edit().at(0);
     note.segments = {{2.0f, 0.5f}, {-2.0f, 0.5f}};
     note.last_segment.duration = 1.0f;
   });
@@ -198,7 +198,7 @@ TEST_F(InspectorPanel, TheSmallestClipOfTheSelectionIsEdited) {
 
 TEST_F(InspectorPanel, AHostileDocumentShownForAHundredFramesIsLeftAsItWas) {
   open(band, [](edit_song::Song& model) {
-    auto& notes = model.layers.at(1).notes;
+    auto& notes = model.layers.at(1).notes.edit();
     notes.at(0).pitch = nan;
     notes.at(0).start = inf;
     notes.at(0).volume = 1e30f;
@@ -330,7 +330,7 @@ TEST_F(InspectorPanel, TypingIntoALyricNeverReachesAnotherTab) {
 TEST_F(InspectorPanel, ALyricWithACharacterBeyondTheFieldIsReadOnlyAndKeptIntact) {
   open(band, [](edit_song::Song& model) {
     sing(model);
-    model.layers.at(1).notes.at(0).text = "\U0001F600la";
+    model.layers.at(1).notes.edit().at(0).text = "\U0001F600la";
   });
   select(1, ClipRef::note(0));
   type_text(find_text(gui.draw_data(), "la")->centre(), "x");

@@ -248,7 +248,7 @@ TEST_F(Strip, TypedZoomsStayWithinTheSheetsLimitsAndNoNumberControlTakesANonFini
 }
 
 TEST_F(Strip, QuantizeIsDisabledWithoutASelection) {
-  app.model().layers[0].notes[0].start = 0.1f;
+  app.model().layers[0].notes.edit()[0].start = 0.1f;
   app.reserialize();
   frames();
   const std::string text = app.source_text();

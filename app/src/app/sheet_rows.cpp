@@ -27,7 +27,11 @@ auto* own_note_in(AppRef& app, std::size_t row, std::size_t note) {
     const auto motif = model.motifs.find(*app.motif_subject);
     if (motif != model.motifs.end() && note < motif->second.size()) found = &motif->second[note];
   } else if (row < model.layers.size() && note < model.layers[row].notes.size()) {
-    found = &model.layers[row].notes[note];
+    if constexpr (std::is_const_v<AppRef>) {
+      found = &model.layers[row].notes[note];
+    } else {
+      found = &model.layers[row].notes.edit()[note];
+    }
   }
   return found;
 }

@@ -149,7 +149,7 @@ std::pair<std::size_t, std::size_t> App::sheet_duplicate_selection(std::size_t r
     }
   }
   for (auto& [from, copy] : made) {
-    auto& notes = from.first == motif_row ? model().motifs.at(*motif_subject) : model().layers[from.first].notes;
+    auto& notes = from.first == motif_row ? model().motifs.at(*motif_subject) : model().layers[from.first].notes.edit();
     notes.push_back(std::move(copy));
     const std::pair added{from.first, notes.size() - 1};
     copies.insert(added);
@@ -175,7 +175,7 @@ void App::sheet_delete_selection() {
   } else {
     auto& layers = model().layers;
     for (const auto& [row, note] : sheet_selection | std::views::reverse) {
-      if (row < layers.size()) remove_notes(layers[row].notes, {note});
+      if (row < layers.size()) remove_notes(layers[row].notes.edit(), {note});
     }
     selection = {};
   }

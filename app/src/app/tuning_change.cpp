@@ -18,7 +18,7 @@ song::Tuning tuning_named(const edit_song::Song& model, const std::optional<std:
 // Every note of the layer moved to the pitch of the new tuning that sounds nearest
 // to what it sounded in the old one; pitch paths keep their steps in slots.
 void remap_notes(ostrel::track::multisong::Layer& layer, const song::Tuning& from, const song::Tuning& to) {
-  for (song::Note& note : layer.notes) {
+  for (song::Note& note : layer.notes.edit()) {
     const float frequency = song::pitch_to_frequency_in(from, note.pitch, layer.root);
     note.pitch = sheet_ops::nearest_pitch(to, frequency, layer.root);
   }

@@ -1,5 +1,6 @@
 #include "tavrin/edit/clips.hpp"
 
+#include <type_traits>
 #include <variant>
 
 namespace tavrin::editing {
@@ -16,7 +17,11 @@ decltype(auto) with_list(LayerRef& layer, ClipRef::Kind kind, Act act) {
     case ClipRef::Kind::SubtrackInstance: return act(layer.subtracks);
     case ClipRef::Kind::Note: break;
   }
-  return act(layer.notes);
+  if constexpr (std::is_const_v<LayerRef>) {
+    return act(layer.notes.all());
+  } else {
+    return act(layer.notes.edit());
+  }
 }
 
 }  // namespace

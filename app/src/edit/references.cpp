@@ -76,7 +76,10 @@ std::size_t drop_fields(edit_song::Song& model, const OptionalNames& fields, con
 void rename_sound_references(edit_song::Song& model, const std::string& from, const std::string& to) {
   if (model.own_sounds.erase(from) > 0) model.own_sounds.insert(to);
   for_each_layer(model, [&](multisong::Layer& layer) {
-    for (auto& note : layer.notes) replace(note.sound, from, to);
+    const auto plays_it = [&](const ostrel::song::Note& note) { return note.sound == from; };
+    if (std::ranges::any_of(layer.notes, plays_it)) {
+      for (auto& note : layer.notes.edit()) replace(note.sound, from, to);
+    }
     for (auto& placement : layer.motifs) replace(placement.sound, from, to);
     for (auto& placement : layer.subtracks) replace(placement.sound, from, to);
   });

@@ -14,7 +14,7 @@ namespace song = ostrel::song;
 template <class Move>
 void for_each_start(edit_song::Song& model, Move move) {
   for (auto& layer : model.layers) {
-    for (song::Note& note : layer.notes) move(note.start);
+    for (song::Note& note : layer.notes.edit()) move(note.start);
     for (song::MotifInstance& placement : layer.motifs) move(placement.start);
   }
   for (auto& subtitle : model.subtitles) move(subtitle.beat);
@@ -47,7 +47,7 @@ void remove_song_time(edit_song::Song& model, float first, float beats) {
   const float end = first + beats;
   auto inside = [&](float start) { return start >= first && start < end; };
   for (auto& layer : model.layers) {
-    std::erase_if(layer.notes, [&](const song::Note& note) { return inside(note.start); });
+    std::erase_if(layer.notes.edit(), [&](const song::Note& note) { return inside(note.start); });
     std::erase_if(layer.motifs, [&](const song::MotifInstance& placement) { return inside(placement.start); });
   }
   std::erase_if(model.subtitles, [&](const auto& subtitle) { return inside(subtitle.beat); });
@@ -78,7 +78,7 @@ std::size_t scale_song_region(edit_song::Song& model, float start, float end, fl
   };
   std::size_t moved_placements = 0;
   for (auto& layer : model.layers) {
-    for (song::Note& note : layer.notes) {
+    for (song::Note& note : layer.notes.edit()) {
       if (note.start >= start && note.start < end) {
         sheet_ops::scale_note_duration(note.segments, note.last_segment, note.duration() * factor);
       }

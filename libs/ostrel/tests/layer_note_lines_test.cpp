@@ -93,7 +93,7 @@ TEST(LayerNoteLinesTest, TheNoteListHoldsNoRoomBeyondItsNotes) {
   const auto layer = Layer::parse(lines);
   ASSERT_TRUE(layer.has_value()) << layer.error().message();
   EXPECT_EQ(layer->notes.size(), 4u);
-  EXPECT_EQ(layer->notes.capacity(), 4u);
+  EXPECT_EQ(layer->notes.all().capacity(), 4u);
   EXPECT_EQ(layer->motifs.size() + layer->subtracks.size(), 2u);
 }
 

@@ -25,7 +25,7 @@ MidiImport imported(const MidiBytes& file) {
 const std::vector<song::Note>& notes_of(const MidiImport& result, std::size_t layer = 0) {
   static const std::vector<song::Note> none;
   const auto& layers = result.document.sections.layers.items;
-  return layer < layers.size() ? layers[layer].value.notes : none;
+  return layer < layers.size() ? layers[layer].value.notes.all() : none;
 }
 
 std::vector<std::string> layer_names(const MidiImport& result) {

@@ -142,7 +142,7 @@ TEST_F(LayerStreamSungTest, WhatSingingFailsWithIsFoundWhenTheLayerIsOpened) {
   };
   for (const Case& c : cases) {
     Layer layer = sung("failing");
-    layer.notes.insert(layer.notes.end(), c.notes.begin(), c.notes.end());
+    layer.notes.edit().insert(layer.notes.end(), c.notes.begin(), c.notes.end());
     const auto stream = LayerStream::open(layer, bank, std::nullopt, minute, {}, false);
     const auto whole = render_layer_buffer(layer, bank, std::nullopt, minute, {}, false);
     ASSERT_FALSE(stream) << c.message;

@@ -95,7 +95,7 @@ TEST_F(LayerStreamTest, EveryWayOfAskingGivesTheWholeRendersSamples) {
 // 40 s: more than three stretches, short enough to render many times.
 Layer shorter_busy(const Layer& busy) {
   Layer layer = busy;
-  std::erase_if(layer.notes, [](const Note& note) { return note.start >= 80.0f; });
+  std::erase_if(layer.notes.edit(), [](const Note& note) { return note.start >= 80.0f; });
   return layer;
 }
 

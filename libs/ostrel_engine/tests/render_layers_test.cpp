@@ -177,7 +177,7 @@ TEST_F(LayersTest, HostileTimesAndLengths) {
   };
   for (const Case& c : cases) {
     Layer layer = c.layer;
-    if (std::string_view(c.what) == "pitch nan") layer.notes[0].pitch = nan;
+    if (std::string_view(c.what) == "pitch nan") layer.notes.edit()[0].pitch = nan;
     layer.volume = nan;
     layer.pan = nan;
     auto result = render_layer_buffer(layer, bank, std::nullopt, c.tempo, {{"p", nan}}, false);

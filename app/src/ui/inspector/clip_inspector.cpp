@@ -253,10 +253,15 @@ bool kind_rows(App& app, uikit::WidgetId scope, std::size_t layer, ClipRef clip,
                Pending& pending) {
   Layer& rows = app.model().layers[layer];
   switch (clip.kind) {
-    case ClipRef::Kind::Note:
+    case ClipRef::Kind::Note: {
       if (clip.index >= rows.notes.size()) return false;
-      note_rows(app, scope, layer, clip.index, rows.notes[clip.index], gathered, pending);
+      // Shown from a copy: showing a note must not copy the layer's notes, which the
+      // undo history shares, only changing it.
+      song::Note note = rows.notes[clip.index];
+      note_rows(app, scope, layer, clip.index, note, gathered, pending);
+      if (note != rows.notes[clip.index]) rows.notes.edit()[clip.index] = std::move(note);
       return true;
+    }
     case ClipRef::Kind::MotifInstance:
       if (clip.index >= rows.motifs.size()) return false;
       motif_rows(app, scope, layer, clip.index, rows.motifs[clip.index], gathered, pending);

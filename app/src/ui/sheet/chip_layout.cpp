@@ -59,7 +59,7 @@ const Layer* layer_named(const edit_song::Song& model, const std::string& name) 
 const std::vector<song::Note>* placed_notes(const edit_song::Song& model, const PlacementEntry& entry) {
   if (entry.kind == Placement::Subtrack) {
     const Layer* layer = layer_named(model, entry.name);
-    return layer ? &layer->notes : nullptr;
+    return layer ? &layer->notes.all() : nullptr;
   }
   const auto motif = model.motifs.find(entry.name);
   return motif == model.motifs.end() ? nullptr : &motif->second;

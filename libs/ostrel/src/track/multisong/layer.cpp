@@ -41,7 +41,7 @@ Status apply_indented_line(Layer& layer, std::optional<ClipKind> last_clip, std:
                            std::size_t line) {
   if (format::clips::is_note_curve_line(text)) {
     if (last_clip != ClipKind::Note) return body_error(line, LayerBodyError::Kind::CurveWithoutNote);
-    return format::clips::apply_note_curve(layer.notes.back(), text, line);
+    return format::clips::apply_note_curve(layer.notes.edit().back(), text, line);
   }
   if (last_clip == ClipKind::Motif) return format::clips::apply_motif_override(layer.motifs.back(), text, line);
   if (last_clip == ClipKind::Subtrack) {
@@ -95,7 +95,7 @@ Status read_layer_line(Layer& layer, std::optional<ClipKind>& last_clip, std::st
 
 std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
   Layer layer;
-  layer.notes.reserve(note_lines_to_reserve(lines));
+  layer.notes.edit().reserve(note_lines_to_reserve(lines));
   std::optional<ClipKind> last_clip;
   std::size_t line = 0;
   for (const std::string_view raw : lines) {
@@ -106,7 +106,7 @@ std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
       return std::unexpected(std::move(read.error()));
     }
   }
-  song::stable_sort_by_total_order(layer.notes, &song::Note::start);
+  song::stable_sort_by_total_order(layer.notes.edit(), &song::Note::start);
   return layer;
 }
 
@@ -150,7 +150,11 @@ void Layer::rename_references(const format::RenameMap& renames) {
   rename(name, renames);
   rename(tuning, renames);
   rename(scale, renames);
-  for (song::Note& note : notes) rename(note.sound, renames);
+  // Only a layer that plays a renamed sound changes its notes, which other copies may share.
+  const auto plays_renamed = [&](const song::Note& note) { return renames.contains(note.sound); };
+  if (std::ranges::any_of(notes, plays_renamed)) {
+    for (song::Note& note : notes.edit()) rename(note.sound, renames);
+  }
   for (song::MotifInstance& placement : motifs) {
     rename(placement.motif, renames);
     rename(placement.sound, renames);

@@ -25,7 +25,7 @@ std::expected<ClipKind, format::ParseError> add_clip_line(Layer& layer, std::str
   if (const auto sound = words.next(); sound && !format::clips::is_placement_keyword(*sound)) {
     song::Note& note = layer.notes.emplace_back();
     if (auto read = format::clips::read_note_line(note, *sound, words, line); !read) {
-      layer.notes.pop_back();
+      layer.notes.edit().pop_back();
       return std::unexpected(read.error());
     }
     return ClipKind::Note;

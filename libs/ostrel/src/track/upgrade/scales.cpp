@@ -103,7 +103,7 @@ void remap_layers(TrackSections& sections, const Splits& splits) {
   for (auto& layer : sections.layers.items) {
     const auto* split = splits.find(layer.value.tuning);
     if (!split) continue;
-    for (song::Note& note : layer.value.notes) remap_note(note, *split);
+    for (song::Note& note : layer.value.notes.edit()) remap_note(note, *split);
     for (song::MotifInstance& placement : layer.value.motifs) placement.transpose = map_pitch(*split, placement.transpose);
     layer.value.scale = layer.value.tuning;
   }

@@ -12,6 +12,7 @@
 #include "ostrel/song/binding.hpp"
 #include "ostrel/song/effect.hpp"
 #include "ostrel/song/note.hpp"
+#include "ostrel/song/note_list.hpp"
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "ostrel/track/format/rename.hpp"
@@ -47,7 +48,7 @@ struct Layer {
   // Beats of lead-in that only the first pass of a loop plays.
   float loop_skip = 0.0f;
   // Sorted by start after a read.
-  std::vector<song::Note> notes;
+  song::NoteList notes;
   std::vector<song::MotifInstance> motifs;
   std::vector<song::SubtrackInstance> subtracks;
   // Chain order.
