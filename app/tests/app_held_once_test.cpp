@@ -1,6 +1,6 @@
-// The live model and its undo history hold one copy of each layer's notes: opening a
-// song and showing it copies none, and an edit copies only the notes of the layer it
-// changed.
+// The live model, its text, the undo history and the published text hold one copy
+// of each layer's notes and of the text: opening a song and showing it copies
+// neither, and an edit copies only the notes of the layer it changed.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,23 @@ TEST_F(SharedNotes, AnEditCopiesTheNotesOfTheLayerItChangedAlone) {
   frame();
   EXPECT_EQ(app.model().layers.at(1).notes.at(0).start, 0.0f);
   EXPECT_EQ(app.model().layers.at(1).notes.at(0).pitch, -12.0f);
+}
+
+TEST_F(SharedNotes, TheTextIsHeldOnceByTheDocumentItsPublishedFormAndTheUndoHistory) {
+  const auto held_once = [&] {
+    const tamsel::SharedText& text = app.doc.shared_text();
+    EXPECT_TRUE(app.history.current().text.shares(text));
+    EXPECT_TRUE(app.doc.handle()->read().shares(text));
+  };
+  held_once();
+  EXPECT_TRUE(app.doc.document.base_text.shares(app.doc.shared_text()));
+
+  app.sheet_move_note_start(1, 0, -11.0f, 0.5f);
+  app.reserialize();
+  frame();
+  ASSERT_EQ(app.history.entries().size(), 2u);
+  held_once();
+  EXPECT_NE(app.history.entries().at(0).text, app.doc.shared_text());
 }
 
 }  // namespace

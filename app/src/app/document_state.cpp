@@ -8,7 +8,7 @@ namespace tavrin {
 
 LiveDocument untitled_document() { return LiveDocument(morvane::Document<format::Track>(edit_song::Song{})); }
 
-UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, KeptModel(), "", 0.0f, false}, undo_limit); }
+UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, KeptModel(), {}, 0.0f, false}, undo_limit); }
 
 std::expected<DocumentState, format::FormatError> DocumentState::opened(const morvane::store::DocHandle& handle) {
   std::string text = handle.read();
@@ -27,7 +27,7 @@ DocumentState DocumentState::from_song(edit_song::Song model) {
 std::string DocumentState::title() const { return document_tab_title(doc.document.path); }
 
 Snapshot DocumentState::snapshot() const {
-  return {{}, KeptModel(doc.document.content, &history.current().model), doc.text(), 0.0f, true};
+  return {{}, KeptModel(doc.document.content, &history.current().model), doc.shared_text(), 0.0f, true};
 }
 
 std::string document_tab_title(const std::optional<std::filesystem::path>& path) {

@@ -9,6 +9,10 @@ namespace tavrin {
 
 std::string App::source_text() const { return source_draft ? *source_draft : doc.text(); }
 
+tamsel::SharedText App::kept_source_text() const {
+  return source_draft ? tamsel::SharedText(*source_draft) : doc.shared_text();
+}
+
 void App::set_source_draft(std::string text) {
   source_draft = std::move(text);
   doc.document.modified = true;
@@ -93,7 +97,9 @@ void App::discard_source_draft() {
 void App::sync_source_text() {
   source_draft.reset();
   doc.publish_changes();
-  if (std::string text = source_text(); history.current().text != text) history.checkpoint(snapshot(std::move(text)));
+  if (tamsel::SharedText text = kept_source_text(); history.current().text != text) {
+    history.checkpoint(snapshot(std::move(text)));
+  }
   history.mark_saved();
   doc.document.modified = false;
   doc.document.history.mark_saved();

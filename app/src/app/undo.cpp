@@ -2,9 +2,9 @@
 
 namespace tavrin {
 
-Snapshot App::snapshot() const { return snapshot(source_text()); }
+Snapshot App::snapshot() const { return snapshot(kept_source_text()); }
 
-Snapshot App::snapshot(std::string text) const {
+Snapshot App::snapshot(tamsel::SharedText text) const {
   const bool text_is_the_models = !source_draft;
   return {selection, kept_model(), std::move(text), recorded_position(), text_is_the_models};
 }
@@ -39,7 +39,7 @@ void App::commit_undo_frame(bool defer) {
   }
   Snapshot frame = std::move(*undo_frame);
   undo_frame.reset();
-  std::string text = source_text();
+  tamsel::SharedText text = kept_source_text();
   if (text == frame.text) return;
   // Only the writing changed, as when a typed text that parsed is taken back or
   // written out as the document's own text: an undo step there would undo nothing.

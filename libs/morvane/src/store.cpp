@@ -7,10 +7,10 @@
 
 namespace morvane::store {
 
-FileData::FileData(std::filesystem::path path, std::string text)
+FileData::FileData(std::filesystem::path path, tamsel::SharedText text)
     : path_(std::move(path)), text_(std::move(text)) {}
 
-std::string FileData::read() const {
+tamsel::SharedText FileData::read() const {
   const std::shared_lock lock(lock_);
   return text_;
 }
@@ -20,7 +20,7 @@ VersionedText FileData::read_versioned() const {
   return {text_, version_.load()};
 }
 
-std::optional<std::uint64_t> FileData::version_holding(std::string_view text) const {
+std::optional<std::uint64_t> FileData::version_holding(const tamsel::SharedText& text) const {
   const std::shared_lock lock(lock_);
   if (text_ != text) {
     return std::nullopt;
@@ -28,13 +28,13 @@ std::optional<std::uint64_t> FileData::version_holding(std::string_view text) co
   return version_.load();
 }
 
-void FileData::write(std::string text) {
+void FileData::write(tamsel::SharedText text) {
   const std::unique_lock lock(lock_);
   text_ = std::move(text);
   version_.fetch_add(1);
 }
 
-bool FileData::write_if_changed(std::string text) {
+bool FileData::write_if_changed(tamsel::SharedText text) {
   const std::unique_lock lock(lock_);
   if (text_ == text) {
     return false;
@@ -44,7 +44,7 @@ bool FileData::write_if_changed(std::string text) {
   return true;
 }
 
-std::optional<std::uint64_t> FileData::write_if_version(std::uint64_t expected, std::string text) {
+std::optional<std::uint64_t> FileData::write_if_version(std::uint64_t expected, tamsel::SharedText text) {
   // The version moves under the same lock as the text, so no other writer can slip
   // in between the check and the write.
   const std::unique_lock lock(lock_);
@@ -58,7 +58,7 @@ std::optional<std::uint64_t> FileData::write_if_version(std::uint64_t expected, 
   return version_.load();
 }
 
-DocHandle DocumentStore::open(const std::filesystem::path& path, std::string initial_text) {
+DocHandle DocumentStore::open(const std::filesystem::path& path, tamsel::SharedText initial_text) {
   std::filesystem::path key = normalised_absolute(path);
   if (const auto found = files_.find(key); found != files_.end()) {
     return found->second;
@@ -69,8 +69,9 @@ DocHandle DocumentStore::open(const std::filesystem::path& path, std::string ini
 }
 
 DocHandle DocumentStore::write(const std::filesystem::path& path, std::string_view text) {
-  DocHandle handle = open(path, std::string(text));
-  handle.write_if_changed(std::string(text));
+  const tamsel::SharedText shared{std::string(text)};
+  DocHandle handle = open(path, shared);
+  handle.write_if_changed(shared);
   return handle;
 }
 

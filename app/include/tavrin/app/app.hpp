@@ -308,7 +308,7 @@ class App {
   // Undo.
   Snapshot snapshot() const;
   // The state of now with its text, already written out by the caller.
-  Snapshot snapshot(std::string text) const;
+  Snapshot snapshot(tamsel::SharedText text) const;
   void begin_undo_frame();
   void commit_undo_frame(bool defer);
   // Makes what changed since the open frame began a step now, even while its commit
@@ -334,6 +334,8 @@ class App {
 
   // Source text.
   std::string source_text() const;
+  // The same to keep, as the undo history does: the published text is shared, not copied.
+  tamsel::SharedText kept_source_text() const;
   void set_source_draft(std::string text);
   void parse_source(bool keep_draft);
   void reparse() { parse_source(false); }

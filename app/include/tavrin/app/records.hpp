@@ -20,6 +20,7 @@
 #include "tavrin/edit_song/song.hpp"
 #include "tavrin/panels/payloads.hpp"
 #include "tavrin/sample_profile.hpp"
+#include "tamsel/shared_text.hpp"
 
 namespace tavrin {
 
@@ -109,7 +110,7 @@ struct PendingTuning {
 struct Snapshot {
   Selection selection;
   KeptModel model;
-  std::string text;  // the source draft when there was one, else the model's text
+  tamsel::SharedText text;  // the source draft when there was one, else the model's text
   float position = 0.0f;  // the play position in beats
   // The text is the model's own, as it was published or read, not a draft: restoring
   // the state gives back that text, the file's text where nothing was edited.

@@ -18,6 +18,7 @@
 #include "morvane/save_error.hpp"
 #include "morvane/watch.hpp"
 #include "morvane/write_atomic.hpp"
+#include "tamsel/shared_text.hpp"
 
 namespace morvane {
 
@@ -47,7 +48,7 @@ struct Document {
 
   Content content;
   std::optional<std::filesystem::path> path;
-  std::string base_text;
+  tamsel::SharedText base_text;
   history::History<Kept<Format>> history;  // without a limit
   std::optional<watch::Watcher> watcher;
   std::size_t backups = 1;  // backup files a save keeps

@@ -16,7 +16,7 @@
 #include "morvane/file_format.hpp"
 #include "morvane/store.hpp"
 #include "morvane/watch.hpp"
-#include <optional>
+#include "tamsel/shared_text.hpp"
 #include "tamsel/unicode.hpp"
 
 namespace morvane::shared {
@@ -72,7 +72,7 @@ class SharedDocument {
   // `publish_changes` for a change whose text is known: the text the content had when
   // it was last in this state (an undo), which reads back as it. It is published as
   // it is, not written again.
-  void publish_changes_as(std::string text) {
+  void publish_changes_as(tamsel::SharedText text) {
     ++changes_;
     unpublished_ = true;
     stored_ = Stored{changes_, std::move(text)};
@@ -92,7 +92,9 @@ class SharedDocument {
   // published, so the text written for the last change holds until the next one:
   // the frame after an edit takes it into the undo history without writing the
   // content out again. The view's own, not a copy: it holds until the next change.
-  const std::string& text() const { return stored_text(); }
+  const std::string& text() const { return stored_text().str(); }
+  // The same text, to keep: held once however many keep it.
+  const tamsel::SharedText& shared_text() const { return stored_text(); }
 
   // How many times the content was changed through this view (published, published
   // over or adopted): a caller that remembers the count knows, without looking at
@@ -105,7 +107,7 @@ class SharedDocument {
       return;
     }
     ++changes_;
-    const std::string& text = stored_text();
+    const tamsel::SharedText& text = stored_text();
     if (!tamsel::is_valid_utf8(text)) {
       return;
     }
@@ -156,7 +158,7 @@ class SharedDocument {
     if (!handle_ || handle_->version() != seen_version_) {
       return;
     }
-    const std::string& text = stored_text();
+    const tamsel::SharedText& text = stored_text();
     // Such content cannot be published until it changes again.
     if (!tamsel::is_valid_utf8(text)) {
       unpublished_ = false;
@@ -177,16 +179,23 @@ class SharedDocument {
   }
 
   // The content's text as of the last change, written when first asked for.
-  const std::string& stored_text() const {
+  const tamsel::SharedText& stored_text() const {
     if (!stored_ || stored_->changes != changes_) {
-      stored_ = Stored{changes_, writer_.store(document.content)};
+      std::string text = writer_.store(document.content);
+      // A change that left the text as it was keeps the text already held, which the
+      // handle and the undo history may share.
+      if (stored_ && stored_->text == text) {
+        stored_->changes = changes_;
+      } else {
+        stored_ = Stored{changes_, std::move(text)};
+      }
     }
     return stored_->text;
   }
 
   struct Stored {
     std::uint64_t changes = 0;
-    std::string text;
+    tamsel::SharedText text;
   };
 
   // Versions start at 1, so a view that has seen none of them is out of step.

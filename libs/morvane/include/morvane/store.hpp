@@ -13,45 +13,47 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "tamsel/shared_text.hpp"
+
 namespace morvane::store {
 
 // One file's published text. The text sits behind a reader-writer lock and the
 // version is atomic, so the record may be read and written from several threads.
 // The text together with the version it had, read in one step.
 struct VersionedText {
-  std::string text;
+  tamsel::SharedText text;
   std::uint64_t version = 0;
 };
 
 class FileData {
  public:
-  FileData(std::filesystem::path path, std::string text);
+  FileData(std::filesystem::path path, tamsel::SharedText text);
   FileData(const FileData&) = delete;
   FileData& operator=(const FileData&) = delete;
 
   // The normalised absolute path the store keeps it under.
   const std::filesystem::path& path() const { return path_; }
-  std::string read() const;
+  tamsel::SharedText read() const;
   VersionedText read_versioned() const;
   // The version while the text is `text`, looked at in one step without a copy; none
   // when it holds another text.
-  std::optional<std::uint64_t> version_holding(std::string_view text) const;
+  std::optional<std::uint64_t> version_holding(const tamsel::SharedText& text) const;
   // Replaces the text, then counts one version more.
-  void write(std::string text);
+  void write(tamsel::SharedText text);
   // Writes only when the text differs byte for byte; whether it wrote.
-  bool write_if_changed(std::string text);
+  bool write_if_changed(tamsel::SharedText text);
   // Publishing in one step: only while the version is still `expected` (nobody wrote
   // since the caller looked) and the text differs. The version after the call when
   // the record was still at `expected`, written or not; none when another writer came
   // first, and then nothing is written.
-  std::optional<std::uint64_t> write_if_version(std::uint64_t expected, std::string text);
+  std::optional<std::uint64_t> write_if_version(std::uint64_t expected, tamsel::SharedText text);
   // 1 when made, one more after every write.
   std::uint64_t version() const { return version_.load(); }
 
  private:
   const std::filesystem::path path_;
   mutable std::shared_mutex lock_;
-  std::string text_;
+  tamsel::SharedText text_;
   std::atomic<std::uint64_t> version_{1};
 };
 
@@ -59,12 +61,14 @@ class FileData {
 class DocHandle {
  public:
   const std::filesystem::path& path() const { return data_->path(); }
-  std::string read() const { return data_->read(); }
+  tamsel::SharedText read() const { return data_->read(); }
   VersionedText read_versioned() const { return data_->read_versioned(); }
-  std::optional<std::uint64_t> version_holding(std::string_view text) const { return data_->version_holding(text); }
-  void write(std::string text) { data_->write(std::move(text)); }
-  bool write_if_changed(std::string text) { return data_->write_if_changed(std::move(text)); }
-  std::optional<std::uint64_t> write_if_version(std::uint64_t expected, std::string text) {
+  std::optional<std::uint64_t> version_holding(const tamsel::SharedText& text) const {
+    return data_->version_holding(text);
+  }
+  void write(tamsel::SharedText text) { data_->write(std::move(text)); }
+  bool write_if_changed(tamsel::SharedText text) { return data_->write_if_changed(std::move(text)); }
+  std::optional<std::uint64_t> write_if_version(std::uint64_t expected, tamsel::SharedText text) {
     return data_->write_if_version(expected, std::move(text));
   }
   std::uint64_t version() const { return data_->version(); }
@@ -87,7 +91,7 @@ class DocumentStore {
 
   // The file's record; a new one holding the initial text when the store has none,
   // else the existing one, and the initial text is dropped.
-  DocHandle open(const std::filesystem::path& path, std::string initial_text);
+  DocHandle open(const std::filesystem::path& path, tamsel::SharedText initial_text);
   // The file's record holding the text, written only when it differs.
   DocHandle write(const std::filesystem::path& path, std::string_view text);
 
