@@ -21,12 +21,13 @@ class RenderAhead {
   // two rendered ahead of it, so that a lane slower in one stretch than the others
   // can catch up in the next while they go on.
   static constexpr std::size_t least_depth = 3;
+  // The most a lane looks ahead, however few the lanes.
   static constexpr std::size_t most_depth = 8;
 
   // The slots per lane for `lanes` lanes on up to `width` threads, at most
   // `deepest` (what memory allows) and never fewer than `least_depth`. A thread
   // held up in a lane's turn (another process had its core) holds up the caller,
-  // and the lanes it waits for can then run only as far ahead as their slots go:
+  // and the other lanes can then run only as far ahead as their slots go:
   // the fewer the lanes, the deeper each, so that the other threads have a few
   // milliseconds of stretches to render meanwhile. A lone thread renders nothing
   // ahead and needs no more than the least.
