@@ -48,6 +48,10 @@ class WriteRefusalCategory final : public std::error_category {
   }
 };
 
+// The disk is started on what was written a piece of about this size at a time: a
+// call for every small write costs the writer more than the disk gains from it.
+constexpr std::uint64_t writeback_piece = std::uint64_t{1} << 20;
+
 // More links than this in a row count as a loop, as the system itself counts them.
 constexpr int max_link_hops = 40;
 
@@ -224,7 +228,9 @@ AtomicFile::AtomicFile(std::filesystem::path target, std::filesystem::path tempo
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      descriptor_(std::exchange(other.descriptor_, -1)) {}
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      unstarted_from_(other.unstarted_from_),
+      unstarted_to_(other.unstarted_to_) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
@@ -232,6 +238,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
     descriptor_ = std::exchange(other.descriptor_, -1);
+    unstarted_from_ = other.unstarted_from_;
+    unstarted_to_ = other.unstarted_to_;
   }
   return *this;
 }
@@ -247,13 +255,28 @@ void AtomicFile::discard() {
 
 std::expected<void, std::error_code> AtomicFile::write_at(std::uint64_t offset, std::string_view bytes) {
   auto written = write_all(descriptor_, offset, bytes);
-  // The disk starts on each piece as it comes rather than on the whole file at the
+  if (written) note_written(offset, bytes.size());
+  return written;
+}
+
+void AtomicFile::note_written(std::uint64_t offset, std::size_t size) {
+  if (offset != unstarted_to_) {
+    start_writeback();
+    unstarted_from_ = offset;
+  }
+  unstarted_to_ = offset + size;
+  if (unstarted_to_ - unstarted_from_ >= writeback_piece) start_writeback();
+}
+
+void AtomicFile::start_writeback() {
+  // The disk starts on the file as it comes rather than on all of it at the
   // commit's flush, which then has little left to wait for. Only a hint: where it
   // fails, the flush writes everything all the same.
-  if (written) {
-    ::sync_file_range(descriptor_, static_cast<off_t>(offset), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+  if (unstarted_to_ > unstarted_from_) {
+    ::sync_file_range(descriptor_, static_cast<off_t>(unstarted_from_),
+                      static_cast<off_t>(unstarted_to_ - unstarted_from_), SYNC_FILE_RANGE_WRITE);
   }
-  return written;
+  unstarted_from_ = unstarted_to_;
 }
 
 std::expected<void, std::error_code> AtomicFile::commit() {

@@ -49,6 +49,28 @@ TEST(WriteAtomic, WritesEmptyAndBinaryBytesExactly) {
   EXPECT_EQ(read_file(target), bytes);
 }
 
+// Pieces in a row, past the size the disk is started on at once, and pieces that
+// go back and overwrite, as a header filled in at the end is.
+TEST(WriteAtomic, PiecesWrittenAtAnyOffsetLandThereInTheCommittedFile) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path target = scratch.path() / "pieces.bin";
+  auto file = AtomicFile::create(target);
+  ASSERT_TRUE(file);
+  std::string expected(8, 'h');
+  ASSERT_TRUE(file->write_at(0, expected));
+  for (int piece = 0; piece < 40; ++piece) {
+    const std::string bytes(100'000 + piece, static_cast<char>('a' + piece % 26));
+    ASSERT_TRUE(file->write_at(expected.size(), bytes));
+    expected += bytes;
+  }
+  ASSERT_TRUE(file->write_at(2, "HEAD"));
+  expected.replace(2, 4, "HEAD");
+  ASSERT_TRUE(file->write_at(expected.size() - 3, "tail"));
+  expected.replace(expected.size() - 3, 3, "tail");
+  ASSERT_TRUE(file->commit());
+  EXPECT_EQ(read_file(target), expected);
+}
+
 TEST(WriteAtomic, AMissingFolderIsAnErrorAndLeavesNothing) {
   const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.path() / "missing" / "song.track";

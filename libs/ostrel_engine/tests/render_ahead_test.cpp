@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -17,27 +16,28 @@
 namespace ostrel::track::song_export::detail {
 namespace {
 
-constexpr std::size_t depth = RenderAhead::depth;
+constexpr std::size_t least = RenderAhead::least_depth;
 constexpr std::size_t unrendered = ~std::size_t{0};
 
 struct Lanes {
-  explicit Lanes(std::size_t count) : slots(count), rendered(count), out_of_order(count) {
-    for (auto& lane : slots) lane.fill(unrendered);
-  }
+  Lanes(std::size_t count, std::size_t depth)
+      : slots(count, std::vector<std::size_t>(depth, unrendered)), rendered(count), out_of_order(count) {}
   // The stretch each slot holds.
-  std::vector<std::array<std::size_t, depth>> slots;
+  std::vector<std::vector<std::size_t>> slots;
   std::vector<std::size_t> rendered;  // touched only by the thread rendering the lane
   std::vector<int> out_of_order;
 };
 
 TEST(RenderAhead, EveryStretchOnceInOrderAndTheHeldOneLeftAlone) {
   struct Case {
-    std::size_t lanes, stretches, width;
+    std::size_t lanes, stretches, width, depth;
   };
-  for (const Case c : {Case{1, 7, 1}, Case{5, 9, 1}, Case{3, 20, 3}, Case{16, 12, 4}, Case{2, 1, 8}, Case{0, 0, 4}}) {
-    Lanes lanes(c.lanes);
+  for (const Case c : {Case{1, 7, 1, least}, Case{5, 9, 1, least}, Case{3, 20, 3, least}, Case{16, 12, 4, least},
+                       Case{2, 1, 8, least}, Case{0, 0, 4, least}, Case{4, 30, 4, 6}, Case{16, 25, 4, 8}}) {
+    const std::size_t depth = c.depth;
+    Lanes lanes(c.lanes, depth);
     std::atomic<int> calls = 0;
-    RenderAhead ahead(c.lanes, c.stretches, c.width, [&](std::size_t lane, std::size_t stretch) {
+    RenderAhead ahead(c.lanes, c.stretches, c.width, depth, [&](std::size_t lane, std::size_t stretch) {
       if (lanes.rendered[lane] != stretch) ++lanes.out_of_order[lane];
       lanes.rendered[lane] = stretch + 1;
       // Some lanes slower than others, so the fast ones run ahead.
@@ -61,22 +61,61 @@ TEST(RenderAhead, EveryStretchOnceInOrderAndTheHeldOneLeftAlone) {
   }
 }
 
-TEST(RenderAhead, TheThreadsRenderAheadWhileTheCallerWorks) {
-  constexpr std::size_t lanes = 4;
-  std::atomic<std::size_t> done = 0;
-  RenderAhead ahead(lanes, 10, lanes, [&](std::size_t, std::size_t) { ++done; });
-  ahead.take(0);
-  // Stretches 1 and 2 of every lane render without the caller taking them.
+// Waits up to a generous deadline for `done` to reach `count`.
+void wait_for(const std::atomic<std::size_t>& done, std::size_t count) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (done < lanes * depth && std::chrono::steady_clock::now() < deadline) {
+  while (done < count && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (player::detail::usable_cores() > 1) {
-    EXPECT_EQ(done.load(), lanes * depth);
+}
+
+TEST(RenderAhead, TheThreadsRenderAheadWhileTheCallerWorks) {
+  constexpr std::size_t lanes = 4;
+  for (const std::size_t depth : {least, std::size_t{6}}) {
+    std::atomic<std::size_t> done = 0;
+    RenderAhead ahead(lanes, 10, lanes, depth, [&](std::size_t, std::size_t) { ++done; });
+    ahead.take(0);
+    // The stretches up to the last slot of every lane render without the caller
+    // taking them, where a render thread runs beside it.
+    if (player::detail::usable_cores() > 1) {
+      wait_for(done, lanes * depth);
+      EXPECT_EQ(done.load(), lanes * depth) << "depth " << depth;
+    }
+    // And no further: the next stretch's slot is the one the caller holds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(done.load(), lanes * depth) << "depth " << depth;
   }
-  // And no further: the slot of stretch 3 is the one the caller holds.
+}
+
+// Once every lane has rendered as far ahead as its slots go the render threads
+// sleep; taking the next stretch, which is rendered already, wakes them for the
+// stretch it frees in every lane while the caller works on.
+TEST(RenderAhead, TheThreadsAsleepAtTheLookAheadsEndWakeWhenTheCallerTakesTheNext) {
+  if (player::detail::usable_cores() < 2) GTEST_SKIP() << "needs a render thread beside the caller";
+  constexpr std::size_t lanes = 6;
+  std::atomic<std::size_t> done = 0;
+  RenderAhead ahead(lanes, 20, lanes, least, [&](std::size_t, std::size_t) { ++done; });
+  ahead.take(0);
+  wait_for(done, lanes * least);
+  ASSERT_EQ(done.load(), lanes * least);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_LE(done.load(), lanes * depth);
+  ahead.take(1);
+  wait_for(done, lanes * (least + 1));
+  EXPECT_EQ(done.load(), lanes * (least + 1));
+}
+
+TEST(RenderAhead, FewerLanesLookFurtherAheadWithinWhatMemoryAllows) {
+  struct Case {
+    std::size_t lanes, width, deepest, depth;
+  };
+  const bool one_core = player::detail::usable_cores() == 1;
+  for (const Case c : {Case{16, 16, 100, 5}, Case{64, 64, 100, least}, Case{2, 2, 100, RenderAhead::most_depth},
+                       Case{16, 16, 4, 4}, Case{16, 16, 0, least}, Case{16, 1, 100, least}, Case{1, 4, 100, least},
+                       Case{0, 4, 100, least}}) {
+    const std::size_t expected = one_core ? least : c.depth;
+    EXPECT_EQ(RenderAhead::depth_for(c.lanes, c.width, c.deepest), expected)
+        << c.lanes << " lanes, " << c.width << " wide, at most " << c.deepest;
+  }
 }
 
 // A caller waiting for a lane another thread renders renders ahead meanwhile. The
@@ -87,7 +126,7 @@ TEST(RenderAhead, TheCallerRendersAheadWhileItWaitsForALaneInHand) {
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<bool> helper_started = false;
   std::atomic<bool> ahead_by_caller = false;
-  RenderAhead ahead(2, 4, 2, [&](std::size_t lane, std::size_t stretch) {
+  RenderAhead ahead(2, 4, 2, least, [&](std::size_t lane, std::size_t stretch) {
     if (lane == 1 && stretch == 1 && std::this_thread::get_id() == caller) ahead_by_caller = true;
     if (lane != 0 || stretch != 0 || std::this_thread::get_id() == caller) return;
     helper_started = true;

@@ -60,10 +60,17 @@ class AtomicFile {
  private:
   AtomicFile(std::filesystem::path target, std::filesystem::path temporary, int descriptor);
   void discard();
+  // Notes bytes written, starting the disk on what was written before them once
+  // they do not follow it or it has grown to a piece worth starting.
+  void note_written(std::uint64_t offset, std::size_t size);
+  void start_writeback();
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   int descriptor_ = -1;
+  // The bytes written in a row that the disk has not been started on yet.
+  std::uint64_t unstarted_from_ = 0;
+  std::uint64_t unstarted_to_ = 0;
 };
 
 }  // namespace morvane

@@ -104,7 +104,7 @@ struct SongLayer {
   float gain = 1.0f;
   std::uint64_t position = 0;
   // The stretches rendered and not yet given back, each in its slot.
-  std::array<Part, RenderAhead::depth> out;
+  std::vector<Part> out;
 
   std::uint64_t frames() const { return repeat ? repeat->length : stream.frames(); }
 
@@ -171,6 +171,13 @@ struct SongLayer {
   }
 };
 
+// The most slots of each layer that what the stretches may hold at once allows.
+std::size_t deepest_for(std::size_t layers, std::size_t looping, std::uint64_t stretch_frames) {
+  const std::size_t parts = SongStream::held_bytes / (2 * sizeof(float) * static_cast<std::size_t>(stretch_frames));
+  if (layers == 0 || parts <= looping) return 0;
+  return (parts - looping) / layers;
+}
+
 // Layers share the render threads' turns in lanes of a few, so that a song of
 // thousands of layers is handed over in as many pieces as a song of a hundred.
 constexpr std::size_t most_lanes = 64;
@@ -179,7 +186,7 @@ constexpr std::size_t most_lanes = 64;
 
 std::uint64_t SongStream::stretch_frames_for(std::size_t layers, std::size_t looping) {
   // Each layer holds a part per slot; a looping one may keep its pass as long.
-  const std::size_t parts = layers * RenderAhead::depth + looping;
+  const std::size_t parts = layers * RenderAhead::least_depth + looping;
   std::uint64_t frames = longest_stretch;
   while (frames > shortest_stretch && parts * 2 * sizeof(float) * frames > held_bytes) frames /= 2;
   return frames;
@@ -197,6 +204,8 @@ struct SongStream::State {
   std::vector<std::size_t> lane_starts;
   std::uint64_t frames = 0;
   std::uint64_t stretch_frames = longest_stretch;
+  // Each layer's slots: the stretch the caller holds and those rendered ahead.
+  std::size_t depth = RenderAhead::least_depth;
   std::optional<Silence> silence;
   // The parts of the stretch taken that sound, for the caller's mix.
   std::vector<std::span<const float>> heard_parts;
@@ -209,7 +218,7 @@ struct SongStream::State {
   std::optional<RenderAhead> ahead;
 
   std::size_t stretches() const { return static_cast<std::size_t>((frames + stretch_frames - 1) / stretch_frames); }
-  std::size_t held_slot() const { return (next_stretch - 1) % RenderAhead::depth; }
+  std::size_t held_slot() const { return (next_stretch - 1) % depth; }
 
   void split_into_lanes() {
     const std::size_t lanes = std::min(layers.size(), most_lanes);
@@ -220,7 +229,7 @@ struct SongStream::State {
     for (std::size_t layer = lane_starts[lane]; layer < lane_starts[lane + 1]; ++layer) {
       if (!layers[layer] || out_of_memory) continue;
       try {
-        layers[layer]->render_stretch(stretch % RenderAhead::depth, stretch_frames);
+        layers[layer]->render_stretch(stretch % depth, stretch_frames);
       } catch (const std::bad_alloc&) {
         out_of_memory = true;
       } catch (const std::length_error&) {
@@ -285,7 +294,12 @@ std::expected<SongStream, PlayerError> SongStream::open(const multisong::TrackSe
   state->split_into_lanes();
   State& running = *state;
   const std::size_t lanes = running.lane_starts.size() - 1;
-  state->ahead.emplace(lanes, running.stretches(), lanes,
+  running.depth = RenderAhead::depth_for(
+      lanes, lanes, deepest_for(static_cast<std::size_t>(heard), static_cast<std::size_t>(looping), running.stretch_frames));
+  for (auto& layer : state->layers) {
+    if (layer) layer->out.resize(running.depth);
+  }
+  state->ahead.emplace(lanes, running.stretches(), lanes, running.depth,
                        [&running](std::size_t lane, std::size_t stretch) { running.render(lane, stretch); });
   return SongStream(std::move(state));
 }

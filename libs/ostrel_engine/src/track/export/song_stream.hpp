@@ -26,7 +26,7 @@ struct LayerRange {
 
 // Every heard layer rendered from the song's start, a looping layer repeated up to
 // the song's length as the player repeats it, through its bound lowpass, times its
-// gain. The layers render on threads of their own, a stretch ahead of the
+// gain. The layers render on threads of their own, a few stretches ahead of the
 // one the caller holds, so the caller mixes and writes one stretch while the next
 // ones render. What the stretches of all the layers hold is bounded whatever the
 // number of layers and the song's length: the more layers, the shorter the
