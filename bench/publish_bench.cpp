@@ -38,7 +38,7 @@ void BM_PublishOneMegabyteAfterANoteEdit(benchmark::State& state) {
   std::size_t written = writer.store(*model).size();
   float pitch = 0.0f;
   for (auto _ : state) {
-    model->layers[0].notes[0].pitch = (pitch += 1.0f);
+    model->layers[0].notes.edit()[0].pitch = (pitch += 1.0f);
     std::string published = writer.store(*model);
     written = published.size();
     benchmark::DoNotOptimize(published);
