@@ -6,6 +6,7 @@
 // first frame is 300 ms, and for what the window's thread does at most 100 ms a frame.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -63,6 +64,12 @@ double resident_mb() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1e6;
 }
 
+// The heap in use, whatever of it the allocator has yet to give back to the system.
+double heap_in_use_mb() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
+}
+
 void frame(bench::HeadlessFrames& frames, tavrin::App& app) {
   frames.draw({}, [&] {
     tavrin::WindowFrame each;
@@ -104,7 +111,10 @@ void OpenStageMakeTheTab(benchmark::State& state) {
 BENCHMARK(OpenStageMakeTheTab)->Unit(benchmark::kMillisecond);
 
 // Each iteration on a fresh editor: `prepare` untimed, `timed` timed, then the
-// editor dropped untimed; the run ends with an error when the song did not open.
+// editor dropped untimed and its memory given back to the system, so that the next
+// iteration writes into fresh pages as the first open of a session does (reusing
+// the pages of the last open made it several times faster than any user sees it);
+// the run ends with an error when the song did not open.
 template <typename Prepare, typename Timed>
 void on_fresh_editors(benchmark::State& state, Prepare prepare, Timed timed) {
   for (auto _ : state) {
@@ -117,6 +127,7 @@ void on_fresh_editors(benchmark::State& state, Prepare prepare, Timed timed) {
     state.PauseTiming();
     const bool opened = !app->model().layers.empty();
     app.reset();
+    ::malloc_trim(0);
     state.ResumeTiming();
     if (!opened) {
       state.SkipWithError("the document did not open");
@@ -149,24 +160,29 @@ void FirstFrameOfTheImportedSong(benchmark::State& state) {
 BENCHMARK(FirstFrameOfTheImportedSong)->Unit(benchmark::kMillisecond);
 
 // The whole open as File > Open does it, to its first frame, and the memory it
-// leaves resident beside the empty editor's.
+// leaves resident and the heap it holds beside the empty editor's.
 void OpenTheImportedSongToItsFirstFrame(benchmark::State& state) {
   const ImportedSongFile file;
   double before = 0.0;
   double resident = 0.0;
+  double heap_before = 0.0;
+  double heap = 0.0;
   on_fresh_editors(
       state,
       [&](tavrin::App& app, bench::HeadlessFrames& frames) {
         frame(frames, app);
         before = resident_mb();
+        heap_before = heap_in_use_mb();
       },
       [&](tavrin::App& app, bench::HeadlessFrames& frames) {
         tavrin::io::load_path(app, file.path());
         frame(frames, app);
         resident = resident_mb() - before;
+        heap = heap_in_use_mb() - heap_before;
       });
   file.count(state);
   state.counters["resident_MB"] = resident;
+  state.counters["heap_MB"] = heap;
 }
 BENCHMARK(OpenTheImportedSongToItsFirstFrame)->Unit(benchmark::kMillisecond);
 
