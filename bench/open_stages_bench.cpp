@@ -150,12 +150,23 @@ void OpenStageShowTheTab(benchmark::State& state) {
 }
 BENCHMARK(OpenStageShowTheTab)->Unit(benchmark::kMillisecond);
 
+// The first frame after the song opened, and the heap it leaves held.
 void FirstFrameOfTheImportedSong(benchmark::State& state) {
   const ImportedSongFile file;
+  double heap_before = 0.0;
+  double heap = 0.0;
   on_fresh_editors(
-      state, [&](tavrin::App& app, bench::HeadlessFrames&) { tavrin::io::load_path(app, file.path()); },
-      [](tavrin::App& app, bench::HeadlessFrames& frames) { frame(frames, app); });
+      state,
+      [&](tavrin::App& app, bench::HeadlessFrames&) {
+        tavrin::io::load_path(app, file.path());
+        heap_before = heap_in_use_mb();
+      },
+      [&](tavrin::App& app, bench::HeadlessFrames& frames) {
+        frame(frames, app);
+        heap = heap_in_use_mb() - heap_before;
+      });
   file.count(state);
+  state.counters["heap_MB"] = heap;
 }
 BENCHMARK(FirstFrameOfTheImportedSong)->Unit(benchmark::kMillisecond);
 
