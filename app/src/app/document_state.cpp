@@ -11,7 +11,8 @@ LiveDocument untitled_document() { return LiveDocument(morvane::Document<format:
 UndoHistory fresh_history() { return UndoHistory(Snapshot{{}, KeptModel(), {}, 0.0f, false}, undo_limit); }
 
 std::expected<DocumentState, format::FormatError> DocumentState::opened(const morvane::store::DocHandle& handle) {
-  std::string text = handle.read();
+  // The text is the handle's own, shared rather than copied.
+  tamsel::SharedText text = handle.read();
   auto loaded = format::Track::load(text, handle.path());
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   // Nothing else writes the shared text on this thread meanwhile, so it binds.

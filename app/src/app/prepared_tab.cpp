@@ -21,7 +21,7 @@ DocumentState state_of(LiveDocument doc, Snapshot start, std::shared_ptr<ui::she
 
 }  // namespace
 
-PreparedTab prepared_file_tab(edit_song::Song model, std::string text) {
+PreparedTab prepared_file_tab(edit_song::Song model, tamsel::SharedText text) {
   KeptModel kept(model, nullptr);
   return prepared_of(morvane::Document<format::Track>(std::move(model), std::move(text), std::move(kept)));
 }

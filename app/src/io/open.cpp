@@ -33,17 +33,17 @@ LibraryTab library_tab_for(const edit_song::Song& model) {
 }
 
 // The file's text as another view published it, which the tab must be made from.
-struct SharedText {
+struct PublishedText {
   std::string text;
 };
 
 // The prepared tab bound to the file's shared text, or that text when it is not the
 // one the tab was prepared from.
-std::variant<DocumentState, SharedText> bound_state(App& app, const std::filesystem::path& path,
+std::variant<DocumentState, PublishedText> bound_state(App& app, const std::filesystem::path& path,
                                                     PreparedTab prepared) {
   const morvane::store::DocHandle handle = app.store.open(path, prepared.document.base_text);
   if (std::optional<DocumentState> state = file_state(std::move(prepared), handle)) return std::move(*state);
-  return SharedText{handle.read()};
+  return PublishedText{handle.read()};
 }
 
 // The tab state of a file read as it is, through the document store; none when it
@@ -59,7 +59,7 @@ std::optional<DocumentState> state_read_here(App& app, const std::filesystem::pa
     if (prepared == nullptr) return std::nullopt;
     auto bound = bound_state(app, path, std::move(*prepared));
     if (auto* state = std::get_if<DocumentState>(&bound)) return std::move(*state);
-    reading = reading_of_text(path, std::move(std::get<SharedText>(bound).text), OlderFiles::ReadAsTheyAre);
+    reading = reading_of_text(path, std::move(std::get<PublishedText>(bound).text), OlderFiles::ReadAsTheyAre);
   }
   return std::nullopt;
 }
@@ -87,7 +87,7 @@ void show_opened(App& app, const std::filesystem::path& path, DocumentState stat
 
 // What showing a reading came to: its failure when it has one, or the shared text the
 // tab must be read from again.
-using Shown = std::variant<std::optional<std::string>, SharedText>;
+using Shown = std::variant<std::optional<std::string>, PublishedText>;
 
 Shown show_reading(App& app, const std::filesystem::path& path, OpenReading reading) {
   const std::string name = display_path(path);
@@ -98,7 +98,7 @@ Shown show_reading(App& app, const std::filesystem::path& path, OpenReading read
     return std::nullopt;
   }
   auto bound = bound_state(app, path, std::move(std::get<PreparedTab>(reading)));
-  if (auto* shared = std::get_if<SharedText>(&bound)) return std::move(*shared);
+  if (auto* shared = std::get_if<PublishedText>(&bound)) return std::move(*shared);
   show_opened(app, path, std::move(std::get<DocumentState>(bound)));
   return std::nullopt;
 }
@@ -153,7 +153,7 @@ std::optional<std::string> open_path(App& app, const std::filesystem::path& give
   const std::filesystem::path path = canonical_or_given(given);
   if (switched_to_open_tab(app, path)) return std::nullopt;
   Shown shown = show_reading(app, path, read_for_opening(path, OlderFiles::HoldBack));
-  if (auto* shared = std::get_if<SharedText>(&shown)) {
+  if (auto* shared = std::get_if<PublishedText>(&shown)) {
     shown = show_reading(app, path, reading_of_text(path, std::move(shared->text), OlderFiles::ReadAsTheyAre));
   }
   if (auto* failure = std::get_if<std::optional<std::string>>(&shown)) return std::move(*failure);
@@ -198,7 +198,7 @@ void poll_opens(App& app) {
     // Opened since by another way.
     if (switched_to_open_tab(app, path)) continue;
     Shown shown = show_reading(app, path, std::move(reading));
-    if (auto* shared = std::get_if<SharedText>(&shown)) {
+    if (auto* shared = std::get_if<PublishedText>(&shown)) {
       opening.push_front(reading_started(app, path, [path, text = std::move(shared->text)]() mutable {
         return reading_of_text(path, std::move(text), OlderFiles::ReadAsTheyAre);
       }));

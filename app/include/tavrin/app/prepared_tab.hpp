@@ -39,7 +39,7 @@ struct SheetOfTab {
 
 // The tab of a file's text loaded into `model`: the text is the document's base as
 // it is, not written out again.
-PreparedTab prepared_file_tab(edit_song::Song model, std::string text);
+PreparedTab prepared_file_tab(edit_song::Song model, tamsel::SharedText text);
 // An untitled tab holding the model, clean.
 PreparedTab prepared_untitled_tab(edit_song::Song model);
 

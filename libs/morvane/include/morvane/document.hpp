@@ -43,7 +43,7 @@ struct Document {
   // A document whose content was just loaded from `read_text`, clean: that text is its
   // base as it is, not written out again, and `kept`, the content in the history's
   // form, is its history's one entry.
-  Document(Content loaded, std::string read_text, Kept<Format> kept)
+  Document(Content loaded, tamsel::SharedText read_text, Kept<Format> kept)
       : content(std::move(loaded)), base_text(std::move(read_text)), history(std::move(kept), 0) {}
 
   Content content;
