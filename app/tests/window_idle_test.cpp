@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <SDL.h>
 
 #include "app_fixture.hpp"
 #include "tamsel/work_count.hpp"
@@ -88,6 +91,50 @@ TEST(WindowIdle, AWakeThatFindsNothingNewBuildsNoFrame) {
                                "looks 40, frames among them");
 }
 
+// Looks every few milliseconds, and at its third look, when a wait has just run out,
+// an event comes in: the frame that event wakes is the one that takes it in, with
+// no frame before it that saw no input.
+class WokenByAnEventWindow final : public ui::WindowApp {
+ public:
+  explicit WokenByAnEventWindow(Outcome& outcome) : outcome_(outcome) {}
+  ~WokenByAnEventWindow() override { outcome_ = {took_the_event_, report()}; }
+
+  void ui(WindowFrame& frame) override {
+    if (pushed_) {
+      took_the_event_ = frame.brought_by_input();
+      frame.request_close();
+      return;
+    }
+    frame.request_look_after(WindowFrame::Delay(5));
+  }
+  bool frame_due() override {
+    if (++looks_ == 3) {
+      SDL_Event event{};
+      event.type = SDL_USEREVENT;
+      pushed_ = SDL_PushEvent(&event) == 1;
+    }
+    return false;
+  }
+
+  std::string report() const {
+    if (!pushed_) return "no event pushed";
+    return took_the_event_ ? "the woken frame took the event" : "a frame without the event came first";
+  }
+
+ private:
+  Outcome& outcome_;
+  int looks_ = 0;
+  bool pushed_ = false;
+  bool took_the_event_ = false;
+};
+
+TEST(WindowIdle, TheFrameAnEventWakesTakesThatEvent) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  expect_window<WokenByAnEventWindow>(
+      [](Outcome& outcome) { return std::make_unique<WokenByAnEventWindow>(outcome); },
+      "the woken frame took the event");
+}
+
 // The editor's window, counted: its frames and the looks its frames asked for.
 class CountedEditor : public ui::WindowApp {
  public:
@@ -131,13 +178,17 @@ class IdleEditor final : public CountedEditor {
       quiet_since_.reset();
     } else if (quiet_since_ && !done()) {
       ++idle_frames_;
+      idle_causes_ += idle_cause();
     }
+    work_ends_at_frame_ = tamsel::work::ends();
+    last_look_due_ = false;
     CountedEditor::ui(frame);
     repaint_asked_ = frame.repaint_after().has_value();
     if (done()) frame.request_close();
   }
   bool frame_due() override {
     const bool due = CountedEditor::frame_due();
+    last_look_due_ = due;
     const bool framed_since_last_look = frames_ != frames_at_last_look_;
     frames_at_last_look_ = frames_;
     if (!due && !framed_since_last_look && !repaint_asked_ && !quiet_since_ && tamsel::work::underway() == 0) {
@@ -149,14 +200,26 @@ class IdleEditor final : public CountedEditor {
   bool passed() const { return watched_enough() && idle_frames_ == 0; }
   std::string report() const {
     return std::string(quiet_since_ ? "quiet" : "never quiet") + ", frames " + std::to_string(frames_) +
-           ", idle frames " + std::to_string(idle_frames_);
+           ", idle frames " + std::to_string(idle_frames_) + " " + idle_causes_;
   }
 
  private:
   bool watched_enough() const { return quiet_since_ && looks_ >= *quiet_since_ + looks_watched; }
   bool done() const { return watched_enough() || looks_ >= most_looks; }
 
+  // What an idle frame may have come for, so that a failure tells: a work's end,
+  // the editor's answer to a look, a status line, or nothing known.
+  char idle_cause() {
+    if (tamsel::work::ends() != work_ends_at_frame_) return 'w';
+    if (last_look_due_) return 'd';
+    if (app().status) return 's';
+    return '?';
+  }
+
   std::optional<int> quiet_since_;
+  std::string idle_causes_;
+  std::uint64_t work_ends_at_frame_ = 0;
+  bool last_look_due_ = false;
   bool repaint_asked_ = false;
   int frames_at_last_look_ = 0;
   int idle_frames_ = 0;

@@ -198,6 +198,15 @@ std::optional<uikit::PointerPlace> pointer_seen() {
   return uikit::PointerPlace{at.x, at.y};
 }
 
+// SDL marks the end of each poll cycle with an entry of its own in the queue: a
+// poll that meets the mark reports no event even when one came in behind it (during
+// a wait that ran out). The poll goes on past the mark, so that the frame a waiting
+// event wakes takes that event.
+bool poll_event(SDL_Event& event) {
+  return SDL_PollEvent(&event) == 1 ||
+         (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE && SDL_PollEvent(&event) == 1);
+}
+
 // Hands the events that wait to the toolkit and the frame's key list. Dear ImGui
 // 1.86 sees only whether a key is down when the frame starts, so two presses, or a
 // press and its release, in one frame reach it as one or none: a frame takes at most
@@ -212,7 +221,7 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
     event = *std::exchange(held_over, std::nullopt);
     have_event = true;
   } else {
-    have_event = SDL_PollEvent(&event) == 1;
+    have_event = poll_event(event);
   }
   Events events;
   bool key_taken = false;
@@ -235,7 +244,7 @@ Events pump_events(SDL_Window* window, WindowApp& app, uikit::FrameInput& input,
         event.window.windowID == SDL_GetWindowID(window)) {
       events.open = false;
     }
-    have_event = SDL_PollEvent(&event) == 1;
+    have_event = poll_event(event);
   }
   return events;
 }
@@ -297,7 +306,8 @@ constexpr WindowFrame::Delay unpresented_pacing{16};
 bool event_waits(std::optional<WindowFrame::Delay> delay) {
   if (!delay) return SDL_WaitEvent(nullptr) == 1;
   if (delay->count() > 0) return SDL_WaitEventTimeout(nullptr, static_cast<int>(delay->count())) == 1;
-  return SDL_PollEvent(nullptr) == 1;
+  SDL_PumpEvents();
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 // Waits until the next frame is to be built: an event held over or queued, a
