@@ -315,5 +315,47 @@ sine 1
   EXPECT_LT(playback::seconds_of(streaming.player.position()), 0.2);
 }
 
+// A streamed next song without a transition has nothing to render before its mixer
+// is built: the update that decides on it hands that mixer to the one playing, so
+// the next song starts rendering at once instead of a frame later.
+TEST(LookAhead, TheUpdateThatDecidesOnAStreamedNextSongHandsItsMixerOver) {
+  constexpr std::string_view songs = R"(# Songs
+
+## a
+@tempo 480
+@length 8
+@layer la
+@jump b
+
+## b
+@tempo 480
+@length 8
+@layer lb
+
+# Layers
+
+## la
+beep 0 0 8
+
+## lb
+beep 0 12 8
+
+# Sounds
+
+## beep
+sine 1
+)";
+  Streaming streaming;
+  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(songs, "a")));
+  streaming.until_filled();
+  // Beat 8 at 480 bpm is 1 s: the decision comes half a second before it.
+  for (std::size_t pulled = 0; !streaming.player.next_song() && pulled < 48000; pulled += 1024) {
+    streaming.pull(1024);
+    ASSERT_TRUE(streaming.player.update(streaming.audio));
+  }
+  ASSERT_TRUE(streaming.player.next_song());
+  EXPECT_TRUE(std::holds_alternative<track::player::song_player::NextSong::Prepared>(streaming.player.next_song()->state));
+}
+
 }  // namespace
 }  // namespace ostrel::testing

@@ -1,7 +1,8 @@
 // The next song, made ready shortly before the current one ends and handed to the
 // running mixer, which switches to it at the end frame. A streamed song's layers are
 // opened and rendered from its first frame on the render's thread at once, while the
-// next-song thread renders its transition; a song rendered whole is rendered there.
+// next-song thread renders its transition, if it has one; a song rendered whole is
+// rendered there.
 
 #include "ostrel/track/multisong/resolve.hpp"
 #include "ostrel/track/player/song_player.hpp"
@@ -55,7 +56,14 @@ NextSong::Rendering SongPlayer::render_ahead(JumpPlan plan) {
   auto job = std::make_shared<NextSongJob>(NextSongJob{renderer_, playback_->document, playback_->origin, plan,
                                                        param_overrides_, streamed != nullptr, tempo_, song_params_,
                                                        std::move(results)});
-  workers_->start([job = std::move(job)] { job->results.send(job->render()); });
+  // A streamed target without a transition has nothing to render before its mixer is
+  // built: made ready here, it is handed over by this same update instead of waiting
+  // for a later frame to collect it, and starts rendering that much sooner.
+  if (job->streamed && !job->plan.transition) {
+    job->results.send(job->render());
+  } else {
+    workers_->start([job = std::move(job)] { job->results.send(job->render()); });
+  }
   return NextSong::Rendering{std::move(receiver), std::move(plan), std::move(streamed)};
 }
 
