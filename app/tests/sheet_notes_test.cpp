@@ -47,6 +47,48 @@ TEST_F(SheetNotes, SongNotesCarryTheirLayerColourAndIndex) {
   EXPECT_TRUE(notes[1].editable);
 }
 
+// Curves and lyrics are held apart from the sheet's notes: each subject's notes still
+// carry those of the notes they show, and a plain note carries none of it.
+TEST_F(SheetNotes, CurvesAndLyricsReachTheSheetOfEverySubject) {
+  Note sung = Note::flat("piano", 1, 5, 2);
+  sung.set_pitch_curve(ostrel::waveform::ramp_curve(3, false, false));
+  sung.volume_curve = {{0, 1}, {1, 0.25f}};
+  sung.text = "la";
+  const Note plain = Note::flat("piano", 0, 3, 1);
+  const auto expect_carried = [&](const SheetNote& shown, const std::string& subject) {
+    EXPECT_EQ(shown.pitch_curve(), sung.pitch_curve()) << subject;
+    EXPECT_EQ(shown.volume_curve(), sung.volume_curve) << subject;
+    EXPECT_EQ(shown.text(), "la") << subject;
+  };
+  Layer& lead = layer("lead");
+  lead.notes = {plain, sung};
+  lead.motifs = {placement("riff", 8)};
+  app.model().motifs["riff"] = {plain, sung};
+
+  auto notes = collect_sheet_notes(app);
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_FALSE(notes[0].detail);
+  EXPECT_TRUE(notes[0].pitch_curve().empty() && notes[0].volume_curve().empty() && notes[0].text().empty());
+  expect_carried(notes[1], "the song");
+  EXPECT_EQ(notes[3].pitch_curve(), sung.pitch_curve()) << "a ghost";
+  EXPECT_EQ(notes[3].text(), "la") << "a ghost";
+  EXPECT_TRUE(notes[3].volume_curve().empty()) << "a ghost";
+
+  app.motif_subject = "riff";
+  notes = collect_sheet_notes(app);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_FALSE(notes[0].detail);
+  expect_carried(notes[1], "the motif");
+
+  app.motif_subject.reset();
+  app.instance_subject = std::pair<std::size_t, std::size_t>{0, 0};
+  notes = collect_sheet_notes(app);
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes[1].text(), "la") << "the song behind";
+  EXPECT_TRUE(notes[1].volume_curve().empty()) << "the song behind";
+  expect_carried(notes[3], "the placement");
+}
+
 TEST_F(SheetNotes, MutedAndUnsoloedLayersShowNothing) {
   layer("a").notes = {Note::flat("s", 0, 0, 1)};
   layer("b").notes = {Note::flat("s", 0, 0, 1)};

@@ -104,12 +104,12 @@ bool may_write(App& app, const brevik::widgets::Response& response) {
 
 void paint_shape(ImDrawList& painter, const VolumeBar& bar, const BarPlace& place) {
   const ImU32 colour = draw::packed(bar.note->colour);
-  if (bar.note->volume_curve.empty()) {
+  if (bar.note->volume_curve().empty()) {
     painter.AddRectFilled({place.left, place.bottom - place.height(bar.note->volume)}, {place.right, place.bottom}, colour);
     return;
   }
   const auto x = [&](float u) { return place.left + u * (place.right - place.left); };
-  const auto h = [&](float u) { return place.height(bar.note->volume * ostrel::waveform::sample_envelope(bar.note->volume_curve, u)); };
+  const auto h = [&](float u) { return place.height(bar.note->volume * ostrel::waveform::sample_envelope(bar.note->volume_curve(), u)); };
   for (std::size_t k = 1; k <= shape_steps; ++k) {
     const float u0 = static_cast<float>(k - 1) / shape_steps;
     const float u1 = static_cast<float>(k) / shape_steps;
@@ -145,8 +145,8 @@ bool curve_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const Ba
                    const GestureInput& input, Point at) {
   bool changed = false;
   uikit::WidgetMemory& memory = uikit::current().memory();
-  for (std::size_t i = 0; i < bar.note->volume_curve.size(); ++i) {
-    const auto& point = bar.note->volume_curve[i];
+  for (std::size_t i = 0; i < bar.note->volume_curve().size(); ++i) {
+    const auto& point = bar.note->volume_curve()[i];
     const ImVec2 centre{place.left + (place.right - place.left) * point.x,
                         place.bottom - place.height(bar.note->volume * point.y)};
     painter.AddCircleFilled(centre, handle_radius, fade_in_colour);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -31,27 +32,44 @@ namespace tavrin::ui::sheet {
 // Row and note index of a note that edits cannot reach.
 inline constexpr std::size_t unreachable = std::numeric_limits<std::size_t>::max();
 
+// A large song's notes are nearly all plain, so what few of them carry (curves, a
+// lyric, a recording) is held apart and shared, and each note of the sheet stays a
+// small record: the first frame of a song writes one per note it shows.
 struct SheetNote {
-  std::vector<ostrel::song::WavePoint> pitch_curve;
-  std::vector<ostrel::song::WavePoint> volume_curve;  // empty for ghosts and the background
-  std::string text;
-  std::optional<std::string> sample_file;
-  std::optional<float> sample_beats;
-  std::size_t row = unreachable;   // a layer, `sheet_ops::motif_row` or `sheet_ops::instance_row`
-  std::size_t note = unreachable;  // in the row's note list
-  std::size_t band = 0;            // the layer whose band and lanes the note uses
-  std::size_t lane = 0;
-  std::size_t lane_count = 1;
+  struct Detail {
+    std::vector<ostrel::song::WavePoint> pitch_curve{};
+    std::vector<ostrel::song::WavePoint> volume_curve{};  // empty for ghosts and the background
+    std::string text{};
+    std::optional<std::string> sample_file{};
+    std::optional<float> sample_beats{};  // known once the sample is decoded
+
+    bool empty() const;
+  };
+
+  std::shared_ptr<const Detail> detail;  // none when the note carries nothing of it
+  std::size_t row = unreachable;         // a layer, `sheet_ops::motif_row` or `sheet_ops::instance_row`
+  std::size_t note = unreachable;        // in the row's note list
+  std::uint32_t band = 0;                // the layer whose band and lanes the note uses
+  std::uint32_t lane = 0;
+  std::uint32_t lane_count = 1;
   float pitch = 0.0f;
   float start = 0.0f;
   float duration = 0.0f;
-  draw::Rgba colour;
   float volume = 1.0f;
+  draw::Rgba colour;
   bool editable = false;
   bool outline = false;
 
+  const std::vector<ostrel::song::WavePoint>& pitch_curve() const;
+  const std::vector<ostrel::song::WavePoint>& volume_curve() const;
+  const std::string& text() const;
+  const std::optional<std::string>& sample_file() const;
+  std::optional<float> sample_beats() const { return detail ? detail->sample_beats : std::nullopt; }
+  // Keeps what is given, or nothing when it is all empty.
+  void set_detail(Detail given);
+
   // The drawn length: the sample's when the note plays one of known length.
-  float length() const { return sample_beats.value_or(duration); }
+  float length() const { return sample_beats().value_or(duration); }
 };
 
 // What ghosts and resolved notes read of a motif or subtrack placement.
