@@ -37,7 +37,7 @@ constexpr std::string_view two_songs =
 
 // What the sheet shows of a note, lanes included.
 auto shown(const SheetNote& note) {
-  return std::tuple{note.row,       note.note,     note.band,  note.lane,     note.lane_count, note.pitch,
+  return std::tuple{note.row(),     note.note(),   note.band,  note.lane,     note.lane_count, note.pitch,
                     note.start,     note.duration, note.colour.r, note.colour.g, note.colour.b, note.colour.a,
                     note.volume,    note.editable, note.outline, note.sample_beats(), note.text()};
 }
@@ -211,7 +211,7 @@ TEST_F(SheetNoteCache, ASampledNoteIsAsLongAsItsDecodedRecording) {
   const auto kept_note = [&](std::size_t row, std::size_t index) -> const SheetNote& {
     const std::vector<const SheetNote*> kept = app.sheet_notes->in_order();
     const auto found = std::ranges::find_if(kept, [&](const SheetNote* note) {
-      return note->row == row && note->note == index;
+      return note->row() == row && note->note() == index;
     });
     EXPECT_NE(found, kept.end());
     return **found;

@@ -40,8 +40,8 @@ TEST_F(SheetNotes, SongNotesCarryTheirLayerColourAndIndex) {
   layer("lead").notes = {Note::flat("piano", 0, 3, 1), Note::flat("piano", 1, 4, 2)};
   const auto notes = collect_sheet_notes(app);
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[1].row, 0u);
-  EXPECT_EQ(notes[1].note, 1u);
+  EXPECT_EQ(notes[1].row(), 0u);
+  EXPECT_EQ(notes[1].note(), 1u);
   EXPECT_EQ(notes[1].duration, 2);
   EXPECT_EQ(notes[1].colour, draw::note_color(0, "piano"));
   EXPECT_TRUE(notes[1].editable);
@@ -95,12 +95,12 @@ TEST_F(SheetNotes, MutedAndUnsoloedLayersShowNothing) {
   app.model().layers[0].mute = true;
   auto notes = collect_sheet_notes(app);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].row, 1u);
+  EXPECT_EQ(notes[0].row(), 1u);
   app.model().layers[0].mute = false;
   app.model().layers[0].solo = true;
   notes = collect_sheet_notes(app);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].row, 0u);
+  EXPECT_EQ(notes[0].row(), 0u);
   app.model().layers[0].mute = true;
   EXPECT_TRUE(collect_sheet_notes(app).empty());
 }
@@ -123,7 +123,7 @@ TEST_F(SheetNotes, LayersOutsideTheVisibleSetAreFaintAndReadOnly) {
   EXPECT_EQ(alphas, (std::vector<std::uint8_t>{255, 210, 160, 55, 60, 50}));
   EXPECT_TRUE(notes[0].editable);
   EXPECT_FALSE(notes[3].editable);
-  EXPECT_EQ(notes[1].row, unreachable);
+  EXPECT_EQ(notes[1].row(), unreachable);
 }
 
 TEST_F(SheetNotes, GhostsFollowTrimsSkipsAndMissingTargets) {
@@ -176,7 +176,7 @@ TEST_F(SheetNotes, AnEditedPlacementListsEveryNoteOverTheFaintSong) {
   ASSERT_EQ(notes.size(), 4u);
   EXPECT_EQ(notes[0].colour.a, 30);
   EXPECT_FALSE(notes[0].editable);
-  EXPECT_EQ(notes[1].row, sheet_ops::instance_row);
+  EXPECT_EQ(notes[1].row(), sheet_ops::instance_row);
   EXPECT_EQ(notes[1].colour.a, 60);
   EXPECT_FALSE(notes[1].editable);
   EXPECT_TRUE(notes[2].editable);
@@ -187,7 +187,7 @@ TEST_F(SheetNotes, AnImportedMotifIsShownButNotEditable) {
   app.model().motifs["riff"] = {Note::flat("", 0, 0, 1)};
   app.motif_subject = "riff";
   EXPECT_TRUE(collect_sheet_notes(app)[0].editable);
-  EXPECT_EQ(collect_sheet_notes(app)[0].row, sheet_ops::motif_row);
+  EXPECT_EQ(collect_sheet_notes(app)[0].row(), sheet_ops::motif_row);
   app.model().motif_origins["riff"] = "lib.track";
   EXPECT_FALSE(collect_sheet_notes(app)[0].editable);
 }

@@ -94,8 +94,8 @@ NoteGeometry note_geometry(const SheetNote& note, NoteLayout layout, std::vector
   geometry.bounds = {layout.start_x, layout.lowest_y - half, layout.end_x, layout.highest_y + half};
   geometry.points = std::move(layout.points);
   geometry.handles = std::move(handles);
-  geometry.row = note.row;
-  geometry.note = note.note;
+  geometry.row = note.row();
+  geometry.note = note.note();
   geometry.pitch = note.pitch;
   geometry.end_x = layout.end_x;
   geometry.resizable = !note.sample_beats();

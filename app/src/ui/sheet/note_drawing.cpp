@@ -33,7 +33,7 @@ enum class DrawingClass { Ghost, Editable, Selected };
 
 DrawingClass drawing_class(const SheetNote& note, const App& app) {
   if (!note.editable) return DrawingClass::Ghost;
-  return app.sheet_selection.contains({note.row, note.note}) ? DrawingClass::Selected : DrawingClass::Editable;
+  return app.sheet_selection.contains({note.row(), note.note()}) ? DrawingClass::Selected : DrawingClass::Editable;
 }
 
 // The beats whose notes the pass lays out: those drawn on screen and those the

@@ -116,8 +116,7 @@ void collect_layer_notes(const SongSource& source, std::size_t index, std::vecto
       }
     }
     sheet.set_detail(std::move(detail));
-    sheet.row = index;
-    sheet.note = i;
+    sheet.reach(index, i);
     sheet.band = static_cast<std::uint32_t>(index);
     sheet.pitch = note.pitch;
     sheet.start = note.start;
@@ -164,8 +163,7 @@ void collect_motif(const App& app, const std::string& name, std::vector<SheetNot
     const song::Note& note = motif->second[i];
     SheetNote sheet;
     sheet.set_detail({.pitch_curve = note.pitch_curve(), .volume_curve = note.volume_curve, .text = note.text});
-    sheet.row = sheet_ops::motif_row;
-    sheet.note = i;
+    sheet.reach(sheet_ops::motif_row, i);
     sheet.pitch = note.pitch;
     sheet.start = note.start;
     sheet.duration = note.duration();
@@ -208,8 +206,7 @@ void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited
     const bool hidden = view.hides(i);
     SheetNote sheet = placed_note(resolve_instance_note(view, note, i), 0,
                                   colour.with_alpha(hidden ? hidden_placed_note_alpha : opaque), note.volume_curve);
-    sheet.row = sheet_ops::instance_row;
-    sheet.note = i;
+    sheet.reach(sheet_ops::instance_row, i);
     // The lane writes a placed note's volume into its override: show that.
     const song::NoteOverride* change = song::find_override(placed.overrides, i);
     sheet.volume = change && change->volume ? *change->volume : note.volume;
@@ -292,7 +289,31 @@ struct GroupRun {
 
 const SheetNote::Detail no_detail;
 
+// The places past every layer, counted from the top of the range in either width.
+constexpr std::size_t top_places = 16;
+
+std::uint32_t narrow_place(std::size_t place) {
+  const std::size_t below_top = std::numeric_limits<std::size_t>::max() - place;
+  if (below_top < top_places) return std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(below_top);
+  return static_cast<std::uint32_t>(place);
+}
+
+std::size_t widen_place(std::uint32_t place) {
+  const std::uint32_t below_top = std::numeric_limits<std::uint32_t>::max() - place;
+  if (below_top < top_places) return std::numeric_limits<std::size_t>::max() - below_top;
+  return place;
+}
+
 }  // namespace
+
+std::size_t SheetNote::row() const { return widen_place(row_); }
+
+std::size_t SheetNote::note() const { return widen_place(note_); }
+
+void SheetNote::reach(std::size_t row, std::size_t note) {
+  row_ = narrow_place(row);
+  note_ = narrow_place(note);
+}
 
 bool SheetNote::Detail::empty() const {
   return pitch_curve.empty() && volume_curve.empty() && text.empty() && !sample_file && !sample_beats;
@@ -308,13 +329,7 @@ const std::string& SheetNote::text() const { return (detail ? *detail : no_detai
 
 const std::optional<std::string>& SheetNote::sample_file() const { return (detail ? *detail : no_detail).sample_file; }
 
-void SheetNote::set_detail(Detail given) {
-  if (given.empty()) {
-    detail.reset();
-  } else {
-    detail = std::make_shared<const Detail>(std::move(given));
-  }
-}
+void SheetNote::set_detail(Detail given) { detail = given.empty() ? HeldDetail{} : HeldDetail(std::move(given)); }
 
 std::vector<bool> shown_layers(std::span<const Layer> layers) {
   const bool soloing = std::ranges::any_of(layers, [](const Layer& layer) { return layer.solo; });

@@ -33,8 +33,8 @@ namespace tavrin::ui::sheet {
 inline constexpr std::size_t unreachable = std::numeric_limits<std::size_t>::max();
 
 // A large song's notes are nearly all plain, so what few of them carry (curves, a
-// lyric, a recording) is held apart and shared, and each note of the sheet stays a
-// small record: the first frame of a song writes one per note it shows.
+// lyric, a recording) is held apart, and each note of the sheet stays a small record:
+// the first frame of a song writes one per note it shows.
 struct SheetNote {
   struct Detail {
     std::vector<ostrel::song::WavePoint> pitch_curve{};
@@ -46,9 +46,26 @@ struct SheetNote {
     bool empty() const;
   };
 
-  std::shared_ptr<const Detail> detail;  // none when the note carries nothing of it
-  std::size_t row = unreachable;         // a layer, `sheet_ops::motif_row` or `sheet_ops::instance_row`
-  std::size_t note = unreachable;        // in the row's note list
+  // Owns its detail alone and copies it with the note: one pointer wide.
+  class HeldDetail {
+   public:
+    HeldDetail() = default;
+    explicit HeldDetail(Detail given) : held_(std::make_unique<const Detail>(std::move(given))) {}
+    HeldDetail(const HeldDetail& other) : held_(other ? std::make_unique<const Detail>(*other) : nullptr) {}
+    HeldDetail(HeldDetail&&) noexcept = default;
+    HeldDetail& operator=(const HeldDetail& other) { return *this = HeldDetail(other); }
+    HeldDetail& operator=(HeldDetail&&) noexcept = default;
+    ~HeldDetail() = default;
+
+    explicit operator bool() const { return held_ != nullptr; }
+    const Detail& operator*() const { return *held_; }
+    const Detail* operator->() const { return held_.get(); }
+
+   private:
+    std::unique_ptr<const Detail> held_;
+  };
+
+  HeldDetail detail;                     // none when the note carries nothing of it
   std::uint32_t band = 0;                // the layer whose band and lanes the note uses
   std::uint32_t lane = 0;
   std::uint32_t lane_count = 1;
@@ -60,6 +77,11 @@ struct SheetNote {
   bool editable = false;
   bool outline = false;
 
+  // Where edits reach the note: a layer, `sheet_ops::motif_row` or
+  // `sheet_ops::instance_row`, and its index in the row's note list.
+  std::size_t row() const;
+  std::size_t note() const;
+  void reach(std::size_t row, std::size_t note);
   const std::vector<ostrel::song::WavePoint>& pitch_curve() const;
   const std::vector<ostrel::song::WavePoint>& volume_curve() const;
   const std::string& text() const;
@@ -70,6 +92,12 @@ struct SheetNote {
 
   // The drawn length: the sample's when the note plays one of known length.
   float length() const { return sample_beats().value_or(duration); }
+
+ private:
+  // In 32 bits each: no song holds four billion layers or notes in one, and the rows
+  // past every layer keep their places at the top of the range.
+  std::uint32_t row_ = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t note_ = std::numeric_limits<std::uint32_t>::max();
 };
 
 // What ghosts and resolved notes read of a motif or subtrack placement.
