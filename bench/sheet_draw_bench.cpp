@@ -157,7 +157,7 @@ void run_lanes(benchmark::State& state, std::size_t count, Shape shape) {
     benchmark::DoNotOptimize(notes.data());
   }
   std::size_t widest = 0;
-  for (const auto& note : notes) widest = std::max(widest, note.lane_count);
+  for (const auto& note : notes) widest = std::max<std::size_t>(widest, note.lane_count);
   state.counters["notes"] = static_cast<double>(count);
   state.counters["widest_cluster"] = static_cast<double>(widest);
 }

@@ -235,12 +235,12 @@ std::vector<SheetNote> row_notes(std::initializer_list<std::pair<float, float>> 
 TEST(SheetLanes, OverlappingNotesShareALaneCount) {
   auto chain = row_notes({{0, 2}, {1, 3}, {2.5f, 4}});
   assign_stack_lanes(chain, false);
-  EXPECT_EQ((std::vector{chain[0].lane, chain[1].lane, chain[2].lane}), (std::vector<std::size_t>{0, 1, 0}));
+  EXPECT_EQ((std::vector<std::size_t>{chain[0].lane, chain[1].lane, chain[2].lane}), (std::vector<std::size_t>{0, 1, 0}));
   for (const auto& note : chain) EXPECT_EQ(note.lane_count, 2u);
 
   auto touching = row_notes({{0, 1}, {1, 2}});
   assign_stack_lanes(touching, false);
-  for (const auto& note : touching) EXPECT_EQ(std::pair(note.lane, note.lane_count), (std::pair<std::size_t, std::size_t>(0, 1)));
+  for (const auto& note : touching) EXPECT_EQ((std::pair<std::size_t, std::size_t>(note.lane, note.lane_count)), (std::pair<std::size_t, std::size_t>(0, 1)));
 
   // Two layers' notes at one time and pitch: apart when stacked, side by side in one band.
   auto layers = row_notes({{0, 1}, {0, 1}});
@@ -248,7 +248,7 @@ TEST(SheetLanes, OverlappingNotesShareALaneCount) {
   assign_stack_lanes(layers, true);
   EXPECT_EQ(layers[1].lane_count, 1u);
   assign_stack_lanes(layers, false);
-  EXPECT_EQ(std::pair(layers[0].lane, layers[1].lane), (std::pair<std::size_t, std::size_t>(0, 1)));
+  EXPECT_EQ((std::pair<std::size_t, std::size_t>(layers[0].lane, layers[1].lane)), (std::pair<std::size_t, std::size_t>(0, 1)));
 
   // Pitch 0.5 rounds to 1, -0.5 to -1.
   auto halves = row_notes({{0, 1}}, 0.5f);
@@ -341,7 +341,7 @@ TEST(SheetNoteLines, CurvedNotesFollowTheirPitchWithThirtyThreePoints) {
   SheetNote note;
   note.start = 2;
   note.duration = 1;
-  note.pitch_curve = ostrel::waveform::ramp_curve(2, false, false);
+  note.set_detail({.pitch_curve = ostrel::waveform::ramp_curve(2, false, false)});
   const NoteLayout layout = layout_note(note, mapping);
   ASSERT_EQ(layout.points.size(), curve_points);
   EXPECT_FLOAT_EQ(layout.points.front().x, 160);
@@ -351,7 +351,7 @@ TEST(SheetNoteLines, CurvedNotesFollowTheirPitchWithThirtyThreePoints) {
   // A two-point curve has only its end handles.
   EXPECT_EQ(curve_handles(note, layout, mapping).size(), 2u);
   // A sampled note is as long as its sample and cannot be resized.
-  note.sample_beats = 3;
+  note.set_detail({.pitch_curve = note.pitch_curve(), .sample_beats = 3});
   const NoteGeometry geometry = note_geometry(note, layout_note(note, mapping), {});
   EXPECT_FLOAT_EQ(geometry.end_x, 40 + 5 * 60);
   EXPECT_FALSE(geometry.resizable);

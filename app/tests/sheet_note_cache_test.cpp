@@ -37,9 +37,9 @@ constexpr std::string_view two_songs =
 
 // What the sheet shows of a note, lanes included.
 auto shown(const SheetNote& note) {
-  return std::tuple{note.row,       note.note,     note.band,  note.lane,     note.lane_count, note.pitch,
+  return std::tuple{note.row(),     note.note(),   note.band,  note.lane,     note.lane_count, note.pitch,
                     note.start,     note.duration, note.colour.r, note.colour.g, note.colour.b, note.colour.a,
-                    note.volume,    note.editable, note.outline, note.sample_beats, note.text};
+                    note.volume,    note.editable, note.outline, note.sample_beats(), note.text()};
 }
 
 // Where a note is hit: its place and bounds.
@@ -203,6 +203,39 @@ TEST_F(SheetNoteCache, ATabMadeOnItsOwnThreadBringsItsNotesCollected) {
     expect_as_collected_now(step.name);
     EXPECT_EQ(collections(), collected + (step.collects ? 1 : 0)) << step.name;
   }
+}
+
+// A sampled note keeps its recording and, once it is decoded, is drawn and hit as
+// long as the recording plays, while a plain note keeps its own length.
+TEST_F(SheetNoteCache, ASampledNoteIsAsLongAsItsDecodedRecording) {
+  const auto kept_note = [&](std::size_t row, std::size_t index) -> const SheetNote& {
+    const std::vector<const SheetNote*> kept = app.sheet_notes->in_order();
+    const auto found = std::ranges::find_if(kept, [&](const SheetNote* note) {
+      return note->row() == row && note->note() == index;
+    });
+    EXPECT_NE(found, kept.end());
+    return **found;
+  };
+  const std::optional<std::string> file = app.sample_note_file("sampled", 2.0f);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(kept_note(0, 2).sample_file(), file);
+  EXPECT_FALSE(kept_note(0, 2).sample_beats()) << "not decoded yet";
+  EXPECT_FLOAT_EQ(kept_note(0, 2).length(), 1.0f);
+
+  EXPECT_FALSE(app.load_audio_for_waveform(scratch / "tone.wav", std::nullopt));
+  sheet_frame();
+  const std::optional<float> beats = app.sample_note_beats("sampled", 2.0f);
+  ASSERT_TRUE(beats);
+  EXPECT_NE(*beats, 1.0f);
+  const SheetNote& sampled = kept_note(0, 2);
+  EXPECT_EQ(sampled.sample_file(), file);
+  EXPECT_EQ(sampled.sample_beats(), beats);
+  EXPECT_FLOAT_EQ(sampled.length(), *beats);
+  const NoteGeometry geometry = note_geometry(sampled, layout_note(sampled, pass.mapping), {});
+  EXPECT_FLOAT_EQ(geometry.end_x, pass.mapping.x(5.0f + *beats));
+  EXPECT_FALSE(geometry.resizable);
+  EXPECT_FALSE(kept_note(0, 1).sample_file());
+  EXPECT_FLOAT_EQ(kept_note(0, 1).length(), 2.0f);
 }
 
 TEST_F(SheetNoteCache, AFrameThatChangesNothingCollectsNothing) {

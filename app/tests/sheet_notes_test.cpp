@@ -40,11 +40,53 @@ TEST_F(SheetNotes, SongNotesCarryTheirLayerColourAndIndex) {
   layer("lead").notes = {Note::flat("piano", 0, 3, 1), Note::flat("piano", 1, 4, 2)};
   const auto notes = collect_sheet_notes(app);
   ASSERT_EQ(notes.size(), 2u);
-  EXPECT_EQ(notes[1].row, 0u);
-  EXPECT_EQ(notes[1].note, 1u);
+  EXPECT_EQ(notes[1].row(), 0u);
+  EXPECT_EQ(notes[1].note(), 1u);
   EXPECT_EQ(notes[1].duration, 2);
   EXPECT_EQ(notes[1].colour, draw::note_color(0, "piano"));
   EXPECT_TRUE(notes[1].editable);
+}
+
+// Curves and lyrics are held apart from the sheet's notes: each subject's notes still
+// carry those of the notes they show, and a plain note carries none of it.
+TEST_F(SheetNotes, CurvesAndLyricsReachTheSheetOfEverySubject) {
+  Note sung = Note::flat("piano", 1, 5, 2);
+  sung.set_pitch_curve(ostrel::waveform::ramp_curve(3, false, false));
+  sung.volume_curve = {{0, 1}, {1, 0.25f}};
+  sung.text = "la";
+  const Note plain = Note::flat("piano", 0, 3, 1);
+  const auto expect_carried = [&](const SheetNote& shown, const std::string& subject) {
+    EXPECT_EQ(shown.pitch_curve(), sung.pitch_curve()) << subject;
+    EXPECT_EQ(shown.volume_curve(), sung.volume_curve) << subject;
+    EXPECT_EQ(shown.text(), "la") << subject;
+  };
+  Layer& lead = layer("lead");
+  lead.notes = {plain, sung};
+  lead.motifs = {placement("riff", 8)};
+  app.model().motifs["riff"] = {plain, sung};
+
+  auto notes = collect_sheet_notes(app);
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_FALSE(notes[0].detail);
+  EXPECT_TRUE(notes[0].pitch_curve().empty() && notes[0].volume_curve().empty() && notes[0].text().empty());
+  expect_carried(notes[1], "the song");
+  EXPECT_EQ(notes[3].pitch_curve(), sung.pitch_curve()) << "a ghost";
+  EXPECT_EQ(notes[3].text(), "la") << "a ghost";
+  EXPECT_TRUE(notes[3].volume_curve().empty()) << "a ghost";
+
+  app.motif_subject = "riff";
+  notes = collect_sheet_notes(app);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_FALSE(notes[0].detail);
+  expect_carried(notes[1], "the motif");
+
+  app.motif_subject.reset();
+  app.instance_subject = std::pair<std::size_t, std::size_t>{0, 0};
+  notes = collect_sheet_notes(app);
+  ASSERT_EQ(notes.size(), 4u);
+  EXPECT_EQ(notes[1].text(), "la") << "the song behind";
+  EXPECT_TRUE(notes[1].volume_curve().empty()) << "the song behind";
+  expect_carried(notes[3], "the placement");
 }
 
 TEST_F(SheetNotes, MutedAndUnsoloedLayersShowNothing) {
@@ -53,12 +95,12 @@ TEST_F(SheetNotes, MutedAndUnsoloedLayersShowNothing) {
   app.model().layers[0].mute = true;
   auto notes = collect_sheet_notes(app);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].row, 1u);
+  EXPECT_EQ(notes[0].row(), 1u);
   app.model().layers[0].mute = false;
   app.model().layers[0].solo = true;
   notes = collect_sheet_notes(app);
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].row, 0u);
+  EXPECT_EQ(notes[0].row(), 0u);
   app.model().layers[0].mute = true;
   EXPECT_TRUE(collect_sheet_notes(app).empty());
 }
@@ -81,7 +123,7 @@ TEST_F(SheetNotes, LayersOutsideTheVisibleSetAreFaintAndReadOnly) {
   EXPECT_EQ(alphas, (std::vector<std::uint8_t>{255, 210, 160, 55, 60, 50}));
   EXPECT_TRUE(notes[0].editable);
   EXPECT_FALSE(notes[3].editable);
-  EXPECT_EQ(notes[1].row, unreachable);
+  EXPECT_EQ(notes[1].row(), unreachable);
 }
 
 TEST_F(SheetNotes, GhostsFollowTrimsSkipsAndMissingTargets) {
@@ -134,7 +176,7 @@ TEST_F(SheetNotes, AnEditedPlacementListsEveryNoteOverTheFaintSong) {
   ASSERT_EQ(notes.size(), 4u);
   EXPECT_EQ(notes[0].colour.a, 30);
   EXPECT_FALSE(notes[0].editable);
-  EXPECT_EQ(notes[1].row, sheet_ops::instance_row);
+  EXPECT_EQ(notes[1].row(), sheet_ops::instance_row);
   EXPECT_EQ(notes[1].colour.a, 60);
   EXPECT_FALSE(notes[1].editable);
   EXPECT_TRUE(notes[2].editable);
@@ -145,7 +187,7 @@ TEST_F(SheetNotes, AnImportedMotifIsShownButNotEditable) {
   app.model().motifs["riff"] = {Note::flat("", 0, 0, 1)};
   app.motif_subject = "riff";
   EXPECT_TRUE(collect_sheet_notes(app)[0].editable);
-  EXPECT_EQ(collect_sheet_notes(app)[0].row, sheet_ops::motif_row);
+  EXPECT_EQ(collect_sheet_notes(app)[0].row(), sheet_ops::motif_row);
   app.model().motif_origins["riff"] = "lib.track";
   EXPECT_FALSE(collect_sheet_notes(app)[0].editable);
 }

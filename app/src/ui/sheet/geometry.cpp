@@ -65,7 +65,7 @@ NoteLayout layout_note(const SheetNote& note, const SheetMapping& mapping) {
   layout.band = mapping.bands.band_of(note.band);
   layout.stroke = lane_stroke(mapping.bands.px_per_semitone, note.lane, note.lane_count, note.volume);
   const float flat_y = mapping.pitch_y(layout.band, note.pitch);
-  layout.points = curve_trajectory(layout.start_x, layout.end_x, note.pitch, note.pitch_curve, flat_y,
+  layout.points = curve_trajectory(layout.start_x, layout.end_x, note.pitch, note.pitch_curve(), flat_y,
                                    mapping.bands, layout.band);
   std::pair<float, float> span{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   for (Point& point : layout.points) {
@@ -80,8 +80,8 @@ NoteLayout layout_note(const SheetNote& note, const SheetMapping& mapping) {
 
 std::vector<Point> curve_handles(const SheetNote& note, const NoteLayout& layout, const SheetMapping& mapping) {
   std::vector<Point> handles;
-  handles.reserve(note.pitch_curve.size());
-  for (const auto& point : note.pitch_curve) {
+  handles.reserve(note.pitch_curve().size());
+  for (const auto& point : note.pitch_curve()) {
     handles.push_back({layout.start_x + point.x * (layout.end_x - layout.start_x),
                        mapping.pitch_y(layout.band, note.pitch + point.y) + layout.stroke.offset});
   }
@@ -94,11 +94,11 @@ NoteGeometry note_geometry(const SheetNote& note, NoteLayout layout, std::vector
   geometry.bounds = {layout.start_x, layout.lowest_y - half, layout.end_x, layout.highest_y + half};
   geometry.points = std::move(layout.points);
   geometry.handles = std::move(handles);
-  geometry.row = note.row;
-  geometry.note = note.note;
+  geometry.row = note.row();
+  geometry.note = note.note();
   geometry.pitch = note.pitch;
   geometry.end_x = layout.end_x;
-  geometry.resizable = !note.sample_beats;
+  geometry.resizable = !note.sample_beats();
   return geometry;
 }
 

@@ -16,11 +16,11 @@ using KeptLayers = KeptModel::Layers;
 
 // The beats a note covers as drawn (its sample's length when it has one), earliest
 // first; none when either end is no number.
-std::optional<std::pair<double, double>> beats_covered(const SheetNote& note) {
+std::optional<std::pair<float, float>> beats_covered(const SheetNote& note) {
   const float start = note.start;
   const float end = note.start + note.length();
   if (std::isnan(start) || std::isnan(end)) return std::nullopt;
-  return std::pair<double, double>{std::min(start, end), std::max(start, end)};
+  return std::pair{std::min(start, end), std::max(start, end)};
 }
 
 bool shows_the_song(const App& app) { return !app.instance_subject && !app.motif_subject; }
@@ -229,12 +229,16 @@ std::vector<const SheetNote*> NoteCache::in_order() const {
 
 void NoteCache::Piece::order_by_start() {
   by_first.clear();
+  by_first.reserve(notes.size());
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (const auto covered = beats_covered(notes[i])) by_first.push_back({covered->first, covered->second, i});
+    if (const auto covered = beats_covered(notes[i])) {
+      by_first.push_back({covered->first, covered->second, static_cast<std::uint32_t>(i)});
+    }
   }
-  std::ranges::sort(by_first, [](const Span& a, const Span& b) { return a.first < b.first; });
+  const auto earlier = [](const Span& a, const Span& b) { return a.first < b.first; };
+  if (!std::ranges::is_sorted(by_first, earlier)) std::ranges::sort(by_first, earlier);
   furthest_last.resize(by_first.size());
-  double furthest = -INFINITY;
+  float furthest = -INFINITY;
   for (std::size_t k = 0; k < by_first.size(); ++k) {
     furthest = std::max(furthest, by_first[k].last);
     furthest_last[k] = furthest;
@@ -243,11 +247,11 @@ void NoteCache::Piece::order_by_start() {
 
 std::span<const SheetNote* const> NoteCache::reaching(double first, double last) {
   reached_.clear();
-  std::vector<std::size_t> in_piece;
+  std::vector<std::uint32_t> in_piece;
   for (const Piece& piece : pieces_) {
     // Before `from` every note ends before `first`; from `to` on every note starts after `last`.
     const auto from =
-        std::ranges::partition_point(piece.furthest_last, [&](double furthest) { return furthest < first; });
+        std::ranges::partition_point(piece.furthest_last, [&](float furthest) { return furthest < first; });
     const auto to = std::ranges::partition_point(piece.by_first, [&](const Span& span) { return span.first <= last; });
     in_piece.clear();
     for (auto k = static_cast<std::size_t>(from - piece.furthest_last.begin());
@@ -255,7 +259,7 @@ std::span<const SheetNote* const> NoteCache::reaching(double first, double last)
       if (piece.by_first[k].last >= first) in_piece.push_back(piece.by_first[k].note);
     }
     std::ranges::sort(in_piece);
-    for (const std::size_t note : in_piece) reached_.push_back(&piece.notes[note]);
+    for (const std::uint32_t note : in_piece) reached_.push_back(&piece.notes[note]);
   }
   return reached_;
 }

@@ -33,7 +33,7 @@ enum class DrawingClass { Ghost, Editable, Selected };
 
 DrawingClass drawing_class(const SheetNote& note, const App& app) {
   if (!note.editable) return DrawingClass::Ghost;
-  return app.sheet_selection.contains({note.row, note.note}) ? DrawingClass::Selected : DrawingClass::Editable;
+  return app.sheet_selection.contains({note.row(), note.note()}) ? DrawingClass::Selected : DrawingClass::Editable;
 }
 
 // The beats whose notes the pass lays out: those drawn on screen and those the
@@ -124,8 +124,8 @@ void paint_line(ImDrawList& painter, const SheetNote& note, const NoteLayout& la
 
 void paint_profile(const App& app, ImDrawList& painter, const SheetNote& note, const NoteLayout& layout,
                    const SheetMapping& mapping) {
-  if (!note.sample_file) return;
-  const CachedAudio* audio = app.cached_audio(*note.sample_file);
+  if (!note.sample_file()) return;
+  const CachedAudio* audio = app.cached_audio(*note.sample_file());
   if (audio == nullptr) return;
   const float per_semitone = mapping.bands.px_per_semitone;
   draw::draw_sample_profile(painter, audio->profile.frames, {layout.start_x, layout.end_x}, note.pitch, mapping.bands,
@@ -133,12 +133,12 @@ void paint_profile(const App& app, ImDrawList& painter, const SheetNote& note, c
 }
 
 void paint_lyric(ImDrawList& painter, const SheetNote& note, const NoteLayout& layout, float per_semitone) {
-  if (per_semitone < lyric_zoom || note.text.empty() || layout.points.empty()) return;
+  if (per_semitone < lyric_zoom || note.text().empty() || layout.points.empty()) return;
   ImFont* font = brevik::fonts::font(brevik::fonts::TextStyle::Monospace);
   const float size = std::clamp(per_semitone - 1.0f, 7.0f, 11.0f);
   const Point first = layout.points.front();
   const float bottom = first.y - (layout.stroke.thickness / 2.0f + 1.0f);
-  painter.AddText(font, size, {first.x + 1.0f, bottom - size}, draw::packed(note.colour), note.text.c_str());
+  painter.AddText(font, size, {first.x + 1.0f, bottom - size}, draw::packed(note.colour), note.text().c_str());
 }
 
 void paint_handles(ImDrawList& painter, const NoteLayout& layout, const std::vector<Point>& handles) {
@@ -161,7 +161,7 @@ void draw_note(const App& app, ImDrawList& painter, CanvasPass& pass, const Shee
     paint_line(painter, note, layout, selected, clip, line);
     paint_profile(app, painter, note, layout, pass.mapping);
     paint_lyric(painter, note, layout, pass.mapping.bands.px_per_semitone);
-    if (selected && note.editable && !note.sample_beats && !layout.points.empty()) paint_handles(painter, layout, handles);
+    if (selected && note.editable && !note.sample_beats() && !layout.points.empty()) paint_handles(painter, layout, handles);
   }
   if (!note.editable) return;
   const float start_x = layout.start_x;

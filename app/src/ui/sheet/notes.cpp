@@ -39,11 +39,13 @@ const Layer* layer_named(const edit_song::Song& model, std::string_view name) {
   return nullptr;
 }
 
-SheetNote placed_note(ResolvedNote resolved, std::size_t band, draw::Rgba colour) {
+SheetNote placed_note(ResolvedNote resolved, std::size_t band, draw::Rgba colour,
+                      std::vector<song::WavePoint> volume_curve = {}) {
   SheetNote out;
-  out.pitch_curve = std::move(resolved.pitch_curve);
-  out.text = std::move(resolved.text);
-  out.band = band;
+  out.set_detail({.pitch_curve = std::move(resolved.pitch_curve),
+                  .volume_curve = std::move(volume_curve),
+                  .text = std::move(resolved.text)});
+  out.band = static_cast<std::uint32_t>(band);
   out.pitch = resolved.pitch;
   out.start = resolved.start;
   out.duration = resolved.duration;
@@ -105,18 +107,17 @@ void collect_layer_notes(const SongSource& source, std::size_t index, std::vecto
     const song::Note& note = layer.notes[i];
     run.follow(source.model, index, note.sound, visible ? opaque : hidden_layer_alpha);
     SheetNote& sheet = out.emplace_back();
-    note.write_pitch_curve(sheet.pitch_curve);
-    sheet.volume_curve = note.volume_curve;
-    sheet.text = note.text;
+    SheetNote::Detail detail{.volume_curve = note.volume_curve, .text = note.text};
+    note.write_pitch_curve(detail.pitch_curve);
     if (run.sampled) {
-      sheet.sample_file = sample_note_file(source.model, note.sound, note.pitch);
-      if (sheet.sample_file && source.decoded) {
-        sheet.sample_beats = source.decoded->sample_note_beats(note.sound, note.pitch);
+      detail.sample_file = sample_note_file(source.model, note.sound, note.pitch);
+      if (detail.sample_file && source.decoded) {
+        detail.sample_beats = source.decoded->sample_note_beats(note.sound, note.pitch);
       }
     }
-    sheet.row = index;
-    sheet.note = i;
-    sheet.band = index;
+    sheet.set_detail(std::move(detail));
+    sheet.reach(index, i);
+    sheet.band = static_cast<std::uint32_t>(index);
     sheet.pitch = note.pitch;
     sheet.start = note.start;
     sheet.duration = note.duration();
@@ -161,11 +162,8 @@ void collect_motif(const App& app, const std::string& name, std::vector<SheetNot
   for (std::size_t i = 0; i < motif->second.size(); ++i) {
     const song::Note& note = motif->second[i];
     SheetNote sheet;
-    sheet.pitch_curve = note.pitch_curve();
-    sheet.volume_curve = note.volume_curve;
-    sheet.text = note.text;
-    sheet.row = sheet_ops::motif_row;
-    sheet.note = i;
+    sheet.set_detail({.pitch_curve = note.pitch_curve(), .volume_curve = note.volume_curve, .text = note.text});
+    sheet.reach(sheet_ops::motif_row, i);
     sheet.pitch = note.pitch;
     sheet.start = note.start;
     sheet.duration = note.duration();
@@ -207,10 +205,8 @@ void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited
     const song::Note& note = motif->second[i];
     const bool hidden = view.hides(i);
     SheetNote sheet = placed_note(resolve_instance_note(view, note, i), 0,
-                                  colour.with_alpha(hidden ? hidden_placed_note_alpha : opaque));
-    sheet.volume_curve = note.volume_curve;
-    sheet.row = sheet_ops::instance_row;
-    sheet.note = i;
+                                  colour.with_alpha(hidden ? hidden_placed_note_alpha : opaque), note.volume_curve);
+    sheet.reach(sheet_ops::instance_row, i);
     // The lane writes a placed note's volume into its override: show that.
     const song::NoteOverride* change = song::find_override(placed.overrides, i);
     sheet.volume = change && change->volume ? *change->volume : note.volume;
@@ -218,12 +214,6 @@ void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited
     out.push_back(std::move(sheet));
   }
 }
-
-struct RowEntry {
-  SheetNote* note = nullptr;
-  float start = 0.0f;
-  float duration = 0.0f;
-};
 
 // The total order of 32-bit floats, with -0 before +0 and NaN at the ends.
 bool total_less(float a, float b) { return std::strong_order(a, b) < 0; }
@@ -266,29 +256,80 @@ class LaneSweep {
   std::size_t count_ = 0;
 };
 
-void sweep_lanes(std::vector<RowEntry>& group) {
-  if (group.size() > 1) {
-    std::ranges::stable_sort(group, [](const RowEntry& a, const RowEntry& b) { return total_less(a.start, b.start); });
-  }
+bool starts_before(const SheetNote* a, const SheetNote* b) { return total_less(a->start, b->start); }
+
+// A layer's notes mostly come in order of their start, so the sort is skipped then.
+void sweep_lanes(std::span<SheetNote*> group) {
+  if (!std::ranges::is_sorted(group, starts_before)) std::ranges::stable_sort(group, starts_before);
   LaneSweep lanes;
   std::size_t cluster_begin = 0;
   float cluster_end = -std::numeric_limits<float>::infinity();
   const auto close_cluster = [&](std::size_t end) {
-    for (std::size_t k = cluster_begin; k < end; ++k) group[k].note->lane_count = lanes.count();
+    const auto count = static_cast<std::uint32_t>(lanes.count());
+    for (std::size_t k = cluster_begin; k < end; ++k) group[k]->lane_count = count;
     lanes.clear();
     cluster_begin = end;
   };
   for (std::size_t k = 0; k < group.size(); ++k) {
-    const float start = group[k].start;
-    const float end = start + group[k].duration;
+    const float start = group[k]->start;
+    const float end = start + group[k]->duration;
     if (k > cluster_begin && start >= cluster_end - overlap_slack) close_cluster(k);
-    group[k].note->lane = lanes.take(start, end);
+    group[k]->lane = static_cast<std::uint32_t>(lanes.take(start, end));
     if (!std::isnan(end)) cluster_end = std::max(cluster_end, end);
   }
   close_cluster(group.size());
 }
 
+// Where the notes of one lane group lie in the list of every group's notes.
+struct GroupRun {
+  std::size_t begin = 0;
+  std::size_t size = 0;
+  std::size_t filled = 0;
+};
+
+const SheetNote::Detail no_detail;
+
+// The places past every layer, counted from the top of the range in either width.
+constexpr std::size_t top_places = 16;
+
+std::uint32_t narrow_place(std::size_t place) {
+  const std::size_t below_top = std::numeric_limits<std::size_t>::max() - place;
+  if (below_top < top_places) return std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(below_top);
+  return static_cast<std::uint32_t>(place);
+}
+
+std::size_t widen_place(std::uint32_t place) {
+  const std::uint32_t below_top = std::numeric_limits<std::uint32_t>::max() - place;
+  if (below_top < top_places) return std::numeric_limits<std::size_t>::max() - below_top;
+  return place;
+}
+
 }  // namespace
+
+std::size_t SheetNote::row() const { return widen_place(row_); }
+
+std::size_t SheetNote::note() const { return widen_place(note_); }
+
+void SheetNote::reach(std::size_t row, std::size_t note) {
+  row_ = narrow_place(row);
+  note_ = narrow_place(note);
+}
+
+bool SheetNote::Detail::empty() const {
+  return pitch_curve.empty() && volume_curve.empty() && text.empty() && !sample_file && !sample_beats;
+}
+
+const std::vector<song::WavePoint>& SheetNote::pitch_curve() const { return (detail ? *detail : no_detail).pitch_curve; }
+
+const std::vector<song::WavePoint>& SheetNote::volume_curve() const {
+  return (detail ? *detail : no_detail).volume_curve;
+}
+
+const std::string& SheetNote::text() const { return (detail ? *detail : no_detail).text; }
+
+const std::optional<std::string>& SheetNote::sample_file() const { return (detail ? *detail : no_detail).sample_file; }
+
+void SheetNote::set_detail(Detail given) { detail = given.empty() ? HeldDetail{} : HeldDetail(std::move(given)); }
 
 std::vector<bool> shown_layers(std::span<const Layer> layers) {
   const bool soloing = std::ranges::any_of(layers, [](const Layer& layer) { return layer.solo; });
@@ -373,15 +414,26 @@ void assign_stack_lanes(std::vector<SheetNote>& notes, bool stacked) {
 
 void assign_stack_lanes(std::span<std::vector<SheetNote>* const> lists, bool stacked,
                         const std::unordered_set<LaneGroup>* only) {
-  std::unordered_map<LaneGroup, std::vector<RowEntry>> groups;
-  for (std::vector<SheetNote>* list : lists) {
-    for (SheetNote& note : *list) {
-      const LaneGroup group = lane_group(note, stacked);
-      if (only && !only->contains(group)) continue;
-      groups[group].push_back({&note, note.start, note.duration});
+  // The notes of every group lie in one list, a run for each group in the order the
+  // lists give them: one pointer per note, and no list per group that grows as it fills.
+  std::unordered_map<LaneGroup, GroupRun> runs;
+  const auto for_each_note = [&](auto visit) {
+    for (std::vector<SheetNote>* list : lists) {
+      for (SheetNote& note : *list) {
+        const LaneGroup group = lane_group(note, stacked);
+        if (!only || only->contains(group)) visit(note, runs[group]);
+      }
     }
+  };
+  for_each_note([](SheetNote&, GroupRun& run) { ++run.size; });
+  std::size_t total = 0;
+  for (auto& [group, run] : runs) {
+    run.begin = total;
+    total += run.size;
   }
-  for (auto& [group, entries] : groups) sweep_lanes(entries);
+  std::vector<SheetNote*> grouped(total);
+  for_each_note([&](SheetNote& note, GroupRun& run) { grouped[run.begin + run.filled++] = &note; });
+  for (const auto& [group, run] : runs) sweep_lanes(std::span(grouped).subspan(run.begin, run.size));
 }
 
 }  // namespace tavrin::ui::sheet

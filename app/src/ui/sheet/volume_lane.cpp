@@ -87,8 +87,8 @@ brevik::Rect handle_area(ImVec2 centre) {
 uikit::WidgetId control_id(std::string_view name, const VolumeBar& bar) {
   return uikit::WidgetId::of(name)
       .with(std::uint64_t{ImGui::GetID("sheet-canvas")})
-      .with(std::uint64_t{bar.note->row})
-      .with(std::uint64_t{bar.note->note});
+      .with(std::uint64_t{bar.note->row()})
+      .with(std::uint64_t{bar.note->note()});
 }
 
 // The lane's controls write only for a press they took on the model they show.
@@ -104,12 +104,12 @@ bool may_write(App& app, const brevik::widgets::Response& response) {
 
 void paint_shape(ImDrawList& painter, const VolumeBar& bar, const BarPlace& place) {
   const ImU32 colour = draw::packed(bar.note->colour);
-  if (bar.note->volume_curve.empty()) {
+  if (bar.note->volume_curve().empty()) {
     painter.AddRectFilled({place.left, place.bottom - place.height(bar.note->volume)}, {place.right, place.bottom}, colour);
     return;
   }
   const auto x = [&](float u) { return place.left + u * (place.right - place.left); };
-  const auto h = [&](float u) { return place.height(bar.note->volume * ostrel::waveform::sample_envelope(bar.note->volume_curve, u)); };
+  const auto h = [&](float u) { return place.height(bar.note->volume * ostrel::waveform::sample_envelope(bar.note->volume_curve(), u)); };
   for (std::size_t k = 1; k <= shape_steps; ++k) {
     const float u0 = static_cast<float>(k - 1) / shape_steps;
     const float u1 = static_cast<float>(k) / shape_steps;
@@ -135,7 +135,7 @@ bool fade_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const Bar
     } else {
       moved.second = std::clamp((place.right - at.x) / place.width, 0.0f, 1.0f);
     }
-    app.sheet_set_fades(bar.note->row, bar.note->note, moved);
+    app.sheet_set_fades(bar.note->row(), bar.note->note(), moved);
     changed = true;
   }
   return changed;
@@ -145,8 +145,8 @@ bool curve_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const Ba
                    const GestureInput& input, Point at) {
   bool changed = false;
   uikit::WidgetMemory& memory = uikit::current().memory();
-  for (std::size_t i = 0; i < bar.note->volume_curve.size(); ++i) {
-    const auto& point = bar.note->volume_curve[i];
+  for (std::size_t i = 0; i < bar.note->volume_curve().size(); ++i) {
+    const auto& point = bar.note->volume_curve()[i];
     const ImVec2 centre{place.left + (place.right - place.left) * point.x,
                         place.bottom - place.height(bar.note->volume * point.y)};
     painter.AddCircleFilled(centre, handle_radius, fade_in_colour);
@@ -154,7 +154,7 @@ bool curve_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const Ba
     const auto response = brevik::widgets::interact(handle_area(centre), id.value);
     if (!response.held) memory.remove<PointDrag>(id);
     if (response.secondary_clicked && !app.sheet_gestures.press_spent) {
-      app.sheet_delete_curve_point(bar.note->row, bar.note->note, i, CurveKind::Volume);
+      app.sheet_delete_curve_point(bar.note->row(), bar.note->note(), i, CurveKind::Volume);
       return false;
     }
     if (!may_write(app, response)) continue;
@@ -163,7 +163,7 @@ bool curve_handles(App& app, ImDrawList& painter, const VolumeBar& bar, const Ba
     const float x = std::fabs(across) <= sideways_dead_zone
                         ? start.x
                         : snapped_position(place, pass, input, place.left + start.x * (place.right - place.left) + across);
-    app.sheet_drag_curve_point(bar.note->row, bar.note->note, i, x,
+    app.sheet_drag_curve_point(bar.note->row(), bar.note->note(), i, x,
                                point_value(place, bar, input, start.y + (at.y - start.origin.y)), CurveKind::Volume);
     changed = true;
   }
@@ -179,16 +179,16 @@ bool handle_bar(App& app, ImDrawList& painter, const VolumeBar& bar, const Canva
   const Point at = *input.pointer;
   bool changed = false;
   if (may_write(app, response)) {
-    app.sheet_set_volume(bar.note->row, bar.note->note, place.level_at(at.y));
+    app.sheet_set_volume(bar.note->row(), bar.note->note(), place.level_at(at.y));
     changed = true;
   }
-  if (!bar.selected || bar.note->row == sheet_ops::instance_row) return changed;
+  if (!bar.selected || bar.note->row() == sheet_ops::instance_row) return changed;
   if (response.double_clicked && !app.sheet_gestures.press_spent) {
-    app.sheet_insert_curve_point(bar.note->row, bar.note->note, snapped_position(place, pass, input, at.x),
+    app.sheet_insert_curve_point(bar.note->row(), bar.note->note(), snapped_position(place, pass, input, at.x),
                                  point_value(place, bar, input, at.y), CurveKind::Volume);
     return changed;
   }
-  if (const auto fades = app.sheet_fades(bar.note->row, bar.note->note)) {
+  if (const auto fades = app.sheet_fades(bar.note->row(), bar.note->note())) {
     return fade_handles(app, painter, bar, place, *fades, at) || changed;
   }
   return curve_handles(app, painter, bar, place, pass, input, at) || changed;
@@ -202,7 +202,7 @@ void cover_volume_lane(CanvasPass& pass) {
   pass.covers.push_back({{pass.visible.min.x, top}, pass.visible.max});
   // The handles of a full bar stand half out of the lane.
   for (const VolumeBar& bar : pass.volume_bars) {
-    if (!bar.selected || bar.note->row == sheet_ops::instance_row) continue;
+    if (!bar.selected || bar.note->row() == sheet_ops::instance_row) continue;
     const float right = std::max(bar.start_x + 2.0f, bar.end_x);
     pass.covers.push_back({{bar.start_x - handle_half, top - handle_half}, {right + handle_half, top}});
   }

@@ -75,10 +75,11 @@ class NoteCache {
   enum class Part { Notes, Ghosts };
 
  private:
+  // The beats are the note's own floats, and a piece never holds four billion notes.
   struct Span {
-    double first = 0.0;
-    double last = 0.0;
-    std::size_t note = 0;
+    float first = 0.0f;
+    float last = 0.0f;
+    std::uint32_t note = 0;
   };
 
   // The notes of one part of a layer of the song (or every note of another
@@ -89,7 +90,7 @@ class NoteCache {
     bool shown = false;
     std::vector<SheetNote> notes;
     std::vector<Span> by_first;          // by first beat
-    std::vector<double> furthest_last;  // the latest last beat up to each of them
+    std::vector<float> furthest_last;  // the latest last beat up to each of them
 
     void order_by_start();
   };

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -31,27 +32,72 @@ namespace tavrin::ui::sheet {
 // Row and note index of a note that edits cannot reach.
 inline constexpr std::size_t unreachable = std::numeric_limits<std::size_t>::max();
 
+// A large song's notes are nearly all plain, so what few of them carry (curves, a
+// lyric, a recording) is held apart, and each note of the sheet stays a small record:
+// the first frame of a song writes one per note it shows.
 struct SheetNote {
-  std::vector<ostrel::song::WavePoint> pitch_curve;
-  std::vector<ostrel::song::WavePoint> volume_curve;  // empty for ghosts and the background
-  std::string text;
-  std::optional<std::string> sample_file;
-  std::optional<float> sample_beats;
-  std::size_t row = unreachable;   // a layer, `sheet_ops::motif_row` or `sheet_ops::instance_row`
-  std::size_t note = unreachable;  // in the row's note list
-  std::size_t band = 0;            // the layer whose band and lanes the note uses
-  std::size_t lane = 0;
-  std::size_t lane_count = 1;
+  struct Detail {
+    std::vector<ostrel::song::WavePoint> pitch_curve{};
+    std::vector<ostrel::song::WavePoint> volume_curve{};  // empty for ghosts and the background
+    std::string text{};
+    std::optional<std::string> sample_file{};
+    std::optional<float> sample_beats{};  // known once the sample is decoded
+
+    bool empty() const;
+  };
+
+  // Owns its detail alone and copies it with the note: one pointer wide.
+  class HeldDetail {
+   public:
+    HeldDetail() = default;
+    explicit HeldDetail(Detail given) : held_(std::make_unique<const Detail>(std::move(given))) {}
+    HeldDetail(const HeldDetail& other) : held_(other ? std::make_unique<const Detail>(*other) : nullptr) {}
+    HeldDetail(HeldDetail&&) noexcept = default;
+    HeldDetail& operator=(const HeldDetail& other) { return *this = HeldDetail(other); }
+    HeldDetail& operator=(HeldDetail&&) noexcept = default;
+    ~HeldDetail() = default;
+
+    explicit operator bool() const { return held_ != nullptr; }
+    const Detail& operator*() const { return *held_; }
+    const Detail* operator->() const { return held_.get(); }
+
+   private:
+    std::unique_ptr<const Detail> held_;
+  };
+
+  HeldDetail detail;                     // none when the note carries nothing of it
+  std::uint32_t band = 0;                // the layer whose band and lanes the note uses
+  std::uint32_t lane = 0;
+  std::uint32_t lane_count = 1;
   float pitch = 0.0f;
   float start = 0.0f;
   float duration = 0.0f;
-  draw::Rgba colour;
   float volume = 1.0f;
+  draw::Rgba colour;
   bool editable = false;
   bool outline = false;
 
+  // Where edits reach the note: a layer, `sheet_ops::motif_row` or
+  // `sheet_ops::instance_row`, and its index in the row's note list.
+  std::size_t row() const;
+  std::size_t note() const;
+  void reach(std::size_t row, std::size_t note);
+  const std::vector<ostrel::song::WavePoint>& pitch_curve() const;
+  const std::vector<ostrel::song::WavePoint>& volume_curve() const;
+  const std::string& text() const;
+  const std::optional<std::string>& sample_file() const;
+  std::optional<float> sample_beats() const { return detail ? detail->sample_beats : std::nullopt; }
+  // Keeps what is given, or nothing when it is all empty.
+  void set_detail(Detail given);
+
   // The drawn length: the sample's when the note plays one of known length.
-  float length() const { return sample_beats.value_or(duration); }
+  float length() const { return sample_beats().value_or(duration); }
+
+ private:
+  // In 32 bits each: no song holds four billion layers or notes in one, and the rows
+  // past every layer keep their places at the top of the range.
+  std::uint32_t row_ = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t note_ = std::numeric_limits<std::uint32_t>::max();
 };
 
 // What ghosts and resolved notes read of a motif or subtrack placement.
