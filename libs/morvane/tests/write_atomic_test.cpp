@@ -71,6 +71,45 @@ TEST(WriteAtomic, PiecesWrittenAtAnyOffsetLandThereInTheCommittedFile) {
   EXPECT_EQ(read_file(target), expected);
 }
 
+// A file of many megabytes, flushed on a thread of its own as it grows, while its
+// pieces go on being written and its header is filled in at the end.
+std::string write_large_file(AtomicFile& file) {
+  std::string expected(16, 'h');
+  EXPECT_TRUE(file.write_at(0, expected));
+  for (int piece = 0; piece < 200; ++piece) {
+    const std::string bytes(65'536 + 7 * piece, static_cast<char>('a' + piece % 26));
+    EXPECT_TRUE(file.write_at(expected.size(), bytes));
+    expected += bytes;
+  }
+  EXPECT_TRUE(file.write_at(4, "HEAD"));
+  expected.replace(4, 4, "HEAD");
+  return expected;
+}
+
+TEST(WriteAtomic, AFileFlushedAsItGrowsIsCommittedWhole) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path target = scratch.write("large.bin", "old");
+  auto file = AtomicFile::create(target);
+  ASSERT_TRUE(file);
+  const std::string expected = write_large_file(*file);
+  ASSERT_TRUE(file->commit());
+  EXPECT_EQ(read_file(target), expected);
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(target)));
+}
+
+TEST(WriteAtomic, AFileFlushedAsItGrowsAndDroppedLeavesTheTargetAsItWas) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path target = scratch.write("large.bin", "old");
+  {
+    auto file = AtomicFile::create(target);
+    ASSERT_TRUE(file);
+    AtomicFile moved = std::move(*file);
+    write_large_file(moved);
+  }
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(target)));
+}
+
 TEST(WriteAtomic, AMissingFolderIsAnErrorAndLeavesNothing) {
   const tavrin::test::ScratchFolder scratch;
   const fs::path target = scratch.path() / "missing" / "song.track";

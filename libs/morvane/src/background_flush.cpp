@@ -1,0 +1,39 @@
+#include "background_flush.hpp"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace morvane {
+
+BackgroundFlush::BackgroundFlush(int descriptor)
+    : descriptor_(descriptor), thread_([this](const std::stop_token& stopping) { serve(stopping); }) {}
+
+void BackgroundFlush::request() {
+  {
+    const std::lock_guard lock(mutex_);
+    requested_ = true;
+  }
+  wake_.notify_one();
+}
+
+std::error_code BackgroundFlush::stop() {
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+  return error_;
+}
+
+void BackgroundFlush::serve(const std::stop_token& stopping) {
+  std::unique_lock lock(mutex_);
+  while (wake_.wait(lock, stopping, [this] { return requested_; }) && !stopping.stop_requested()) {
+    requested_ = false;
+    lock.unlock();
+    // The data alone: the flush before the rename writes the file's size and times.
+    const int flushed = ::fdatasync(descriptor_);
+    const int error = errno;
+    lock.lock();
+    if (flushed != 0 && !error_) error_ = std::error_code(error, std::system_category());
+  }
+}
+
+}  // namespace morvane
