@@ -8,12 +8,16 @@
 #include <thread>
 #include <vector>
 
-namespace ostrel::track::player::detail {
+namespace tamsel {
 
-// Runs `work(i)` for every i below `count` on up to one thread per core, this one
-// among them, each taking the next i when it is done with the last, and returns
-// when all are done. With no thread to be had this thread does it all. `work`
-// must not throw.
+// The cores this process may run on (threads beyond them only take turns), at
+// least one.
+std::size_t usable_cores();
+
+// Runs `work(i)` for every i below `count` on up to one thread per usable core,
+// this one among them, each taking the next i when it is done with the last, and
+// returns when all are done. With no thread to be had this thread does it all.
+// `work` must not throw.
 template <class Work>
 void in_parallel(std::size_t count, const Work& work) {
   if (count == 0) return;
@@ -21,10 +25,10 @@ void in_parallel(std::size_t count, const Work& work) {
   const auto take_work = [&] {
     for (std::size_t i = next++; i < count; i = next++) work(i);
   };
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::min(count, usable_cores());
   std::vector<std::jthread> helpers;
-  helpers.reserve(std::min(count, cores) - 1);
-  for (std::size_t started = 1; started < std::min(count, cores); ++started) {
+  helpers.reserve(threads - 1);
+  for (std::size_t started = 1; started < threads; ++started) {
     try {
       helpers.emplace_back(take_work);
     } catch (const std::system_error&) {
@@ -34,4 +38,4 @@ void in_parallel(std::size_t count, const Work& work) {
   take_work();
 }
 
-}  // namespace ostrel::track::player::detail
+}  // namespace tamsel
