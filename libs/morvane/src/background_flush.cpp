@@ -1,13 +1,39 @@
 #include "background_flush.hpp"
 
+#include <atomic>
 #include <cerrno>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace morvane {
+namespace {
+
+// The files flushed on threads of their own now.
+std::atomic<std::size_t> flushing = 0;
+
+}  // namespace
+
+std::unique_ptr<BackgroundFlush> BackgroundFlush::start(int descriptor) {
+  if (flushing.fetch_add(1) >= most_at_once) {
+    flushing.fetch_sub(1);
+    return nullptr;
+  }
+  try {
+    return std::unique_ptr<BackgroundFlush>(new BackgroundFlush(descriptor));
+  } catch (const std::system_error&) {
+    flushing.fetch_sub(1);
+    return nullptr;
+  }
+}
 
 BackgroundFlush::BackgroundFlush(int descriptor)
     : descriptor_(descriptor), thread_([this](const std::stop_token& stopping) { serve(stopping); }) {}
+
+BackgroundFlush::~BackgroundFlush() {
+  stop();
+  flushing.fetch_sub(1);
+}
 
 void BackgroundFlush::request() {
   {
@@ -24,6 +50,7 @@ std::error_code BackgroundFlush::stop() {
 }
 
 void BackgroundFlush::serve(const std::stop_token& stopping) {
+  pthread_setname_np(pthread_self(), thread_name);
   std::unique_lock lock(mutex_);
   while (wake_.wait(lock, stopping, [this] { return requested_; }) && !stopping.stop_requested()) {
     requested_ = false;

@@ -4,6 +4,8 @@
 // only its last bytes left to wait for instead of all of them.
 
 #include <condition_variable>
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <system_error>
@@ -13,9 +15,19 @@ namespace morvane {
 
 class BackgroundFlush {
  public:
-  // Flushes `descriptor`, which must stay open until this is stopped or dropped.
-  // Throws std::system_error when no thread can be had.
-  explicit BackgroundFlush(int descriptor);
+  // The thread's name, as tools that watch the process's threads see it.
+  static constexpr const char* thread_name = "file flush";
+
+  // The most files flushed so at once: the stems of a song are written side by
+  // side, and a thread for each would only queue on the same disk.
+  static constexpr std::size_t most_at_once = 4;
+
+  // Flushes `descriptor`, which must stay open until this is stopped or dropped;
+  // none when as many files are flushed already or no thread can be had.
+  static std::unique_ptr<BackgroundFlush> start(int descriptor);
+  ~BackgroundFlush();
+  BackgroundFlush(const BackgroundFlush&) = delete;
+  BackgroundFlush& operator=(const BackgroundFlush&) = delete;
 
   // Asks for a flush of what was written so far and returns at once; asks made
   // while a flush is under way are answered by one more once it ends.
@@ -26,6 +38,7 @@ class BackgroundFlush {
   std::error_code stop();
 
  private:
+  explicit BackgroundFlush(int descriptor);
   void serve(const std::stop_token& stopping);
 
   const int descriptor_;

@@ -300,12 +300,8 @@ void AtomicFile::flush_as_written(std::size_t size) {
   if (unflushed_ < flush_piece) return;
   unflushed_ = 0;
   // Only a head start: without a thread the flush before the rename does it all.
-  try {
-    if (!flush_) flush_ = std::make_unique<BackgroundFlush>(descriptor_);
-  } catch (const std::system_error&) {
-    return;
-  }
-  flush_->request();
+  if (!flush_) flush_ = BackgroundFlush::start(descriptor_);
+  if (flush_) flush_->request();
 }
 
 std::error_code AtomicFile::stop_flushing() {
