@@ -46,7 +46,9 @@ std::expected<void, std::error_code> write_atomic(const std::filesystem::path& p
 
 // A file written a piece at a time and put in place as `write_atomic` puts it: the
 // pieces go to the temporary file, and `commit` flushes it and renames it over the
-// target. Dropped without a commit, it removes the temporary file.
+// target. Dropped without a commit, it removes the temporary file. A file that
+// grows past a few megabytes is flushed as it goes, on a thread of its own, and
+// its commit fails on any error those flushes met.
 class AtomicFile {
  public:
   static std::expected<AtomicFile, std::error_code> create(const std::filesystem::path& path);

@@ -1,7 +1,6 @@
 #include "ostrel/track/midi/import.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string>
 #include <set>
@@ -64,23 +63,26 @@ struct ReadTrack {
   // Whether the track had notes before its phrases went into motifs.
   bool has_notes = false;
   MotifExtraction motifs;
-  // What the reading threw on the thread that read it, for the import to throw.
-  std::exception_ptr failure;
 };
 
 ReadTrack read_track(const Track& track, const TempoMap& time, std::size_t number) {
   ReadTrack read;
-  try {
-    read.notes = read_track_notes(track, time);
-    const std::size_t notes = read.notes.notes.size();
-    read.has_notes = notes > 0;
-    if (notes >= fewest_notes_for_motifs && notes <= most_notes_for_motifs) {
-      read.motifs = extract_motifs(read.notes.notes, number);
-    }
-  } catch (...) {
-    read.failure = std::current_exception();
+  read.notes = read_track_notes(track, time);
+  const std::size_t notes = read.notes.notes.size();
+  read.has_notes = notes > 0;
+  if (notes >= fewest_notes_for_motifs && notes <= most_notes_for_motifs) {
+    read.motifs = extract_motifs(read.notes.notes, number);
   }
   return read;
+}
+
+// The tracks from the one of most events to the one of fewest: the longest are
+// started first, so that no long one is left to run alone at the end.
+std::vector<std::size_t> longest_first(const Smf& smf) {
+  std::vector<std::size_t> order(smf.tracks.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, std::ranges::greater{}, [&](std::size_t i) { return smf.tracks[i].events.size(); });
+  return order;
 }
 
 void add_track(multisong::TrackSections& sections, ReadTrack&& track, std::size_t number,
@@ -112,10 +114,13 @@ std::expected<MidiImport, MidiImportError> song_from_midi(std::span<const std::u
   // Each track is read apart from the others, on the cores at once; their layers
   // then go into the song in track order, named and numbered as they come.
   std::vector<ReadTrack> tracks(smf->tracks.size());
-  tamsel::in_parallel(tracks.size(), [&](std::size_t i) { tracks[i] = read_track(smf->tracks[i], time, i + 1); });
+  const std::vector<std::size_t> order = longest_first(*smf);
+  tamsel::in_parallel(order.size(), [&](std::size_t k) {
+    const std::size_t i = order[k];
+    tracks[i] = read_track(smf->tracks[i], time, i + 1);
+  });
   std::set<std::string> taken;
   for (std::size_t i = 0; i < tracks.size(); ++i) {
-    if (tracks[i].failure) std::rethrow_exception(tracks[i].failure);
     if (tracks[i].has_notes) add_track(sections, std::move(tracks[i]), i + 1, taken);
   }
   if (sections.layers.items.empty()) return std::unexpected(MidiImportError::NoNotes{});
