@@ -40,7 +40,8 @@ class ThreadTimesSampler {
   }
 
   // Stops sampling; then `caller` and `others` hold the calling thread's times
-  // and the sum of every other thread's, the sampler's left out.
+  // and the sum of every other thread's, the sampler's and the file flush's left
+  // out.
   void stop() {
     sampler_.request_stop();
     sampler_.join();
@@ -69,7 +70,7 @@ class ThreadTimesSampler {
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
       const long tid = std::stol(task.path().filename().string());
-      if (tid == self) continue;
+      if (tid == self || flushes_files(task.path())) continue;
       std::ifstream in(task.path() / "schedstat");
       std::uint64_t running = 0, queued = 0;
       if (!(in >> running >> queued)) continue;
@@ -90,6 +91,15 @@ class ThreadTimesSampler {
       seen.queued_ns = queued;
     }
     first_look_ = false;
+  }
+
+  // The thread the file writer flushes with, blocked on the disk by design: it
+  // would pass for a render thread held up by the rest of the export.
+  static bool flushes_files(const std::filesystem::path& task) {
+    std::ifstream in(task / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name == "file flush";
   }
 
   long caller_;

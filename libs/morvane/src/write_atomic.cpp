@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "background_flush.hpp"
 #include "file_descriptor.hpp"
 #include "tamsel/unicode.hpp"
 
@@ -51,6 +54,11 @@ class WriteRefusalCategory final : public std::error_category {
 // The disk is started on what was written a piece of about this size at a time: a
 // call for every small write costs the writer more than the disk gains from it.
 constexpr std::uint64_t writeback_piece = std::uint64_t{1} << 20;
+
+// A file is flushed as it grows once it has had this much written, and again each
+// time that much more: each flush asks the disk to empty its cache, too costly for
+// smaller pieces, and a file smaller than this has a short flush of its own.
+constexpr std::uint64_t flush_piece = std::uint64_t{4} << 20;
 
 // More links than this in a row count as a loop, as the system itself counts them.
 constexpr int max_link_hops = 40;
@@ -230,7 +238,9 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       descriptor_(std::exchange(other.descriptor_, -1)),
       unstarted_from_(other.unstarted_from_),
-      unstarted_to_(other.unstarted_to_) {}
+      unstarted_to_(other.unstarted_to_),
+      unflushed_(other.unflushed_),
+      flush_(std::move(other.flush_)) {}
 
 AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
   if (this != &other) {
@@ -240,6 +250,8 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     descriptor_ = std::exchange(other.descriptor_, -1);
     unstarted_from_ = other.unstarted_from_;
     unstarted_to_ = other.unstarted_to_;
+    unflushed_ = other.unflushed_;
+    flush_ = std::move(other.flush_);
   }
   return *this;
 }
@@ -248,6 +260,7 @@ AtomicFile::~AtomicFile() { discard(); }
 
 void AtomicFile::discard() {
   if (descriptor_ >= 0) {
+    stop_flushing();
     ::close(std::exchange(descriptor_, -1));
     ::unlink(temporary_.c_str());
   }
@@ -255,7 +268,10 @@ void AtomicFile::discard() {
 
 std::expected<void, std::error_code> AtomicFile::write_at(std::uint64_t offset, std::string_view bytes) {
   auto written = write_all(descriptor_, offset, bytes);
-  if (written) note_written(offset, bytes.size());
+  if (written) {
+    note_written(offset, bytes.size());
+    flush_as_written(bytes.size());
+  }
   return written;
 }
 
@@ -279,14 +295,34 @@ void AtomicFile::start_writeback() {
   unstarted_from_ = unstarted_to_;
 }
 
+void AtomicFile::flush_as_written(std::size_t size) {
+  unflushed_ += size;
+  if (unflushed_ < flush_piece) return;
+  unflushed_ = 0;
+  // Only a head start: without a thread the flush before the rename does it all.
+  if (!flush_) flush_ = BackgroundFlush::start(descriptor_);
+  if (flush_) flush_->request();
+}
+
+std::error_code AtomicFile::stop_flushing() {
+  if (!flush_) return {};
+  const std::error_code error = flush_->stop();
+  flush_.reset();
+  return error;
+}
+
 std::expected<void, std::error_code> AtomicFile::commit() {
+  const std::error_code flushed = stop_flushing();
   FileDescriptor file(std::exchange(descriptor_, -1));
-  const auto fail = [&] {
-    const std::error_code error = last_error();
+  const auto fail_with = [&](std::error_code error) {
     file.close();
     ::unlink(temporary_.c_str());
     return std::unexpected(error);
   };
+  const auto fail = [&] { return fail_with(last_error()); };
+  if (flushed) {
+    return fail_with(flushed);
+  }
   if (::fsync(file.get()) != 0) {
     return fail();
   }

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -69,6 +71,75 @@ TEST(WriteAtomic, PiecesWrittenAtAnyOffsetLandThereInTheCommittedFile) {
   expected.replace(expected.size() - 3, 3, "tail");
   ASSERT_TRUE(file->commit());
   EXPECT_EQ(read_file(target), expected);
+}
+
+// Piece after piece of a file of many megabytes, which is flushed on a thread of
+// its own as it grows while its pieces go on being written.
+constexpr int large_file_pieces = 200;
+
+std::string large_file_piece(int piece) { return std::string(65'536 + 7 * piece, static_cast<char>('a' + piece % 26)); }
+
+// The whole large file, its header filled in at the end.
+std::string write_large_file(AtomicFile& file) {
+  std::string expected(16, 'h');
+  EXPECT_TRUE(file.write_at(0, expected));
+  for (int piece = 0; piece < large_file_pieces; ++piece) {
+    const std::string bytes = large_file_piece(piece);
+    EXPECT_TRUE(file.write_at(expected.size(), bytes));
+    expected += bytes;
+  }
+  EXPECT_TRUE(file.write_at(4, "HEAD"));
+  expected.replace(4, 4, "HEAD");
+  return expected;
+}
+
+TEST(WriteAtomic, AFileFlushedAsItGrowsIsCommittedWhole) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path target = scratch.write("large.bin", "old");
+  auto file = AtomicFile::create(target);
+  ASSERT_TRUE(file);
+  const std::string expected = write_large_file(*file);
+  ASSERT_TRUE(file->commit());
+  EXPECT_EQ(read_file(target), expected);
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(target)));
+}
+
+TEST(WriteAtomic, AFileFlushedAsItGrowsAndDroppedLeavesTheTargetAsItWas) {
+  const tavrin::test::ScratchFolder scratch;
+  const fs::path target = scratch.write("large.bin", "old");
+  {
+    auto file = AtomicFile::create(target);
+    ASSERT_TRUE(file);
+    AtomicFile moved = std::move(*file);
+    write_large_file(moved);
+  }
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_FALSE(fs::exists(atomic_write_temporary(target)));
+}
+
+// More large files than are flushed as they grow at once, written side by side as
+// the stems of a song are: those left to the flush before the rename land whole too.
+TEST(WriteAtomic, LargeFilesWrittenSideBySideAreEachCommittedWhole) {
+  const tavrin::test::ScratchFolder scratch;
+  constexpr int files = 6;
+  std::vector<AtomicFile> written;
+  std::vector<std::string> expected(files);
+  for (int f = 0; f < files; ++f) {
+    auto file = AtomicFile::create(scratch.path() / ("stem" + std::to_string(f)));
+    ASSERT_TRUE(file);
+    written.push_back(std::move(*file));
+  }
+  for (int piece = 0; piece < large_file_pieces; ++piece) {
+    for (int f = 0; f < files; ++f) {
+      const std::string bytes = large_file_piece(piece + f);
+      ASSERT_TRUE(written[f].write_at(expected[f].size(), bytes));
+      expected[f] += bytes;
+    }
+  }
+  for (int f = 0; f < files; ++f) {
+    ASSERT_TRUE(written[f].commit());
+    EXPECT_EQ(read_file(scratch.path() / ("stem" + std::to_string(f))), expected[f]) << f;
+  }
 }
 
 TEST(WriteAtomic, AMissingFolderIsAnErrorAndLeavesNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <initializer_list>
 #include <utility>
 
@@ -356,6 +358,59 @@ TEST(MidiImportTest, RepeatedPhrasesBecomeMotifsNamedByTrackWithPlacements) {
   EXPECT_EQ(layer.motifs[1].start, 16.0f);
   EXPECT_EQ(layer.motifs[0].sound, "piano");
   EXPECT_EQ(layer.motifs[0].transpose, -9.0f);
+}
+
+// Tracks of phrases that repeat, each its own length and pitch, some sharing a
+// name, one empty.
+MidiBytes many_tracks_of_phrases() {
+  std::vector<MidiTrackWriter> tracks = {MidiTrackWriter().tempo(0, 500000)};
+  for (std::uint32_t t = 0; t < 24; ++t) {
+    MidiTrackWriter track;
+    if (t % 3 == 0) track.name("Lead");
+    if (t == 7) {
+      tracks.push_back(track);
+      continue;
+    }
+    const std::uint32_t phrase = 4 + t % 5;
+    for (std::uint32_t r = 0; r < 6; ++r) {
+      for (std::uint32_t k = 0; k < phrase; ++k) {
+        const std::uint32_t tick = (r * phrase + k) * 240;
+        track.note(tick, tick + 120, static_cast<std::uint8_t>(t % 9), static_cast<std::uint8_t>(40 + t + 3 * k));
+      }
+    }
+    tracks.push_back(track);
+  }
+  return midi_file(tracks);
+}
+
+// The import reads its tracks on the cores at once; on one core it reads them one
+// after another. Either way the song is the same, text for text.
+TEST(MidiImportTest, TracksReadAtOnceImportAsTheyDoOneAfterAnother) {
+  const MidiBytes file = many_tracks_of_phrases();
+  const MidiImport at_once = imported(file);
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int core = 0; core < CPU_SETSIZE; ++core) {
+    if (CPU_ISSET(core, &all)) {
+      CPU_SET(core, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const MidiImport in_turn = imported(file);
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+
+  EXPECT_EQ(at_once.document.serialize(), in_turn.document.serialize());
+  const auto& layers = at_once.document.sections.layers.items;
+  ASSERT_EQ(layers.size(), 23u);
+  EXPECT_EQ(layers[0].name, "Lead");
+  EXPECT_EQ(layers[3].name, "Lead 2");
+  EXPECT_EQ(layers[7].name, "Track 10");
+  // The motifs are named by the track they came from, the empty one counted.
+  ASSERT_FALSE(layers[7].value.motifs.empty());
+  EXPECT_EQ(layers[7].value.motifs.front().motif, "midi_track10_motif1");
 }
 
 TEST(MidiImportTest, SevenNotesKeepTheirFinishingOrder) {

@@ -197,6 +197,14 @@ const ErrorCase error_cases[] = {
     {"running status does not carry into the next track",
      header(1, 2) + chunk("MTrk", Bytes{0x00, 0x90, 0x3C, 0x64} + end_of_track_event) + chunk("MTrk", Bytes{0x00, 0x3C, 0x00}),
      {Kind::RunningStatusWithoutStatus, 39, 2}, "track 2: running status at byte 39 with no status byte before it"},
+    // The tracks are read at once, but a fault in one comes before a fault of the
+    // chunks after it, as the file reads in order.
+    {"a faulty track before a cut chunk header",
+     header(1, 3) + chunk("MTrk", end_of_track_event) + chunk("MTrk", Bytes{0x00, 0x3C, 0x00}) + text("MTr"sv),
+     {Kind::RunningStatusWithoutStatus, 35, 2}, "track 2: running status at byte 35 with no status byte before it"},
+    {"a faulty track before tracks missing",
+     header(1, 4) + chunk("MTrk", end_of_track_event) + chunk("MTrk", Bytes{0x00, 0x3C, 0x00}),
+     {Kind::RunningStatusWithoutStatus, 35, 2}, "track 2: running status at byte 35 with no status byte before it"},
     {"five-byte delta time", single_track(Bytes{0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x64}),
      {Kind::LongVariableLength, 22, 1}, "track 1: the variable-length number at byte 22 is longer than four bytes"},
     {"five-byte meta length", single_track(Bytes{0x00, 0xFF, 0x01, 0x81, 0x81, 0x81, 0x81, 0x01}),

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../src/track/export/render_ahead.hpp"
-#include "../src/track/player/usable_cores.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::song_export::detail {
 namespace {
@@ -77,7 +77,7 @@ TEST(RenderAhead, TheThreadsRenderAheadWhileTheCallerWorks) {
     ahead.take(0);
     // The stretches up to the last slot of every lane render without the caller
     // taking them, where a render thread runs beside it.
-    if (player::detail::usable_cores() > 1) {
+    if (tamsel::usable_cores() > 1) {
       wait_for(done, lanes * depth);
       EXPECT_EQ(done.load(), lanes * depth) << "depth " << depth;
     }
@@ -91,7 +91,7 @@ TEST(RenderAhead, TheThreadsRenderAheadWhileTheCallerWorks) {
 // sleep; taking the next stretch, which is rendered already, wakes them for the
 // stretch it frees in every lane while the caller works on.
 TEST(RenderAhead, TheThreadsAsleepAtTheLookAheadsEndWakeWhenTheCallerTakesTheNext) {
-  if (player::detail::usable_cores() < 2) GTEST_SKIP() << "needs a render thread beside the caller";
+  if (tamsel::usable_cores() < 2) GTEST_SKIP() << "needs a render thread beside the caller";
   constexpr std::size_t lanes = 6;
   std::atomic<std::size_t> done = 0;
   RenderAhead ahead(lanes, 20, lanes, least, [&](std::size_t, std::size_t) { ++done; });
@@ -108,7 +108,7 @@ TEST(RenderAhead, FewerLanesLookFurtherAheadWithinWhatMemoryAllows) {
   struct Case {
     std::size_t lanes, width, deepest, depth;
   };
-  const bool one_core = player::detail::usable_cores() == 1;
+  const bool one_core = tamsel::usable_cores() == 1;
   for (const Case c : {Case{16, 16, 100, 5}, Case{64, 64, 100, least}, Case{2, 2, 100, RenderAhead::most_depth},
                        Case{16, 16, 4, 4}, Case{16, 16, 0, least}, Case{16, 1, 100, least}, Case{1, 4, 100, least},
                        Case{0, 4, 100, least}}) {
@@ -122,7 +122,7 @@ TEST(RenderAhead, FewerLanesLookFurtherAheadWithinWhatMemoryAllows) {
 // helper's stretch 0 of lane 0 finishes only once stretch 1 of lane 1 is rendered,
 // which the caller alone is free to do then.
 TEST(RenderAhead, TheCallerRendersAheadWhileItWaitsForALaneInHand) {
-  if (player::detail::usable_cores() < 2) GTEST_SKIP() << "needs a render thread beside the caller";
+  if (tamsel::usable_cores() < 2) GTEST_SKIP() << "needs a render thread beside the caller";
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<bool> helper_started = false;
   std::atomic<bool> ahead_by_caller = false;

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace morvane {
+
+class BackgroundFlush;
 
 // The refusals of a write that are not the system's own errors.
 enum class WriteRefusal {
@@ -43,7 +46,9 @@ std::expected<void, std::error_code> write_atomic(const std::filesystem::path& p
 
 // A file written a piece at a time and put in place as `write_atomic` puts it: the
 // pieces go to the temporary file, and `commit` flushes it and renames it over the
-// target. Dropped without a commit, it removes the temporary file.
+// target. Dropped without a commit, it removes the temporary file. A file that
+// grows past a few megabytes is flushed as it goes, on a thread of its own, and
+// its commit fails on any error those flushes met.
 class AtomicFile {
  public:
   static std::expected<AtomicFile, std::error_code> create(const std::filesystem::path& path);
@@ -64,6 +69,11 @@ class AtomicFile {
   // they do not follow it or it has grown to a piece worth starting.
   void note_written(std::uint64_t offset, std::size_t size);
   void start_writeback();
+  // Asks for the bytes written to be flushed on a thread of the file's own each
+  // time another piece worth it has been written.
+  void flush_as_written(std::size_t size);
+  // Stops that flushing and returns the first error it met.
+  std::error_code stop_flushing();
 
   std::filesystem::path target_;
   std::filesystem::path temporary_;
@@ -71,6 +81,10 @@ class AtomicFile {
   // The bytes written in a row that the disk has not been started on yet.
   std::uint64_t unstarted_from_ = 0;
   std::uint64_t unstarted_to_ = 0;
+  // The bytes written since the last flush asked for, and the flushing thread, from
+  // the first flush on.
+  std::uint64_t unflushed_ = 0;
+  std::unique_ptr<BackgroundFlush> flush_;
 };
 
 }  // namespace morvane

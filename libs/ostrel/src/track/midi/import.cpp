@@ -5,12 +5,14 @@
 #include <string>
 #include <set>
 #include <variant>
+#include <vector>
 
 #include "ostrel/track/format/concat.hpp"
 #include "ostrel/track/midi/motif_extraction.hpp"
 #include "ostrel/track/midi/smf.hpp"
 #include "ostrel/track/midi/tempo_map.hpp"
 #include "ostrel/track/midi/track_notes.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::midi {
 namespace {
@@ -54,17 +56,44 @@ std::string unique_name(const std::string& wanted, std::set<std::string>& taken)
   return candidate;
 }
 
-void add_track(multisong::TrackSections& sections, TrackNotes&& track, std::size_t number,
-               std::set<std::string>& taken) {
-  multisong::Layer layer(unique_name(track.name.value_or(format::concat({"Track ", std::to_string(number)})), taken));
-  if (track.notes.size() >= fewest_notes_for_motifs && track.notes.size() <= most_notes_for_motifs) {
-    MotifExtraction extraction = extract_motifs(track.notes, number);
-    layer.motifs = std::move(extraction.placements);
-    for (ExtractedMotif& motif : extraction.motifs) {
-      sections.motifs.items.push_back({std::move(motif.name), multisong::Motif{std::move(motif.notes)}, std::nullopt});
-    }
+// One track's notes and the motifs lifted out of them, worked out apart from the
+// other tracks.
+struct ReadTrack {
+  TrackNotes notes;
+  // Whether the track had notes before its phrases went into motifs.
+  bool has_notes = false;
+  MotifExtraction motifs;
+};
+
+ReadTrack read_track(const Track& track, const TempoMap& time, std::size_t number) {
+  ReadTrack read;
+  read.notes = read_track_notes(track, time);
+  const std::size_t notes = read.notes.notes.size();
+  read.has_notes = notes > 0;
+  if (notes >= fewest_notes_for_motifs && notes <= most_notes_for_motifs) {
+    read.motifs = extract_motifs(read.notes.notes, number);
   }
-  layer.notes = std::move(track.notes);
+  return read;
+}
+
+// The tracks from the one of most events to the one of fewest: the longest are
+// started first, so that no long one is left to run alone at the end.
+std::vector<std::size_t> longest_first(const Smf& smf) {
+  std::vector<std::size_t> order(smf.tracks.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, std::ranges::greater{}, [&](std::size_t i) { return smf.tracks[i].events.size(); });
+  return order;
+}
+
+void add_track(multisong::TrackSections& sections, ReadTrack&& track, std::size_t number,
+               std::set<std::string>& taken) {
+  multisong::Layer layer(
+      unique_name(track.notes.name.value_or(format::concat({"Track ", std::to_string(number)})), taken));
+  layer.motifs = std::move(track.motifs.placements);
+  for (ExtractedMotif& motif : track.motifs.motifs) {
+    sections.motifs.items.push_back({std::move(motif.name), multisong::Motif{std::move(motif.notes)}, std::nullopt});
+  }
+  layer.notes = std::move(track.notes.notes);
   sections.songs.items.front().value.layers.push_back(layer.name);
   std::string name = layer.name;
   sections.layers.items.push_back({std::move(name), std::move(layer), std::nullopt});
@@ -82,12 +111,17 @@ std::expected<MidiImport, MidiImportError> song_from_midi(std::span<const std::u
   MidiImport result;
   multisong::TrackSections& sections = result.document.sections;
   sections.songs.items.push_back({std::string(entry_song_name), multisong::Song{}, std::nullopt});
+  // Each track is read apart from the others, on the cores at once; their layers
+  // then go into the song in track order, named and numbered as they come.
+  std::vector<ReadTrack> tracks(smf->tracks.size());
+  const std::vector<std::size_t> order = longest_first(*smf);
+  tamsel::in_parallel(order.size(), [&](std::size_t k) {
+    const std::size_t i = order[k];
+    tracks[i] = read_track(smf->tracks[i], time, i + 1);
+  });
   std::set<std::string> taken;
-  std::size_t number = 0;
-  for (const Track& track : smf->tracks) {
-    TrackNotes notes = read_track_notes(track, time);
-    ++number;
-    if (!notes.notes.empty()) add_track(sections, std::move(notes), number, taken);
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    if (tracks[i].has_notes) add_track(sections, std::move(tracks[i]), i + 1, taken);
   }
   if (sections.layers.items.empty()) return std::unexpected(MidiImportError::NoNotes{});
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::midi {
 namespace {
@@ -248,19 +251,34 @@ std::expected<Smf, SmfError> read_smf(std::span<const std::uint8_t> bytes) {
   const auto header = read_header(bytes, *header_chunk);
   if (!header) return std::unexpected(header.error());
 
-  Smf smf{*header, {}};
-  while (smf.tracks.size() < header->track_count) {
+  // The track chunks are found one after another, by their lengths alone, then
+  // read on the cores at once; the first error in the file's order is the file's,
+  // as if they had been read in turn.
+  std::vector<Chunk> track_chunks;
+  std::optional<SmfError> chunk_error;
+  while (track_chunks.size() < header->track_count && !chunk_error) {
     if (file.at_end()) {
-      return std::unexpected(
-          SmfError{Kind::MissingTracks, file.offset(), 0, smf.tracks.size(), header->track_count});
+      chunk_error = SmfError{Kind::MissingTracks, file.offset(), 0, track_chunks.size(), header->track_count};
+      break;
     }
-    const auto chunk = next_chunk(file);
-    if (!chunk) return std::unexpected(chunk.error());
-    if (chunk->type != "MTrk") continue;
-    auto track = TrackReader(bytes, chunk->begin, chunk->end, smf.tracks.size() + 1).read();
-    if (!track) return std::unexpected(track.error());
+    auto chunk = next_chunk(file);
+    if (!chunk) {
+      chunk_error = chunk.error();
+    } else if (chunk->type == "MTrk") {
+      track_chunks.push_back(std::move(*chunk));
+    }
+  }
+  std::vector<std::expected<Track, SmfError>> tracks(track_chunks.size());
+  tamsel::in_parallel(track_chunks.size(), [&](std::size_t i) {
+    tracks[i] = TrackReader(bytes, track_chunks[i].begin, track_chunks[i].end, i + 1).read();
+  });
+  Smf smf{*header, {}};
+  smf.tracks.reserve(tracks.size());
+  for (auto& track : tracks) {
+    if (!track) return std::unexpected(std::move(track.error()));
     smf.tracks.push_back(std::move(*track));
   }
+  if (chunk_error) return std::unexpected(std::move(*chunk_error));
   return smf;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "../player/usable_cores.hpp"
+#include "../player/helper_threads.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::song_export::detail {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::size_t turns_ahead = 48;
 }  // namespace
 
 std::size_t RenderAhead::threads_for(std::size_t lanes, std::size_t width) {
-  return std::max<std::size_t>(1, std::min({width, lanes, player::detail::usable_cores()}));
+  return std::max<std::size_t>(1, std::min({width, lanes, tamsel::usable_cores()}));
 }
 
 std::size_t RenderAhead::depth_for(std::size_t lanes, std::size_t width, std::size_t deepest) {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "usable_cores.hpp"
+#include "helper_threads.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::player::detail {
 
 ParallelRounds::ParallelRounds(std::size_t width) {
-  const std::size_t threads = std::max<std::size_t>(1, std::min(width, usable_cores()));
+  const std::size_t threads = std::max<std::size_t>(1, std::min(width, tamsel::usable_cores()));
   helpers_ = start_helpers(threads - 1, [this] { serve(); });
 }
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "../denormals.hpp"
-#include "../in_parallel.hpp"
 #include "layer_render.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::player::render::detail {
 
@@ -60,7 +60,7 @@ void mix_placed_notes(LayerRender& render, const flatten::PlacedNotes& flat, std
   // The even stretches, then the odd ones: within each pass no two write one frame.
   for (const std::size_t parity : {0, 1}) {
     const std::size_t count = (stretches.starting.size() + 1 - parity) / 2;
-    player::detail::in_parallel(count, [&](std::size_t i) { mix_stretch(2 * i + parity); });
+    tamsel::in_parallel(count, [&](std::size_t i) { mix_stretch(2 * i + parity); });
   }
   if (out_of_memory) throw std::bad_alloc();
   for (const PlacedNote* note : stretches.spanning) mix_note(render, flat, *note, frames);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "../usable_cores.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::player::song_player {
 
@@ -21,6 +21,6 @@ void give_way_to_playback() {
   (void)setpriority(PRIO_PROCESS, thread, std::min(nice + render_nice_step, 19));
 }
 
-std::size_t render_threads() { return std::max<std::size_t>(1, detail::usable_cores() - 1); }
+std::size_t render_threads() { return std::max<std::size_t>(1, tamsel::usable_cores() - 1); }
 
 }  // namespace ostrel::track::player::song_player

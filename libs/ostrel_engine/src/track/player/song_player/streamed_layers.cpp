@@ -12,9 +12,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "../in_parallel.hpp"
 #include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/render.hpp"
+#include "tamsel/in_parallel.hpp"
 
 namespace ostrel::track::player::song_player {
 
@@ -88,7 +88,7 @@ OpenResult open_feed(const std::shared_ptr<const OpeningContext>& context, const
 std::expected<LayerFeeds, PlayerError> open_feeds(const std::shared_ptr<const OpeningContext>& context) {
   // Each opening writes only its own entry.
   std::vector<std::optional<OpenResult>> opened(context->heard.size());
-  detail::in_parallel(context->heard.size(), [&](std::size_t i) { opened[i] = open_feed(context, *context->heard[i]); });
+  tamsel::in_parallel(context->heard.size(), [&](std::size_t i) { opened[i] = open_feed(context, *context->heard[i]); });
   LayerFeeds feeds;
   for (std::optional<OpenResult>& feed : opened) {
     if (!*feed) return std::unexpected(std::move(feed->error()));

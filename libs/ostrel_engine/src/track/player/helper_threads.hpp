@@ -1,5 +1,5 @@
 #pragma once
-// How many threads can truly run at once for this process.
+// Threads started to help with a piece of work, as many as the system gives.
 
 #include <cstddef>
 #include <functional>
@@ -7,10 +7,6 @@
 #include <vector>
 
 namespace ostrel::track::player::detail {
-
-// The cores this process may run on (threads beyond them only take turns), at
-// least one.
-std::size_t usable_cores();
 
 // Up to `count` threads running `serve`, fewer when the system refuses one: the
 // caller does the work of the threads it did not get.

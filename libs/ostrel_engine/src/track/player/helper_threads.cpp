@@ -1,21 +1,8 @@
-#include "usable_cores.hpp"
+#include "helper_threads.hpp"
 
-#include <sched.h>
-
-#include <algorithm>
 #include <system_error>
-#include <thread>
 
 namespace ostrel::track::player::detail {
-
-std::size_t usable_cores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
-    return static_cast<std::size_t>(CPU_COUNT(&cores));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 std::vector<std::thread> start_helpers(std::size_t count, const std::function<void()>& serve) {
   std::vector<std::thread> helpers;
