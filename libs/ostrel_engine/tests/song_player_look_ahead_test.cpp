@@ -257,11 +257,8 @@ TEST(LookAhead, ASeekRendersFromWhereItLands) {
   EXPECT_NEAR(playback::seconds_of(streaming.player.position()), 45.1, 0.05);
 }
 
-// Song a ends at beat 8 and goes on to song b, whose layers are opened only once
-// the test lets them: the mixer switches at a's end frame all the same, plays b's
-// frames from b's start once they come, and plays nothing meanwhile.
-TEST(LookAhead, AFollowerLateToRenderTakesOverAtItsFrameAndWaitsThere) {
-  constexpr std::string_view songs = R"(# Songs
+// Two short songs at 480 bpm, a jumping into b at its end.
+constexpr std::string_view a_then_b = R"(# Songs
 
 ## a
 @tempo 480
@@ -287,10 +284,15 @@ beep 0 12 8
 ## beep
 sine 1
 )";
+
+// Song a ends at beat 8 and goes on to song b, whose layers are opened only once
+// the test lets them: the mixer switches at a's end frame all the same, plays b's
+// frames from b's start once they come, and plays nothing meanwhile.
+TEST(LookAhead, AFollowerLateToRenderTakesOverAtItsFrameAndWaitsThere) {
   auto renderer = std::make_shared<LoggedRenderer>();
   renderer->gated_layer = "lb";
   Streaming streaming(renderer);
-  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(songs, "a")));
+  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(a_then_b, "a")));
   streaming.until_filled();
   // Beat 8 at 480 bpm: 1 s, bus frame 48000.
   std::vector<float> sound;
@@ -319,34 +321,8 @@ sine 1
 // is built: the update that decides on it hands that mixer to the one playing, so
 // the next song starts rendering at once instead of a frame later.
 TEST(LookAhead, TheUpdateThatDecidesOnAStreamedNextSongHandsItsMixerOver) {
-  constexpr std::string_view songs = R"(# Songs
-
-## a
-@tempo 480
-@length 8
-@layer la
-@jump b
-
-## b
-@tempo 480
-@length 8
-@layer lb
-
-# Layers
-
-## la
-beep 0 0 8
-
-## lb
-beep 0 12 8
-
-# Sounds
-
-## beep
-sine 1
-)";
   Streaming streaming;
-  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(songs, "a")));
+  ASSERT_TRUE(streaming.player.play(streaming.audio, PlayerRig::program(a_then_b, "a")));
   streaming.until_filled();
   // Beat 8 at 480 bpm is 1 s: the decision comes half a second before it.
   for (std::size_t pulled = 0; !streaming.player.next_song() && pulled < 48000; pulled += 1024) {
@@ -354,7 +330,8 @@ sine 1
     ASSERT_TRUE(streaming.player.update(streaming.audio));
   }
   ASSERT_TRUE(streaming.player.next_song());
-  EXPECT_TRUE(std::holds_alternative<track::player::song_player::NextSong::Prepared>(streaming.player.next_song()->state));
+  using track::player::song_player::NextSong;
+  EXPECT_TRUE(std::holds_alternative<NextSong::Prepared>(streaming.player.next_song()->state));
 }
 
 }  // namespace
