@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "ostrel/memory/huge_pages.hpp"
 #include "ostrel/song/total_order.hpp"
 #include "ostrel/track/format/block_lines.hpp"
 #include "ostrel/track/format/clips/clip_lines.hpp"
@@ -93,9 +94,18 @@ Status read_layer_line(Layer& layer, std::optional<ClipKind>& last_clip, std::st
   return {};
 }
 
+// Room for the note lines of the body, in huge pages where it is large enough: the
+// notes of a long MIDI file's song fill tens of megabytes, whose first writes would
+// otherwise take most of the time of the read.
+void make_room_for_notes(Layer& layer, const quillet::TextLines& lines) {
+  std::vector<song::Note>& notes = layer.notes.edit();
+  notes.reserve(note_lines_to_reserve(lines));
+  memory::advise_huge_pages(notes.data(), notes.capacity() * sizeof(song::Note));
+}
+
 std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
   Layer layer;
-  layer.notes.edit().reserve(note_lines_to_reserve(lines));
+  make_room_for_notes(layer, lines);
   std::optional<ClipKind> last_clip;
   std::size_t line = 0;
   for (const std::string_view raw : lines) {
