@@ -4,7 +4,6 @@
 #include <utility>
 #include <variant>
 
-#include "ostrel/memory/huge_pages.hpp"
 #include "ostrel/song/total_order.hpp"
 #include "ostrel/track/format/block_lines.hpp"
 #include "ostrel/track/format/clips/clip_lines.hpp"
@@ -13,6 +12,7 @@
 #include "ostrel/track/format/tokens.hpp"
 #include "ostrel/track/multisong/layer_clips.hpp"
 #include "ostrel/track/multisong/layer_directives.hpp"
+#include "tamsel/huge_pages.hpp"
 #include "tamsel/unicode.hpp"
 
 namespace ostrel::track::multisong {
@@ -100,7 +100,7 @@ Status read_layer_line(Layer& layer, std::optional<ClipKind>& last_clip, std::st
 void make_room_for_notes(Layer& layer, const quillet::TextLines& lines) {
   std::vector<song::Note>& notes = layer.notes.edit();
   notes.reserve(note_lines_to_reserve(lines));
-  memory::advise_huge_pages(notes.data(), notes.capacity() * sizeof(song::Note));
+  tamsel::advise_huge_pages(notes.data(), notes.capacity() * sizeof(song::Note));
 }
 
 std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {

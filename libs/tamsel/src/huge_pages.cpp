@@ -1,10 +1,10 @@
-#include "ostrel/memory/huge_pages.hpp"
+#include "tamsel/huge_pages.hpp"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 
-namespace ostrel::memory {
+namespace tamsel {
 
 namespace {
 
@@ -21,4 +21,4 @@ void advise_huge_pages(const void* data, std::size_t bytes) noexcept {
   if (first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
-}  // namespace ostrel::memory
+}  // namespace tamsel

@@ -6,11 +6,11 @@
 
 #include <cstddef>
 
-namespace ostrel::memory {
+namespace tamsel {
 
 // Advises huge pages for the whole pages inside the `bytes` at `data`; a buffer too
 // small to hold one, or a system without them, is left as it is. Only the time of the
 // first writes changes, never what the buffer holds.
 void advise_huge_pages(const void* data, std::size_t bytes) noexcept;
 
-}  // namespace ostrel::memory
+}  // namespace tamsel
