@@ -1,7 +1,6 @@
 #include "morvane/read_file.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 
@@ -59,8 +58,14 @@ std::error_code make_error_code(ReadRefusal refusal) {
 
 namespace {
 
-std::expected<FileDescriptor, std::error_code> open_regular(const std::filesystem::path& file, std::size_t limit,
-                                                            bool refuse_larger) {
+// An open regular file and the size it had when opened.
+struct OpenedFile {
+  FileDescriptor input;
+  std::size_t size = 0;
+};
+
+std::expected<OpenedFile, std::error_code> open_regular(const std::filesystem::path& file, std::size_t limit,
+                                                        bool refuse_larger) {
   if (file.native().find('\0') != std::string::npos) {
     return std::unexpected(std::error_code(EINVAL, std::system_category()));
   }
@@ -76,38 +81,44 @@ std::expected<FileDescriptor, std::error_code> open_regular(const std::filesyste
   if (auto readable = check_readable(info, refuse_larger ? limit : SIZE_MAX); !readable) {
     return std::unexpected(readable.error());
   }
-  return input;
+  return OpenedFile{std::move(input), static_cast<std::size_t>(info.st_size)};
 }
 
-// Reads up to one byte past the limit, so a file over it shows as such.
-std::expected<std::string, std::error_code> read_up_to(const FileDescriptor& input, std::size_t limit) {
-  std::string bytes;
-  std::array<char, 1 << 16> chunk{};
-  while (bytes.size() <= limit) {
-    const std::size_t wanted = std::min(chunk.size(), limit + 1 - bytes.size());
-    const ssize_t length = ::read(input.get(), chunk.data(), wanted);
-    if (length < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+// Reads up to one byte past the limit, so a file over it shows as such. The bytes
+// go straight into room taken once for the size the file had when opened, one byte
+// more to see its end; a file that grows meanwhile gets room in doubling steps.
+std::expected<std::string, std::error_code> read_up_to(const OpenedFile& file, std::size_t limit) {
+  const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+  std::string bytes(std::min(file.size, limit) + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < most) {
+    if (filled == bytes.size()) {
+      bytes.resize(bytes.size() > most / 2 ? most : bytes.size() * 2);
+    }
+    const ssize_t got = ::read(file.input.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
       return last_error();
     }
-    if (length == 0) {
+    if (got == 0) {
       break;
     }
-    bytes.append(chunk.data(), static_cast<std::size_t>(length));
+    filled += static_cast<std::size_t>(got);
   }
+  bytes.resize(filled);
   return bytes;
 }
 
 }  // namespace
 
 std::expected<std::string, std::error_code> read_file(const std::filesystem::path& file, std::size_t limit) {
-  auto input = open_regular(file, limit, true);
-  if (!input) {
-    return std::unexpected(input.error());
+  auto opened = open_regular(file, limit, true);
+  if (!opened) {
+    return std::unexpected(opened.error());
   }
-  auto bytes = read_up_to(*input, limit);
+  auto bytes = read_up_to(*opened, limit);
   // A file that grows while it is read stays under the same limit.
   if (bytes && bytes->size() > limit) {
     return std::unexpected(make_error_code(ReadRefusal::TooLarge));
@@ -116,11 +127,11 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
 }
 
 std::expected<FileStart, std::error_code> read_file_start(const std::filesystem::path& file, std::size_t limit) {
-  auto input = open_regular(file, limit, false);
-  if (!input) {
-    return std::unexpected(input.error());
+  auto opened = open_regular(file, limit, false);
+  if (!opened) {
+    return std::unexpected(opened.error());
   }
-  auto bytes = read_up_to(*input, limit);
+  auto bytes = read_up_to(*opened, limit);
   if (!bytes) {
     return std::unexpected(bytes.error());
   }

@@ -21,6 +21,27 @@ TEST(ReadFile, ReadsARegularFileWhole) {
   EXPECT_EQ(*read, bytes);
 }
 
+TEST(ReadFile, ReadsFilesOfEverySizeWhole) {
+  const tavrin::test::ScratchFolder scratch;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65'536}, std::size_t{65'537},
+                                 std::size_t{3'000'001}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t at = 0; at < size; ++at) bytes[at] = static_cast<char>(at * 7 + at / 251);
+    const auto read = read_file(scratch.write("song.track", bytes));
+    ASSERT_TRUE(read) << size;
+    EXPECT_EQ(*read, bytes) << size;
+  }
+}
+
+// The system's own files say they are empty and hold text all the same: what the
+// size said when opened only sets the first room taken.
+TEST(ReadFile, AFileLongerThanItsSizeSaidIsReadWhole) {
+  const auto read = read_file("/proc/self/status");
+  ASSERT_TRUE(read);
+  EXPECT_NE(read->find("VmRSS:"), std::string::npos);
+  EXPECT_EQ(read->back(), '\n');
+}
+
 struct Refused {
   const char* name;
   std::function<fs::path(const tavrin::test::ScratchFolder&)> make;
