@@ -1,8 +1,9 @@
 // The window's loop under a display, with its real waits: a wake that finds nothing
 // new builds no frame, and what comes in without input (the end of work off the
-// frame) is drawn by the next frame all the same. The window's graphics driver
-// leaves memory behind at exit that the leak checker cannot name, so each window
-// runs in a child process that ends without that check and tells what it counted.
+// frame) is drawn by the next frame all the same; the font atlas is kept on the
+// graphics card alone. The window's graphics driver leaves memory behind at exit
+// that the leak checker cannot name, so each window runs in a child process that
+// ends without that check and tells what it counted.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include "app_fixture.hpp"
 #include "tamsel/work_count.hpp"
@@ -133,6 +135,46 @@ TEST(WindowIdle, TheFrameAnEventWakesTakesThatEvent) {
   expect_window<WokenByAnEventWindow>(
       [](Outcome& outcome) { return std::make_unique<WokenByAnEventWindow>(outcome); },
       "the woken frame took the event");
+}
+
+// Draws a line of text for a few frames and looks at the font atlas meanwhile: once
+// its texture is on the graphics card, the atlas holds no pixels of its own.
+class AtlasWatchingWindow final : public ui::WindowApp {
+ public:
+  explicit AtlasWatchingWindow(Outcome& outcome) : outcome_(outcome) {}
+  ~AtlasWatchingWindow() override { outcome_ = {passed(), report()}; }
+
+  void ui(WindowFrame& frame) override {
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (++frames_ > 1) {
+      on_the_card_ = atlas.TexID != ImTextureID{};
+      pixels_held_ = atlas.TexPixelsAlpha8 != nullptr || atlas.TexPixelsRGBA32 != nullptr;
+    }
+    ImGui::Begin("Atlas");
+    ImGui::TextUnformatted("Tavrin");
+    ImGui::End();
+    if (frames_ == 3) frame.request_close();
+    frame.request_repaint();
+  }
+  bool frame_due() override { return true; }
+
+ private:
+  bool passed() const { return on_the_card_ && !pixels_held_; }
+  std::string report() const {
+    if (!on_the_card_) return "no texture on the card";
+    return pixels_held_ ? "the atlas still holds its pixels" : "the atlas holds no pixels";
+  }
+
+  Outcome& outcome_;
+  int frames_ = 0;
+  bool on_the_card_ = false;
+  bool pixels_held_ = true;
+};
+
+TEST(WindowAtlas, OnceOnTheGraphicsCardItsPixelsAreLetGo) {
+  if (!has_display()) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  expect_window<AtlasWatchingWindow>([](Outcome& outcome) { return std::make_unique<AtlasWatchingWindow>(outcome); },
+                                     "the atlas holds no pixels");
 }
 
 // The editor's window, counted: its frames and the looks its frames asked for.

@@ -286,6 +286,10 @@ void renew_fonts() {
   ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
+// The atlas's pixels are read only to make its texture: once that is on the graphics
+// card they would hold about 20 MB for nothing until the atlas is built again.
+void drop_the_uploaded_atlas_pixels() { ImGui::GetIO().Fonts->ClearTexData(); }
+
 void render(SDL_Window* window) {
   int width = 0;
   int height = 0;
@@ -347,6 +351,7 @@ void frame_loop(WindowSession& session, WindowApp& app) {
     // The backend makes its objects and the atlas's first texture here.
     ImGui_ImplOpenGL3_NewFrame();
     renew_fonts();
+    drop_the_uploaded_atlas_pixels();
     ImGui_ImplSDL2_NewFrame();
     pass_pointer(pointer);
     ImGui::NewFrame();
