@@ -301,6 +301,19 @@ TEST(SheetLanes, EachNoteTakesTheLowestFreeLaneOfItsCluster) {
   }
 }
 
+// A file may stack any number of notes on one another: past the lanes a note keeps
+// count of, the last lane takes the rest, and every lane stays within the count.
+TEST(SheetLanes, NotesPastTheCountOfLanesShareTheLast) {
+  constexpr std::size_t most = std::numeric_limits<std::uint16_t>::max();
+  std::vector<SheetNote> notes(most + 10);
+  for (SheetNote& note : notes) note.duration = 1.0f;
+  assign_stack_lanes(notes, false);
+  EXPECT_EQ(notes.front().lane, 0u);
+  EXPECT_EQ(notes[most - 2].lane, most - 2);
+  for (std::size_t k = most - 1; k < notes.size(); ++k) ASSERT_EQ(notes[k].lane, most - 1) << k;
+  for (const SheetNote& note : notes) ASSERT_EQ(note.lane_count, most);
+}
+
 TEST(SheetHits, ToleranceGrowsWithTheZoom) {
   EXPECT_FLOAT_EQ(hit_tolerance(4), 6.2f);
   EXPECT_FLOAT_EQ(hit_tolerance(8), 7.4f);

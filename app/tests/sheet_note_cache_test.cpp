@@ -296,5 +296,29 @@ TEST_F(SheetNoteCache, OnlyNotesTheScreenOrTheBoxReachesAreLaidOut) {
   EXPECT_GT(boxed, 40u) << "the box reached no note off screen";
 }
 
+// The notes reaching a span of beats are those whose drawn span meets it, in
+// collected order, whether a layer's notes come in order of their start (the lead),
+// out of it, or reach back before their start (the bass, with a negative length).
+TEST_F(SheetNoteCache, TheNotesReachingASpanAreThoseThatMeetIt) {
+  auto& bass = app.model().layers[1].notes;
+  bass.clear();
+  for (const auto& [start, length] : std::vector<std::pair<float, float>>{{6, 1}, {0, 9}, {3, -2}, {2, 0.5f}, {7, 0}}) {
+    bass.push_back(ostrel::song::Note::flat("beep", start, 0, length));
+  }
+  app.reserialize();
+  sheet_frame();
+  const std::vector<const SheetNote*> all = app.sheet_notes->in_order();
+  for (const auto& [first, last] : std::vector<std::pair<double, double>>{
+           {0, 0}, {0.5, 1.5}, {1.2, 1.4}, {2.6, 2.9}, {3.5, 5.5}, {7, 7}, {8.5, 9}, {9.5, 20}, {-5, -1}, {-1e9, 1e9}}) {
+    std::vector<const SheetNote*> meeting;
+    for (const SheetNote* note : all) {
+      const float end = note->start + note->length();
+      if (std::max(note->start, end) >= first && std::min(note->start, end) <= last) meeting.push_back(note);
+    }
+    const auto reached = app.sheet_notes->reaching(first, last);
+    EXPECT_EQ(std::vector<const SheetNote*>(reached.begin(), reached.end()), meeting) << first << " to " << last;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::ui::sheet

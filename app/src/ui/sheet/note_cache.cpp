@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <ranges>
 #include <unordered_set>
 
 #include "tavrin/app/app.hpp"
@@ -228,19 +230,25 @@ std::vector<const SheetNote*> NoteCache::in_order() const {
 }
 
 void NoteCache::Piece::order_by_start() {
+  const auto first_beat = [&](std::uint32_t note) { return beats_covered(notes[note])->first; };
   by_first.clear();
-  by_first.reserve(notes.size());
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (const auto covered = beats_covered(notes[i])) {
-      by_first.push_back({covered->first, covered->second, static_cast<std::uint32_t>(i)});
-    }
+  notes_in_order = true;
+  float previous = -INFINITY;
+  for (std::size_t i = 0; i < notes.size() && notes_in_order; ++i) {
+    const auto covered = beats_covered(notes[i]);
+    notes_in_order = covered && covered->first >= previous;
+    if (covered) previous = covered->first;
   }
-  const auto earlier = [](const Span& a, const Span& b) { return a.first < b.first; };
-  if (!std::ranges::is_sorted(by_first, earlier)) std::ranges::sort(by_first, earlier);
-  furthest_last.resize(by_first.size());
+  if (!notes_in_order) {
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      if (beats_covered(notes[i])) by_first.push_back(static_cast<std::uint32_t>(i));
+    }
+    std::ranges::stable_sort(by_first, std::less{}, first_beat);
+  }
+  furthest_last.resize(notes_in_order ? notes.size() : by_first.size());
   float furthest = -INFINITY;
-  for (std::size_t k = 0; k < by_first.size(); ++k) {
-    furthest = std::max(furthest, by_first[k].last);
+  for (std::size_t k = 0; k < furthest_last.size(); ++k) {
+    furthest = std::max(furthest, beats_covered(notes[ordered(k)])->second);
     furthest_last[k] = furthest;
   }
 }
@@ -249,14 +257,17 @@ std::span<const SheetNote* const> NoteCache::reaching(double first, double last)
   reached_.clear();
   std::vector<std::uint32_t> in_piece;
   for (const Piece& piece : pieces_) {
+    const auto beats = [&](std::size_t k) { return *beats_covered(piece.notes[piece.ordered(k)]); };
     // Before `from` every note ends before `first`; from `to` on every note starts after `last`.
-    const auto from =
-        std::ranges::partition_point(piece.furthest_last, [&](float furthest) { return furthest < first; });
-    const auto to = std::ranges::partition_point(piece.by_first, [&](const Span& span) { return span.first <= last; });
+    const auto from = static_cast<std::size_t>(
+        std::ranges::partition_point(piece.furthest_last, [&](float furthest) { return furthest < first; }) -
+        piece.furthest_last.begin());
+    const auto ordered = std::views::iota(std::size_t{0}, piece.ordered_count());
+    const auto to = static_cast<std::size_t>(
+        std::ranges::partition_point(ordered, [&](std::size_t k) { return beats(k).first <= last; }) - ordered.begin());
     in_piece.clear();
-    for (auto k = static_cast<std::size_t>(from - piece.furthest_last.begin());
-         k < static_cast<std::size_t>(to - piece.by_first.begin()); ++k) {
-      if (piece.by_first[k].last >= first) in_piece.push_back(piece.by_first[k].note);
+    for (std::size_t k = from; k < to; ++k) {
+      if (beats(k).second >= first) in_piece.push_back(piece.ordered(k));
     }
     std::ranges::sort(in_piece);
     for (const std::uint32_t note : in_piece) reached_.push_back(&piece.notes[note]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <unordered_map>
 
@@ -256,6 +257,11 @@ class LaneSweep {
   std::size_t count_ = 0;
 };
 
+// The most lanes a row keeps count of; past them, the last lane takes the rest.
+constexpr std::size_t most_lanes = std::numeric_limits<std::uint16_t>::max();
+std::uint16_t lane_count_of(std::size_t count) { return static_cast<std::uint16_t>(std::min(count, most_lanes)); }
+std::uint16_t lane_of(std::size_t lane) { return static_cast<std::uint16_t>(std::min(lane, most_lanes - 1)); }
+
 bool starts_before(const SheetNote* a, const SheetNote* b) { return total_less(a->start, b->start); }
 
 // A layer's notes mostly come in order of their start, so the sort is skipped then.
@@ -265,7 +271,7 @@ void sweep_lanes(std::span<SheetNote*> group) {
   std::size_t cluster_begin = 0;
   float cluster_end = -std::numeric_limits<float>::infinity();
   const auto close_cluster = [&](std::size_t end) {
-    const auto count = static_cast<std::uint32_t>(lanes.count());
+    const std::uint16_t count = lane_count_of(lanes.count());
     for (std::size_t k = cluster_begin; k < end; ++k) group[k]->lane_count = count;
     lanes.clear();
     cluster_begin = end;
@@ -274,7 +280,7 @@ void sweep_lanes(std::span<SheetNote*> group) {
     const float start = group[k]->start;
     const float end = start + group[k]->duration;
     if (k > cluster_begin && start >= cluster_end - overlap_slack) close_cluster(k);
-    group[k]->lane = static_cast<std::uint32_t>(lanes.take(start, end));
+    group[k]->lane = lane_of(lanes.take(start, end));
     if (!std::isnan(end)) cluster_end = std::max(cluster_end, end);
   }
   close_cluster(group.size());

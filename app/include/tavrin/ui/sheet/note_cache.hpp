@@ -75,24 +75,23 @@ class NoteCache {
   enum class Part { Notes, Ghosts };
 
  private:
-  // The beats are the note's own floats, and a piece never holds four billion notes.
-  struct Span {
-    float first = 0.0f;
-    float last = 0.0f;
-    std::uint32_t note = 0;
-  };
-
   // The notes of one part of a layer of the song (or every note of another
-  // subject), with what they were collected from and their spans by first beat.
+  // subject), with what they were collected from and their order by first beat.
   struct Piece {
     std::shared_ptr<const ostrel::track::multisong::Layer> source;  // none when not known
     bool visible = false;
     bool shown = false;
     std::vector<SheetNote> notes;
-    std::vector<Span> by_first;          // by first beat
+    // The notes whose span is a number, by first beat: their indices, or none kept
+    // when they are all such and already come in that order, as a layer's mostly do.
+    // A piece never holds four billion notes.
+    std::vector<std::uint32_t> by_first;
+    bool notes_in_order = false;
     std::vector<float> furthest_last;  // the latest last beat up to each of them
 
     void order_by_start();
+    std::size_t ordered_count() const { return furthest_last.size(); }
+    std::uint32_t ordered(std::size_t k) const { return notes_in_order ? static_cast<std::uint32_t>(k) : by_first[k]; }
   };
 
   // What every piece is made of beside its own layer. Compared in place, so that a

@@ -67,8 +67,10 @@ struct SheetNote {
 
   HeldDetail detail;                     // none when the note carries nothing of it
   std::uint32_t band = 0;                // the layer whose band and lanes the note uses
-  std::uint32_t lane = 0;
-  std::uint32_t lane_count = 1;
+  // In 16 bits each: past 65,535 notes sounding at once in one row the lanes are
+  // thinner than a pixel, and the last lane takes the rest.
+  std::uint16_t lane = 0;
+  std::uint16_t lane_count = 1;
   float pitch = 0.0f;
   float start = 0.0f;
   float duration = 0.0f;
