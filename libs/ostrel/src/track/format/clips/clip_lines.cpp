@@ -53,17 +53,17 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
   if (words.empty()) return {};
   auto options = parse_note_options(words, line);
   if (!options) return std::unexpected(options.error());
-  note.text = std::move(options->text);
-  note.legato = options->legato;
+  note.set_text(std::move(options->text));
+  note.set_legato(options->legato);
   note.volume = options->volume;
-  note.volume_curve = std::move(options->volume_curve);
-  note.clip = options->clip;
-  note.arpeggio = std::move(options->arpeggio);
+  note.set_volume_curve(std::move(options->volume_curve));
+  note.set_clip(options->clip);
+  note.set_arpeggio(std::move(options->arpeggio));
   // A note without a pitch curve stays flat: laying no points over it would give
   // the same flat trajectory back.
   if (!options->pitch_curve.empty()) note.set_pitch_curve(options->pitch_curve);
-  note.pitch_repeat = options->repeat_count;
-  note.volume_repeat = options->repeat_count;
+  note.set_pitch_repeat(options->repeat_count);
+  note.set_volume_repeat(options->repeat_count);
   return {};
 }
 
