@@ -78,8 +78,8 @@ void fill(tavrin::App& app, const fs::path& folder) {
     Note note = Note::flat(sampled ? "sampler" : "synth " + std::to_string(i % 3), per_layer * 0.5f,
                            static_cast<float>(i % 37 - 18), 0.5f);
     if (i % 5 == 0) note.set_pitch_curve(ostrel::waveform::ramp_curve(static_cast<float>(i % 7 - 3), true, true));
-    if (i % 10 == 1) note.legato = true;
-    note.text = i % 4 == 0 ? "la" : "";
+    if (i % 10 == 1) note.set_legato(true);
+    note.set_text(i % 4 == 0 ? "la" : "");
     app.model().layers[static_cast<std::size_t>(i % layer_count)].notes.push_back(std::move(note));
   }
 }

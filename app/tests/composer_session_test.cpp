@@ -660,9 +660,9 @@ TEST_F(ComposerSession, TheSheetAndItsControlsAsAComposerWorksThem) {
   window.keys({"ctrl+s"});
   ASSERT_TRUE(eventually([&] {
     const auto note = melody_note(14);
-    return note && note->volume_curve.size() == 3 && note->volume_curve[1].y < 0.9f;
+    return note && note->volume_curve().size() == 3 && note->volume_curve()[1].y < 0.9f;
   }, 20s)) << read_file(song());
-  EXPECT_EQ(melody_note(14)->volume_curve[1].x, 0.5f) << "a drag straight down moves the point in level only";
+  EXPECT_EQ(melody_note(14)->volume_curve()[1].x, 0.5f) << "a drag straight down moves the point in level only";
 
   // Zoomed out twice about the middle, the sheet shows E1, 41 semitones below A4;
   // a Ctrl+click places a note there.

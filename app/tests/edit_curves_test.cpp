@@ -142,7 +142,7 @@ TEST_F(CurveEdits, InsertedPointsGoAfterPointsOfTheSameX) {
 
 TEST_F(CurveEdits, DeletingTheLastPointAwayFromNeutralEmptiesTheCurve) {
   const edit_song::Song read = commit([&] { app.sheet_delete_curve_point(1, 0, 1, CurveKind::Pitch); });
-  EXPECT_TRUE(notes_of(read, "bass").at(0).segments.empty());
+  EXPECT_TRUE(notes_of(read, "bass").at(0).segments().empty());
   EXPECT_EQ(notes_of(read, "bass").at(0).last_segment.delta, 0.0f);
   EXPECT_EQ(notes_of(read, "bass").at(0).duration(), 2.0f);
 
@@ -151,7 +151,7 @@ TEST_F(CurveEdits, DeletingTheLastPointAwayFromNeutralEmptiesTheCurve) {
     app.reserialize();
   });
   const edit_song::Song louder = commit([&] { app.sheet_delete_curve_point(1, 0, 1, CurveKind::Volume); });
-  EXPECT_TRUE(notes_of(louder, "bass").at(0).volume_curve.empty());
+  EXPECT_TRUE(notes_of(louder, "bass").at(0).volume_curve().empty());
 }
 
 TEST_F(CurveEdits, FadesAreWrittenWithoutCrossingAndReadFromTheVolumeCurve) {
@@ -164,13 +164,13 @@ TEST_F(CurveEdits, FadesAreWrittenWithoutCrossingAndReadFromTheVolumeCurve) {
       app.sheet_set_fades(1, 0, c.written);
       app.reserialize();
     });
-    const auto fades = curves::fades(notes_of(read, "bass").at(0).volume_curve);
+    const auto fades = curves::fades(notes_of(read, "bass").at(0).volume_curve());
     ASSERT_TRUE(fades) << c.written.first;
     EXPECT_FLOAT_EQ(fades->first, c.stored.first);
     EXPECT_FLOAT_EQ(fades->second, c.stored.second);
     EXPECT_EQ(app.sheet_fades(1, 0), fades);
   }
-  EXPECT_TRUE(notes_of(published_model(), "bass").at(0).volume_curve.empty());
+  EXPECT_TRUE(notes_of(published_model(), "bass").at(0).volume_curve().empty());
   edit_placement();
   EXPECT_FALSE(app.sheet_fades(instance_row, 0));
   EXPECT_FALSE(app.curve_points(instance_row, 0, CurveKind::Volume));
@@ -182,7 +182,7 @@ TEST_F(CurveEdits, AGlideReplacesThePitchPathWithOneRamp) {
     app.reserialize();
   });
   auto note = notes_of(read, "bass").at(0);
-  EXPECT_TRUE(note.segments.empty());
+  EXPECT_TRUE(note.segments().empty());
   EXPECT_EQ(note.last_segment.delta, 0.0f);
   EXPECT_EQ(note.duration(), 2.0f);
 

@@ -78,7 +78,7 @@ TEST_F(SheetEdits, NotesOfASingingSoundGetTheSyllablesInTurn) {
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(app.sheet_add_note(0, 10.0f + static_cast<float>(i), 1));
   });
   for (const auto& note : notes_of(read, "lead")) {
-    if (note.sound == "singer") texts.push_back(note.text);
+    if (note.sound == "singer") texts.push_back(note.text());
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"la", "da", "di", "ba", "ta", "la"}));
 }
@@ -110,7 +110,7 @@ TEST_F(SheetEdits, AMotifTakesNotesWithoutASoundAndAPlacementTakesNone) {
 TEST_F(SheetEdits, DurationsKeepTheirShapeAndTheirFloors) {
   open(two_layer_song, [](edit_song::Song& model) {
     auto& note = model.layers[0].notes.edit()[0];
-    note.segments = {{2, 1, song::CurveShape::ease()}};
+    note.set_segments({{2, 1, song::CurveShape::ease()}});
     note.last_segment = {0, 1, song::CurveShape::ease()};
   });
   edit_song::Song read = commit([&] {
@@ -118,8 +118,8 @@ TEST_F(SheetEdits, DurationsKeepTheirShapeAndTheirFloors) {
     app.reserialize();
   });
   const auto& note = notes_of(read, "lead").at(0);
-  ASSERT_EQ(note.segments.size(), 1u);
-  EXPECT_EQ(note.segments[0].duration, 2.0f);
+  ASSERT_EQ(note.segments().size(), 1u);
+  EXPECT_EQ(note.segments()[0].duration, 2.0f);
   EXPECT_EQ(note.last_segment.duration, 2.0f);
 
   read = commit([&] {
@@ -177,9 +177,9 @@ TEST_F(SheetEdits, ATrajectoryBecomesTheNotesStartPitchAndSegments) {
   auto note = notes_of(read, "bass").at(0);
   EXPECT_EQ(note.start, 0.0f);
   EXPECT_EQ(note.pitch, 0.0f);
-  ASSERT_EQ(note.segments.size(), 1u);
-  EXPECT_EQ(note.segments[0].delta, 2.0f);
-  EXPECT_EQ(note.segments[0].duration, 1.0f);
+  ASSERT_EQ(note.segments().size(), 1u);
+  EXPECT_EQ(note.segments()[0].delta, 2.0f);
+  EXPECT_EQ(note.segments()[0].duration, 1.0f);
   EXPECT_EQ(note.last_segment.delta, 0.0f);
   EXPECT_EQ(note.last_segment.duration, 2.0f);
 
@@ -190,7 +190,7 @@ TEST_F(SheetEdits, ATrajectoryBecomesTheNotesStartPitchAndSegments) {
   note = notes_of(read, "bass").at(0);
   EXPECT_EQ(note.start, 4.0f);
   EXPECT_EQ(note.pitch, 7.0f);
-  EXPECT_TRUE(note.segments.empty());
+  EXPECT_TRUE(note.segments().empty());
   EXPECT_EQ(note.last_segment.duration, 0.05f);
 }
 
@@ -247,12 +247,14 @@ TEST(SheetOps, ScalingADurationKeepsThePathInProportion) {
                         Case{{1, 3}, 0, 2, {0.5f, 1.5f}, 0}}) {
     std::vector<song::NoteSegment> segments;
     for (const float length : c.leading) segments.push_back({1, length, song::CurveShape::ease()});
-    song::NoteSegment last{0, c.last, song::CurveShape::ease()};
-    sheet_ops::scale_note_duration(segments, last, c.wanted);
+    song::Note note;
+    note.set_segments(std::move(segments));
+    note.last_segment = {0, c.last, song::CurveShape::ease()};
+    sheet_ops::scale_note_duration(note, c.wanted);
     std::vector<float> lengths;
-    for (const auto& segment : segments) lengths.push_back(segment.duration);
+    for (const auto& segment : note.segments()) lengths.push_back(segment.duration);
     EXPECT_EQ(lengths, c.scaled) << c.wanted;
-    EXPECT_FLOAT_EQ(last.duration, c.scaled_last) << c.wanted;
+    EXPECT_FLOAT_EQ(note.last_segment.duration, c.scaled_last) << c.wanted;
   }
 }
 

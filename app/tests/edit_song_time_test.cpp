@@ -112,7 +112,7 @@ TEST_F(SongTime, ScalingARegionStretchesItsNotesAndMovesWhatFollows) {
 TEST_F(SongTime, ScaledDurationsKeepTheirSegmentsProportionsAndAFloor) {
   commit([&] {
     auto& note = app.model().layers.at(0).notes.edit().at(0);
-    note.segments = {{.delta = 1.0f, .duration = 1.0f}, {.delta = 1.0f, .duration = 0.5f}};
+    note.set_segments({{.delta = 1.0f, .duration = 1.0f}, {.delta = 1.0f, .duration = 0.5f}});
     note.last_segment.duration = 0.5f;
     note.start = 4.0f;
     app.reserialize();
@@ -121,8 +121,8 @@ TEST_F(SongTime, ScaledDurationsKeepTheirSegmentsProportionsAndAFloor) {
   auto model = commit([&] { app.scale_region({4.0f, 5.0f}, 1.5f); });
   const auto scaled = std::ranges::find(model.layers.at(0).notes, pitch, &ostrel::song::Note::pitch);
   ASSERT_NE(scaled, model.layers.at(0).notes.end());
-  EXPECT_FLOAT_EQ(scaled->segments.at(0).duration, 1.5f);
-  EXPECT_FLOAT_EQ(scaled->segments.at(1).duration, 0.75f);
+  EXPECT_FLOAT_EQ(scaled->segments().at(0).duration, 1.5f);
+  EXPECT_FLOAT_EQ(scaled->segments().at(1).duration, 0.75f);
   EXPECT_FLOAT_EQ(scaled->last_segment.duration, 0.75f);
   model = commit([&] { app.scale_region({6.5f, 7.0f}, 0.001f); });
   EXPECT_FLOAT_EQ(note_at(model, 6)->second, 0.01f);

@@ -119,7 +119,7 @@ TEST_F(HummingTest, AGlideNoteReplacedUnderTheVoiceKeepsItsPath) {
   hold(2.0, 60);
   EXPECT_FLOAT_EQ(notes()[0].start, 6.0f);
   EXPECT_FLOAT_EQ(notes()[0].pitch, 5.0f);
-  EXPECT_TRUE(notes()[0].segments.empty());
+  EXPECT_TRUE(notes()[0].segments().empty());
   EXPECT_FLOAT_EQ(notes()[0].last_segment.delta, 0.0f);
 }
 

@@ -90,11 +90,11 @@ std::vector<Route> note_row_routes() {
          return !curve.empty() && curve.back().y == 5.0f;
        })},
       {"note rows: vol ramp", {select, type_after("vol ramp", "2")},
-       holds("a volume ramp", [](Reach& reach) { return !first_note(reach).volume_curve.empty(); })},
+       holds("a volume ramp", [](Reach& reach) { return !first_note(reach).volume_curve().empty(); })},
       {"note rows: Lyric", {select, after("Lyric"), key(SDLK_END), type("x")},
-       holds("the lyric typed", [](Reach& reach) { return first_note(reach).text == "lax"; })},
+       holds("the lyric typed", [](Reach& reach) { return first_note(reach).text() == "lax"; })},
       {"note rows: Articulation", {select, after("Articulation"), wait(), click("legato")},
-       holds("legato", [](Reach& reach) { return first_note(reach).legato; })},
+       holds("legato", [](Reach& reach) { return first_note(reach).legato(); })},
       {"note rows: Delete clip", {select, click("Delete clip")},
        holds("one note left", [](Reach& reach) { return reach.app.model().layers.at(0).notes.size() == 1; })},
   };

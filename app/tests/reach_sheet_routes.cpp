@@ -93,12 +93,12 @@ Where in_lane(std::string_view lyric, float right, float above) {
   };
 }
 
-std::optional<curves::Fades> fades_of_la(Reach& reach) { return curves::fades(first_note(reach).volume_curve); }
+std::optional<curves::Fades> fades_of_la(Reach& reach) { return curves::fades(first_note(reach).volume_curve()); }
 
 // A volume curve that is no fade: its lowest point is a quarter at the middle.
 void dipping(Reach& reach) {
   reach.change_model([](edit_song::Song& model) {
-    model.layers.at(0).notes.edit().at(0).volume_curve = {{0.0f, 1.0f}, {0.5f, 0.25f}, {0.75f, 0.5f}, {1.0f, 1.0f}};
+    model.layers.at(0).notes.edit().at(0).set_volume_curve({{0.0f, 1.0f}, {0.5f, 0.25f}, {0.75f, 0.5f}, {1.0f, 1.0f}});
   });
 }
 
@@ -131,12 +131,12 @@ std::vector<Route> volume_lane_routes() {
       lane_route("a double click on a selected note's bar",
                  then(selected, {at("the middle of the bar", in_lane("la", 30.0f, 10.0f)), again()}),
                  holds("a point on the volume curve",
-                       [](Reach& reach) { return !first_note(reach).volume_curve.empty() && !fades_of_la(reach); })),
+                       [](Reach& reach) { return !first_note(reach).volume_curve().empty() && !fades_of_la(reach); })),
       lane_route("a point of a selected note's volume curve dragged",
                  then(selected, {drag("the curve's middle point", lowest_handle(start_handle_colour), {0.0f, -14.0f})}),
                  holds("the point raised",
                        [](Reach& reach) {
-                         const auto& curve = first_note(reach).volume_curve;
+                         const auto& curve = first_note(reach).volume_curve();
                          return curve.size() == 4 && std::abs(curve.at(1).x - 0.5f) < 0.05f && curve.at(1).y > 0.25f;
                        }),
                  dipping),
@@ -145,7 +145,7 @@ std::vector<Route> volume_lane_routes() {
           then(selected, {at("the curve's middle point", lowest_handle(start_handle_colour), ImGuiMouseButton_Right)}),
           holds("the point gone",
                 [](Reach& reach) {
-                  const auto& curve = first_note(reach).volume_curve;
+                  const auto& curve = first_note(reach).volume_curve();
                   return curve.size() == 3 && curve.at(1).x == 0.75f;
                 }),
           dipping),

@@ -39,7 +39,7 @@ TEST(TrackOverlaps, PitchSoundAndSpanDecide) {
 
 TEST(TrackOverlaps, SegmentsLengthenANoteAndIgnoredIndicesDoNotCount) {
   Note long_note = Note::flat("s", 0.0f, 0.0f, 1.0f);
-  long_note.segments.push_back({0.0f, 2.0f});  // now three beats long
+  long_note.set_segments({{0.0f, 2.0f}});  // now three beats long
   const Layer layer = layer_with({Note::flat("s", 10.0f, 0.0f, 1.0f), long_note});
   EXPECT_TRUE(track_overlaps(layer, "s", 0.0f, 2.5f, 1.0f, {}));
   const std::vector<std::size_t> ignored{1};

@@ -488,7 +488,7 @@ class VolumePointTest : public SheetGestureTest {
   }
   // The middle point's handle: level 1 is half the lane's height.
   ImVec2 middle_point() const { return {pass.mapping.x(1.0f), pass.visible.max.y - volume_lane_height / 2.0f}; }
-  ostrel::song::WavePoint point(std::size_t index) { return piano_note(published_model()).volume_curve.at(index); }
+  ostrel::song::WavePoint point(std::size_t index) { return piano_note(published_model()).volume_curve().at(index); }
 };
 
 TEST_F(VolumePointTest, APointDraggedDownChangesOnlyItsValue) {
@@ -497,7 +497,7 @@ TEST_F(VolumePointTest, APointDraggedDownChangesOnlyItsValue) {
   drag(from, {from.x + 2.0f, from.y + volume_lane_height / 4.0f});
   EXPECT_EQ(point(1).x, 0.5f);
   EXPECT_FLOAT_EQ(point(1).y, 0.5f);
-  EXPECT_EQ(piano_note(published_model()).volume_curve.size(), 3u);
+  EXPECT_EQ(piano_note(published_model()).volume_curve().size(), 3u);
 }
 
 TEST_F(VolumePointTest, APointDraggedSidewaysMovesOnTheSnapGrid) {
@@ -515,7 +515,7 @@ TEST_F(VolumePointTest, ADoubleClickedPointIsSnappedAndKeptToHundredths) {
   click(spot);
   click(spot);
   pause();
-  const auto curve = piano_note(published_model()).volume_curve;
+  const auto curve = piano_note(published_model()).volume_curve();
   ASSERT_EQ(curve.size(), 4u);
   EXPECT_FLOAT_EQ(curve[2].x, 0.625f);
   EXPECT_FLOAT_EQ(curve[2].y, 0.46f);
@@ -613,7 +613,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const App&, const edit_song::Song& model) {
                       const auto& note = layer_named(model, "piano").notes.at(0);
                       EXPECT_FLOAT_EQ(note.volume, 1.0f);
-                      const auto fades = curves::fades(note.volume_curve);
+                      const auto fades = curves::fades(note.volume_curve());
                       ASSERT_TRUE(fades);
                       EXPECT_NEAR(fades->first, 0.5f, 1e-4f);
                     }}),

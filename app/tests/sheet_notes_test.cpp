@@ -52,12 +52,12 @@ TEST_F(SheetNotes, SongNotesCarryTheirLayerColourAndIndex) {
 TEST_F(SheetNotes, CurvesAndLyricsReachTheSheetOfEverySubject) {
   Note sung = Note::flat("piano", 1, 5, 2);
   sung.set_pitch_curve(ostrel::waveform::ramp_curve(3, false, false));
-  sung.volume_curve = {{0, 1}, {1, 0.25f}};
-  sung.text = "la";
+  sung.set_volume_curve({{0, 1}, {1, 0.25f}});
+  sung.set_text("la");
   const Note plain = Note::flat("piano", 0, 3, 1);
   const auto expect_carried = [&](const SheetNote& shown, const std::string& subject) {
     EXPECT_EQ(shown.pitch_curve(), sung.pitch_curve()) << subject;
-    EXPECT_EQ(shown.volume_curve(), sung.volume_curve) << subject;
+    EXPECT_EQ(shown.volume_curve(), sung.volume_curve()) << subject;
     EXPECT_EQ(shown.text(), "la") << subject;
   };
   Layer& lead = layer("lead");
@@ -194,7 +194,7 @@ TEST_F(SheetNotes, AnImportedMotifIsShownButNotEditable) {
 
 Note legato(std::string sound, float start, float length) {
   Note note = Note::flat(std::move(sound), start, 0, length);
-  note.legato = true;
+  note.set_legato(true);
   return note;
 }
 

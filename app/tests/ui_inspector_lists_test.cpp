@@ -91,10 +91,10 @@ TEST(InspectorRowValues, SimpleRampsAndTheirCurves) {
 
 TEST(InspectorRowValues, ANewLengthScalesEveryPieceOfTheNote) {
   song::Note note = song::Note::flat("beep", 0.0f, 0.0f, 1.0f);
-  note.segments = {{2.0f, 0.5f}, {-1.0f, 0.5f}};
+  note.set_segments({{2.0f, 0.5f}, {-1.0f, 0.5f}});
   set_note_duration(note, 4.0f);
-  EXPECT_EQ(note.segments[0].duration, 1.0f);
-  EXPECT_EQ(note.segments[1].duration, 1.0f);
+  EXPECT_EQ(note.segments()[0].duration, 1.0f);
+  EXPECT_EQ(note.segments()[1].duration, 1.0f);
   EXPECT_EQ(note.last_segment.duration, 2.0f);
   EXPECT_EQ(note.duration(), 4.0f);
 }

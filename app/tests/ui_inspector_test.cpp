@@ -35,9 +35,9 @@ constexpr std::string_view band =
 
 void sing(edit_song::Song& model) {
   auto& notes = model.layers.at(1).notes.edit();
-  notes.at(0).text = "ka";
-  notes.at(1).text = "lo";
-  model.motifs.at("riff").at(0).text = "ta";
+  notes.at(0).set_text("ka");
+  notes.at(1).set_text("lo");
+  model.motifs.at("riff").at(0).set_text("ta");
   song::NoteOverride change;
   change.index = 1;
   change.pitch = 2.0f;
@@ -136,21 +136,21 @@ TEST_F(InspectorPanel, AVolumeRampOfPointFourIsWrittenAndBackToOneEmptiesIt) {
   EXPECT_TRUE(has_line("beep 0 0 1 vol-ramp 0.4")) << text();
   drag_sideways(field_after("vol ramp"), 60.0f);
   EXPECT_TRUE(has_line("beep 0 0 1")) << text();
-  EXPECT_TRUE(reread().layers.at(0).notes.at(0).volume_curve.empty());
+  EXPECT_TRUE(reread().layers.at(0).notes.at(0).volume_curve().empty());
 }
 
 TEST_F(InspectorPanel, ANewDurationScalesEveryPieceOfTheNote) {
   open(one_note, [](edit_song::Song& model) {
     song::Note& note = model.layers.at(0).notes.edit().at(0);
-    note.segments = {{2.0f, 0.5f}, {-2.0f, 0.5f}};
+    note.set_segments({{2.0f, 0.5f}, {-2.0f, 0.5f}});
     note.last_segment.duration = 1.0f;
   });
   select(0, ClipRef::note(0));
   type_number(field_after("duration"), "4");
   const song::Note note = reread().layers.at(0).notes.at(0);
-  ASSERT_EQ(note.segments.size(), 2u);
-  EXPECT_EQ(note.segments[0].duration, 1.0f);
-  EXPECT_EQ(note.segments[1].duration, 1.0f);
+  ASSERT_EQ(note.segments().size(), 2u);
+  EXPECT_EQ(note.segments()[0].duration, 1.0f);
+  EXPECT_EQ(note.segments()[1].duration, 1.0f);
   EXPECT_EQ(note.last_segment.duration, 2.0f);
 }
 
@@ -158,16 +158,16 @@ TEST_F(InspectorPanel, ASingingSoundFillsLaIntoEmptyLyricsOnly) {
   open(band, sing);
   select(1, ClipRef::note(2));
   pick("beep", "choir");
-  EXPECT_EQ(reread().layers.at(1).notes.at(2).text, "la");
+  EXPECT_EQ(reread().layers.at(1).notes.at(2).text(), "la");
   select(1, ClipRef::note(0));
   pick("beep", "choir");
-  EXPECT_EQ(reread().layers.at(1).notes.at(0).text, "ka") << "a lyric stays";
+  EXPECT_EQ(reread().layers.at(1).notes.at(0).text(), "ka") << "a lyric stays";
   select(1, ClipRef::motif_instance(0));
   pick("beep", "choir");
   const edit_song::Song sung = reread();
   const auto& riff = sung.motifs.at("riff");
-  EXPECT_EQ(riff.at(0).text, "ta");
-  EXPECT_EQ(riff.at(1).text, "la") << "every empty lyric of the placed motif";
+  EXPECT_EQ(riff.at(0).text(), "ta");
+  EXPECT_EQ(riff.at(1).text(), "la") << "every empty lyric of the placed motif";
 }
 
 TEST_F(InspectorPanel, AnOverrideEmptiedByTheUserIsRemovedAtTheFramesEnd) {
@@ -204,7 +204,7 @@ TEST_F(InspectorPanel, AHostileDocumentShownForAHundredFramesIsLeftAsItWas) {
     notes.at(0).volume = 1e30f;
     notes.at(1).pitch = 60.0f;
     notes.at(1).last_segment.duration = 100.0f;
-    notes.at(2).volume_curve = {{0.0f, 1.0f}, {1.0f, inf}};
+    notes.at(2).set_volume_curve({{0.0f, 1.0f}, {1.0f, inf}});
     auto& placement = model.layers.at(1).motifs.at(0);
     placement.transpose = nan;
     placement.start = -inf;
@@ -292,17 +292,17 @@ TEST_F(InspectorPanel, TypingIntoOneLyricNeverReachesAnotherNote) {
   select(1, ClipRef::note(0));
   type_text(find_text(gui.draw_data(), "ka")->centre(), "x");
   edit_song::Song model = reread();
-  EXPECT_NE(model.layers.at(1).notes.at(0).text, "ka");
-  EXPECT_EQ(model.layers.at(1).notes.at(1).text, "lo");
-  const std::string first = model.layers.at(1).notes.at(0).text;
+  EXPECT_NE(model.layers.at(1).notes.at(0).text(), "ka");
+  EXPECT_EQ(model.layers.at(1).notes.at(1).text(), "lo");
+  const std::string first = model.layers.at(1).notes.at(0).text();
 
   // The field still holds the keys when the selection moves to the other note.
   app.selection = Selection::clip(1, ClipRef::note(1));
   gui.type_text("y");
   frames(3);
   model = reread();
-  EXPECT_EQ(model.layers.at(1).notes.at(0).text, first);
-  EXPECT_EQ(model.layers.at(1).notes.at(1).text, "lo");
+  EXPECT_EQ(model.layers.at(1).notes.at(0).text(), first);
+  EXPECT_EQ(model.layers.at(1).notes.at(1).text(), "lo");
 }
 
 TEST_F(InspectorPanel, TypingIntoALyricNeverReachesAnotherTab) {
@@ -330,15 +330,15 @@ TEST_F(InspectorPanel, TypingIntoALyricNeverReachesAnotherTab) {
 TEST_F(InspectorPanel, ALyricWithACharacterBeyondTheFieldIsReadOnlyAndKeptIntact) {
   open(band, [](edit_song::Song& model) {
     sing(model);
-    model.layers.at(1).notes.edit().at(0).text = "\U0001F600la";
+    model.layers.at(1).notes.edit().at(0).set_text("\U0001F600la");
   });
   select(1, ClipRef::note(0));
   type_text(find_text(gui.draw_data(), "la")->centre(), "x");
-  EXPECT_EQ(reread().layers.at(1).notes.at(0).text, "\U0001F600la");
+  EXPECT_EQ(reread().layers.at(1).notes.at(0).text(), "\U0001F600la");
   type_number(field_after("pitch"), "5");
   const edit_song::Song model = reread();
   EXPECT_EQ(model.layers.at(1).notes.at(0).pitch, 5.0f);
-  EXPECT_EQ(model.layers.at(1).notes.at(0).text, "\U0001F600la") << "written back byte for byte";
+  EXPECT_EQ(model.layers.at(1).notes.at(0).text(), "\U0001F600la") << "written back byte for byte";
 }
 
 TEST_F(InspectorPanel, EditNotesInSheetAndDoneMoveTheEditingWithoutWriting) {
@@ -369,7 +369,7 @@ TEST_F(InspectorPanel, ThePlacementLyricEditsTheOverrideOfTheSelectedNote) {
   ASSERT_NE(change, nullptr);
   ASSERT_TRUE(change->text);
   EXPECT_NE(*change->text, "ta");
-  EXPECT_EQ(model.motifs.at("riff").at(0).text, "ta") << "the motif's own note keeps its lyric";
+  EXPECT_EQ(model.motifs.at("riff").at(0).text(), "ta") << "the motif's own note keeps its lyric";
   app.sheet_selection = {{sheet_ops::instance_row, 0}, {sheet_ops::instance_row, 1}};
   frames();
   EXPECT_FALSE(shows("Lyric (note"));

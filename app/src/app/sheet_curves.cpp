@@ -35,7 +35,7 @@ float dragged_x(const std::vector<WavePoint>& points, std::size_t index, float x
 
 std::optional<std::vector<WavePoint>> App::curve_points(std::size_t row, std::size_t note, CurveKind kind) const {
   if (const song::Note* found = sheet_rows::own_note(*this, row, note)) {
-    return kind == CurveKind::Volume ? found->volume_curve : found->pitch_curve();
+    return kind == CurveKind::Volume ? found->volume_curve() : found->pitch_curve();
   }
   const song::MotifInstance* placement = sheet_rows::edited_placement(*this);
   if (row != instance_row || kind != CurveKind::Pitch || !placement) return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::vector<WavePoint>> App::curve_points(std::size_t row, std::si
 void App::set_curve_points(std::size_t row, std::size_t note, CurveKind kind, std::vector<WavePoint> points) {
   if (song::Note* found = sheet_rows::own_note(*this, row, note)) {
     if (kind == CurveKind::Volume) {
-      found->volume_curve = std::move(points);
+      found->set_volume_curve(std::move(points));
     } else {
       found->set_pitch_curve(points);
     }
@@ -110,17 +110,17 @@ void App::sheet_delete_curve_point(std::size_t row, std::size_t note, std::size_
 std::optional<curves::Fades> App::sheet_fades(std::size_t row, std::size_t note) const {
   const song::Note* found = sheet_rows::own_note(*this, row, note);
   if (!found) return std::nullopt;
-  return curves::fades(found->volume_curve);
+  return curves::fades(found->volume_curve());
 }
 
 void App::sheet_set_fades(std::size_t row, std::size_t note, curves::Fades fades) {
   song::Note* found = sheet_rows::own_note(*this, row, note);
   if (!found) return;
   const song::CurveShape shape =
-      found->volume_curve.empty() ? song::CurveShape::ease() : found->volume_curve.front().curve;
+      found->volume_curve().empty() ? song::CurveShape::ease() : found->volume_curve().front().curve;
   const float in = clamped(fades.first, 0.0f, 1.0f);
   const float out = clamped(fades.second, 0.0f, 1.0f - in);
-  found->volume_curve = curves::fade_curve({in, out}, shape);
+  found->set_volume_curve(curves::fade_curve({in, out}, shape));
 }
 
 void App::sheet_set_glide(std::size_t row, std::size_t note, float glide) {

@@ -73,7 +73,7 @@ std::optional<std::pair<std::size_t, std::size_t>> App::sheet_add_note(float pit
   const std::string text = model().sounds.at(sound).voice.empty() ? "" : std::string(input::next_syllable(syllable_counter));
   pitch = std::fmin(std::fmax(pitch, sheet_ops::lowest_pitch), sheet_ops::highest_pitch);
   song::Note note = song::Note::flat(sound, std::fmax(start, 0.0f), pitch, std::fmax(duration, shortest_added_note));
-  note.text = text;
+  note.set_text(text);
   std::pair<std::size_t, std::size_t> added;
   if (motif_subject) {
     const auto motif = model().motifs.find(*motif_subject);
@@ -99,7 +99,7 @@ std::optional<std::pair<std::size_t, std::size_t>> App::sheet_add_note(float pit
 
 void App::sheet_set_duration(std::size_t row, std::size_t note, float duration) {
   if (song::Note* found = sheet_rows::own_note(*this, row, note)) {
-    sheet_ops::scale_note_duration(found->segments, found->last_segment, duration);
+    sheet_ops::scale_note_duration(*found, duration);
   } else if (row == instance_row) {
     if (auto edit = sheet_rows::placed_note_edit(*this, note)) edit->change.duration = std::fmax(duration, shortest_placed_note);
   }
@@ -117,9 +117,15 @@ void App::sheet_shift_note_start(std::size_t row, std::size_t note, float pitch,
     const float start_change = new_start - found->start;
     found->pitch = pitch;
     found->start = new_start;
-    song::NoteSegment& first = found->segments.empty() ? found->last_segment : found->segments.front();
-    first.delta -= pitch_change;
-    first.duration = std::fmax(first.duration - start_change, shortest_segment);
+    const auto shift = [&](song::NoteSegment& first) {
+      first.delta -= pitch_change;
+      first.duration = std::fmax(first.duration - start_change, shortest_segment);
+    };
+    if (found->segments().empty()) {
+      shift(found->last_segment);
+    } else {
+      found->edit_detail([&](song::NoteDetail& detail) { shift(detail.segments.front()); });
+    }
   }
 }
 
@@ -132,7 +138,7 @@ void App::sheet_shift_note_end(std::size_t row, std::size_t note, float end_pitc
   if (song::Note* found = sheet_rows::own_note(*this, row, note)) {
     float changes = 0.0f;
     float lengths = 0.0f;
-    for (const song::NoteSegment& segment : found->segments) {
+    for (const song::NoteSegment& segment : found->segments()) {
       changes += segment.delta;
       lengths += segment.duration;
     }
@@ -172,17 +178,17 @@ void App::sheet_set_trajectory(std::size_t row, std::size_t note, const std::vec
   if (!found || points.empty()) return;
   found->start = points.front().first;
   found->pitch = points.front().second;
-  found->segments.clear();
-  found->last_segment = {0.0f, shortest_added_note, song::CurveShape::ease()};
+  song::Trajectory trajectory{{}, {0.0f, shortest_added_note, song::CurveShape::ease()}};
   for (std::size_t i = 1; i < points.size(); ++i) {
     const song::NoteSegment segment{points[i].second - points[i - 1].second,
                                     std::fmax(points[i].first - points[i - 1].first, 0.0f), song::CurveShape::ease()};
     if (i + 1 < points.size()) {
-      found->segments.push_back(segment);
+      trajectory.segments.push_back(segment);
     } else {
-      found->last_segment = segment;
+      trajectory.last_segment = segment;
     }
   }
+  found->set_trajectory(std::move(trajectory));
 }
 
 void App::sheet_adjust_volume(float change) {

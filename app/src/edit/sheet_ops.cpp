@@ -37,19 +37,18 @@ std::optional<float> estimated_pitch(const song::Tuning& tuning, float frequency
 
 }  // namespace
 
-void scale_note_duration(std::vector<song::NoteSegment>& segments, song::NoteSegment& last, float duration) {
+void scale_note_duration(song::Note& note, float duration) {
   const float wanted = std::fmax(duration, shortest_path);
-  double total = last.duration;
-  for (const song::NoteSegment& segment : segments) total += segment.duration;
+  double total = note.last_segment.duration;
+  for (const song::NoteSegment& segment : note.segments()) total += segment.duration;
   if (!(total > no_length)) {
-    last.duration = wanted;
+    note.last_segment.duration = wanted;
     return;
   }
   // Worked in double and multiplied before dividing, so a path of one segment gets
   // exactly the wanted length (a snapped 2.75, not 2.7499998 from a float factor).
   const auto scaled = [&](float length) { return static_cast<float>(length * static_cast<double>(wanted) / total); };
-  for (song::NoteSegment& segment : segments) segment.duration = scaled(segment.duration);
-  last.duration = scaled(last.duration);
+  note.edit_each_segment([&](song::NoteSegment& segment) { segment.duration = scaled(segment.duration); });
 }
 
 std::pair<float, float> group_move_deltas(std::span<const std::pair<float, float>> notes, float pitch_change,

@@ -80,7 +80,7 @@ std::size_t scale_song_region(edit_song::Song& model, float start, float end, fl
   for (auto& layer : model.layers) {
     for (song::Note& note : layer.notes.edit()) {
       if (note.start >= start && note.start < end) {
-        sheet_ops::scale_note_duration(note.segments, note.last_segment, note.duration() * factor);
+        sheet_ops::scale_note_duration(note, note.duration() * factor);
       }
       place(note.start);
     }

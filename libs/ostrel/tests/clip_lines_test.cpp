@@ -67,40 +67,41 @@ TEST(ClipLinesTest, NoteLinesReadToTheirValues) {
       {"s 0 0 1 vol-ramp 1", flat("s", 0, 0, 1)},
       {"s 0 0 1 vol-ramp 0.5 ease-out", with(flat("s", 0, 0, 1),
                                              [](Note& n) {
-                                               n.volume_curve = {{0, 1, CurveShape::ease_out()},
-                                                                 {1, 0.5f, CurveShape::linear()}};
+                                               n.set_volume_curve({{0, 1, CurveShape::ease_out()},
+                                                                   {1, 0.5f, CurveShape::linear()}});
                                              })},
       {"voice 0 0 1 \"'la\"", with(flat("voice", 0, 0, 1),
                                    [](Note& n) {
-                                     n.text = "la";
-                                     n.legato = true;
+                                     n.set_text("la");
+                                     n.set_legato(true);
                                    })},
       {"voice 0 0 1 \"''la\"", with(flat("voice", 0, 0, 1),
                                     [](Note& n) {
-                                      n.text = "'la";
-                                      n.legato = true;
+                                      n.set_text("'la");
+                                      n.set_legato(true);
                                     })},
-      {"voice 0 0 1 \"hello   big world\"", with(flat("voice", 0, 0, 1), [](Note& n) { n.text = "hello big world"; })},
+      {"voice 0 0 1 \"hello   big world\"",
+       with(flat("voice", 0, 0, 1), [](Note& n) { n.set_text("hello big world"); })},
       {"s 0 0 1 clip 1.5 volume 2", with(flat("s", 0, 0, 1),
                                          [](Note& n) {
-                                           n.clip = song::ClipWindow{1.5f, std::nullopt};
+                                           n.set_clip(song::ClipWindow{1.5f, std::nullopt});
                                            n.volume = 2;
                                          })},
-      {"s 0 0 1 clip 0 2.5", with(flat("s", 0, 0, 1), [](Note& n) { n.clip = song::ClipWindow{0, 2.5f}; })},
+      {"s 0 0 1 clip 0 2.5", with(flat("s", 0, 0, 1), [](Note& n) { n.set_clip(song::ClipWindow{0, 2.5f}); })},
       {"s 0 0 1 arpeggio 0 4 7 rate 8 volume 0.5", with(flat("s", 0, 0, 1),
                                                         [](Note& n) {
-                                                          n.arpeggio = {{0, 4, 7}, 8};
+                                                          n.set_arpeggio({{0, 4, 7}, 8});
                                                           n.volume = 0.5f;
                                                         })},
       {"s 0 0 1 repeat +3", with(flat("s", 0, 0, 1),
                                  [](Note& n) {
-                                   n.pitch_repeat = 3;
-                                   n.volume_repeat = 3;
+                                   n.set_pitch_repeat(3);
+                                   n.set_volume_repeat(3);
                                  })},
       {"s 0 0 1 repeat 4294967295", with(flat("s", 0, 0, 1),
                                          [](Note& n) {
-                                           n.pitch_repeat = 4294967295u;
-                                           n.volume_repeat = 4294967295u;
+                                           n.set_pitch_repeat(4294967295u);
+                                           n.set_volume_repeat(4294967295u);
                                          })},
   };
   for (const auto& [text, note] : cases) EXPECT_EQ(read_note(text), note) << text;

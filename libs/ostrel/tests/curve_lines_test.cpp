@@ -42,10 +42,10 @@ TEST(ParseWavePointsTest, TheFirstBadPieceEndsTheReading) {
 
 TEST(ApplyNoteCurveTest, AVolumeCurveReplacesTheNotesCurve) {
   Note note = Note::flat("s", 0.0f, 0.0f, 2.0f);
-  note.volume_curve = {{0.0f, 1.0f, ease}, {1.0f, 0.5f, linear}};
+  note.set_volume_curve({{0.0f, 1.0f, ease}, {1.0f, 0.5f, linear}});
   ASSERT_TRUE(apply_note_curve(note, "volume 0 0, 0.5 2 linear, 1 0", 1).has_value());
-  EXPECT_EQ(note.volume_curve, (Points{{0.0f, 0.0f, ease}, {0.5f, 2.0f, linear}, {1.0f, 0.0f, ease}}));
-  EXPECT_EQ("  volume " + format_curve_points(note.volume_curve), "  volume 0 0, 0.5 2 linear, 1 0");
+  EXPECT_EQ(note.volume_curve(), (Points{{0.0f, 0.0f, ease}, {0.5f, 2.0f, linear}, {1.0f, 0.0f, ease}}));
+  EXPECT_EQ("  volume " + format_curve_points(note.volume_curve()), "  volume 0 0, 0.5 2 linear, 1 0");
 }
 
 TEST(ApplyNoteCurveTest, APitchCurveIsSpreadOverTheNotesLength) {
@@ -66,7 +66,7 @@ TEST(ApplyNoteCurveTest, FailuresLeaveTheNoteUnchanged) {
   };
   for (const auto& [text, message] : cases) {
     Note note = Note::flat("s", 0.0f, 0.0f, 2.0f);
-    note.volume_curve = {{0.0f, 1.0f, ease}};
+    note.set_volume_curve({{0.0f, 1.0f, ease}});
     const Note before = note;
     EXPECT_EQ(apply_note_curve(note, text, 6).error(), err(6, message)) << text;
     EXPECT_EQ(note, before) << text;

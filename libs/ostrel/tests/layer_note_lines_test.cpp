@@ -123,7 +123,7 @@ TEST(LayerNoteLinesTest, ANoteWithoutACurveHasTheTrajectoryThatLayingNoPointsGiv
     const auto layer = Layer::parse(quillet::TextLines{std::string("lead 1 2 ") + text});
     ASSERT_TRUE(layer.has_value()) << text;
     const song::Note& read = layer->notes.at(0);
-    EXPECT_EQ(read.segments, laid.segments) << text;
+    EXPECT_EQ(read.segments(), laid.segments()) << text;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.last_segment.duration),
               std::bit_cast<std::uint32_t>(laid.last_segment.duration))
         << text;

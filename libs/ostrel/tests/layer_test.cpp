@@ -203,8 +203,8 @@ TEST(LayerTest, ABlockReadsAndWritesBackNormalised) {
   ASSERT_EQ(layer.notes.size(), 3u);
   // Sorted by start; the two at beat 0 keep their file order.
   EXPECT_EQ(layer.notes[0].sound, "lead");
-  EXPECT_EQ(layer.notes[0].text, "la");
-  EXPECT_EQ(layer.notes[0].segments.size(), 1u);
+  EXPECT_EQ(layer.notes[0].text(), "la");
+  EXPECT_EQ(layer.notes[0].segments().size(), 1u);
   EXPECT_EQ(layer.notes[1].sound, "bass");
   EXPECT_EQ(layer.notes[2].start, 4.0f);
   ASSERT_EQ(layer.motifs.size(), 1u);

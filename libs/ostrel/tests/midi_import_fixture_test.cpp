@@ -82,11 +82,11 @@ TEST_F(MidiImportFixtureTest, LeadKeepsBothOverlappingNotesBendsAndHoldsThePedal
   // half-way through key 67: 4095 / 4096 semitones at x 0.5.
   const std::vector<song::WavePoint> bend = {{0.5f, 4095.0f / 4096.0f, song::CurveShape::linear()}};
   const song::Trajectory expected = song::trajectory_from_curve(bend, 1.0f);
-  EXPECT_EQ(layer(0).notes[2].segments, expected.segments);
+  EXPECT_EQ(layer(0).notes[2].segments(), expected.segments);
   EXPECT_EQ(layer(0).notes[2].last_segment, expected.last_segment);
-  EXPECT_TRUE(layer(0).notes[0].segments.empty());
-  EXPECT_TRUE(layer(0).notes[1].segments.empty());
-  EXPECT_TRUE(layer(0).notes[3].segments.empty());
+  EXPECT_TRUE(layer(0).notes[0].segments().empty());
+  EXPECT_TRUE(layer(0).notes[1].segments().empty());
+  EXPECT_TRUE(layer(0).notes[3].segments().empty());
 }
 
 TEST_F(MidiImportFixtureTest, DrumChannelNotesTakeTheirDrumSoundsAndAQuarterBeat) {

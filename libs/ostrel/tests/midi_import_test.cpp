@@ -164,11 +164,11 @@ TEST(MidiImportTest, PitchBendsInsideANoteBecomeItsTrajectory) {
   // The bend before the note does not carry in; the one at its end tick is not applied.
   const song::Trajectory bent =
       song::trajectory_from_curve({{0.5f, 8191.0f / 4096.0f, song::CurveShape::linear()}}, 1.0f);
-  EXPECT_EQ(notes[0].segments, bent.segments);
+  EXPECT_EQ(notes[0].segments(), bent.segments);
   EXPECT_EQ(notes[0].last_segment, bent.last_segment);
   // The centre bend at 960 falls at the second note's start: x 0, y 0.
   const song::Trajectory centred = song::trajectory_from_curve({{0.0f, 0.0f, song::CurveShape::linear()}}, 1.0f);
-  EXPECT_EQ(notes[1].segments, centred.segments);
+  EXPECT_EQ(notes[1].segments(), centred.segments);
   EXPECT_EQ(notes[1].last_segment, centred.last_segment);
 }
 
@@ -193,7 +193,7 @@ TEST(MidiImportTest, BendsAFloatApartOnALongNoteKeepTheirCurveThroughSaveAndReop
   const auto reopened = ostrel::testing::read_track(written);
   ASSERT_TRUE(reopened) << reopened.error().message();
   const song::Note& read_back = reopened->sections.layers.items.front().value.notes.front();
-  EXPECT_EQ(read_back.segments, note.segments);
+  EXPECT_EQ(read_back.segments(), note.segments());
   EXPECT_EQ(read_back.last_segment, note.last_segment);
   EXPECT_EQ(reopened->serialize(), written);
 }

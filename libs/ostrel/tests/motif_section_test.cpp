@@ -20,7 +20,7 @@ TEST(MotifSection, ReadsNotesInFileOrderWithoutSounds) {
   EXPECT_EQ(motif->notes[1].start, 1.0f);
   EXPECT_EQ(motif->notes[1].pitch, 2.0f);
   EXPECT_EQ(motif->notes[1].duration(), 0.5f);
-  EXPECT_EQ(motif->notes[2].text, "la");
+  EXPECT_EQ(motif->notes[2].text(), "la");
   EXPECT_EQ(written(*motif), "0 0 1\n1 2 0.5\n2 4 1 \"la\"\n");
 }
 
@@ -30,8 +30,8 @@ TEST(MotifSection, AnIndentedCurveShapesTheLastNote) {
   ASSERT_EQ(motif->notes.size(), 2u);
   EXPECT_EQ(motif->notes[0].pitch_curve().size(), 3u);
   EXPECT_EQ(motif->notes[0].duration(), 1.0f);
-  EXPECT_EQ(motif->notes[1].volume_curve.size(), 2u);
-  EXPECT_TRUE(motif->notes[0].volume_curve.empty());
+  EXPECT_EQ(motif->notes[1].volume_curve().size(), 2u);
+  EXPECT_TRUE(motif->notes[0].volume_curve().empty());
 }
 
 TEST(MotifSection, WritesNormalised) {

@@ -19,16 +19,54 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
 TEST(NoteTest, AFlatNoteHasOnlyItsLastSegment) {
   const Note note = Note::flat("lead", 2.0f, 0.0f, 1.5f);
-  EXPECT_TRUE(note.segments.empty());
+  EXPECT_TRUE(note.segments().empty());
   EXPECT_EQ(note.last_segment, (NoteSegment{0.0f, 1.5f, ease}));
   EXPECT_EQ(note.duration(), 1.5f);
   EXPECT_TRUE(note.pitch_curve().empty());
   EXPECT_EQ(note.volume, 1.0f);
 }
 
+TEST(NoteTest, APlainNoteKeepsNoDetailAndOneBackAtItsDefaultsIsDropped) {
+  Note note = Note::flat("lead", 0.0f, 0.0f, 1.0f);
+  note.set_text("");
+  note.set_clip(std::nullopt);
+  note.set_pitch_curve({{0.0f, 0.0f, ease}, {1.0f, 2.0f, linear}});  // a glide has only its last segment
+  EXPECT_FALSE(note.has_detail());
+
+  note.set_text("la");
+  note.set_pitch_repeat(2);
+  ASSERT_TRUE(note.has_detail());
+  EXPECT_EQ(note.text(), "la");
+  note.set_text("");
+  EXPECT_TRUE(note.has_detail()) << "the repeat is still set";
+  note.set_pitch_repeat(0);
+  EXPECT_FALSE(note.has_detail());
+
+  note.edit_detail([](NoteDetail& detail) { detail.legato = true; });
+  EXPECT_TRUE(note.legato());
+  note.edit_detail([](NoteDetail& detail) { detail.legato = false; });
+  EXPECT_FALSE(note.has_detail());
+}
+
+TEST(NoteTest, ACopyCarriesItsOwnDetailAndEqualityComparesIt) {
+  Note note = Note::flat("voice", 0.0f, 0.0f, 1.0f);
+  note.set_text("la");
+  note.set_volume_curve({{0.0f, 1.0f, ease}, {1.0f, 0.5f, linear}});
+  Note copy = note;
+  EXPECT_EQ(copy, note);
+  copy.set_text("lo");
+  EXPECT_EQ(note.text(), "la");
+  EXPECT_NE(copy, note);
+  copy.set_text("la");
+  EXPECT_EQ(copy, note);
+  copy.set_volume_curve({});
+  copy.set_text("");
+  EXPECT_EQ(copy, Note::flat("voice", 0.0f, 0.0f, 1.0f));
+}
+
 TEST(NoteTest, DurationAddsEverySegment) {
   Note note = Note::flat("s", 0.0f, 0.0f, 1.0f);
-  note.segments = {{1.0f, 0.25f, linear}, {0.0f, 0.5f, ease}};
+  note.set_segments({{1.0f, 0.25f, linear}, {0.0f, 0.5f, ease}});
   EXPECT_EQ(note.duration(), 1.75f);
 }
 
@@ -37,7 +75,7 @@ TEST(NoteTest, ACurveThatCannotBeLaidOverTheNoteLeavesItFlat) {
   for (const float length : {-2.0f, infinity, nan}) {
     Note note = Note::flat("s", 0.0f, 0.0f, length);
     note.set_pitch_curve({{0.0f, 0.0f, ease}, {0.5f, 3.0f, linear}, {1.0f, 0.0f, linear}});
-    EXPECT_TRUE(note.segments.empty()) << length;
+    EXPECT_TRUE(note.segments().empty()) << length;
     EXPECT_EQ(note.last_segment.delta, 0.0f) << length;
     EXPECT_TRUE(note.pitch_curve().empty()) << length;
   }
@@ -64,7 +102,7 @@ TEST(TrajectoryTest, ALatePointJumpsHoldsAndHoldsToTheEnd) {
   EXPECT_EQ(trajectory.segments, (std::vector<NoteSegment>{{3.0f, 0.0f, linear}, {0.0f, 1.0f, ease}}));
   EXPECT_EQ(trajectory.last_segment, (NoteSegment{0.0f, 1.0f, ease}));
   Note note = Note::flat("s", 0.0f, 0.0f, 2.0f);
-  note.segments = trajectory.segments;
+  note.set_segments(trajectory.segments);
   note.last_segment = trajectory.last_segment;
   // (0, 0) comes first and is dropped before the jump at x = 0; each point
   // carries the shape of the segment that leaves it.
@@ -114,21 +152,21 @@ TEST(ApplyOverrideTest, ANewDurationStretchesTheNotesOwnCurve) {
 
 TEST(ApplyOverrideTest, AZeroGlideFlattensAndAnEmptyTextClears) {
   Note note = glide_note(1.0f, 2.0f);
-  note.text = "la";
+  note.set_text("la");
   NoteOverride change;
   change.glide = 0.0f;
   change.text = "";
   const Note result = note.apply_override(change);
   EXPECT_TRUE(result.pitch_curve().empty());
   EXPECT_EQ(result.duration(), 1.0f);
-  EXPECT_EQ(result.text, "");
+  EXPECT_EQ(result.text(), "");
 }
 
 TEST(ApplyOverrideTest, PitchCurveWinsOverGlideAndOtherFieldsStayTheNotes) {
   Note note = glide_note(2.0f, 2.0f);
-  note.volume_curve = {{0.0f, 1.0f, ease}};
-  note.legato = true;
-  note.pitch_repeat = 3;
+  note.set_volume_curve({{0.0f, 1.0f, ease}});
+  note.set_legato(true);
+  note.set_pitch_repeat(3);
   NoteOverride change;
   change.pitch_curve = std::vector<WavePoint>{{0.0f, 0.0f, linear}, {1.0f, -1.0f, linear}};
   change.glide = 4.0f;
@@ -141,9 +179,9 @@ TEST(ApplyOverrideTest, PitchCurveWinsOverGlideAndOtherFieldsStayTheNotes) {
   EXPECT_EQ(result.pitch, 7.0f);
   EXPECT_EQ(result.start, 0.5f);
   EXPECT_EQ(result.volume, 0.25f);
-  EXPECT_EQ(result.volume_curve, note.volume_curve);
-  EXPECT_TRUE(result.legato);
-  EXPECT_EQ(result.pitch_repeat, 3u);
+  EXPECT_EQ(result.volume_curve(), note.volume_curve());
+  EXPECT_TRUE(result.legato());
+  EXPECT_EQ(result.pitch_repeat(), 3u);
   EXPECT_EQ(result.sound, "s");
 }
 

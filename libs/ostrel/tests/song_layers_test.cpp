@@ -43,7 +43,7 @@ TEST(SongLength, ASongsOwnLengthWinsOverItsNotes) {
 
 TEST(SongLength, ANoteEndsAfterItsDurationAndItsSegments) {
   TrackSections document = read("# Songs\n\n## main\n@layer a\n\n# Layers\n\n## a\nlead 1 0 1\nlead 7 0 2\n");
-  document.layers.items[0].value.notes.edit().back().segments.push_back({2.0f, 1.0f, song::CurveShape::ease()});
+  document.layers.items[0].value.notes.edit().back().set_segments({{2.0f, 1.0f, song::CurveShape::ease()}});
   EXPECT_EQ(length_of(document), 10.0f);
 }
 

@@ -57,17 +57,17 @@ TEST(UpgradeScalesTest, MapPitchGoesFromDegreesToGridSlots) {
 
 TEST(UpgradeScalesTest, RemapNoteWalksTheTrajectoryInAbsolutePositions) {
   Note note = Note::flat("", 0.0f, 1.0f, 2.0f);
-  note.segments = {{1.0f, 1.0f, song::CurveShape::linear()}};
+  note.set_segments({{1.0f, 1.0f, song::CurveShape::linear()}});
   note.last_segment = {-2.0f, 1.0f, song::CurveShape::ease_in()};
   remap_note(note, pentatonic_split());
   EXPECT_EQ(note.pitch, 2.0f);
-  EXPECT_EQ(note.segments, (std::vector<song::NoteSegment>{{2.0f, 1.0f, song::CurveShape::linear()}}));
+  EXPECT_EQ(note.segments(), (std::vector<song::NoteSegment>{{2.0f, 1.0f, song::CurveShape::linear()}}));
   EXPECT_EQ(note.last_segment, (song::NoteSegment{-4.0f, 1.0f, song::CurveShape::ease_in()}));
 }
 
 TEST(UpgradeScalesTest, AnchorsFollowPlayOrderAndGiveSingleSegmentGlides) {
   Note bent = Note::flat("", 0.0f, 3.0f, 1.0f);
-  bent.segments = {{1.0f, 0.5f, song::CurveShape::linear()}};
+  bent.set_segments({{1.0f, 0.5f, song::CurveShape::linear()}});
   const std::vector<Note> notes = {gliding(2.0f, 1.0f, 2.0f), bent, Note::flat("", 2.0f, 4.0f, 1.0f)};
   EXPECT_EQ(play_order_anchors(notes),
             (std::vector<Anchor>{{3.0f, std::nullopt}, {1.0f, 2.0f}, {4.0f, 0.0f}}));

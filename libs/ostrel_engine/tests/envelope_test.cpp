@@ -43,8 +43,8 @@ TEST(VolumeEnvelope, IsOneFlatPointForANoteWithoutCurve) {
 TEST(VolumeEnvelope, ScalesTheRepeatedCurveByVolumeAndFactor) {
   Note note = Note::flat("s", 0.0f, 0.0f, 1.0f);
   note.volume = 0.5f;
-  note.volume_curve = {{0.0f, 0.0f, CurveShape::ease_out()}, {1.0f, 2.0f, CurveShape::linear()}};
-  note.volume_repeat = 2;
+  note.set_volume_curve({{0.0f, 0.0f, CurveShape::ease_out()}, {1.0f, 2.0f, CurveShape::linear()}});
+  note.set_volume_repeat(2);
   const auto curve = volume_envelope(note, 3.0f);
   EXPECT_EQ(curve.copies, 2u);
   EXPECT_EQ(xs(curve.points), (std::vector<float>{0.0f, 1.0f}));
@@ -63,7 +63,7 @@ TEST(FrequencyEnvelope, IsTheFrequencyOfThePitchForANoteWithoutCurve) {
 
 TEST(FrequencyEnvelope, FollowsThePitchCurveInTheTuningWithOffsetAndRepeats) {
   Note note = Note::flat("s", 0.0f, 0.0f, 1.0f);
-  note.segments = {NoteSegment{12.0f, 1.0f, CurveShape::linear()}};
+  note.set_segments({NoteSegment{12.0f, 1.0f, CurveShape::linear()}});
   note.last_segment = NoteSegment{0.0f, 1.0f, CurveShape::linear()};
   const Tuning fifths = Tuning::from_ratios(3.0f, {1.0f});  // one slot per period of 3
   const auto once = frequency_envelope(note, fifths, 100.0f, 1.0f).points;
@@ -75,7 +75,7 @@ TEST(FrequencyEnvelope, FollowsThePitchCurveInTheTuningWithOffsetAndRepeats) {
   }
   EXPECT_FLOAT_EQ(once.front().y, 300.0f);
 
-  note.pitch_repeat = 3;
+  note.set_pitch_repeat(3);
   const auto thrice = frequency_envelope(note, fifths, 100.0f, 1.0f);
   EXPECT_EQ(thrice.copies, 3u);
   EXPECT_EQ(thrice.points, once) << "the copies are read, not built";

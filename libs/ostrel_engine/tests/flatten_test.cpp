@@ -152,7 +152,7 @@ TEST(FlattenLayer, TheFirstOverrideOfAnIndexChangesItsNoteBeforeThePlacementAppl
   const FlatNotes notes = flattened(document);
   EXPECT_EQ(outline(notes),
             (std::vector<std::string>{"bell@10:12", "bell@10.5:19", "bell@12:14", "bell@13:15", "bell@14:16"}));
-  EXPECT_EQ(notes[1].note.text, "la");
+  EXPECT_EQ(notes[1].note.text(), "la");
 }
 
 TEST(FlattenLayer, APlacementsChangesDoNotReachTheMotifsOfThePlacedLayer) {
@@ -189,16 +189,15 @@ TEST(SnapPitch, CountsSlotsOfTheGivenGrid) {
 TEST(SnapNote, EveryPointOfTheMelodyLandsOnTheScale) {
   const song::Scale triad{{0, 4, 7}};
   Note note = Note::flat("lead", 0.0f, 0.0f, 1.0f);
-  note.segments.push_back({1.0f, 0.5f, song::CurveShape::ease()});
-  note.segments.push_back({3.0f, 0.5f, song::CurveShape::ease()});
+  note.set_segments({{1.0f, 0.5f, song::CurveShape::ease()}, {3.0f, 0.5f, song::CurveShape::ease()}});
   note.last_segment.delta = 3.0f;
   snap_note(note, triad, 12);
   EXPECT_EQ(note.pitch, 0.0f);
   // Running pitch 1 snaps to 0, 4 to 4, 7 to 7.
-  EXPECT_EQ(note.segments[0].delta, 0.0f);
-  EXPECT_EQ(note.segments[1].delta, 4.0f);
+  EXPECT_EQ(note.segments()[0].delta, 0.0f);
+  EXPECT_EQ(note.segments()[1].delta, 4.0f);
   EXPECT_EQ(note.last_segment.delta, 3.0f);
-  EXPECT_EQ(note.segments[1].duration, 0.5f);
+  EXPECT_EQ(note.segments()[1].duration, 0.5f);
 }
 
 TEST(FlattenLayer, ASnapScaleActsAfterTheTransposition) {
@@ -218,11 +217,11 @@ TEST(FlattenLayer, ASnappedSegmentStepIsStoredRelativeToTheSnappedPitch) {
       "# Motifs\n\n## hook\n0 0 1\n\n"
       "# Scales\n\n## triad\n0 4 7\n");
   song::Note& note = document.motifs.items.front().value.notes.front();
-  note.segments.push_back({1.0f, 0.5f, song::CurveShape::ease()});
+  note.set_segments({{1.0f, 0.5f, song::CurveShape::ease()}});
   const FlatNotes notes = flattened(document);
   ASSERT_EQ(notes.size(), 1u);
-  ASSERT_EQ(notes[0].note.segments.size(), 1u);
-  EXPECT_EQ(notes[0].note.segments[0].delta, 0.0f);
+  ASSERT_EQ(notes[0].note.segments().size(), 1u);
+  EXPECT_EQ(notes[0].note.segments()[0].delta, 0.0f);
 }
 
 TEST(FlattenLayer, APlacedTuningSoundsAtTheRootOfTheLayerItBelongsTo) {

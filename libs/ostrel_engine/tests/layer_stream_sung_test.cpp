@@ -50,8 +50,8 @@ struct LayerStreamSungTest : ::testing::Test {
     std::vector<Note> notes;
     for (int i = 0; i < count; ++i) {
       Note note = Note::flat(sound, start + static_cast<float>(i), static_cast<float>(i % 5), 1.0f);
-      note.text = i % 2 == 0 ? "la" : "mo";
-      note.legato = i > 0;
+      note.set_text(i % 2 == 0 ? "la" : "mo");
+      note.set_legato(i > 0);
       notes.push_back(std::move(note));
     }
     return notes;
@@ -130,10 +130,10 @@ TEST_F(LayerStreamSungTest, WhatSingingFailsWithIsFoundWhenTheLayerIsOpened) {
   };
   Note wordless = Note::flat("alto", 100.0f, 0.0f, 1.0f);
   Note gibberish = Note::flat("alto", 100.0f, 0.0f, 1.0f);
-  gibberish.text = "l%";
+  gibberish.set_text("l%");
   // Longer than the singer sings in one go.
   Note endless = Note::flat("alto", 100.0f, 0.0f, 1300.0f);
-  endless.text = "a";
+  endless.set_text("a");
   const std::vector<Case> cases = {
       {phrase("stranger", 100.0f, 2), "unknown voice 'tenor'"},
       {{wordless}, "note on voice sound 'alto' has no text"},

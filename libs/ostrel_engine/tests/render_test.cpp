@@ -192,9 +192,9 @@ TEST_F(RenderTest, SungNotesArePhrasedAndPlacedAtTheirStart) {
   fixture.sound("alto", voice);
   Layer layer("choir");
   Note second = Note::flat("alto", 2.0f, 0.0f, 0.5f);
-  second.text = "la";
+  second.set_text("la");
   Note first = Note::flat("alto", 1.0f, 0.0f, 0.5f);
-  first.text = "ma";
+  first.set_text("ma");
   layer.notes = {second, first};
   const StereoBuffer buffer = rendered(layer);
   const auto start = testing::first_sounding_frame(buffer);
@@ -255,16 +255,16 @@ TEST_F(RenderTest, ACurveRepeatedFourBillionTimesPlaysFromItsOwnPoints) {
   fixture.sound("pure", testing::tone());
   Note note = Note::flat("pure", 0.0f, 0.0f, 1.0f);
   note.set_pitch_curve(waveform::ramp_curve(12.0f, false, false));
-  note.volume_curve = waveform::volume_ramp(0.25f, false, false);
-  note.pitch_repeat = std::numeric_limits<std::uint32_t>::max();
-  note.volume_repeat = std::numeric_limits<std::uint32_t>::max();
+  note.set_volume_curve(waveform::volume_ramp(0.25f, false, false));
+  note.set_pitch_repeat(std::numeric_limits<std::uint32_t>::max());
+  note.set_volume_repeat(std::numeric_limits<std::uint32_t>::max());
   // The voice's curves keep the note's own points, whatever the count.
   const auto frequency = envelope::frequency_envelope(note, song::Tuning::default_tuning(), 440.0f, 0.0f);
   const auto gain = envelope::volume_envelope(note, 1.0f);
   EXPECT_EQ(frequency.points.size(), note.pitch_curve().size());
-  EXPECT_EQ(frequency.copies, note.pitch_repeat);
+  EXPECT_EQ(frequency.copies, note.pitch_repeat());
   EXPECT_EQ(gain.points.size(), 2u);
-  EXPECT_EQ(gain.copies, note.volume_repeat);
+  EXPECT_EQ(gain.copies, note.volume_repeat());
 
   Layer layer("bends");
   layer.notes = {note};

@@ -47,10 +47,9 @@ struct InstanceEdit {
   float transpose = 0.0f;  // its transposition in slots
 };
 
-// Stretches the pitch path to `duration` beats (at least 0.01), every segment in
-// proportion; a path of no length gets its last segment that long.
-void scale_note_duration(std::vector<ostrel::song::NoteSegment>& segments, ostrel::song::NoteSegment& last,
-                         float duration);
+// Stretches the note's pitch path to `duration` beats (at least 0.01), every segment
+// in proportion; a path of no length gets its last segment that long.
+void scale_note_duration(ostrel::song::Note& note, float duration);
 
 // The part of a move by (pitch_change, beat_change) that a group of notes at these
 // (pitch, start) places may make: pitches kept within the sheet's pitches (a group

@@ -108,7 +108,7 @@ bool sound_row(uikit::WidgetId scope, std::string& sound, const Gathered& gather
 
 void note_rows(const App& app, uikit::WidgetId scope, std::size_t layer, std::size_t index, song::Note& note,
                const Gathered& gathered, Pending& pending) {
-  if (sound_row(scope, note.sound, gathered, pending) && note.text.empty()) note.text = "la";
+  if (sound_row(scope, note.sound, gathered, pending) && note.text().empty()) note.set_text("la");
   const uikit::WidgetId lyric = lyric_field_id(app.active_document_id)
                                     .with(app.model().song_name)
                                     .with(std::uint64_t{layer})
@@ -288,7 +288,7 @@ bool act_on_requests(App& app, std::size_t layer, std::size_t index, const Pendi
   if (pending.lyric_motif && !app.model().motif_origins.contains(*pending.lyric_motif)) {
     if (const auto motif = app.model().motifs.find(*pending.lyric_motif); motif != app.model().motifs.end()) {
       for (song::Note& note : motif->second) {
-        if (note.text.empty()) note.text = "la";
+        if (note.text().empty()) note.set_text("la");
       }
     }
   }

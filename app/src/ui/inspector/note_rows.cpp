@@ -160,13 +160,28 @@ bool note_fields(const NoteFieldIds& ids, song::Note& note) {
     note.set_pitch_curve(glide);
     changed = true;
   }
-  changed |= ramp_or_curve_control(ids.scope, "vol ramp", note.volume_curve, 0.01f, {0.0, 4.0}, CurveMode::Volume);
-  changed |= lyric_field(ids.lyric, "Lyric", note.text, ids.lyric_help);
-  return changed | articulation_row(ids.articulation, note.legato);
+  // Edited in copies that go back to the note when changed: a note keeps what few
+  // carry apart, and a value put back to its default leaves the note plain.
+  std::vector<song::WavePoint> volume_curve = note.volume_curve();
+  if (ramp_or_curve_control(ids.scope, "vol ramp", volume_curve, 0.01f, {0.0, 4.0}, CurveMode::Volume)) {
+    note.set_volume_curve(std::move(volume_curve));
+    changed = true;
+  }
+  std::string lyric = note.text();
+  if (lyric_field(ids.lyric, "Lyric", lyric, ids.lyric_help)) {
+    note.set_text(std::move(lyric));
+    changed = true;
+  }
+  bool legato = note.legato();
+  if (articulation_row(ids.articulation, legato)) {
+    note.set_legato(legato);
+    changed = true;
+  }
+  return changed;
 }
 
 void set_note_duration(song::Note& note, float duration) {
-  sheet_ops::scale_note_duration(note.segments, note.last_segment, duration);
+  sheet_ops::scale_note_duration(note, duration);
 }
 
 bool motif_note_inspector(uikit::WidgetId scope, std::map<std::string, std::vector<song::Note>>& motifs,
@@ -188,7 +203,7 @@ void instance_note_lyric(App& app, std::size_t layer, std::size_t placement) {
     lyric = *change->text;
   } else if (const auto motif = app.model().motifs.find(instance.motif);
              motif != app.model().motifs.end() && note < motif->second.size()) {
-    lyric = motif->second[note].text;
+    lyric = motif->second[note].text();
   }
   const uikit::WidgetId id = lyric_field_id(app.active_document_id)
                                  .with("placement")

@@ -173,7 +173,7 @@ void hear_moved_note(App& app, const SheetDrag& drag) {
   if (drag.row < layers.size() && drag.note < layers[drag.row].notes.size() &&
       !layers[drag.row].notes[drag.note].sound.empty()) {
     const auto& note = layers[drag.row].notes[drag.note];
-    app.audition(note.sound, fields->pitch, note.text);
+    app.audition(note.sound, fields->pitch, note.text());
   } else {
     app.piano_play(fields->pitch);
   }

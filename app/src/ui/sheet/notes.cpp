@@ -108,7 +108,7 @@ void collect_layer_notes(const SongSource& source, std::size_t index, std::vecto
     const song::Note& note = layer.notes[i];
     run.follow(source.model, index, note.sound, visible ? opaque : hidden_layer_alpha);
     SheetNote& sheet = out.emplace_back();
-    SheetNote::Detail detail{.volume_curve = note.volume_curve, .text = note.text};
+    SheetNote::Detail detail{.volume_curve = note.volume_curve(), .text = note.text()};
     note.write_pitch_curve(detail.pitch_curve);
     if (run.sampled) {
       detail.sample_file = sample_note_file(source.model, note.sound, note.pitch);
@@ -163,7 +163,7 @@ void collect_motif(const App& app, const std::string& name, std::vector<SheetNot
   for (std::size_t i = 0; i < motif->second.size(); ++i) {
     const song::Note& note = motif->second[i];
     SheetNote sheet;
-    sheet.set_detail({.pitch_curve = note.pitch_curve(), .volume_curve = note.volume_curve, .text = note.text});
+    sheet.set_detail({.pitch_curve = note.pitch_curve(), .volume_curve = note.volume_curve(), .text = note.text()});
     sheet.reach(sheet_ops::motif_row, i);
     sheet.pitch = note.pitch;
     sheet.start = note.start;
@@ -181,7 +181,7 @@ void collect_background(const App& app, std::pair<std::size_t, std::size_t> edit
   for (std::size_t l = 0; l < model.layers.size(); ++l) {
     const Layer& layer = model.layers[l];
     for (const song::Note& note : layer.notes) {
-      ResolvedNote plain{note.pitch_curve(), note.pitch, note.start, note.duration(), note.text};
+      ResolvedNote plain{note.pitch_curve(), note.pitch, note.start, note.duration(), note.text()};
       out.push_back(placed_note(std::move(plain), l, draw::note_color(l, note.sound).with_alpha(background_alpha)));
     }
     for (std::size_t j = 0; j < layer.motifs.size(); ++j) {
@@ -206,7 +206,7 @@ void collect_instance(const App& app, std::pair<std::size_t, std::size_t> edited
     const song::Note& note = motif->second[i];
     const bool hidden = view.hides(i);
     SheetNote sheet = placed_note(resolve_instance_note(view, note, i), 0,
-                                  colour.with_alpha(hidden ? hidden_placed_note_alpha : opaque), note.volume_curve);
+                                  colour.with_alpha(hidden ? hidden_placed_note_alpha : opaque), note.volume_curve());
     sheet.reach(sheet_ops::instance_row, i);
     // The lane writes a placed note's volume into its override: show that.
     const song::NoteOverride* change = song::find_override(placed.overrides, i);
@@ -335,7 +335,9 @@ const std::string& SheetNote::text() const { return (detail ? *detail : no_detai
 
 const std::optional<std::string>& SheetNote::sample_file() const { return (detail ? *detail : no_detail).sample_file; }
 
-void SheetNote::set_detail(Detail given) { detail = given.empty() ? HeldDetail{} : HeldDetail(std::move(given)); }
+void SheetNote::set_detail(Detail given) {
+  detail = given.empty() ? tamsel::ValuePtr<Detail>{} : tamsel::ValuePtr<Detail>(std::move(given));
+}
 
 std::vector<bool> shown_layers(std::span<const Layer> layers) {
   const bool soloing = std::ranges::any_of(layers, [](const Layer& layer) { return layer.solo; });
@@ -362,10 +364,10 @@ bool PlacementView::hides(std::size_t note) const {
 ResolvedNote resolve_instance_note(const PlacementView& view, const song::Note& note, std::size_t index) {
   const song::NoteOverride* change = song::find_override(view.overrides, index);
   if (change == nullptr) {
-    return {note.pitch_curve(), note.pitch + view.transpose, view.start + note.start, note.duration(), note.text};
+    return {note.pitch_curve(), note.pitch + view.transpose, view.start + note.start, note.duration(), note.text()};
   }
   ResolvedNote resolved;
-  resolved.text = change->text.value_or(note.text);
+  resolved.text = change->text.value_or(note.text());
   if (change->pitch_curve) {
     resolved.pitch_curve = *change->pitch_curve;
   } else if (change->glide) {

@@ -35,7 +35,7 @@ std::uint64_t fingerprint_of(std::span<const Layer> layers) {
     for (const auto& note : layer.notes) {
       mix(hash, std::bit_cast<std::uint32_t>(note.start));
       mix(hash, std::bit_cast<std::uint32_t>(note.duration()));
-      mix(hash, note.legato ? 1 : 0);
+      mix(hash, note.legato() ? 1 : 0);
       mix_text(hash, note.sound);
     }
   }
@@ -57,11 +57,11 @@ std::map<std::string_view, std::vector<Ending>> endings_by_sound(const Layer& la
 }
 
 void layer_ties(const Layer& layer, std::size_t index, std::vector<Tie>& out) {
-  if (std::ranges::none_of(layer.notes, [](const auto& note) { return note.legato; })) return;
+  if (std::ranges::none_of(layer.notes, [](const auto& note) { return note.legato(); })) return;
   const auto endings = endings_by_sound(layer);
   for (std::size_t q = 0; q < layer.notes.size(); ++q) {
     const auto& note = layer.notes[q];
-    if (!note.legato) continue;
+    if (!note.legato()) continue;
     const auto list = endings.find(note.sound);
     if (list == endings.end()) continue;
     const float latest = note.start + tie_slack;

@@ -140,12 +140,21 @@ Note Note::flat(std::string sound, float start, float pitch, float length) {
   return note;
 }
 
-float Note::duration() const {
-  // Summed in the trajectory's own order, as the times of its curve points are.
+namespace {
+
+// Summed in the trajectory's own order, as the times of its curve points are.
+float duration_of(const std::vector<NoteSegment>& pieces, const NoteSegment& last_segment) {
   float total = 0.0f;
-  for (const NoteSegment& segment : segments) total += segment.duration;
+  for (const NoteSegment& segment : pieces) total += segment.duration;
   return total + last_segment.duration;
 }
+
+void write_curve_of(const std::vector<NoteSegment>& pieces, const NoteSegment& last_segment,
+                    std::vector<WavePoint>& points);
+
+}  // namespace
+
+float Note::duration() const { return duration_of(segments(), last_segment); }
 
 std::vector<WavePoint> Note::pitch_curve() const {
   std::vector<WavePoint> points;
@@ -154,9 +163,16 @@ std::vector<WavePoint> Note::pitch_curve() const {
 }
 
 void Note::write_pitch_curve(std::vector<WavePoint>& points) const {
+  write_curve_of(segments(), last_segment, points);
+}
+
+namespace {
+
+void write_curve_of(const std::vector<NoteSegment>& pieces, const NoteSegment& last_segment,
+                    std::vector<WavePoint>& points) {
   points.clear();
-  if (segments.empty() && last_segment.delta == 0.0f) return;
-  const float total = duration();
+  if (pieces.empty() && last_segment.delta == 0.0f) return;
+  const float total = duration_of(pieces, last_segment);
   // The fraction nearest a time may step below the one before it when two times
   // lie a float apart; a curve whose x goes back would not read, so x never does.
   float furthest = 0.0f;
@@ -175,13 +191,11 @@ void Note::write_pitch_curve(std::vector<WavePoint>& points) const {
     time += segment.duration;
     offset += segment.delta;
   };
-  std::ranges::for_each(segments, walk);
+  std::ranges::for_each(pieces, walk);
   walk(last_segment);
   points.push_back({position(time), offset, CurveShape::linear()});
   if (points.size() >= 2 && points[1].x == 0.0f) points.erase(points.begin());
 }
-
-namespace {
 
 // Points that can be laid over the length and read back from the trajectory:
 // a finite length that is not negative (a note of no length keeps its pitch
@@ -207,7 +221,10 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   static const std::vector<WavePoint> no_points;
   const float length = duration();
   const std::vector<WavePoint>& laid = placeable(points, length) ? points : no_points;
-  build_trajectory(laid, length, segments, last_segment);
+  // Built apart and given back to the detail at the end: a flat note or a glide,
+  // which has no pieces before its final segment, stays without detail.
+  std::vector<NoteSegment> pieces = detail_ ? std::move(detail_.edit().segments) : std::vector<NoteSegment>{};
+  build_trajectory(laid, length, pieces, last_segment);
   // Built again from its own curve: the times and steps that a build could not
   // hit exactly are moved to ones its text gives back, until the curve stays as
   // it is, so that every later write and read keeps the trajectory as it is now.
@@ -217,21 +234,27 @@ void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   // read one after the other; the room of a long curve is given back.
   thread_local std::vector<WavePoint> curve;
   thread_local std::vector<WavePoint> rebuilt;
-  write_pitch_curve(curve);
-  const bool settled = builds_alike(curve, laid) && same_bits(duration(), length);
+  write_curve_of(pieces, last_segment, curve);
+  const bool settled = builds_alike(curve, laid) && same_bits(duration_of(pieces, last_segment), length);
   // Settled means the curve built over the length gives back both: a build that
   // moves the length by a float has the reader build over another length.
   for (int round = 0; round < most_rebuilds && !settled; ++round) {
-    const float built_over = duration();
-    build_trajectory(curve, built_over, segments, last_segment);
-    write_pitch_curve(rebuilt);
-    if (builds_alike(rebuilt, curve) && same_bits(duration(), built_over)) break;
+    const float built_over = duration_of(pieces, last_segment);
+    build_trajectory(curve, built_over, pieces, last_segment);
+    write_curve_of(pieces, last_segment, rebuilt);
+    if (builds_alike(rebuilt, curve) && same_bits(duration_of(pieces, last_segment), built_over)) break;
     std::swap(curve, rebuilt);
   }
   if (std::max(curve.capacity(), rebuilt.capacity()) > most_points_kept) {
     curve = {};
     rebuilt = {};
   }
+  set_segments(std::move(pieces));
+}
+
+void Note::set_trajectory(Trajectory trajectory) {
+  set_segments(std::move(trajectory.segments));
+  last_segment = trajectory.last_segment;
 }
 
 namespace {
@@ -245,7 +268,7 @@ Trajectory overridden_trajectory(const Note& note, const NoteOverride& change) {
                                  length);
   }
   if (change.duration) return trajectory_from_curve(note.pitch_curve(), length);
-  return {note.segments, note.last_segment};
+  return {note.segments(), note.last_segment};
 }
 
 }  // namespace
@@ -254,12 +277,11 @@ Note Note::apply_override(const std::optional<NoteOverride>& change) const {
   Note result = *this;
   if (!change) return result;
   Trajectory trajectory = overridden_trajectory(*this, *change);
-  result.segments = std::move(trajectory.segments);
-  result.last_segment = trajectory.last_segment;
+  result.set_trajectory(std::move(trajectory));
   result.pitch = change->pitch.value_or(pitch);
   result.start = change->start.value_or(start);
   result.volume = change->volume.value_or(volume);
-  result.text = change->text.value_or(text);
+  if (change->text) result.set_text(*change->text);
   return result;
 }
 

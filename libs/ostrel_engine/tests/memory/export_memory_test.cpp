@@ -85,9 +85,12 @@ TEST(ExportMemory, ALongerSongHoldsLessForEachNoteThanTwiceTheNoteItself) {
     const testing::SongFixture fixture = eighth_notes(minutes);
     held.push_back(held_by([&] { ASSERT_TRUE(export_wav(fixture.document, "s", std::nullopt, folder / "song.wav")); }));
   }
-  // It once kept a copy of every note and more, over three times the note itself.
+  // It once kept a copy of every note and more, over 600 bytes a note. The bound is
+  // in bytes, as a note keeps what few carry apart and is now far smaller than the
+  // export's own record of one.
   const std::size_t more_notes = 8 * 3 * 240;
-  EXPECT_LE(held[1] - std::min(held[1], held[0]), 2 * sizeof(song::Note) * more_notes) << held[0] << " then " << held[1];
+  constexpr std::size_t most_bytes_a_note = 400;
+  EXPECT_LE(held[1] - std::min(held[1], held[0]), most_bytes_a_note * more_notes) << held[0] << " then " << held[1];
 }
 
 TEST(ExportMemory, StemsOfManyLayersHoldWhatSoundsAtOnce) {
@@ -130,8 +133,8 @@ testing::SongFixture singing(int beats, NotesOfPhrase notes_of_phrase, int rest)
   for (int beat = 0, phrase = 0; beat < beats; beat += rest, ++phrase) {
     for (int i = 0; i < notes_of_phrase(phrase) && beat < beats; ++i, ++beat) {
       Note note = Note::flat("alto", static_cast<float>(beat), static_cast<float>((beat * 3) % 7), 1.0f);
-      note.text = i % 2 == 0 ? "la" : "mi";
-      note.legato = i > 0;
+      note.set_text(i % 2 == 0 ? "la" : "mi");
+      note.set_legato(i > 0);
       layer.notes.push_back(std::move(note));
     }
   }

@@ -21,6 +21,7 @@
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/multisong/layer.hpp"
 #include "tavrin/edit_song/song.hpp"
+#include "tamsel/value_ptr.hpp"
 #include "tavrin/ui/sheet/colours.hpp"
 
 namespace tavrin {
@@ -46,26 +47,7 @@ struct SheetNote {
     bool empty() const;
   };
 
-  // Owns its detail alone and copies it with the note: one pointer wide.
-  class HeldDetail {
-   public:
-    HeldDetail() = default;
-    explicit HeldDetail(Detail given) : held_(std::make_unique<const Detail>(std::move(given))) {}
-    HeldDetail(const HeldDetail& other) : held_(other ? std::make_unique<const Detail>(*other) : nullptr) {}
-    HeldDetail(HeldDetail&&) noexcept = default;
-    HeldDetail& operator=(const HeldDetail& other) { return *this = HeldDetail(other); }
-    HeldDetail& operator=(HeldDetail&&) noexcept = default;
-    ~HeldDetail() = default;
-
-    explicit operator bool() const { return held_ != nullptr; }
-    const Detail& operator*() const { return *held_; }
-    const Detail* operator->() const { return held_.get(); }
-
-   private:
-    std::unique_ptr<const Detail> held_;
-  };
-
-  HeldDetail detail;                     // none when the note carries nothing of it
+  tamsel::ValuePtr<Detail> detail;       // none when the note carries nothing of it
   std::uint32_t band = 0;                // the layer whose band and lanes the note uses
   // In 16 bits each: past 65,535 notes sounding at once in one row the lanes are
   // thinner than a pixel, and the last lane takes the rest.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/song/curve.hpp"
+#include "tamsel/value_ptr.hpp"
 
 namespace ostrel::song {
 
@@ -67,6 +68,33 @@ struct NoteOverride {
   bool operator==(const NoteOverride&) const = default;
 };
 
+// What few notes carry besides a start, a pitch, a sound, a final segment and a
+// volume: pitch pieces before the final one, a volume curve, sung text, an arpeggio,
+// a part of a recording, repeated curves.
+struct NoteDetail {
+  // The pitch trajectory's pieces before the note's final segment.
+  std::vector<NoteSegment> segments;
+  std::vector<WavePoint> volume_curve;
+  // The sung text; empty means none.
+  std::string text;
+  Arpeggio arpeggio;
+  std::optional<ClipWindow> clip;
+  // Plays of the pitch and volume curves within the note; 0 and 1 mean once.
+  std::uint32_t pitch_repeat = 0;
+  std::uint32_t volume_repeat = 0;
+  // The sung text ties into the previous note.
+  bool legato = false;
+
+  bool operator==(const NoteDetail&) const = default;
+};
+
+// The detail of a note that carries none. Made at compile time, so that it is
+// there before any note is read.
+inline constinit const NoteDetail no_note_detail{};
+
+// A song of a few hundred thousand notes keeps each of them small: nearly all are
+// plain, so their detail is left out and costs one empty pointer. A note never
+// keeps a detail at its defaults.
 struct Note {
   // Beats from the start of the layer or motif.
   float start = 0.0f;
@@ -74,19 +102,8 @@ struct Note {
   float pitch = 0.0f;
   // Empty for a motif's notes, which take the placement's sound.
   std::string sound;
-  std::vector<NoteSegment> segments;
   NoteSegment last_segment;
   float volume = 1.0f;
-  std::vector<WavePoint> volume_curve;
-  // The sung text; empty means none.
-  std::string text;
-  // The sung text ties into the previous note.
-  bool legato = false;
-  Arpeggio arpeggio;
-  std::optional<ClipWindow> clip;
-  // Plays of the pitch and volume curves within the note; 0 and 1 mean once.
-  std::uint32_t pitch_repeat = 0;
-  std::uint32_t volume_repeat = 0;
 
   // Every field at its default. Written out rather than left to the compiler, a note
   // made in place, as the readers make one for each note line, only gets these
@@ -96,6 +113,42 @@ struct Note {
   // A note with a flat pitch of `length` beats and every option at its default.
   static Note flat(std::string sound, float start, float pitch, float length);
 
+  const NoteDetail& detail() const { return detail_ ? *detail_ : no_note_detail; }
+  bool has_detail() const { return static_cast<bool>(detail_); }
+  // Changes the detail in place through `change(NoteDetail&)`: a note without one
+  // gets one at its defaults first, and one left at its defaults is dropped.
+  template <class Change>
+  void edit_detail(Change&& change) {
+    std::forward<Change>(change)(detail_.edit());
+    drop_detail_at_defaults();
+  }
+  // Changes every segment in place, in the trajectory's order, the final one last.
+  template <class Change>
+  void edit_each_segment(Change&& change) {
+    if (detail_) {
+      for (NoteSegment& segment : detail_.edit().segments) change(segment);
+    }
+    change(last_segment);
+  }
+
+  const std::vector<NoteSegment>& segments() const { return detail().segments; }
+  const std::vector<WavePoint>& volume_curve() const { return detail().volume_curve; }
+  const std::string& text() const { return detail().text; }
+  const Arpeggio& arpeggio() const { return detail().arpeggio; }
+  const std::optional<ClipWindow>& clip() const { return detail().clip; }
+  std::uint32_t pitch_repeat() const { return detail().pitch_repeat; }
+  std::uint32_t volume_repeat() const { return detail().volume_repeat; }
+  bool legato() const { return detail().legato; }
+
+  void set_segments(std::vector<NoteSegment> segments) { set(&NoteDetail::segments, std::move(segments)); }
+  void set_volume_curve(std::vector<WavePoint> curve) { set(&NoteDetail::volume_curve, std::move(curve)); }
+  void set_text(std::string text) { set(&NoteDetail::text, std::move(text)); }
+  void set_arpeggio(Arpeggio arpeggio) { set(&NoteDetail::arpeggio, std::move(arpeggio)); }
+  void set_clip(std::optional<ClipWindow> clip) { set(&NoteDetail::clip, clip); }
+  void set_pitch_repeat(std::uint32_t plays) { set(&NoteDetail::pitch_repeat, plays); }
+  void set_volume_repeat(std::uint32_t plays) { set(&NoteDetail::volume_repeat, plays); }
+  void set_legato(bool legato) { set(&NoteDetail::legato, legato); }
+
   // Total length in beats, the sum of every segment's duration.
   float duration() const;
   // The trajectory as curve points; empty for a flat note.
@@ -104,11 +157,29 @@ struct Note {
   void write_pitch_curve(std::vector<WavePoint>& points) const;
   // Replaces the trajectory by one built from the points over the note's length.
   void set_pitch_curve(const std::vector<WavePoint>& points);
+  // Replaces the trajectory by the one given.
+  void set_trajectory(Trajectory trajectory);
   // A copy of the note with the override applied; `skip` and `index` are the
   // caller's to act on.
   Note apply_override(const std::optional<NoteOverride>& change) const;
 
   bool operator==(const Note&) const = default;
+
+ private:
+  // Sets one value of the detail: a default value on a note without detail leaves
+  // it without, and a detail brought back to its defaults is dropped.
+  template <class Value>
+  void set(Value NoteDetail::*field, Value value) {
+    const bool to_default = value == Value{};
+    if (to_default && !detail_) return;
+    detail_.edit().*field = std::move(value);
+    if (to_default) drop_detail_at_defaults();
+  }
+  void drop_detail_at_defaults() {
+    if (detail_ && *detail_ == no_note_detail) detail_.reset();
+  }
+
+  tamsel::ValuePtr<NoteDetail> detail_;
 };
 
 }  // namespace ostrel::song

@@ -21,10 +21,7 @@ bool same_relative_note(const song::Note& a, const song::Note& a_first, const so
                         const song::Note& b_first) {
   if (a.pitch - a_first.pitch != b.pitch - b_first.pitch) return false;
   if (a.start - a_first.start != b.start - b_first.start) return false;
-  return a.sound == b.sound && a.segments == b.segments && a.last_segment == b.last_segment &&
-         a.volume == b.volume && a.volume_curve == b.volume_curve && a.text == b.text && a.legato == b.legato &&
-         a.arpeggio == b.arpeggio && a.clip == b.clip && a.pitch_repeat == b.pitch_repeat &&
-         a.volume_repeat == b.volume_repeat;
+  return a.sound == b.sound && a.last_segment == b.last_segment && a.volume == b.volume && a.detail() == b.detail();
 }
 
 std::size_t combine(std::size_t seed, std::size_t value) {
@@ -41,7 +38,7 @@ std::size_t note_hash(const song::Note& note) {
   for (const float value : {note.volume, note.last_segment.delta, note.last_segment.duration}) {
     seed = combine(seed, float_hash(value));
   }
-  return combine(seed, note.segments.size());
+  return combine(seed, note.segments().size());
 }
 
 // The window starts of one length, grouped so that equal windows always share

@@ -31,8 +31,7 @@ void remap_note(song::Note& note, const song::GridAndScale& split) {
     segment.delta = next - mapped;
     mapped = next;
   };
-  for (song::NoteSegment& segment : note.segments) remap_segment(segment);
-  remap_segment(note.last_segment);
+  note.edit_each_segment(remap_segment);
 }
 
 namespace {
@@ -78,7 +77,7 @@ std::vector<Anchor> play_order_anchors(std::span<const song::Note> notes) {
   for (const std::size_t index : order) {
     const song::Note& note = notes[index];
     Anchor anchor{note.pitch, std::nullopt};
-    if (note.segments.empty()) anchor.glide = note.last_segment.delta;
+    if (note.segments().empty()) anchor.glide = note.last_segment.delta;
     anchors.push_back(anchor);
   }
   return anchors;

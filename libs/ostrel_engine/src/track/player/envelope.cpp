@@ -19,13 +19,13 @@ synth::RepeatedCurve mapped_envelope(const std::vector<song::WavePoint>& curve, 
 
 synth::RepeatedCurve volume_envelope(const song::Note& note, float factor) {
   // Without a curve the gain is the note's volume, as if the curve held 1.
-  if (note.volume_curve.empty()) return {{0.0f, note.volume * factor, song::CurveShape::linear()}};
-  return mapped_envelope(note.volume_curve, note.volume_repeat, [&](float y) { return y * note.volume * factor; });
+  if (note.volume_curve().empty()) return {{0.0f, note.volume * factor, song::CurveShape::linear()}};
+  return mapped_envelope(note.volume_curve(), note.volume_repeat(), [&](float y) { return y * note.volume * factor; });
 }
 
 synth::RepeatedCurve frequency_envelope(const song::Note& note, const song::Tuning& tuning, float root,
                                            float pitch_offset) {
-  return mapped_envelope(note.pitch_curve(), note.pitch_repeat, [&](float y) {
+  return mapped_envelope(note.pitch_curve(), note.pitch_repeat(), [&](float y) {
     return song::pitch_to_frequency_in(tuning, note.pitch + pitch_offset + y, root);
   });
 }

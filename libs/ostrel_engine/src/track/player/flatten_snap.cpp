@@ -23,8 +23,7 @@ void snap_note(song::Note& note, const song::Scale& scale, std::size_t slots) {
     segment.delta = snapped - previous;
     previous = snapped;
   };
-  for (song::NoteSegment& segment : note.segments) resnap(segment);
-  resnap(note.last_segment);
+  note.edit_each_segment(resnap);
 }
 
 }  // namespace ostrel::track::player::flatten

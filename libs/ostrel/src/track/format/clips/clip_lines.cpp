@@ -53,17 +53,23 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
   if (words.empty()) return {};
   auto options = parse_note_options(words, line);
   if (!options) return std::unexpected(options.error());
-  note.text = std::move(options->text);
-  note.legato = options->legato;
   note.volume = options->volume;
-  note.volume_curve = std::move(options->volume_curve);
-  note.clip = options->clip;
-  note.arpeggio = std::move(options->arpeggio);
+  // The detail is made once and kept only when the options set any of it, as most
+  // notes of a large song set none.
+  song::NoteDetail detail{.segments = {},
+                          .volume_curve = std::move(options->volume_curve),
+                          .text = std::move(options->text),
+                          .arpeggio = std::move(options->arpeggio),
+                          .clip = options->clip,
+                          .pitch_repeat = options->repeat_count,
+                          .volume_repeat = options->repeat_count,
+                          .legato = options->legato};
+  if (detail != song::no_note_detail) {
+    note.edit_detail([&detail](song::NoteDetail& held) { held = std::move(detail); });
+  }
   // A note without a pitch curve stays flat: laying no points over it would give
   // the same flat trajectory back.
   if (!options->pitch_curve.empty()) note.set_pitch_curve(options->pitch_curve);
-  note.pitch_repeat = options->repeat_count;
-  note.volume_repeat = options->repeat_count;
   return {};
 }
 

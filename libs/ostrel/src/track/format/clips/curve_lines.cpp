@@ -66,7 +66,7 @@ std::expected<void, ParseError> apply_note_curve(song::Note& note, std::string_v
   auto points = parse_wave_points(line_text.substr(keyword_end), line);
   if (!points) return std::unexpected(points.error());
   if (keyword == "volume") {
-    note.volume_curve = std::move(*points);
+    note.set_volume_curve(std::move(*points));
   } else if (keyword == "pitch") {
     note.set_pitch_curve(*points);
   } else {

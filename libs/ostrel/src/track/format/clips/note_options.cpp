@@ -132,10 +132,10 @@ void append_curve_line(std::string& out, std::string_view keyword, const std::ve
 }
 
 void append_text(std::string& out, const song::Note& note) {
-  if (!note.legato && note.text.empty()) return;
+  if (!note.legato() && note.text().empty()) return;
   out += " \"";
-  if (note.legato) out += '\'';
-  out += note.text;
+  if (note.legato()) out += '\'';
+  out += note.text();
   out += '"';
 }
 
@@ -162,17 +162,17 @@ void append_note_options(std::string& out, const song::Note& note) {
   append_ramp(out, "glide", pitch_curve, 0.0f);
   // Written when it differs from 1, NaN included.
   if (!(std::abs(note.volume - 1.0f) <= float_epsilon)) out += concat({" volume ", trim_float(note.volume)});
-  append_ramp(out, "vol-ramp", note.volume_curve, 1.0f);
-  if (note.clip) {
-    out += concat({" clip ", trim_float(note.clip->start)});
-    if (note.clip->end) out += concat({" ", trim_float(*note.clip->end)});
+  append_ramp(out, "vol-ramp", note.volume_curve(), 1.0f);
+  if (note.clip()) {
+    out += concat({" clip ", trim_float(note.clip()->start)});
+    if (note.clip()->end) out += concat({" ", trim_float(*note.clip()->end)});
   }
-  append_arpeggio(out, note.arpeggio);
-  if (const std::uint32_t repeat = std::max(note.pitch_repeat, note.volume_repeat); repeat > 1) {
+  append_arpeggio(out, note.arpeggio());
+  if (const std::uint32_t repeat = std::max(note.pitch_repeat(), note.volume_repeat()); repeat > 1) {
     out += concat({" repeat ", std::to_string(repeat)});
   }
   append_curve_line(out, "pitch", pitch_curve, 0.0f);
-  append_curve_line(out, "volume", note.volume_curve, 1.0f);
+  append_curve_line(out, "volume", note.volume_curve(), 1.0f);
 }
 
 }  // namespace ostrel::track::format::clips

@@ -40,8 +40,8 @@ std::expected<std::optional<NoteSource>, PlayerError> sample_voice(LayerRender& 
                      song::pitch_to_frequency_in(tuning, 0.0f, flat.voicing.root);
   auto gain = envelope::volume_envelope(note, variation.gain_factor);
   const std::vector<float>& all = *prepared->samples;
-  const std::size_t clip_start = resample::clip_offset(all.size(), note.clip);
-  const std::size_t clip_end = clip_start + resample::clipped(all, note.clip).size();
+  const std::size_t clip_start = resample::clip_offset(all.size(), note.clip());
+  const std::size_t clip_end = clip_start + resample::clipped(all, note.clip()).size();
   if (prepared->loop_points) {
     const auto [loop_start, loop_end] = *prepared->loop_points;
     if (clip_start <= loop_start && loop_start < loop_end && loop_end - clip_start <= clip_end - clip_start) {
@@ -100,7 +100,7 @@ std::expected<std::optional<NotePlan>, PlayerError> plan_note(LayerRender& rende
   song::Note note = flat.note;
   if (!std::isfinite(note.volume)) note.volume = 1.0f;
   song::Sound sound = (*material)->sound;
-  if (!note.arpeggio.offsets.empty()) sound.arpeggio = note.arpeggio;
+  if (!note.arpeggio().offsets.empty()) sound.arpeggio = note.arpeggio();
   const voices::Variation variation =
       voices::note_variation(sound, voices::variation_seed(note.sound, note.start, note.pitch));
 

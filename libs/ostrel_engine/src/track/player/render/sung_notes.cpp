@@ -33,8 +33,8 @@ std::optional<speech::PhraseNote> phrase_note(const song::Tempo& tempo, const fl
   const auto end = render_time::end_seconds(tempo, note.start + note.duration());
   if (!start || !end) return std::nullopt;
   const auto start_seconds = static_cast<float>(*start);
-  return speech::PhraseNote{note.text,      frequency_curve(flat),         note.volume_curve, start_seconds,
-                            static_cast<float>(*end) - start_seconds, note.volume,  note.legato};
+  return speech::PhraseNote{note.text(),    frequency_curve(flat),         note.volume_curve(), start_seconds,
+                            static_cast<float>(*end) - start_seconds, note.volume,  note.legato()};
 }
 
 std::vector<Phrase> phrases_of(const song::Tempo& tempo, std::vector<const flatten::FlatNote*> sung) {
