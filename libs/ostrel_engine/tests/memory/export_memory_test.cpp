@@ -78,7 +78,7 @@ testing::SongFixture eighth_notes(int minutes) {
   return fixture;
 }
 
-TEST(ExportMemory, ALongerSongHoldsLessForEachNoteThanTwiceTheNoteItself) {
+TEST(ExportMemory, ALongerSongHoldsAFewHundredBytesAtMostForEachNoteMore) {
   const tavrin::test::ScratchFolder folder("export-memory");
   std::vector<std::size_t> held;
   for (const int minutes : {1, 4}) {
