@@ -3,6 +3,7 @@
 // text of a large document is held by the document, by what its views publish and
 // by every undo state; a copy for each would be megabytes on every edit.
 
+#include <compare>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,6 +32,7 @@ class SharedText {
   friend bool operator==(const SharedText& a, const std::string& b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
   friend bool operator==(const SharedText& a, const char* b) { return a.str() == b; }
+  friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) { return a.str() <=> b.str(); }
   friend std::ostream& operator<<(std::ostream& out, const SharedText& text) { return out << text.str(); }
 
  private:
