@@ -78,7 +78,7 @@ std::optional<std::pair<std::size_t, std::size_t>> App::sheet_add_note(float pit
   if (motif_subject) {
     const auto motif = model().motifs.find(*motif_subject);
     if (motif == model().motifs.end()) return std::nullopt;
-    note.sound.clear();
+    note.sound = {};
     motif->second.push_back(std::move(note));
     added = {motif_row, motif->second.size() - 1};
   } else {

@@ -110,7 +110,7 @@ std::vector<std::string> App::missing_sounds() const {
   std::set<std::string> missing;
   for (const auto& layer : model().layers) {
     // A layer's notes mostly share a sound: each run of one sound is looked up once.
-    const std::string* looked_up = nullptr;
+    const tamsel::SharedText* looked_up = nullptr;
     for (const auto& note : layer.notes) {
       if (looked_up && *looked_up == note.sound) continue;
       looked_up = &note.sound;

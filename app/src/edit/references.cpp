@@ -78,7 +78,11 @@ void rename_sound_references(edit_song::Song& model, const std::string& from, co
   for_each_layer(model, [&](multisong::Layer& layer) {
     const auto plays_it = [&](const ostrel::song::Note& note) { return note.sound == from; };
     if (std::ranges::any_of(layer.notes, plays_it)) {
-      for (auto& note : layer.notes.edit()) replace(note.sound, from, to);
+      // The renamed notes share one copy of the new name, as those read from a file do.
+      const tamsel::SharedText renamed(to);
+      for (auto& note : layer.notes.edit()) {
+        if (plays_it(note)) note.sound = renamed;
+      }
     }
     for (auto& placement : layer.motifs) replace(placement.sound, from, to);
     for (auto& placement : layer.subtracks) replace(placement.sound, from, to);
@@ -91,7 +95,8 @@ void rename_sound_references(edit_song::Song& model, const std::string& from, co
 std::size_t count_sound_uses(const edit_song::Song& model, const std::string& name) {
   std::size_t count = 0;
   for_each_layer(model, [&](const multisong::Layer& layer) {
-    count += static_cast<std::size_t>(std::ranges::count(layer.notes, name, &ostrel::song::Note::sound));
+    const auto plays_it = [&](const ostrel::song::Note& note) { return note.sound == name; };
+    count += static_cast<std::size_t>(std::ranges::count_if(layer.notes, plays_it));
     count += static_cast<std::size_t>(std::ranges::count(layer.motifs, name, &ostrel::song::MotifInstance::sound));
   });
   return count;

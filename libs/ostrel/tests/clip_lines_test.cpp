@@ -225,17 +225,29 @@ TEST(ClipLinesTest, FailuresCarryTheLineAndTheMessage) {
 
 TEST(ClipLinesTest, TheFirstWordChoosesTheClipList) {
   multisong::Layer layer;
-  EXPECT_EQ(add_clip_line(layer, "motif hook 4 lead transpose 2", 1), ClipKind::Motif);
-  EXPECT_EQ(add_clip_line(layer, "subtrack drums 8", 2), ClipKind::Subtrack);
-  EXPECT_EQ(add_clip_line(layer, "subtrack", 3).error(), err(3, "subtrack needs a name"));
-  EXPECT_EQ(add_clip_line(layer, "lead 0 0 1", 4), ClipKind::Note);
-  EXPECT_EQ(add_clip_line(layer, "lead 0 0", 5).error(), err(5, "note needs duration"));
+  tamsel::TextPool sounds;
+  EXPECT_EQ(add_clip_line(layer, sounds, "motif hook 4 lead transpose 2", 1), ClipKind::Motif);
+  EXPECT_EQ(add_clip_line(layer, sounds, "subtrack drums 8", 2), ClipKind::Subtrack);
+  EXPECT_EQ(add_clip_line(layer, sounds, "subtrack", 3).error(), err(3, "subtrack needs a name"));
+  EXPECT_EQ(add_clip_line(layer, sounds, "lead 0 0 1", 4), ClipKind::Note);
+  EXPECT_EQ(add_clip_line(layer, sounds, "lead 0 0", 5).error(), err(5, "note needs duration"));
   ASSERT_EQ(layer.motifs.size(), 1u);
   EXPECT_EQ(layer.motifs[0].motif, "hook");
   EXPECT_EQ(layer.motifs[0].transpose, 2.0f);
   ASSERT_EQ(layer.subtracks.size(), 1u);
   EXPECT_EQ(layer.subtracks[0].layer, "drums");
   EXPECT_EQ(layer.notes, std::vector<Note>{flat("lead", 0, 0, 1)});
+}
+
+TEST(ClipLinesTest, NotesReadThroughOnePoolShareTheirSoundsName) {
+  multisong::Layer layer;
+  tamsel::TextPool sounds;
+  for (const char* line : {"kick 0 0 1", "snare 1 0 1", "kick 2 0 1"}) {
+    ASSERT_EQ(add_clip_line(layer, sounds, line, 1), ClipKind::Note) << line;
+  }
+  EXPECT_EQ(layer.notes[2].sound, "kick");
+  EXPECT_TRUE(layer.notes[2].sound.shares(layer.notes[0].sound));
+  EXPECT_FALSE(layer.notes[1].sound.shares(layer.notes[0].sound));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "block_line_error.hpp"
@@ -300,6 +301,21 @@ TEST(LayerTest, RenamesEveryReferenceButParams) {
             "flute 0 0 1\n"
             "motif riff 0 flute tuning pure snap ionian\n"
             "subtrack kit 0 flute tuning pure snap ionian\n");
+}
+
+TEST(LayerTest, NotesThatNameOneSoundShareItsNameAndKeepSharingItOnceRenamed) {
+  Layer layer = read("kick 0 0 1\nsnare 1 0 1\nkick 2 0 1\nsnare 3 0 1\n");
+  ASSERT_EQ(layer.notes.size(), 4u);
+  const auto shared_pairs = [&] {
+    return std::pair{layer.notes[0].sound.shares(layer.notes[2].sound),
+                     layer.notes[1].sound.shares(layer.notes[3].sound)};
+  };
+  EXPECT_EQ(shared_pairs(), std::pair(true, true));
+  EXPECT_FALSE(layer.notes[0].sound.shares(layer.notes[1].sound));
+
+  layer.rename_references({{"kick", "boom"}, {"snare", "clap"}});
+  EXPECT_EQ(written(layer), "boom 0 0 1\nclap 1 0 1\nboom 2 0 1\nclap 3 0 1\n");
+  EXPECT_EQ(shared_pairs(), std::pair(true, true));
 }
 
 TEST(LayerTest, ABlockOfASectionTakesItsHeadingAsNameAndReportsDocumentLines) {

@@ -89,6 +89,15 @@ TEST(MidiImportTest, DrumKeysAndPrograms) {
   }
 }
 
+TEST(MidiImportTest, ATracksNotesOfOneSoundShareItsName) {
+  const auto result = imported(midi_file(
+      {MidiTrackWriter().note(0, 10, 9, 36).note(480, 490, 9, 38).note(960, 970, 9, 36).note(1440, 1450, 9, 38)}));
+  const auto& notes = notes_of(result);
+  ASSERT_EQ(sounds_of(notes), (std::vector<std::string>{"kick", "snare", "kick", "snare"}));
+  EXPECT_TRUE(notes[2].sound.shares(notes[0].sound));
+  EXPECT_TRUE(notes[3].sound.shares(notes[1].sound));
+}
+
 TEST(MidiImportTest, ABankSoundTrackNameWinsOverProgramsForNotesFinishedAfterIt) {
   const auto result = imported(midi_file({
       MidiTrackWriter().program(0, 0, 0).note(0, 10, 0, 60).name("  STRINGS \t", 20).note(20, 30, 0, 60).program(40, 0, 73).note(40, 50, 0, 60),

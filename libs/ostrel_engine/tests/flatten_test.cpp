@@ -60,7 +60,7 @@ std::vector<std::string> outline(const FlatNotes& notes) {
       if (text.back() == '.') text.pop_back();
       return text;
     };
-    lines.push_back(flat.note.sound + "@" + number(flat.note.start) + ":" + number(flat.note.pitch));
+    lines.push_back(flat.note.sound.str() + "@" + number(flat.note.start) + ":" + number(flat.note.pitch));
   }
   return lines;
 }

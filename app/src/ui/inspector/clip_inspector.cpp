@@ -108,7 +108,10 @@ bool sound_row(uikit::WidgetId scope, std::string& sound, const Gathered& gather
 
 void note_rows(const App& app, uikit::WidgetId scope, std::size_t layer, std::size_t index, song::Note& note,
                const Gathered& gathered, Pending& pending) {
-  if (sound_row(scope, note.sound, gathered, pending) && note.text().empty()) note.set_text("la");
+  std::string sound = note.sound;
+  const bool sings = sound_row(scope, sound, gathered, pending);
+  if (sound != note.sound) note.sound = std::move(sound);
+  if (sings && note.text().empty()) note.set_text("la");
   const uikit::WidgetId lyric = lyric_field_id(app.active_document_id)
                                     .with(app.model().song_name)
                                     .with(std::uint64_t{layer})

@@ -131,7 +131,7 @@ Trajectory trajectory_from_curve(const std::vector<WavePoint>& points, float len
   return trajectory;
 }
 
-Note Note::flat(std::string sound, float start, float pitch, float length) {
+Note Note::flat(tamsel::SharedText sound, float start, float pitch, float length) {
   Note note;
   note.start = start;
   note.pitch = pitch;
@@ -148,25 +148,6 @@ float duration_of(const std::vector<NoteSegment>& pieces, const NoteSegment& las
   for (const NoteSegment& segment : pieces) total += segment.duration;
   return total + last_segment.duration;
 }
-
-void write_curve_of(const std::vector<NoteSegment>& pieces, const NoteSegment& last_segment,
-                    std::vector<WavePoint>& points);
-
-}  // namespace
-
-float Note::duration() const { return duration_of(segments(), last_segment); }
-
-std::vector<WavePoint> Note::pitch_curve() const {
-  std::vector<WavePoint> points;
-  write_pitch_curve(points);
-  return points;
-}
-
-void Note::write_pitch_curve(std::vector<WavePoint>& points) const {
-  write_curve_of(segments(), last_segment, points);
-}
-
-namespace {
 
 void write_curve_of(const std::vector<NoteSegment>& pieces, const NoteSegment& last_segment,
                     std::vector<WavePoint>& points) {
@@ -214,6 +195,18 @@ bool placeable(const std::vector<WavePoint>& points, float length) {
 }
 
 }  // namespace
+
+float Note::duration() const { return duration_of(segments(), last_segment); }
+
+std::vector<WavePoint> Note::pitch_curve() const {
+  std::vector<WavePoint> points;
+  write_pitch_curve(points);
+  return points;
+}
+
+void Note::write_pitch_curve(std::vector<WavePoint>& points) const {
+  write_curve_of(segments(), last_segment, points);
+}
 
 void Note::set_pitch_curve(const std::vector<WavePoint>& points) {
   // Other points have no places on the note, and the curve could not be told

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ostrel/song/curve.hpp"
+#include "tamsel/shared_text.hpp"
 #include "tamsel/value_ptr.hpp"
 
 namespace ostrel::song {
@@ -100,8 +101,9 @@ struct Note {
   float start = 0.0f;
   // Pitch in slots at the start of the note.
   float pitch = 0.0f;
-  // Empty for a motif's notes, which take the placement's sound.
-  std::string sound;
+  // Empty for a motif's notes, which take the placement's sound. Shared by the
+  // notes read from one layer that name the same sound.
+  tamsel::SharedText sound;
   NoteSegment last_segment;
   float volume = 1.0f;
 
@@ -111,12 +113,20 @@ struct Note {
   Note() {}
 
   // A note with a flat pitch of `length` beats and every option at its default.
-  static Note flat(std::string sound, float start, float pitch, float length);
+  static Note flat(tamsel::SharedText sound, float start, float pitch, float length);
 
   const NoteDetail& detail() const { return detail_ ? *detail_ : no_note_detail; }
   bool has_detail() const { return static_cast<bool>(detail_); }
   // Changes the detail in place through `change(NoteDetail&)`: a note without one
   // gets one at its defaults first, and one left at its defaults is dropped.
+  // Replaces the detail by the one given; one at its defaults leaves none.
+  void set_detail(NoteDetail detail) {
+    if (detail == no_note_detail) {
+      detail_.reset();
+    } else {
+      detail_.edit() = std::move(detail);
+    }
+  }
   template <class Change>
   void edit_detail(Change&& change) {
     std::forward<Change>(change)(detail_.edit());

@@ -11,4 +11,8 @@ void rename(std::optional<std::string>& name, const RenameMap& renames) {
   if (name) rename(*name, renames);
 }
 
+void rename(tamsel::SharedText& name, const RenameMap& renames, tamsel::TextPool& renamed) {
+  if (const auto found = renames.find(name.str()); found != renames.end()) name = renamed.share(found->second);
+}
+
 }  // namespace ostrel::track::format

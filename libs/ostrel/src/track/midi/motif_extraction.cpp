@@ -148,7 +148,7 @@ class Extractor {
     const song::Note& first = notes_[i];
     for (std::size_t k = i; k < i + length; ++k) {
       song::Note note = notes_[k];
-      note.sound.clear();
+      note.sound = {};
       note.pitch -= first.pitch;
       note.start -= first.start;
       motif.notes.push_back(std::move(note));

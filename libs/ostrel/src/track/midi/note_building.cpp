@@ -45,13 +45,14 @@ std::vector<song::WavePoint> apply_pitch_bend(const HeldSpan& span, std::span<co
 song::Note build_note(const HeldSpan& span, const NoteContext& context) {
   const float start = context.time.beats_at(span.start_tick);
   if (span.channel == drum_channel) {
-    song::Note note = song::Note::flat(std::string(drum_sound(span.key)), start, 0.0f, drum_beats);
+    song::Note note = song::Note::flat(context.sounds.share(drum_sound(span.key)), start, 0.0f, drum_beats);
     note.volume = volume_of(span.velocity);
     return note;
   }
   const float beats = context.time.beats_between(span.start_tick, span.end_tick);
-  song::Note note = song::Note::flat(melodic_sound(context), start, static_cast<float>(span.key - pitch_zero_key),
-                                     std::max(beats, shortest_beats));
+  const auto pitch = static_cast<float>(span.key - pitch_zero_key);
+  song::Note note =
+      song::Note::flat(context.sounds.share(melodic_sound(context)), start, pitch, std::max(beats, shortest_beats));
   note.volume = volume_of(span.velocity);
   if (const auto points = apply_pitch_bend(span, context.bends); !points.empty()) note.set_pitch_curve(points);
   return note;

@@ -136,7 +136,7 @@ class TrackNoteReader {
 
   void finish_note(const Sustained& note, std::uint32_t end_tick) {
     const HeldSpan span{note.channel, note.key, note.velocity, note.start_tick, end_tick};
-    notes_.push_back(build_note(span, {time_, programs_[note.channel], name_, bends_[note.channel]}));
+    notes_.push_back(build_note(span, {time_, programs_[note.channel], name_, bends_[note.channel], sounds_}));
   }
 
   const TempoMap& time_;
@@ -148,6 +148,7 @@ class TrackNoteReader {
   std::vector<Sustained> sustained_;
   std::array<std::vector<BendPoint>, channel_count> bends_;
   std::optional<std::string> name_;
+  tamsel::TextPool sounds_;
   std::vector<song::Note> notes_;
 };
 

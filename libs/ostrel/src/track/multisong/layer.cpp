@@ -84,11 +84,11 @@ std::size_t note_lines_to_reserve(const quillet::TextLines& lines) {
 
 // A line that is not blank, `text` being the trimmed `raw`: directives, a clip, or
 // an indented line under the last clip, which a clip line sets.
-Status read_layer_line(Layer& layer, std::optional<ClipKind>& last_clip, std::string_view raw,
-                       std::string_view text, std::size_t line) {
+Status read_layer_line(Layer& layer, tamsel::TextPool& sounds, std::optional<ClipKind>& last_clip,
+                       std::string_view raw, std::string_view text, std::size_t line) {
   if (text.starts_with('@')) return apply_directive_line(layer, text, line);
   if (format::clips::is_indented(raw)) return apply_indented_line(layer, last_clip, text, line);
-  const auto kind = add_clip_line(layer, text, line);
+  const auto kind = add_clip_line(layer, sounds, text, line);
   if (!kind) return std::unexpected(kind.error());
   last_clip = *kind;
   return {};
@@ -106,13 +106,15 @@ void make_room_for_notes(Layer& layer, const quillet::TextLines& lines) {
 std::expected<Layer, ParseError> read_body(const quillet::TextLines& lines) {
   Layer layer;
   make_room_for_notes(layer, lines);
+  // The layer's notes share one copy of each sound's name.
+  tamsel::TextPool sounds;
   std::optional<ClipKind> last_clip;
   std::size_t line = 0;
   for (const std::string_view raw : lines) {
     ++line;
     const std::string_view text = tamsel::trim(raw);
     if (text.empty()) continue;
-    if (auto read = read_layer_line(layer, last_clip, raw, text, line); !read) {
+    if (auto read = read_layer_line(layer, sounds, last_clip, raw, text, line); !read) {
       return std::unexpected(std::move(read.error()));
     }
   }
@@ -161,9 +163,10 @@ void Layer::rename_references(const format::RenameMap& renames) {
   rename(tuning, renames);
   rename(scale, renames);
   // Only a layer that plays a renamed sound changes its notes, which other copies may share.
-  const auto plays_renamed = [&](const song::Note& note) { return renames.contains(note.sound); };
+  const auto plays_renamed = [&](const song::Note& note) { return renames.contains(note.sound.str()); };
   if (std::ranges::any_of(notes, plays_renamed)) {
-    for (song::Note& note : notes.edit()) rename(note.sound, renames);
+    tamsel::TextPool renamed;
+    for (song::Note& note : notes.edit()) rename(note.sound, renames, renamed);
   }
   for (song::MotifInstance& placement : motifs) {
     rename(placement.motif, renames);

@@ -18,13 +18,13 @@ ClipKind append(std::vector<Clip>& clips, Clip clip, ClipKind kind) {
 
 }  // namespace
 
-std::expected<ClipKind, format::ParseError> add_clip_line(Layer& layer, std::string_view line_text,
-                                                          std::size_t line) {
+std::expected<ClipKind, format::ParseError> add_clip_line(Layer& layer, tamsel::TextPool& sounds,
+                                                          std::string_view line_text, std::size_t line) {
   // A note, by far the most common line, is read straight into its place in the list.
   format::WordStream words(line_text);
   if (const auto sound = words.next(); sound && !format::clips::is_placement_keyword(*sound)) {
     song::Note& note = layer.notes.emplace_back();
-    if (auto read = format::clips::read_note_line(note, *sound, words, line); !read) {
+    if (auto read = format::clips::read_note_line(note, *sound, sounds, words, line); !read) {
       layer.notes.edit().pop_back();
       return std::unexpected(read.error());
     }

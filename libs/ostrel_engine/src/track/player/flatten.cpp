@@ -28,14 +28,20 @@ std::expected<Voicing, PlayerError> placement_voicing(const std::optional<std::s
   return Voicing{*tuning, root_layer.root};
 }
 
+// The sound a placement names, made once for all the notes it places to share.
+std::optional<tamsel::SharedText> own_sound(const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  return tamsel::SharedText(*name);
+}
+
 // The context of a placement from the one its holder received: offsets add up, the
 // placement's own changes replace the received ones.
 template <class Instance>
 PlacementContext placed_context(const PlacementContext& received, const Instance& instance,
-                                std::optional<std::string_view> sound, Voicing voicing, const song::Scale* snap) {
+                                std::optional<tamsel::SharedText> sound, Voicing voicing, const song::Scale* snap) {
   return PlacementContext{received.start_offset + instance.start,
                           received.transposition + instance.transpose,
-                          sound,
+                          std::move(sound),
                           voicing,
                           PlacementChanges{instance.overrides, instance.trim},
                           snap};
@@ -55,7 +61,7 @@ void place_into(PlacedNotes& out, std::span<const song::Note> notes, const Place
 FlatNote placed_note(const song::Note& written, std::size_t index, const PlacementContext& context) {
   const song::NoteOverride* change = context.changes ? song::find_override(context.changes->overrides, index) : nullptr;
   song::Note note = change != nullptr ? written.apply_override(*change) : written;
-  if (context.sound) note.sound = std::string(*context.sound);
+  if (context.sound) note.sound = *context.sound;
   note.pitch += context.transposition;
   note.start += context.start_offset;
   if (context.snap != nullptr) {
@@ -128,14 +134,13 @@ class Walk {
     }
     const multisong::Layer* placed = bank_.layer(instance.layer);
     if (placed == nullptr) return std::unexpected(PlayerError::UnknownLayer{instance.layer});
-    const std::optional<std::string_view> sound =
-        instance.sound ? std::optional<std::string_view>(*instance.sound) : received.sound;
+    std::optional<tamsel::SharedText> sound = instance.sound ? own_sound(instance.sound) : received.sound;
     const auto voicing = placement_voicing(instance.tuning, received.voicing, *placed, bank_);
     if (!voicing) return std::unexpected(voicing.error());
     const auto snap = placement_scale(instance.snap, received.snap, bank_);
     if (!snap) return std::unexpected(snap.error());
     visiting_.push_back(instance.layer);
-    return enter(*placed, placed_context(received, instance, sound, *voicing, *snap));
+    return enter(*placed, placed_context(received, instance, std::move(sound), *voicing, *snap));
   }
 
   // The layer's own notes and motif placements, then its frame for the subtracks.
@@ -149,7 +154,7 @@ class Walk {
       if (!voicing) return std::unexpected(voicing.error());
       const auto snap = placement_scale(instance.snap, context.snap, bank_);
       if (!snap) return std::unexpected(snap.error());
-      place_into(out_, *notes, placed_context(context, instance, instance.sound, *voicing, *snap));
+      place_into(out_, *notes, placed_context(context, instance, own_sound(instance.sound), *voicing, *snap));
       if (auto bounded = within_bound(); !bounded) return bounded;
     }
     if (auto bounded = within_bound(); !bounded) return bounded;

@@ -11,6 +11,7 @@
 #include "ostrel/song/curve.hpp"
 #include "ostrel/song/note.hpp"
 #include "ostrel/track/midi/tempo_map.hpp"
+#include "tamsel/text_pool.hpp"
 
 namespace ostrel::track::midi {
 
@@ -37,6 +38,8 @@ struct NoteContext {
   std::uint8_t program = 0;
   const std::optional<std::string>& track_name;
   std::span<const BendPoint> bends;
+  // The track's notes share one copy of each sound's name.
+  tamsel::TextPool& sounds;
 };
 
 // The note in beats of the song's tempo. Drum-channel notes get their drum sound, pitch 0 and a

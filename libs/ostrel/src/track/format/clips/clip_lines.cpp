@@ -64,9 +64,7 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
                           .pitch_repeat = options->repeat_count,
                           .volume_repeat = options->repeat_count,
                           .legato = options->legato};
-  if (detail != song::no_note_detail) {
-    note.edit_detail([&detail](song::NoteDetail& held) { held = std::move(detail); });
-  }
+  note.set_detail(std::move(detail));
   // A note without a pitch curve stays flat: laying no points over it would give
   // the same flat trajectory back.
   if (!options->pitch_curve.empty()) note.set_pitch_curve(options->pitch_curve);
@@ -75,10 +73,10 @@ std::expected<void, ParseError> read_note_fields(song::Note& note, WordStream& w
 
 bool is_placement_keyword(std::string_view word) { return word == "motif" || word == "subtrack"; }
 
-std::expected<void, ParseError> read_note_line(song::Note& note, std::string_view sound, WordStream& words,
-                                               std::size_t line) {
+std::expected<void, ParseError> read_note_line(song::Note& note, std::string_view sound, tamsel::TextPool& sounds,
+                                               WordStream& words, std::size_t line) {
   if (auto refused = refuse_audio_file(sound, line); !refused) return refused;
-  note.sound.assign(sound);
+  note.sound = sounds.share(sound);
   return read_note_fields(note, words, line, "note");
 }
 
@@ -89,7 +87,8 @@ std::expected<TrackLine, ParseError> parse_track_line(std::string_view line_text
   if (*first == "motif") return as_track_line(parse_motif_line(words, line));
   if (*first == "subtrack") return as_track_line(parse_subtrack_line(words, line));
   song::Note note;
-  if (auto read = read_note_line(note, *first, words, line); !read) return std::unexpected(read.error());
+  tamsel::TextPool sounds;
+  if (auto read = read_note_line(note, *first, sounds, words, line); !read) return std::unexpected(read.error());
   return TrackLine(std::move(note));
 }
 

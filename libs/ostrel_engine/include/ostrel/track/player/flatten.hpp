@@ -20,6 +20,7 @@
 #include "ostrel/track/multisong/layer.hpp"
 #include "ostrel/track/player/bank.hpp"
 #include "ostrel/track/player/player_error.hpp"
+#include "tamsel/shared_text.hpp"
 
 namespace ostrel::track::player::flatten {
 
@@ -53,7 +54,7 @@ struct PlacementChanges {
 struct PlacementContext {
   float start_offset = 0.0f;   // beats added to every start
   float transposition = 0.0f;  // slots added to every pitch
-  std::optional<std::string_view> sound;  // replaces every note's sound
+  std::optional<tamsel::SharedText> sound;  // replaces every note's sound
   Voicing voicing;
   std::optional<PlacementChanges> changes;
   const song::Scale* snap = nullptr;  // every pitch is pulled onto it

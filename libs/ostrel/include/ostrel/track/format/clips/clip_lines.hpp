@@ -12,6 +12,7 @@
 #include "ostrel/song/placement.hpp"
 #include "ostrel/track/format/parse_error.hpp"
 #include "ostrel/track/format/tokens.hpp"
+#include "tamsel/text_pool.hpp"
 
 namespace ostrel::track::format::clips {
 
@@ -34,8 +35,9 @@ bool is_placement_keyword(std::string_view word);
 
 // A note line after its first word, the sound, read in place into a note at
 // its defaults as `parse_track_line` reads it; on failure the note is left half read.
-std::expected<void, ParseError> read_note_line(song::Note& note, std::string_view sound, WordStream& words,
-                                               std::size_t line);
+// The note takes the pool's copy of its sound's name.
+std::expected<void, ParseError> read_note_line(song::Note& note, std::string_view sound, tamsel::TextPool& sounds,
+                                               WordStream& words, std::size_t line);
 
 // Appends `<start> <pitch> <duration>` and the note options, with the
 // indented curve lines they need after a line feed; no final line feed.
