@@ -117,8 +117,6 @@ struct Note {
 
   const NoteDetail& detail() const { return detail_ ? *detail_ : no_note_detail; }
   bool has_detail() const { return static_cast<bool>(detail_); }
-  // Changes the detail in place through `change(NoteDetail&)`: a note without one
-  // gets one at its defaults first, and one left at its defaults is dropped.
   // Replaces the detail by the one given; one at its defaults leaves none.
   void set_detail(NoteDetail detail) {
     if (detail == no_note_detail) {
@@ -127,6 +125,8 @@ struct Note {
       detail_.edit() = std::move(detail);
     }
   }
+  // Changes the detail in place through `change(NoteDetail&)`: a note without one
+  // gets one at its defaults first, and one left at its defaults is dropped.
   template <class Change>
   void edit_detail(Change&& change) {
     std::forward<Change>(change)(detail_.edit());
